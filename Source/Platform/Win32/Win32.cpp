@@ -1,0 +1,127 @@
+#include "Platform/Win32/Win32.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+
+namespace Win32
+{
+    namespace
+    {
+        std::mutex& SinkMutex()
+        {
+            static std::mutex m;
+            return m;
+        }
+        std::function<void(std::string_view)>& Sink()
+        {
+            static std::function<void(std::string_view)> sink;
+            return sink;
+        }
+        thread_local DWORD t_LastError = 0;
+    }
+
+    bool IsDebuggerPresent()
+    {
+        // Every log flush asks; reading /proc once a second is plenty to notice an attach.
+        using Clock = std::chrono::steady_clock;
+        static std::atomic<Clock::rep> s_CheckedAt{0};
+        static std::atomic<bool> s_Present{false};
+        const Clock::rep now = Clock::now().time_since_epoch().count();
+        const Clock::rep checked = s_CheckedAt.load(std::memory_order_relaxed);
+        if (checked != 0 && now - checked < Clock::rep(std::chrono::nanoseconds(std::chrono::seconds(1)).count()))
+            return s_Present.load(std::memory_order_relaxed);
+        bool present = false;
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+        {
+            if (line.rfind("TracerPid:", 0) == 0)
+            {
+                present = std::strtol(line.c_str() + 10, nullptr, 10) != 0;
+                break;
+            }
+        }
+        s_Present.store(present, std::memory_order_relaxed);
+        s_CheckedAt.store(now, std::memory_order_relaxed);
+        return present;
+    }
+
+    void SetDebugOutputSink(std::function<void(std::string_view)> sink)
+    {
+        std::lock_guard lock(SinkMutex());
+        Sink() = std::move(sink);
+    }
+
+    void OutputDebugStringA(const char* text)
+    {
+        if (!text)
+            return;
+        {
+            std::lock_guard lock(SinkMutex());
+            if (Sink())
+            {
+                Sink()(text);
+                return;
+            }
+        }
+        if (IsDebuggerPresent())
+            std::fputs(text, stderr);
+    }
+
+    DWORD timeBeginPeriod(unsigned periodMs) { return periodMs >= 1 ? TIMERR_NOERROR : TIMERR_NOCANDO; }
+    DWORD timeEndPeriod(unsigned periodMs) { return periodMs >= 1 ? TIMERR_NOERROR : TIMERR_NOCANDO; }
+
+    bool QueryPerformanceCounter(std::int64_t* count)
+    {
+        timespec ts{};
+        if (!count || clock_gettime(CLOCK_MONOTONIC, &ts) != 0)
+            return false;
+        *count = std::int64_t(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+        return true;
+    }
+
+    bool QueryPerformanceFrequency(std::int64_t* frequency)
+    {
+        if (!frequency)
+            return false;
+        *frequency = 1000000000LL;
+        return true;
+    }
+
+    DWORD GetLastError() { return t_LastError; }
+    void SetLastError(DWORD code) { t_LastError = code; }
+
+    std::string FormatErrorText(DWORD code)
+    {
+        char buffer[256] = {};
+        // GNU strerror_r may return a static string instead of filling the buffer.
+        const char* text = strerror_r(int(code), buffer, sizeof(buffer));
+        std::string result = text ? text : "";
+        while (!result.empty() && (result.back() == '\n' || result.back() == '\r'))
+            result.pop_back();
+        return result;
+    }
+
+    void SetThreadDescription(std::string_view name)
+    {
+        char buffer[16] = {};
+        std::memcpy(buffer, name.data(), std::min<std::size_t>(name.size(), 15));
+        pthread_setname_np(pthread_self(), buffer);
+    }
+
+    bool SetThreadBackgroundMode(bool background)
+    {
+        sched_param param{};
+        return pthread_setschedparam(pthread_self(), background ? SCHED_IDLE : SCHED_OTHER, &param) == 0;
+    }
+}

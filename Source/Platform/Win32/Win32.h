@@ -1,0 +1,45 @@
+#pragma once
+// Win32 stand-ins used by the foundation, implemented over POSIX/Linux.
+//
+// Covers:
+//   IsDebuggerPresent        true while a tracer (gdb, strace) is attached (/proc/self/status TracerPid)
+//   OutputDebugStringA       hands text to the debugger output: the installed sink if any,
+//                            else standard error, and only while a tracer is attached
+//   timeBeginPeriod/timeEndPeriod
+//                            always granted: Linux sleeps already have sub-millisecond resolution
+//   QueryPerformanceCounter/QueryPerformanceFrequency
+//                            CLOCK_MONOTONIC in nanoseconds (frequency 1,000,000,000)
+//   GetLastError/FormatErrorText
+//                            errno and strerror in place of the system message table
+//   SetThreadDescription     pthread_setname_np (names are cut to 15 bytes)
+//   SetThreadBackgroundMode  SCHED_IDLE for the calling thread
+// Not covered: console windows (a Linux program already has its standard streams).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace Win32
+{
+    using DWORD = std::uint32_t;
+    constexpr DWORD TIMERR_NOERROR = 0;
+    constexpr DWORD TIMERR_NOCANDO = 97;
+
+    bool IsDebuggerPresent();
+    void OutputDebugStringA(const char* text);
+    // Tests and tools may capture debugger output; an empty function restores the default.
+    void SetDebugOutputSink(std::function<void(std::string_view)> sink);
+
+    DWORD timeBeginPeriod(unsigned periodMs);
+    DWORD timeEndPeriod(unsigned periodMs);
+
+    bool QueryPerformanceCounter(std::int64_t* count);
+    bool QueryPerformanceFrequency(std::int64_t* frequency);
+
+    DWORD GetLastError();
+    void SetLastError(DWORD code);
+    std::string FormatErrorText(DWORD code);
+
+    void SetThreadDescription(std::string_view name);
+    bool SetThreadBackgroundMode(bool background);
+}

@@ -1,0 +1,6 @@
+#pragma once
+namespace Utility
+{
+    // "Glimmerforge RELEASE build, " and the build timestamp, on the information stream.
+    void PrintVersion();
+}

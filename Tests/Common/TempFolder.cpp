@@ -1,0 +1,36 @@
+#include "Common/TempFolder.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace TestSupport
+{
+    namespace
+    {
+        fs::path MakeTemp()
+        {
+            std::string pattern = (fs::temp_directory_path() / "rc-test-XXXXXX").string();
+            if (!::mkdtemp(pattern.data()))
+                std::abort();
+            return pattern;
+        }
+    }
+
+    void UsePrivateHome()
+    {
+        static const fs::path home = MakeTemp();
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    }
+
+    TempFolder::TempFolder() : m_Path(MakeTemp()) {}
+
+    TempFolder::~TempFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(m_Path, ec);
+    }
+}
