@@ -52,32 +52,21 @@ namespace Engine
         glm::vec2 centerOffset = glm::vec2(0.5f) - CenterPoint;
         if (!m_Modifiers.empty())
         {
-            const auto reportInvalid = [](CombineMode mode) {
-                Utility::LogError() << "ApplyAdditionOnly(): Unknown Transform Combine mode " << static_cast<int>(mode) << std::endl;
-            };
             bool multiply = false;
+            // Add applies now, Multiply waits for the second pass, anything else is reported.
+            const auto addPart = [&multiply](CombineMode mode, auto&& apply) {
+                if (mode == CombineMode::Add)
+                    apply();
+                else if (mode == CombineMode::Multiply)
+                    multiply = true;
+                else
+                    Utility::LogError() << "ApplyAdditionOnly(): Unknown Transform Combine mode " << static_cast<int>(mode) << std::endl;
+            };
             for (const auto& [type, modifier] : m_Modifiers)
             {
-                if (modifier.PositionMode == CombineMode::Add)
-                    values.Position += modifier.Position;
-                else if (modifier.PositionMode == CombineMode::Multiply)
-                    multiply = true;
-                else
-                    reportInvalid(modifier.PositionMode);
-
-                if (modifier.RotationMode == CombineMode::Add)
-                    values.Rotation += modifier.Rotation;
-                else if (modifier.RotationMode == CombineMode::Multiply)
-                    multiply = true;
-                else
-                    reportInvalid(modifier.RotationMode);
-
-                if (modifier.ScaleMode == CombineMode::Add)
-                    values.Scale += modifier.Scale;
-                else if (modifier.ScaleMode == CombineMode::Multiply)
-                    multiply = true;
-                else
-                    reportInvalid(modifier.ScaleMode);
+                addPart(modifier.PositionMode, [&] { values.Position += modifier.Position; });
+                addPart(modifier.RotationMode, [&] { values.Rotation += modifier.Rotation; });
+                addPart(modifier.ScaleMode, [&] { values.Scale += modifier.Scale; });
             }
             if (multiply)
             {
