@@ -11,6 +11,12 @@ namespace Engine
 {
     namespace
     {
+        std::vector<ComponentTypeRecord>& Registry()
+        {
+            static std::vector<ComponentTypeRecord> registry;
+            return registry;
+        }
+
         std::vector<const ComponentTypeRecord*>& UpdateOrder()
         {
             static std::vector<const ComponentTypeRecord*> order;
@@ -26,17 +32,13 @@ namespace Engine
         return Name;
     }
 
-    std::vector<ComponentTypeRecord>& GetComponentRegistry()
-    {
-        static std::vector<ComponentTypeRecord> registry;
-        return registry;
-    }
+    const std::vector<ComponentTypeRecord>& GetComponentRegistry() { return Registry(); }
 
     const std::vector<const ComponentTypeRecord*>& GetComponentUpdateOrder() { return UpdateOrder(); }
 
     std::uint64_t RegisterComponentType(const ComponentTypeRecord& record)
     {
-        auto& registry = GetComponentRegistry();
+        auto& registry = Registry();
         registry.push_back(record);
 
         // Rebuilt from scratch: the append may have moved every record.

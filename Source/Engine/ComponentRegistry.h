@@ -33,7 +33,7 @@ namespace Engine
         std::string_view QualifiedName() const;
     };
 
-    std::vector<ComponentTypeRecord>& GetComponentRegistry();
+    const std::vector<ComponentTypeRecord>& GetComponentRegistry();
     // Every record once, by ascending update order (registration order among equal orders).
     const std::vector<const ComponentTypeRecord*>& GetComponentUpdateOrder();
 
