@@ -419,6 +419,14 @@ namespace Utility
 #define UTILITY_REFLECT_CAT2(a, b) a##b
 #define UTILITY_REFLECT_CAT(a, b) UTILITY_REFLECT_CAT2(a, b)
 
+// Builds the record during the unit's static initialisation, before the first frame.
+#define UTILITY_REFLECT_BUILD_AT_STARTUP(Type)                                                                   \
+    namespace                                                                                                    \
+    {                                                                                                            \
+        [[maybe_unused]] const ::Utility::ReflectTypeInfo& UTILITY_REFLECT_CAT(s_ReflectRecord_, __LINE__) =     \
+            ::Utility::TypeInfoOf<Type>();                                                                       \
+    }
+
 // Member offsets come from offsetof, which GCC supports for classes with virtual functions
 // (not with virtual bases); the warning about non-standard-layout classes is off in this unit.
 #define UTILITY_REFLECT_CLASS(Type, DisplayName, TypeNameText)                                                   \
@@ -432,11 +440,7 @@ namespace Utility
                                                                      &UTILITY_REFLECT_CAT(ReflectDescribe_, __LINE__)); \
         return record;                                                                                           \
     }                                                                                                            \
-    namespace                                                                                                    \
-    {                                                                                                            \
-        [[maybe_unused]] const ::Utility::ReflectTypeInfo& UTILITY_REFLECT_CAT(s_ReflectRecord_, __LINE__) =     \
-            ::Utility::TypeInfoOf<Type>();                                                                       \
-    }                                                                                                            \
+    UTILITY_REFLECT_BUILD_AT_STARTUP(Type)                                                                       \
     static void UTILITY_REFLECT_CAT(ReflectDescribe_, __LINE__)([[maybe_unused]] ::Utility::ClassBuilder<Type>& builder)
 
 // Inside a UTILITY_REFLECT_CLASS body: adds the data member `Field` under the JSON key Name.
@@ -453,8 +457,4 @@ namespace Utility
                                                                     {__VA_ARGS__});                              \
         return record;                                                                                           \
     }                                                                                                            \
-    namespace                                                                                                    \
-    {                                                                                                            \
-        [[maybe_unused]] const ::Utility::ReflectTypeInfo& UTILITY_REFLECT_CAT(s_ReflectRecord_, __LINE__) =     \
-            ::Utility::TypeInfoOf<Type>();                                                                       \
-    }
+    UTILITY_REFLECT_BUILD_AT_STARTUP(Type)

@@ -7,6 +7,7 @@
 #include "Utility/ReflectBuilders.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
@@ -225,4 +226,26 @@ TEST(SerializeGeneric, UnwritableNumbersAreReportedWithTheType)
                                    "}");
     EXPECT_EQ(log.Count("RapidJSON serialization of \"Bulge Speed\" failed"), 1);
     EXPECT_EQ(log.Count("Serialization::SerializeGeneric(): RapidJSON serialization of \"class Engine::Bomb\" failed"), 1);
+}
+
+TEST(SerializeGeneric, TextReadsBackThroughTheSameRecords)
+{
+    GenericTest::ControlIcon written;
+    written.LeftPoint = glm::vec3(0.125f, -3.0f, 7.5f);
+    written.TexturePath.Path = "Menu/Icon";
+    const std::string text = Keyed("ControlIcon", written);
+
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    ASSERT_FALSE(document.HasParseError());
+    const Serialization::Value tree(document);
+    GenericTest::ControlIcon read;
+    read.TotalTime = 0.0f;
+    TestSupport::LogCapture log;
+    EXPECT_EQ(Utility::TypeInfoOf<GenericTest::ControlIcon>().GetTypeData().Deserialize(&read, tree.GetRequired("ControlIcon")), 0);
+    EXPECT_EQ(read.LeftPoint, written.LeftPoint);
+    EXPECT_EQ(read.TotalTime, written.TotalTime);
+    EXPECT_EQ(read.TexturePath.Path, "Menu/Icon");
+    EXPECT_EQ(read.EasingFunction, written.EasingFunction);
+    EXPECT_TRUE(log.Lines().empty());
 }
