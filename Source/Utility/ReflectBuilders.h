@@ -445,7 +445,7 @@ namespace Utility
 
 // Inside a UTILITY_REFLECT_CLASS body: adds the data member `Field` under the JSON key Name.
 #define UTILITY_REFLECT_MEMBER(Name, Field)                                                                      \
-    builder.Add<decltype(std::remove_reference_t<decltype(builder)>::Class::Field)>(                            \
+    builder.Add<std::remove_cv_t<decltype(std::remove_reference_t<decltype(builder)>::Class::Field)>>(          \
         Name, offsetof(std::remove_reference_t<decltype(builder)>::Class, Field))
 
 #define UTILITY_REFLECT_ENUM(Type, DisplayName, TypeNameText, ...)                                               \
