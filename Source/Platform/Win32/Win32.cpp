@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -110,6 +111,97 @@ namespace Win32
         while (!result.empty() && (result.back() == '\n' || result.back() == '\r'))
             result.pop_back();
         return result;
+    }
+
+    namespace
+    {
+        // Tagged so that a stale or foreign pointer is refused instead of used.
+        struct Semaphore
+        {
+            static constexpr std::uint32_t Tag = 0x53454D41u;
+            std::uint32_t tag = Tag;
+            std::mutex mutex;
+            std::condition_variable condition;
+            long count = 0;
+            long maximum = 0;
+        };
+
+        Semaphore* AsSemaphore(HANDLE handle)
+        {
+            auto* semaphore = static_cast<Semaphore*>(handle);
+            return semaphore && semaphore->tag == Semaphore::Tag ? semaphore : nullptr;
+        }
+
+        constexpr DWORD ERROR_INVALID_HANDLE = EBADF;
+        constexpr DWORD ERROR_INVALID_PARAMETER = EINVAL;
+        constexpr DWORD ERROR_TOO_MANY_POSTS = EOVERFLOW;
+    }
+
+    HANDLE CreateSemaphoreA(long initialCount, long maximumCount)
+    {
+        if (maximumCount <= 0 || initialCount < 0 || initialCount > maximumCount)
+        {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        auto* semaphore = new Semaphore;
+        semaphore->count = initialCount;
+        semaphore->maximum = maximumCount;
+        return semaphore;
+    }
+
+    bool ReleaseSemaphore(HANDLE handle, long releaseCount, long* previousCount)
+    {
+        Semaphore* semaphore = AsSemaphore(handle);
+        if (!semaphore || releaseCount <= 0)
+        {
+            SetLastError(semaphore ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+            return false;
+        }
+        {
+            std::lock_guard lock(semaphore->mutex);
+            if (releaseCount > semaphore->maximum - semaphore->count)
+            {
+                SetLastError(ERROR_TOO_MANY_POSTS);
+                return false;
+            }
+            if (previousCount)
+                *previousCount = semaphore->count;
+            semaphore->count += releaseCount;
+        }
+        semaphore->condition.notify_all();
+        return true;
+    }
+
+    DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
+    {
+        Semaphore* semaphore = AsSemaphore(handle);
+        if (!semaphore)
+        {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return WAIT_FAILED;
+        }
+        std::unique_lock lock(semaphore->mutex);
+        const auto available = [semaphore] { return semaphore->count > 0; };
+        if (milliseconds == INFINITE)
+            semaphore->condition.wait(lock, available);
+        else if (!semaphore->condition.wait_for(lock, std::chrono::milliseconds(milliseconds), available))
+            return WAIT_TIMEOUT;
+        --semaphore->count;
+        return WAIT_OBJECT_0;
+    }
+
+    bool CloseHandle(HANDLE handle)
+    {
+        Semaphore* semaphore = AsSemaphore(handle);
+        if (!semaphore)
+        {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return false;
+        }
+        semaphore->tag = 0;
+        delete semaphore;
+        return true;
     }
 
     void SetThreadDescription(std::string_view name)

@@ -13,6 +13,9 @@
 //                            errno and strerror in place of the system message table
 //   SetThreadDescription     pthread_setname_np (names are cut to 15 bytes)
 //   SetThreadBackgroundMode  SCHED_IDLE for the calling thread
+//   CreateSemaphoreA/ReleaseSemaphore/WaitForSingleObject/CloseHandle
+//                            counting semaphores over a mutex and condition variable; a
+//                            HANDLE here is only ever a semaphore (no files, events or threads)
 // Not covered: console windows (a Linux program already has its standard streams).
 #include <cstdint>
 #include <functional>
@@ -39,6 +42,19 @@ namespace Win32
     DWORD GetLastError();
     void SetLastError(DWORD code);
     std::string FormatErrorText(DWORD code);
+
+    // Semaphore handles: null on failure. WaitForSingleObject answers WAIT_OBJECT_0 when it took
+    // one count, WAIT_TIMEOUT after the time (milliseconds, INFINITE for none), WAIT_FAILED for
+    // a bad handle. Closing a handle other threads still wait on is a programming error.
+    using HANDLE = void*;
+    constexpr DWORD INFINITE = 0xFFFFFFFFu;
+    constexpr DWORD WAIT_OBJECT_0 = 0;
+    constexpr DWORD WAIT_TIMEOUT = 258;
+    constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
+    HANDLE CreateSemaphoreA(long initialCount, long maximumCount);
+    bool ReleaseSemaphore(HANDLE semaphore, long releaseCount, long* previousCount = nullptr);
+    DWORD WaitForSingleObject(HANDLE semaphore, DWORD milliseconds);
+    bool CloseHandle(HANDLE semaphore);
 
     void SetThreadDescription(std::string_view name);
     bool SetThreadBackgroundMode(bool background);
