@@ -9,7 +9,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <ctime>
 #include <fstream>
 #include <mutex>
@@ -201,6 +203,166 @@ namespace Win32
         }
         semaphore->tag = 0;
         delete semaphore;
+        return true;
+    }
+
+    namespace
+    {
+        // Every block starts with this header; the blocks of a heap form a ring around the
+        // heap's own sentinel header, so destroying the heap can free what is left.
+        struct alignas(std::max_align_t) BlockHeader
+        {
+            BlockHeader* prev;
+            BlockHeader* next;
+        };
+
+        struct Heap
+        {
+            static constexpr std::uint32_t Tag = 0x48454150u;
+            std::uint32_t tag = Tag;
+            DWORD options = 0;
+            std::mutex mutex;
+            BlockHeader ring{&ring, &ring};
+        };
+
+        Heap* AsHeap(HeapHandle handle)
+        {
+            auto* heap = static_cast<Heap*>(handle);
+            return heap && heap->tag == Heap::Tag ? heap : nullptr;
+        }
+
+        // Locks the heap's mutex unless the heap or the call asks for no serialisation.
+        class HeapLock
+        {
+        public:
+            HeapLock(Heap& heap, DWORD flags)
+                : m_Mutex((heap.options | flags) & HEAP_NO_SERIALIZE ? nullptr : &heap.mutex)
+            {
+                if (m_Mutex)
+                    m_Mutex->lock();
+            }
+            ~HeapLock()
+            {
+                if (m_Mutex)
+                    m_Mutex->unlock();
+            }
+            HeapLock(const HeapLock&) = delete;
+            HeapLock& operator=(const HeapLock&) = delete;
+
+        private:
+            std::mutex* m_Mutex;
+        };
+
+        void Link(Heap& heap, BlockHeader* block)
+        {
+            block->prev = &heap.ring;
+            block->next = heap.ring.next;
+            heap.ring.next->prev = block;
+            heap.ring.next = block;
+        }
+
+        void Unlink(BlockHeader* block)
+        {
+            block->prev->next = block->next;
+            block->next->prev = block->prev;
+        }
+
+        void* AllocationFailed(const Heap& heap, DWORD flags)
+        {
+            SetLastError(ENOMEM);
+            if ((heap.options | flags) & HEAP_GENERATE_EXCEPTIONS)
+                throw std::bad_alloc();
+            return nullptr;
+        }
+    }
+
+    HeapHandle HeapCreate(DWORD options, std::size_t, std::size_t)
+    {
+        auto* heap = new (std::nothrow) Heap;
+        if (!heap)
+        {
+            SetLastError(ENOMEM);
+            return nullptr;
+        }
+        heap->options = options;
+        return heap;
+    }
+
+    bool HeapDestroy(HeapHandle handle)
+    {
+        Heap* heap = AsHeap(handle);
+        if (!heap)
+        {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return false;
+        }
+        for (BlockHeader* block = heap->ring.next; block != &heap->ring;)
+        {
+            BlockHeader* next = block->next;
+            std::free(block);
+            block = next;
+        }
+        heap->tag = 0;
+        delete heap;
+        return true;
+    }
+
+    void* HeapAlloc(HeapHandle handle, DWORD flags, std::size_t bytes)
+    {
+        Heap* heap = AsHeap(handle);
+        if (!heap)
+        {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return nullptr;
+        }
+        if (bytes > SIZE_MAX - sizeof(BlockHeader))
+            return AllocationFailed(*heap, flags);
+        auto* block = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + bytes));
+        if (!block)
+            return AllocationFailed(*heap, flags);
+        HeapLock lock(*heap, flags);
+        Link(*heap, block);
+        return block + 1;
+    }
+
+    void* HeapReAlloc(HeapHandle handle, DWORD flags, void* memory, std::size_t bytes)
+    {
+        Heap* heap = AsHeap(handle);
+        if (!heap || !memory)
+        {
+            SetLastError(heap ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+            return nullptr;
+        }
+        if (bytes > SIZE_MAX - sizeof(BlockHeader))
+            return AllocationFailed(*heap, flags);
+        BlockHeader* block = static_cast<BlockHeader*>(memory) - 1;
+        HeapLock lock(*heap, flags);
+        // Unlinked while realloc may move it; on failure the old block goes back unchanged.
+        Unlink(block);
+        auto* moved = static_cast<BlockHeader*>(std::realloc(block, sizeof(BlockHeader) + bytes));
+        if (!moved)
+        {
+            Link(*heap, block);
+            return AllocationFailed(*heap, flags);
+        }
+        Link(*heap, moved);
+        return moved + 1;
+    }
+
+    bool HeapFree(HeapHandle handle, DWORD flags, void* memory)
+    {
+        Heap* heap = AsHeap(handle);
+        if (!heap || !memory)
+        {
+            SetLastError(heap ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+            return false;
+        }
+        BlockHeader* block = static_cast<BlockHeader*>(memory) - 1;
+        {
+            HeapLock lock(*heap, flags);
+            Unlink(block);
+        }
+        std::free(block);
         return true;
     }
 
