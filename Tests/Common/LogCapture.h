@@ -1,7 +1,11 @@
 #pragma once
-// Records the log lines written while it lives (all threads, with their levels) through the
-// log's line sink. One capture at a time; it removes the sink again when it goes away.
+// Records the complete log lines flushed on any thread while it lives (through the console's
+// line sink: lines still reach the previous sink, which is restored afterwards).
+#include "Utility/Log.h"
+
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace TestSupport
@@ -11,8 +15,8 @@ namespace TestSupport
     public:
         struct Line
         {
-            int Level;
-            std::string Text; // without the trailing newline
+            int level;
+            std::string text;
         };
 
         LogCapture();
@@ -21,10 +25,17 @@ namespace TestSupport
         LogCapture& operator=(const LogCapture&) = delete;
 
         std::vector<Line> Lines() const;
-        // Lines of one level (0 information, 1 warning, 2 error).
+        bool Contains(int level, std::string_view fragment) const;
+        std::string All() const;
+        // The captured lines of one level (0 information, 1 warning, 2 error), one entry per
+        // line, without the newline.
         std::vector<std::string> Texts(int level) const;
-        // Number of lines of any level that contain the text.
-        int Count(const std::string& part) const;
+        // Number of captured lines of any level that contain the fragment.
+        int Count(std::string_view fragment) const;
         void Clear();
+
+    private:
+        static void Sink(std::string_view text, int level);
+        Utility::LogLineSink m_Previous;
     };
 }
