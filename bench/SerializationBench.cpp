@@ -44,6 +44,13 @@ namespace
         return text;
     }
 
+    // Bytes of JSON text and objects handled, so the cases compare by throughput.
+    void ReportThroughput(benchmark::State& state)
+    {
+        state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(Text().size()));
+        state.SetItemsProcessed(std::int64_t(state.iterations()) * 10000);
+    }
+
     void BM_WriteValueTree(benchmark::State& state)
     {
         for (auto _ : state)
@@ -51,8 +58,7 @@ namespace
             std::string text = Serialization::WriteValueToString(Tree());
             benchmark::DoNotOptimize(text.data());
         }
-        state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(Text().size()));
-        state.SetItemsProcessed(std::int64_t(state.iterations()) * 10000);
+        ReportThroughput(state);
     }
 
     void BM_ReadValueTree(benchmark::State& state)
@@ -64,8 +70,7 @@ namespace
             Serialization::Value tree(document);
             benchmark::DoNotOptimize(&tree);
         }
-        state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(Text().size()));
-        state.SetItemsProcessed(std::int64_t(state.iterations()) * 10000);
+        ReportThroughput(state);
     }
 
     void BM_WriteAndReadBack(benchmark::State& state)
@@ -78,8 +83,7 @@ namespace
             Serialization::Value tree(document);
             benchmark::DoNotOptimize(&tree);
         }
-        state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(Text().size()));
-        state.SetItemsProcessed(std::int64_t(state.iterations()) * 10000);
+        ReportThroughput(state);
     }
 
     // The limit: RapidJSON's own parse into its DOM, no Value tree.
@@ -91,8 +95,7 @@ namespace
             document.Parse<rapidjson::kParseCommentsFlag>(Text().data(), Text().size());
             benchmark::DoNotOptimize(&document);
         }
-        state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(Text().size()));
-        state.SetItemsProcessed(std::int64_t(state.iterations()) * 10000);
+        ReportThroughput(state);
     }
 }
 
