@@ -11,6 +11,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/ISystem.h"
 #include "Utility/CmdString.h"
 #include "Utility/CommandLine.h"
+#include "Utility/Console.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
 
@@ -45,9 +46,7 @@ namespace Engine
             {
                 if (entry.Switch.empty() || entry.Switch.front() != '+')
                     continue;
-                const Utility::CmdString line(std::string_view(entry.Switch).substr(1), entry.Argument);
-                // Console::ExecuteCommand(line) goes here once the console runs command lines.
-                (void)line;
+                Console::ExecuteCommand(Utility::CmdString(std::string_view(entry.Switch).substr(1), entry.Argument));
             }
         }
 
@@ -158,6 +157,9 @@ namespace Engine
 
     void Initialize()
     {
+        // The console's "listobjects" lists the store.
+        Console::SetObjectLister(&ListGameObjects);
+
         // 1. Graphics::Initialize(): SDL, the hidden window, device and swap chain, state cache,
         //    resource managers, shader library, render targets, renderer.
         // 2. ImGuiSystem::Init().
@@ -248,8 +250,9 @@ namespace Engine
         // 29.
         ++FrameCount;
 
-        // 30. Go on unless quitting was asked for (the window's quit flag).
-        return true;
+        // 30. Go on unless quitting was asked for: "exit", "quit" or "stop" in the console (and,
+        //    with the window, its quit flag).
+        return !Console::QuitRequested();
     }
 
     void Shutdown()
@@ -277,5 +280,7 @@ namespace Engine
         // 10. The state cache, then the swap chain, context, debug queue, device and DXGI objects.
         // 11. Quit SDL.
         // 12. Graphics::ReportLiveObjects().
+
+        Console::SetObjectLister({});
     }
 }

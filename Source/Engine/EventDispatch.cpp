@@ -8,6 +8,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Event.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/ISystem.h"
+#include "Utility/Console.h"
 #include "Utility/Log.h"
 
 #include <deque>
@@ -74,13 +75,9 @@ namespace Engine
             queue.pop_front();
             ++handled;
             if (entry.Name == Events::ConsoleCommand)
-            {
-                // Console::Execute(entry.Text) goes here once the console runs command lines.
-            }
+                Console::Execute(entry.Text);
             else
-            {
                 DispatchEvent(entry);
-            }
         }
     }
 }

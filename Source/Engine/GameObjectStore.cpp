@@ -6,7 +6,9 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Transform.h"
 #include "Utility/Log.h"
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -73,6 +75,16 @@ namespace Engine
             if (std::string_view(object.GetName()).starts_with(prefix))
                 ids.push_back(id);
         return ids;
+    }
+
+    std::string ListGameObjects()
+    {
+        std::vector<std::uint64_t> ids = GetAllGameObjects();
+        std::sort(ids.begin(), ids.end());
+        std::ostringstream listing;
+        for (std::uint64_t id : ids)
+            listing << GetGameObject(id);
+        return listing.str();
     }
 
     std::uint64_t FindNearestObject(glm::vec2 point, const std::vector<std::uint64_t>& ids)

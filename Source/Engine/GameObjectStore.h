@@ -8,6 +8,7 @@
 #include <glm/vec2.hpp>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -32,6 +33,9 @@ namespace Engine
     // first of equal distances wins; 0 for no ids. An object without a Transform is reported and
     // answers 0.
     std::uint64_t FindNearestObject(glm::vec2 point, const std::vector<std::uint64_t>& ids);
+
+    // Every object's listing (GameObject's stream form), by increasing id.
+    std::string ListGameObjects();
 
     // Objects that have a component of type T, in store order.
     template <class T>

@@ -7,6 +7,7 @@
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
 #include "Utility/CommandLine.h"
+#include "Utility/Console.h"
 #include "Utility/ConVar.h"
 
 #include <gmock/gmock.h>
@@ -153,6 +154,43 @@ TEST_F(EngineFrame, ShutDownReportsComponentsStillAlive)
         leaks += line.level == Utility::LogLevelError && line.text.find("Leaked component of type ") != std::string::npos;
     EXPECT_EQ(leaks, 1u);
     EXPECT_TRUE(log.Contains(Utility::LogLevelError, "Leaked component of type struct EngineTests::LateProbe"));
+}
+
+TEST_F(EngineFrame, PlusSwitchesRunAsTypedCommandsAtStartUp)
+{
+    ScopedConVar keep("timescale", "-1.0f");
+    const char* args[] = {"rattlecage", "-nosplash", "+timescale", "0.5"};
+    Utility::CommandLine::Parse(4, args);
+    Engine::Initialize();
+    EXPECT_EQ(Utility::FindConVar("timescale")->GetValue(), "0.5");
+    const auto& history = Console::History();
+    ASSERT_FALSE(history.empty());
+    EXPECT_EQ(history.back(), "\"timescale\" 0.5");
+}
+
+namespace
+{
+    int s_Requeues = 0;
+    // Queues itself again until it ran three times.
+    Utility::ConCommand s_Requeue("engine_test_requeue", Utility::ConCommand::NoArgsHandler([] {
+        if (++s_Requeues < 3)
+            Engine::QueueEvent(Engine::Event(Events::ConsoleCommand, "engine_test_requeue"));
+    }));
+}
+
+TEST_F(EngineFrame, ConsoleCommandEntriesRunInTheSameFrameAndQuitEndsTheLoop)
+{
+    s_Requeues = 0;
+    Engine::QueueEvent(Engine::Event(Events::ConsoleCommand, "engine_test_requeue"));
+    EXPECT_TRUE(Engine::Update(kStep));
+    EXPECT_EQ(s_Requeues, 3);
+    EXPECT_EQ(Engine::GetDeferredEventCount(), 0u);
+    // Console lines are not dispatched as events.
+    EXPECT_EQ(CountOf("system:frame", "observe:ConsoleCommand"), 0u);
+
+    Engine::QueueEvent(Engine::Event(Events::ConsoleCommand, "quit"));
+    EXPECT_FALSE(Engine::Update(kStep));
+    Console::ClearQuitRequest();
 }
 
 TEST(EngineFirstLevel, SwitchesChooseTheFirstLevel)
