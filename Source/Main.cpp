@@ -14,7 +14,7 @@ namespace
     Utility::ConVar fps_max("fps_max", "0");
     Utility::ConCommand version("version", Utility::ConCommand::NoArgsHandler([] { Utility::PrintVersion(); }),
                                 "Prints the current version of the game to the console.");
-}
+} // namespace
 
 // Hybrid-graphics drivers look for this symbol; it has no effect here.
 extern "C"
@@ -32,7 +32,8 @@ int main(int argc, char** argv)
 
     Engine::RegisterComponentTypes();
     Engine::Initialize();
-    Utility::FramePacer pacer(Utility::FramePacer::SystemClock(), [] { return fps_max.GetInt(); }, timerGranted);
+    Utility::FramePacer pacer(
+        Utility::FramePacer::SystemClock(), [] { return fps_max.GetInt(); }, timerGranted);
     pacer.Run([](std::int64_t step) { return Engine::Update(step); });
     Engine::Shutdown();
 

@@ -33,13 +33,13 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace
 {
-    template <int N>
-    struct Worker : Engine::BaseComponent<Worker<N>>
+    template <int N> struct Worker : Engine::BaseComponent<Worker<N>>
     {
         static constexpr std::string_view TypeName = "struct Bench::Worker";
         Worker()
         {
-            this->AddEventHandler(Engine::Events::LogicUpdate, [](Worker& w, const Engine::Event& e) { w.Accumulated += e.Value * N; });
+            this->AddEventHandler(Engine::Events::LogicUpdate,
+                                  [](Worker& w, const Engine::Event& e) { w.Accumulated += e.Value * N; });
         }
         float Accumulated = 0.0f;
         char Payload[48] = {};
@@ -49,7 +49,8 @@ namespace
 
     void RegisterTypes()
     {
-        static const bool done = [] {
+        static const bool done = []
+        {
             Engine::ComponentPool<Worker<0>>::Register(0);
             Engine::ComponentPool<Worker<1>>::Register(10);
             Engine::ComponentPool<Worker<2>>::Register(5);
@@ -59,13 +60,12 @@ namespace
         (void)done;
     }
 
-    template <int N>
-    void Fill(int count)
+    template <int N> void Fill(int count)
     {
         while (Engine::ComponentPool<Worker<N>>::Count() < static_cast<std::uint64_t>(count))
             Engine::ComponentPool<Worker<N>>::Create();
     }
-}
+} // namespace
 
 static void BM_DispatchTo10000Components(benchmark::State& state)
 {

@@ -6,8 +6,7 @@
 
 namespace Engine
 {
-    template <class T>
-    class BaseComponent : public Component
+    template <class T> class BaseComponent : public Component
     {
     public:
         std::uint64_t CloneIntoPool() const override { return ComponentPool<T>::Create(static_cast<const T&>(*this)); }
@@ -26,6 +25,9 @@ namespace Engine
         BaseComponent& operator=(BaseComponent&&) = default;
 
         // For T's constructors: one call per event T handles.
-        static void AddEventHandler(Utility::PooledString name, EventHandler<T> handler) { ComponentPool<T>::AddHandler(name, handler); }
+        static void AddEventHandler(Utility::PooledString name, EventHandler<T> handler)
+        {
+            ComponentPool<T>::AddHandler(name, handler);
+        }
     };
-}
+} // namespace Engine

@@ -13,4 +13,4 @@ namespace Engine
         const Transform* transform = GetGameObject(m_Owner).GetComponent<Transform>();
         return transform ? transform->GetCombinedValues().Position.z : 0.0f;
     }
-}
+} // namespace Engine

@@ -39,4 +39,4 @@ namespace Engine
         std::uint64_t m_Owner = 0;
         bool m_Remove = false;
     };
-}
+} // namespace Engine

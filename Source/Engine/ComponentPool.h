@@ -29,17 +29,14 @@
 
 namespace Engine
 {
-    template <class T>
-    using EventHandler = void (*)(T& component, const Event& event);
-    template <class T>
-    using EventHandlerMap = std::unordered_map<Utility::PooledString, EventHandler<T>>;
+    template <class T> using EventHandler = void (*)(T& component, const Event& event);
+    template <class T> using EventHandlerMap = std::unordered_map<Utility::PooledString, EventHandler<T>>;
 
     inline constexpr std::uint64_t UnregisteredTypeId = std::numeric_limits<std::uint64_t>::max();
 
     // T provides `static constexpr std::string_view TypeName` (its readable name, for example
     // "class Engine::Transform").
-    template <class T>
-    class ComponentPool
+    template <class T> class ComponentPool
     {
     public:
         // Registers T with its update order; once per type, before the first game object exists.
@@ -47,9 +44,10 @@ namespace Engine
         {
             State& s = GetState();
             if (s.TypeId != UnregisteredTypeId)
-                throw std::runtime_error("Engine::ComponentPool::Register(): " + std::string(T::TypeName) + " registered twice");
-            s.TypeId = RegisterComponentType(
-                ComponentTypeRecord{typeid(T), T::TypeName, &Get, &Destroy, &Dispatch, &HandlesEvent, &Count, updateOrder});
+                throw std::runtime_error("Engine::ComponentPool::Register(): " + std::string(T::TypeName) +
+                                         " registered twice");
+            s.TypeId = RegisterComponentType(ComponentTypeRecord{typeid(T), T::TypeName, &Get, &Destroy, &Dispatch,
+                                                                 &HandlesEvent, &Count, updateOrder});
             return s.TypeId;
         }
 
@@ -101,8 +99,7 @@ namespace Engine
         // Builds a T from the arguments (or as a copy of a T) in the oldest freed slot, else in a
         // new slot at the end; returns its index. When the capacity grew, "RevalidateParents" is
         // broadcast after the new T is in place. A throwing constructor leaves the pool as it was.
-        template <class... Args>
-        static std::uint64_t Create(Args&&... args)
+        template <class... Args> static std::uint64_t Create(Args&&... args)
         {
             State& s = GetState();
             if (!s.Free.empty())
@@ -131,7 +128,10 @@ namespace Engine
 
         // Called by T's constructors for every event T handles: adds the handler only when the
         // name has none yet, so the first T built fills the table.
-        static void AddHandler(Utility::PooledString name, EventHandler<T> handler) { GetState().Handlers.try_emplace(name, handler); }
+        static void AddHandler(Utility::PooledString name, EventHandler<T> handler)
+        {
+            GetState().Handlers.try_emplace(name, handler);
+        }
         static EventHandler<T> FindHandler(Utility::PooledString name)
         {
             const auto& handlers = GetState().Handlers;
@@ -192,4 +192,4 @@ namespace Engine
             BroadcastEvent(Events::RevalidateParents);
         }
     };
-}
+} // namespace Engine

@@ -22,7 +22,7 @@ namespace Engine
             static std::vector<const ComponentTypeRecord*> order;
             return order;
         }
-    }
+    } // namespace
 
     std::string_view ComponentTypeRecord::QualifiedName() const
     {
@@ -47,7 +47,8 @@ namespace Engine
         for (const ComponentTypeRecord& r : registry)
             order.push_back(&r);
         std::stable_sort(order.begin(), order.end(),
-                         [](const ComponentTypeRecord* a, const ComponentTypeRecord* b) { return a->UpdateOrder < b->UpdateOrder; });
+                         [](const ComponentTypeRecord* a, const ComponentTypeRecord* b)
+                         { return a->UpdateOrder < b->UpdateOrder; });
         return registry.size() - 1;
     }
 
@@ -58,4 +59,4 @@ namespace Engine
         for (std::size_t i = 0; i < count; ++i)
             order[i]->Dispatch(event);
     }
-}
+} // namespace Engine

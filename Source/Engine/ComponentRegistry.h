@@ -22,12 +22,12 @@ namespace Engine
         // about the type print it.
         std::string_view Name;
         // The operations of the type's pool.
-        Component* (*Get)(std::uint64_t index);     // null past the last slot or for an empty slot
-        void (*Destroy)(std::uint64_t index);       // destroys the component and frees its slot
-        void (*Dispatch)(const Event& event);       // every live component of the type
+        Component* (*Get)(std::uint64_t index); // null past the last slot or for an empty slot
+        void (*Destroy)(std::uint64_t index);   // destroys the component and frees its slot
+        void (*Dispatch)(const Event& event);   // every live component of the type
         bool (*HandlesEvent)(Utility::PooledString name);
-        std::uint64_t (*Count)();                   // number of slots, empty ones included
-        std::int32_t UpdateOrder;                   // smaller orders receive events first
+        std::uint64_t (*Count)(); // number of slots, empty ones included
+        std::int32_t UpdateOrder; // smaller orders receive events first
 
         // The name without its kind word ("Engine::Transform").
         std::string_view QualifiedName() const;
@@ -42,4 +42,4 @@ namespace Engine
 
     // Hands the event to every component type in update order; nothing is consumed.
     void DispatchToComponentTypes(const Event& event);
-}
+} // namespace Engine

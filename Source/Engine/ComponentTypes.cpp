@@ -10,7 +10,8 @@ namespace Engine
 {
     void RegisterComponentTypes()
     {
-        static const bool registered = [] {
+        static const bool registered = []
+        {
             // In id order, with each type's update order. The gameplay, world, physics and audio
             // component types join this list at their ids as their units are built; as the list
             // must see every type, it then moves into the component library above the engine
@@ -20,4 +21,4 @@ namespace Engine
         }();
         (void)registered;
     }
-}
+} // namespace Engine

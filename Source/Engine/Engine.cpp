@@ -11,8 +11,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/ISystem.h"
 #include "Utility/CmdString.h"
 #include "Utility/CommandLine.h"
-#include "Utility/Console.h"
 #include "Utility/ConVar.h"
+#include "Utility/Console.h"
 #include "Utility/Log.h"
 
 // The order of every step of start-up, frame and shut-down is fixed here, in one place: the
@@ -67,7 +67,8 @@ namespace Engine
         {
             const std::vector<std::uint64_t> ids = GetAllGameObjects();
             auto& store = GetGameObjectStore();
-            const auto deliver = [&](Utility::PooledString name, bool containsIsEnough) {
+            const auto deliver = [&](Utility::PooledString name, bool containsIsEnough)
+            {
                 const ValueEvent event(name, seconds);
                 for (std::uint64_t id : ids)
                 {
@@ -124,7 +125,7 @@ namespace Engine
                         Utility::LogError() << "Leaked component of type " << record.Name << std::endl;
             }
         }
-    }
+    } // namespace
 
     bool IsPaused()
     {
@@ -283,4 +284,4 @@ namespace Engine
 
         Console::SetObjectLister({});
     }
-}
+} // namespace Engine

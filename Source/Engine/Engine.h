@@ -35,4 +35,4 @@ namespace Engine
     // The level the program starts with: "levels/" + the argument of "-level", else
     // "levels/mainmenu.json" with "-nosplash", else the splash level "levels/kssplash.json".
     std::string GetFirstLevelPath();
-}
+} // namespace Engine

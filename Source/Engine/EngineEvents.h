@@ -23,4 +23,4 @@ namespace Engine::Events
     inline const Utility::PooledString EndFrame{"EndFrame"};
     inline const Utility::PooledString BusVolumeChanged{"BusVolumeChanged"};
     inline const Utility::PooledString ConsoleCommand{"ConsoleCommand"};
-}
+} // namespace Engine::Events

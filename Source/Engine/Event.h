@@ -27,4 +27,4 @@ namespace Engine
             Value = value;
         }
     };
-}
+} // namespace Engine

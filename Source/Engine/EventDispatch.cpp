@@ -22,7 +22,7 @@ namespace Engine
             static std::deque<Event> queue;
             return queue;
         }
-    }
+    } // namespace
 
     void DispatchEvent(const Event& event)
     {
@@ -67,7 +67,8 @@ namespace Engine
             if (handled == MaxDeferredEventsPerFrame)
             {
                 Utility::LogError() << "Engine::ProcessDeferredEvents(): Stopped after " << MaxDeferredEventsPerFrame
-                                    << " deferred events in one frame; " << queue.size() << " wait for the next frame" << std::endl;
+                                    << " deferred events in one frame; " << queue.size() << " wait for the next frame"
+                                    << std::endl;
                 return;
             }
             // Taken out first: handling may queue more entries.
@@ -80,4 +81,4 @@ namespace Engine
                 DispatchEvent(entry);
         }
     }
-}
+} // namespace Engine

@@ -29,4 +29,4 @@ namespace Engine
     // "ConsoleCommand" runs its text as a console line, any other entry is dispatched. Stops with
     // an error line after MaxDeferredEventsPerFrame entries; the rest waits for the next frame.
     void ProcessDeferredEvents();
-}
+} // namespace Engine

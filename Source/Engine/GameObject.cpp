@@ -91,4 +91,4 @@ namespace Engine
                 out << registry[type].QualifiedName() << ": id=" << object.m_Components[type] << '\n';
         return out;
     }
-}
+} // namespace Engine

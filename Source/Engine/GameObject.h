@@ -46,8 +46,7 @@ namespace Engine
 
         // The object's component of type T, or null. The pointer stays valid until that
         // component is destroyed.
-        template <class T>
-        T* GetComponent() const
+        template <class T> T* GetComponent() const
         {
             const std::int64_t index = GetComponentIndex(ComponentPool<T>::TypeId());
             return index < 0 ? nullptr : ComponentPool<T>::GetTyped(static_cast<std::uint64_t>(index));
@@ -68,4 +67,4 @@ namespace Engine
         std::vector<std::int64_t> m_Components;
         std::uint64_t m_Id;
     };
-}
+} // namespace Engine

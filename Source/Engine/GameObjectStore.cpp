@@ -24,7 +24,8 @@ namespace Engine
     {
         // Created on first use, after the component pools it destroys components in, so it is
         // destroyed before them at process exit.
-        static GameObjectStore store = [] {
+        static GameObjectStore store = []
+        {
             GameObjectStore s(8);
             s.max_load_factor(1.0f);
             return s;
@@ -122,4 +123,4 @@ namespace Engine
     }
 
     void ClearGameObjects() { GetGameObjectStore().clear(); }
-}
+} // namespace Engine

@@ -38,8 +38,7 @@ namespace Engine
     std::string ListGameObjects();
 
     // Objects that have a component of type T, in store order.
-    template <class T>
-    std::vector<std::uint64_t> CollectObjectsWith()
+    template <class T> std::vector<std::uint64_t> CollectObjectsWith()
     {
         std::vector<std::uint64_t> ids;
         const std::uint64_t typeId = ComponentPool<T>::TypeId();
@@ -53,4 +52,4 @@ namespace Engine
     void RemoveDestroyedGameObjects();
     // Destroys every object with its components (shut-down).
     void ClearGameObjects();
-}
+} // namespace Engine

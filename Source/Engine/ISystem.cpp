@@ -21,4 +21,4 @@ namespace Engine
         auto& systems = GetSystems();
         systems.erase(std::remove(systems.begin(), systems.end(), this), systems.end());
     }
-}
+} // namespace Engine

@@ -32,8 +32,7 @@ namespace Engine
     };
 
     // Base of every system class T (T derives from BaseSystem<T>).
-    template <class T>
-    class BaseSystem : public ISystem
+    template <class T> class BaseSystem : public ISystem
     {
     protected:
         BaseSystem() = default;
@@ -41,4 +40,4 @@ namespace Engine
 
     // Every live system in construction order.
     std::vector<ISystem*>& GetSystems();
-}
+} // namespace Engine

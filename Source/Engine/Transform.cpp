@@ -12,7 +12,8 @@ namespace Engine
 {
     namespace
     {
-        Utility::ConVar debug_draw_transform_center("debug_draw_transform_center", "0", "Draw center points for transform components.");
+        Utility::ConVar debug_draw_transform_center("debug_draw_transform_center", "0",
+                                                    "Draw center points for transform components.");
 
         void OnPostLogicUpdate(Transform&, const Event&)
         {
@@ -28,7 +29,7 @@ namespace Engine
             // base position's x and y, colour (1, 1, 0, 1), duration -1, go here with the engine
             // systems.
         }
-    }
+    } // namespace
 
     glm::mat4 TransformValues::GetMatrix() const
     {
@@ -54,13 +55,15 @@ namespace Engine
         {
             bool multiply = false;
             // Add applies now, Multiply waits for the second pass, anything else is reported.
-            const auto addPart = [&multiply](CombineMode mode, auto&& apply) {
+            const auto addPart = [&multiply](CombineMode mode, auto&& apply)
+            {
                 if (mode == CombineMode::Add)
                     apply();
                 else if (mode == CombineMode::Multiply)
                     multiply = true;
                 else
-                    Utility::LogError() << "ApplyAdditionOnly(): Unknown Transform Combine mode " << static_cast<int>(mode) << std::endl;
+                    Utility::LogError() << "ApplyAdditionOnly(): Unknown Transform Combine mode "
+                                        << static_cast<int>(mode) << std::endl;
             };
             for (const auto& [type, modifier] : m_Modifiers)
             {
@@ -143,4 +146,4 @@ namespace Engine
         RemoveModifiers(values);
         Rotation = values.Rotation;
     }
-}
+} // namespace Engine

@@ -80,4 +80,4 @@ namespace Engine
     private:
         std::unordered_map<std::type_index, Modifier> m_Modifiers;
     };
-}
+} // namespace Engine

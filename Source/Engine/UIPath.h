@@ -15,8 +15,7 @@ namespace Utility
         // child with an empty name. Element provides Element* FindChild(std::string_view)
         // (the first child of exactly that name). The overload taking a UI component arrives with
         // the UI elements and resolves from the component's root.
-        template <class Element>
-        static Element* ResolveFrom(Element& root, std::string_view path)
+        template <class Element> static Element* ResolveFrom(Element& root, std::string_view path)
         {
             const std::size_t slash = path.find('/');
             Element* current = root.FindChild(path.substr(0, slash));
@@ -32,4 +31,4 @@ namespace Utility
             return current;
         }
     };
-}
+} // namespace Utility

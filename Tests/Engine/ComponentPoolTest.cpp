@@ -20,11 +20,7 @@ protected:
     RecordingSystem m_System{"pool"};
     std::size_t Revalidations() const { return CountOf("system:pool", "observe:RevalidateParents"); }
 
-    template <class T>
-    static void Reserve()
-    {
-        ComponentPool<T>::Dispatch(Engine::Event(Events::ReserveCapacity));
-    }
+    template <class T> static void Reserve() { ComponentPool<T>::Dispatch(Engine::Event(Events::ReserveCapacity)); }
 };
 
 TEST_F(ComponentPoolTest, FreedSlotsAreReusedOldestFirstWithoutBroadcast)
@@ -113,7 +109,8 @@ TEST_F(ComponentPoolTest, HandlerMayGrowItsOwnPool)
 {
     using Pool = ComponentPool<GrowthProbe>;
     const std::uint64_t first = Pool::Create(7);
-    GrowthProbe::Hook = [](GrowthProbe& self, const Engine::Event& event) {
+    GrowthProbe::Hook = [](GrowthProbe& self, const Engine::Event& event)
+    {
         if (event.Name != Events::LogicUpdate || self.Tag != 7)
             return;
         for (int i = 0; i < 1000; ++i)
@@ -134,7 +131,8 @@ TEST_F(ComponentPoolTest, WalkReachesFreedSlotsAheadButNotAppendedSlots)
     for (int i = 0; i < 4; ++i)
         Pool::Create(i);
     Pool::Destroy(3);
-    WalkProbe::Hook = [](WalkProbe& self, const Engine::Event& event) {
+    WalkProbe::Hook = [](WalkProbe& self, const Engine::Event& event)
+    {
         if (event.Name == Events::LogicUpdate && self.Tag == 0)
         {
             Pool::Create(30); // fills slot 3, ahead of the walk

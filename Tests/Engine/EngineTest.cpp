@@ -7,8 +7,8 @@
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
 #include "Utility/CommandLine.h"
-#include "Utility/Console.h"
 #include "Utility/ConVar.h"
+#include "Utility/Console.h"
 
 #include <gmock/gmock.h>
 
@@ -34,14 +34,17 @@ namespace
     class ScopedConVar
     {
     public:
-        ScopedConVar(const char* name, const char* value) : m_Var(*Utility::FindConVar(name)), m_Old(m_Var.GetValue()) { m_Var.Set(value); }
+        ScopedConVar(const char* name, const char* value) : m_Var(*Utility::FindConVar(name)), m_Old(m_Var.GetValue())
+        {
+            m_Var.Set(value);
+        }
         ~ScopedConVar() { m_Var.Set(m_Old); }
 
     private:
         Utility::ConVar& m_Var;
         std::string m_Old;
     };
-}
+} // namespace
 
 class EngineFrame : public EngineFixture
 {
@@ -54,8 +57,9 @@ TEST_F(EngineFrame, StartUpRunsSystemInitThenOneLogicPass)
     MakeObjectWith<LateProbe>("late");
     Records().clear();
     Engine::Initialize();
-    EXPECT_THAT(Observed(), ElementsAre("Init", "observe:PreLogicUpdate", "handle:PreLogicUpdate", "observe:LogicUpdate",
-                                        "handle:LogicUpdate", "observe:PostLogicUpdate", "handle:PostLogicUpdate"));
+    EXPECT_THAT(Observed(),
+                ElementsAre("Init", "observe:PreLogicUpdate", "handle:PreLogicUpdate", "observe:LogicUpdate",
+                            "handle:LogicUpdate", "observe:PostLogicUpdate", "handle:PostLogicUpdate"));
     EXPECT_EQ(CountOf("struct EngineTests::LateProbe", "LogicUpdate"), 1u);
 }
 
@@ -72,9 +76,9 @@ TEST_F(EngineFrame, FrameSendsEventsInOrder)
     for (const std::string& e : Observed())
         if (e.starts_with("observe:"))
             observed.push_back(e.substr(8));
-    EXPECT_THAT(observed, ElementsAre("ReserveCapacity", "ReserveCapacity", "PreLogicUpdate", "LogicUpdate", "PostLogicUpdate",
-                                      "LoadingScreenUpdate", "CheckDestroy", "Light/ShadowsDraw", "Draw", "UIDraw",
-                                      "LoadingScreenDraw", "BloomDraw", "PlatformMoved", "EndFrame"));
+    EXPECT_THAT(observed, ElementsAre("ReserveCapacity", "ReserveCapacity", "PreLogicUpdate", "LogicUpdate",
+                                      "PostLogicUpdate", "LoadingScreenUpdate", "CheckDestroy", "Light/ShadowsDraw",
+                                      "Draw", "UIDraw", "LoadingScreenDraw", "BloomDraw", "PlatformMoved", "EndFrame"));
     EXPECT_EQ(Engine::FrameCount, frames + 1);
     for (const Record& r : Records())
     {
@@ -123,7 +127,8 @@ TEST_F(EngineFrame, PausedLogicGoesOnlyToPauseObjects)
     Records().clear();
     Engine::Update(kStep);
 
-    const auto eventsOf = [](std::uint64_t owner) {
+    const auto eventsOf = [](std::uint64_t owner)
+    {
         std::vector<std::string> out;
         for (const Record& r : Records())
             if (r.Owner == owner && r.Event.find("Logic") != std::string::npos)
@@ -151,7 +156,8 @@ TEST_F(EngineFrame, ShutDownReportsComponentsStillAlive)
     EXPECT_TRUE(Engine::GetAllGameObjects().empty());
     std::size_t leaks = 0;
     for (const auto& line : log.Lines())
-        leaks += line.level == Utility::LogLevelError && line.text.find("Leaked component of type ") != std::string::npos;
+        leaks +=
+            line.level == Utility::LogLevelError && line.text.find("Leaked component of type ") != std::string::npos;
     EXPECT_EQ(leaks, 1u);
     EXPECT_TRUE(log.Contains(Utility::LogLevelError, "Leaked component of type struct EngineTests::LateProbe"));
 }
@@ -172,11 +178,15 @@ namespace
 {
     int s_Requeues = 0;
     // Queues itself again until it ran three times.
-    Utility::ConCommand s_Requeue("engine_test_requeue", Utility::ConCommand::NoArgsHandler([] {
-        if (++s_Requeues < 3)
-            Engine::QueueEvent(Engine::Event(Events::ConsoleCommand, "engine_test_requeue"));
-    }));
-}
+    Utility::ConCommand s_Requeue("engine_test_requeue",
+                                  Utility::ConCommand::NoArgsHandler(
+                                      []
+                                      {
+                                          if (++s_Requeues < 3)
+                                              Engine::QueueEvent(
+                                                  Engine::Event(Events::ConsoleCommand, "engine_test_requeue"));
+                                      }));
+} // namespace
 
 TEST_F(EngineFrame, ConsoleCommandEntriesRunInTheSameFrameAndQuitEndsTheLoop)
 {

@@ -37,10 +37,23 @@ namespace EngineTests
     const std::vector<Utility::PooledString>& RecordedEventNames()
     {
         using namespace Engine::Events;
-        static const std::vector<Utility::PooledString> names{
-            PreLogicUpdate, LogicUpdate, LoadingScreenUpdate, PlatformMoved, LoadingScreenDraw, PostLogicUpdate,
-            CheckDestroy, Init, DebugDraw, Draw, UIDraw, LightShadowsDraw, BloomDraw, RevalidateParents,
-            EndFrame, BusVolumeChanged, ConsoleCommand};
+        static const std::vector<Utility::PooledString> names{PreLogicUpdate,
+                                                              LogicUpdate,
+                                                              LoadingScreenUpdate,
+                                                              PlatformMoved,
+                                                              LoadingScreenDraw,
+                                                              PostLogicUpdate,
+                                                              CheckDestroy,
+                                                              Init,
+                                                              DebugDraw,
+                                                              Draw,
+                                                              UIDraw,
+                                                              LightShadowsDraw,
+                                                              BloomDraw,
+                                                              RevalidateParents,
+                                                              EndFrame,
+                                                              BusVolumeChanged,
+                                                              ConsoleCommand};
         return names;
     }
 
@@ -76,7 +89,8 @@ namespace EngineTests
 
     void RegisterTestTypes()
     {
-        static const bool registered = [] {
+        static const bool registered = []
+        {
             using Engine::ComponentPool;
             ComponentPool<LateProbe>::Register(10);
             ComponentPool<Engine::Transform>::Register(10);
@@ -120,4 +134,4 @@ namespace EngineTests
             Engine::ProcessDeferredEvents();
         Records().clear();
     }
-}
+} // namespace EngineTests

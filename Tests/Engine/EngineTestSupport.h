@@ -34,8 +34,7 @@ namespace EngineTests
     std::size_t CountOf(std::string_view who, std::string_view event);
 
     // Handles every engine event name except "ReserveCapacity" (pools keep that one) and logs it.
-    template <class Self>
-    struct RecordingComponent : Engine::BaseComponent<Self>
+    template <class Self> struct RecordingComponent : Engine::BaseComponent<Self>
     {
         explicit RecordingComponent(int tag = 0);
         int Tag;
@@ -44,7 +43,8 @@ namespace EngineTests
 
         static void Handle(Self& self, const Engine::Event& event)
         {
-            Records().push_back({std::string(Self::TypeName), event.Name.Str(), self.GetOwner(), event.Value, self.Tag, event.Text});
+            Records().push_back(
+                {std::string(Self::TypeName), event.Name.Str(), self.GetOwner(), event.Value, self.Tag, event.Text});
             if (Hook)
                 Hook(self, event);
         }
@@ -53,18 +53,17 @@ namespace EngineTests
     // Every engine event name except "ReserveCapacity".
     const std::vector<Utility::PooledString>& RecordedEventNames();
 
-    template <class Self>
-    RecordingComponent<Self>::RecordingComponent(int tag) : Tag(tag)
+    template <class Self> RecordingComponent<Self>::RecordingComponent(int tag) : Tag(tag)
     {
         for (Utility::PooledString name : RecordedEventNames())
             this->AddEventHandler(name, &RecordingComponent::Handle);
     }
 
-#define ENGINE_TEST_COMPONENT(Name)                                                         \
-    struct Name : RecordingComponent<Name>                                                  \
-    {                                                                                       \
-        static constexpr std::string_view TypeName = "struct EngineTests::" #Name;         \
-        using RecordingComponent::RecordingComponent;                                       \
+#define ENGINE_TEST_COMPONENT(Name)                                                                                    \
+    struct Name : RecordingComponent<Name>                                                                             \
+    {                                                                                                                  \
+        static constexpr std::string_view TypeName = "struct EngineTests::" #Name;                                     \
+        using RecordingComponent::RecordingComponent;                                                                  \
     }
 
     // Update orders: InputProbe 0, AIProbe 1, the others 10 (LateProbe registers first).
@@ -116,12 +115,11 @@ namespace EngineTests
         void SetUp() override;
         void TearDown() override;
         // Creates an object with the given name and attaches a new component of type T.
-        template <class T, class... Args>
-        static std::uint64_t MakeObjectWith(std::string name, Args&&... args);
+        template <class T, class... Args> static std::uint64_t MakeObjectWith(std::string name, Args&&... args);
     };
 
     void RegisterTestTypes();
-}
+} // namespace EngineTests
 
 #include "Engine/GameObjectStore.h"
 

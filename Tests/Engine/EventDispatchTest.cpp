@@ -27,10 +27,11 @@ TEST_F(EventDispatch, SystemsObserveThenHandleThenTypesInUpdateOrder)
 
     Engine::BroadcastEventWithValue(Events::LogicUpdate, 0.25f);
 
-    EXPECT_THAT(Trace(), ElementsAre("system:first:observe:LogicUpdate", "system:second:observe:LogicUpdate",
-                                     "system:first:handle:LogicUpdate", "system:second:handle:LogicUpdate",
-                                     "struct EngineTests::InputProbe:LogicUpdate", "struct EngineTests::AIProbe:LogicUpdate",
-                                     "struct EngineTests::LateProbe:LogicUpdate"));
+    EXPECT_THAT(Trace(),
+                ElementsAre("system:first:observe:LogicUpdate", "system:second:observe:LogicUpdate",
+                            "system:first:handle:LogicUpdate", "system:second:handle:LogicUpdate",
+                            "struct EngineTests::InputProbe:LogicUpdate", "struct EngineTests::AIProbe:LogicUpdate",
+                            "struct EngineTests::LateProbe:LogicUpdate"));
     for (const Record& r : Records())
         EXPECT_FLOAT_EQ(r.Value, 0.25f);
 }
@@ -89,7 +90,8 @@ TEST_F(EventDispatch, EventsWithoutNumberCarryZero)
 TEST_F(EventDispatch, DeferredQueueIsFifoAndRunsEntriesQueuedWhileEmptying)
 {
     MakeObjectWith<LateProbe>("late");
-    LateProbe::Hook = [](LateProbe&, const Engine::Event& event) {
+    LateProbe::Hook = [](LateProbe&, const Engine::Event& event)
+    {
         if (event.Name == Events::PlatformMoved && event.Text == "first")
             Engine::QueueEvent(Engine::Event(Events::PlatformMoved, "queued while emptying"));
     };
@@ -112,7 +114,8 @@ TEST_F(EventDispatch, DeferredQueueStopsAfterTheFrameCapWithAnError)
 {
     MakeObjectWith<LateProbe>("late");
     // Every entry queues the next one: without the cap this would never end.
-    LateProbe::Hook = [](LateProbe&, const Engine::Event& event) {
+    LateProbe::Hook = [](LateProbe&, const Engine::Event& event)
+    {
         if (event.Name == Events::PlatformMoved)
             Engine::QueueEvent(Engine::Event(Events::PlatformMoved));
     };
@@ -124,6 +127,7 @@ TEST_F(EventDispatch, DeferredQueueStopsAfterTheFrameCapWithAnError)
 
     EXPECT_EQ(CountOf("struct EngineTests::LateProbe", "PlatformMoved"), Engine::MaxDeferredEventsPerFrame);
     EXPECT_EQ(Engine::GetDeferredEventCount(), 1u);
-    EXPECT_TRUE(log.Contains(Utility::LogLevelError, "Engine::ProcessDeferredEvents(): Stopped after 10000 deferred events"));
+    EXPECT_TRUE(
+        log.Contains(Utility::LogLevelError, "Engine::ProcessDeferredEvents(): Stopped after 10000 deferred events"));
     LateProbe::Hook = nullptr;
 }

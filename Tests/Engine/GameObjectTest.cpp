@@ -116,7 +116,8 @@ TEST_F(GameObjectTest, DeliveryGoesToOwnComponentsOnlyWhenAsked)
     EXPECT_TRUE(Records().empty());
     object.SendEvent(Events::LogicUpdate, true);
     // Type-id order: LateProbe registered before AIProbe.
-    EXPECT_THAT(Trace(), ::testing::ElementsAre("struct EngineTests::LateProbe:LogicUpdate", "struct EngineTests::AIProbe:LogicUpdate"));
+    EXPECT_THAT(Trace(), ::testing::ElementsAre("struct EngineTests::LateProbe:LogicUpdate",
+                                                "struct EngineTests::AIProbe:LogicUpdate"));
 }
 
 TEST_F(GameObjectTest, FindNearestObject)
@@ -134,17 +135,20 @@ TEST_F(GameObjectTest, FindNearestObject)
     const std::uint64_t bare = MakeObjectWith<LateProbe>("Bare");
     TestSupport::LogCapture log;
     EXPECT_EQ(Engine::FindNearestObject({0, 0}, {c, bare}), 0u);
-    EXPECT_TRUE(log.Contains(Utility::LogLevelError,
-                             "Engine::FindNearestObject(): Missing class Engine::Transform component on GameObject \"Bare\""));
+    EXPECT_TRUE(
+        log.Contains(Utility::LogLevelError,
+                     "Engine::FindNearestObject(): Missing class Engine::Transform component on GameObject \"Bare\""));
 }
 
 TEST_F(GameObjectTest, ListingAndCollectObjectsWith)
 {
     const std::uint64_t id = MakeObjectWith<Engine::Transform>("Box", glm::vec3(0), glm::vec2(1));
-    const std::int64_t slot = Engine::GetGameObject(id).GetComponentIndex(Engine::ComponentPool<Engine::Transform>::TypeId());
+    const std::int64_t slot =
+        Engine::GetGameObject(id).GetComponentIndex(Engine::ComponentPool<Engine::Transform>::TypeId());
     std::ostringstream text;
     text << Engine::GetGameObject(id);
-    EXPECT_EQ(text.str(), "Box: id=" + std::to_string(id) + "\nComponents:\nEngine::Transform: id=" + std::to_string(slot) + "\n");
+    EXPECT_EQ(text.str(),
+              "Box: id=" + std::to_string(id) + "\nComponents:\nEngine::Transform: id=" + std::to_string(slot) + "\n");
 
     MakeObjectWith<LateProbe>("probe");
     EXPECT_THAT(Engine::CollectObjectsWith<Engine::Transform>(), ::testing::ElementsAre(id));
@@ -164,7 +168,7 @@ namespace
             return nullptr;
         }
     };
-}
+} // namespace
 
 TEST(UIPath, ResolvesSlashSeparatedNames)
 {

@@ -18,8 +18,12 @@ using Mode = Transform::CombineMode;
 namespace
 {
     // Keys for modifiers, as the applying component types would use.
-    struct Mover {};
-    struct Scaler {};
+    struct Mover
+    {
+    };
+    struct Scaler
+    {
+    };
 
     void ExpectVec(glm::vec3 actual, glm::vec3 expected)
     {
@@ -27,7 +31,7 @@ namespace
         EXPECT_FLOAT_EQ(actual.y, expected.y);
         EXPECT_FLOAT_EQ(actual.z, expected.z);
     }
-}
+} // namespace
 
 class TransformTest : public EngineFixture
 {
