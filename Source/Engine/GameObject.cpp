@@ -8,6 +8,9 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace Engine
 {
     GameObject::GameObject(std::uint64_t id) : m_Components(GetComponentRegistry().size(), -1), m_Id(id) {}
@@ -22,8 +25,12 @@ namespace Engine
 
     Component* GameObject::SetComponent(std::uint64_t typeId, std::int64_t index)
     {
-        const ComponentTypeRecord& record = GetComponentRegistry().at(typeId);
-        std::int64_t& entry = m_Components.at(typeId);
+        // Every type registers before the first object exists, so the table covers every id.
+        if (typeId >= m_Components.size())
+            throw std::runtime_error("Engine::GameObject::SetComponent(): Component type id " + std::to_string(typeId) +
+                                     " was not registered when GameObject " + std::to_string(m_Id) + " was created");
+        const ComponentTypeRecord& record = GetComponentRegistry()[typeId];
+        std::int64_t& entry = m_Components[typeId];
         if (entry != -1)
             record.Destroy(static_cast<std::uint64_t>(entry));
         entry = index;
