@@ -1,0 +1,29 @@
+#include "Utility/ExecutableTimestamp.h"
+UTILITY_UNIT_TIMESTAMP()
+
+#include "Engine/Components/Speaker.h"
+
+#include "Engine/EngineEvents.h"
+
+#include <algorithm>
+
+namespace Engine
+{
+    Speaker::Speaker() { AddEventHandler(Events::LogicUpdate, &UpdateSounds); }
+
+    Speaker::~Speaker()
+    {
+        // With the audio engine: AudioEngine::StopEvent on every name of m_InstanceNames (the
+        // instances stay in the engine's table).
+    }
+
+    void Speaker::UpdateSounds(Speaker&, const Event&)
+    {
+        // With the audio engine: without an owner Transform report it and stop; with no instance
+        // names yet create the instances (AudioEngine::CreateEventInstance per sound, name sound +
+        // object name); then AudioEngine::SetEvent3DAttributes for each instance with the
+        // combined position and, when VelocityOn, the Physics::RigidBody's velocity.
+    }
+
+    void Speaker::RemoveSound(std::string_view name) { std::erase(Sounds, name); }
+}

@@ -1,0 +1,15 @@
+#include "Utility/ExecutableTimestamp.h"
+UTILITY_UNIT_TIMESTAMP()
+
+#include "Utility/TypeIndex.h"
+
+namespace Utility::TypeIndexDetail
+{
+    namespace
+    {
+        // Constant-initialised, so it holds 1 before any dynamic initialiser asks for a number.
+        std::uint64_t s_NextTypeIndex = 1;
+    }
+
+    std::uint64_t TakeNextTypeIndex() { return s_NextTypeIndex++; }
+}
