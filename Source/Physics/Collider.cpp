@@ -14,19 +14,29 @@ namespace Physics
 
         // Each unordered pair once, the smaller value first.
         const std::map<std::pair<int, int>, bool> s_GroupPairs = {
-            {{DEFAULT_GROUP, DEFAULT_GROUP}, true},   {{DEFAULT_GROUP, PLAYER}, true},
-            {{DEFAULT_GROUP, ENEMY}, true},           {{DEFAULT_GROUP, PLATFORM}, true},
-            {{DEFAULT_GROUP, MOVING_PLATFORM}, true}, {{DEFAULT_GROUP, BAND}, true},
-            {{PLAYER, PLAYER}, false},                {{PLAYER, ENEMY}, true},
-            {{PLAYER, PLATFORM}, true},               {{PLAYER, MOVING_PLATFORM}, true},
-            {{PLAYER, BAND}, false},                  {{ENEMY, ENEMY}, false},
-            {{ENEMY, PLATFORM}, true},                {{ENEMY, MOVING_PLATFORM}, true},
-            {{ENEMY, BAND}, false},                   {{PLATFORM, PLATFORM}, false},
-            {{PLATFORM, MOVING_PLATFORM}, false},     {{PLATFORM, BAND}, true},
-            {{MOVING_PLATFORM, MOVING_PLATFORM}, false}, {{MOVING_PLATFORM, BAND}, true},
+            {{DEFAULT_GROUP, DEFAULT_GROUP}, true},
+            {{DEFAULT_GROUP, PLAYER}, true},
+            {{DEFAULT_GROUP, ENEMY}, true},
+            {{DEFAULT_GROUP, PLATFORM}, true},
+            {{DEFAULT_GROUP, MOVING_PLATFORM}, true},
+            {{DEFAULT_GROUP, BAND}, true},
+            {{PLAYER, PLAYER}, false},
+            {{PLAYER, ENEMY}, true},
+            {{PLAYER, PLATFORM}, true},
+            {{PLAYER, MOVING_PLATFORM}, true},
+            {{PLAYER, BAND}, false},
+            {{ENEMY, ENEMY}, false},
+            {{ENEMY, PLATFORM}, true},
+            {{ENEMY, MOVING_PLATFORM}, true},
+            {{ENEMY, BAND}, false},
+            {{PLATFORM, PLATFORM}, false},
+            {{PLATFORM, MOVING_PLATFORM}, false},
+            {{PLATFORM, BAND}, true},
+            {{MOVING_PLATFORM, MOVING_PLATFORM}, false},
+            {{MOVING_PLATFORM, BAND}, true},
             {{BAND, BAND}, false},
         };
-    }
+    } // namespace
 
     bool Collider::CanCollide(int groupA, int groupB)
     {
@@ -36,4 +46,4 @@ namespace Physics
             return it->second;
         return false;
     }
-}
+} // namespace Physics

@@ -23,7 +23,7 @@ namespace Physics
         inline constexpr int PLATFORM = 8;
         inline constexpr int MOVING_PLATFORM = 16;
         inline constexpr int BAND = 32;
-    }
+    } // namespace ColliderGroup
 
     // Result of a pair test. A depth of 0 means no collision; any other value (negative too)
     // is a hit. The normal points from A towards B and means nothing without a hit.
@@ -57,9 +57,13 @@ namespace Physics
         int ColliderGroup;
 
     protected:
+        // The comparisons of the line and polygon extent routines.
+        static bool Less(float a, float b) { return a < b; }
+        static bool Greater(float a, float b) { return a > b; }
+
         Collider(bool isTriggerOnly, int colliderGroup) : IsTriggerOnly(isTriggerOnly), ColliderGroup(colliderGroup) {}
         Collider(const Collider&) = default;
         Collider& operator=(const Collider&) = default;
         ~Collider() = default;
     };
-}
+} // namespace Physics

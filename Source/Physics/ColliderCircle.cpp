@@ -19,7 +19,7 @@ namespace Physics
             // centre (position + Offset) and a line from the centre to centre + (Radius, 0), both
             // for one frame (duration -1).
         }
-    }
+    } // namespace
 
     ColliderCircle::ColliderCircle(float radius, glm::vec2 offset, bool isTriggerOnly, int colliderGroup)
         : Collider(isTriggerOnly, colliderGroup), Radius(radius), Offset(offset)
@@ -27,36 +27,14 @@ namespace Physics
         AddEventHandler(Engine::Events::DebugDraw, &OnDebugDraw);
     }
 
-    bool ColliderCircle::WorldCentre(int axis, std::string_view function, float& centre) const
+    float ColliderCircle::Extent(int axis, float side, std::string_view function) const
     {
         const Engine::Transform* transform = FindOwnerTransform(*this, function);
-        if (!transform)
-            return false;
-        centre = Offset[axis] + transform->GetCombinedValues().Position[axis];
-        return true;
+        return transform ? Offset[axis] + side * Radius + transform->GetCombinedValues().Position[axis] : 0.0f;
     }
 
-    float ColliderCircle::GetMinX() const
-    {
-        float centre = 0.0f;
-        return WorldCentre(0, "Physics::ColliderCircle::GetMinX", centre) ? centre - Radius : 0.0f;
-    }
-
-    float ColliderCircle::GetMaxX() const
-    {
-        float centre = 0.0f;
-        return WorldCentre(0, "Physics::ColliderCircle::GetMaxX", centre) ? centre + Radius : 0.0f;
-    }
-
-    float ColliderCircle::GetMinY() const
-    {
-        float centre = 0.0f;
-        return WorldCentre(1, "Physics::ColliderCircle::GetMinY", centre) ? centre - Radius : 0.0f;
-    }
-
-    float ColliderCircle::GetMaxY() const
-    {
-        float centre = 0.0f;
-        return WorldCentre(1, "Physics::ColliderCircle::GetMaxY", centre) ? centre + Radius : 0.0f;
-    }
-}
+    float ColliderCircle::GetMinX() const { return Extent(0, -1.0f, "Physics::ColliderCircle::GetMinX"); }
+    float ColliderCircle::GetMaxX() const { return Extent(0, 1.0f, "Physics::ColliderCircle::GetMaxX"); }
+    float ColliderCircle::GetMinY() const { return Extent(1, -1.0f, "Physics::ColliderCircle::GetMinY"); }
+    float ColliderCircle::GetMaxY() const { return Extent(1, 1.0f, "Physics::ColliderCircle::GetMaxY"); }
+} // namespace Physics

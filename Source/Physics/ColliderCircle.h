@@ -30,7 +30,8 @@ namespace Physics
         glm::vec2 Offset;
 
     private:
-        // The centre's world coordinate on one axis (0 x, 1 y); false without a Transform.
-        bool WorldCentre(int axis, std::string_view function, float& centre) const;
+        // Offset + side * Radius + the owner's position on one axis (0 x, 1 y); 0 without an owner
+        // Transform (reported as missing in function).
+        float Extent(int axis, float side, std::string_view function) const;
     };
-}
+} // namespace Physics

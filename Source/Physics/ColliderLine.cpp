@@ -14,9 +14,6 @@ namespace Physics
 {
     namespace
     {
-        bool Less(float a, float b) { return a < b; }
-        bool Greater(float a, float b) { return a > b; }
-
         void OnDebugDraw(ColliderLine& line, const Engine::Event&)
         {
             if (!FindOwnerTransform(line, "Physics::ColliderLine::OnDebugDraw"))
@@ -25,7 +22,7 @@ namespace Physics
             // points and an arrow from its midpoint to midpoint + 20 * normal (head size 30), for
             // one frame (duration -1).
         }
-    }
+    } // namespace
 
     ColliderLine::ColliderLine(glm::vec2 leftPoint, glm::vec2 rightPoint, bool isTriggerOnly, int colliderGroup)
         : Collider(isTriggerOnly, colliderGroup), LeftPoint(leftPoint), RightPoint(rightPoint)
@@ -64,4 +61,4 @@ namespace Physics
     float ColliderLine::GetMaxX() const { return GetCompValue(true, &Greater); }
     float ColliderLine::GetMinY() const { return GetCompValue(false, &Less); }
     float ColliderLine::GetMaxY() const { return GetCompValue(false, &Greater); }
-}
+} // namespace Physics

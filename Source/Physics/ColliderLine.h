@@ -42,4 +42,4 @@ namespace Physics
     private:
         glm::vec2 m_Normal{0.0f};
     };
-}
+} // namespace Physics

@@ -14,9 +14,6 @@ namespace Physics
 {
     namespace
     {
-        bool Less(float a, float b) { return a < b; }
-        bool Greater(float a, float b) { return a > b; }
-
         void OnDebugDraw(ColliderPolygon& polygon, const Engine::Event&)
         {
             if (!FindOwnerTransform(polygon, "Physics::ColliderPolygon::OnDebugDraw"))
@@ -25,7 +22,7 @@ namespace Physics
             // (duration -1, offset (0, 0)): every edge in world coordinates and, per edge normal,
             // a segment from the owner's position p to p + 50 * normal.
         }
-    }
+    } // namespace
 
     ColliderPolygon::ColliderPolygon(const glm::vec2* points, std::size_t count, bool isTriggerOnly, int colliderGroup)
         : Collider(isTriggerOnly, colliderGroup), PointOffsets(points, points + count)
@@ -78,4 +75,4 @@ namespace Physics
     float ColliderPolygon::GetMaxX() const { return GetCompValue(true, &Greater); }
     float ColliderPolygon::GetMinY() const { return GetCompValue(false, &Less); }
     float ColliderPolygon::GetMaxY() const { return GetCompValue(false, &Greater); }
-}
+} // namespace Physics

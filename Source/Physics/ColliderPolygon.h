@@ -47,4 +47,4 @@ namespace Physics
     private:
         std::vector<glm::vec2> m_Normals;
     };
-}
+} // namespace Physics

@@ -18,4 +18,4 @@ namespace Physics
                                 << " component on GameObject \"" << owner.GetName() << "\"" << std::endl;
         return transform;
     }
-}
+} // namespace Physics

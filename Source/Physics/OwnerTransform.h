@@ -7,11 +7,11 @@ namespace Engine
 {
     class Component;
     class Transform;
-}
+} // namespace Engine
 
 namespace Physics
 {
     // Null (after logging "<function>(): Missing class Engine::Transform component on GameObject
     // "<name>"") when the owner has no Transform. The owner must exist.
     const Engine::Transform* FindOwnerTransform(const Engine::Component& component, std::string_view function);
-}
+} // namespace Physics

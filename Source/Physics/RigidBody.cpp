@@ -18,7 +18,7 @@ namespace Physics
     {
         // -1: every body uses its own GravityScalar; any other value replaces all of them.
         Utility::ConVar gravity_scale("gravity_scale", "-1");
-    }
+    } // namespace
 
     RigidBody::RigidBody(bool isDynamic, float terminalVelocity, float inverseMass, float dragCoefficient,
                          float restitution, float frictionCoefficient, float gravityScalar)
@@ -36,8 +36,7 @@ namespace Physics
         : BaseComponent(), Velocity(other.Velocity), Force(other.Force), PreviousPosition(other.PreviousPosition),
           TerminalVelocity(other.TerminalVelocity), InverseMass(other.InverseMass),
           DragCoefficient(other.DragCoefficient), Restitution(other.Restitution),
-          FrictionCoefficient(other.FrictionCoefficient), IsDynamic(other.IsDynamic),
-          GravityScalar(other.GravityScalar)
+          FrictionCoefficient(other.FrictionCoefficient), IsDynamic(other.IsDynamic), GravityScalar(other.GravityScalar)
     {
     }
 
@@ -91,4 +90,4 @@ namespace Physics
         // red (1, 0, 0, 1) arrow from the owner's position p to p + s * Force and a magenta
         // (1, 0, 1, 1) arrow to p + s * Velocity.
     }
-}
+} // namespace Physics

@@ -65,4 +65,4 @@ namespace Physics
         static void Integrate(RigidBody& body, const Engine::Event& event);
         static void OnDebugDraw(RigidBody& body, const Engine::Event& event);
     };
-}
+} // namespace Physics

@@ -19,4 +19,4 @@ namespace Utility
             return v * (minimum / length);
         return v;
     }
-}
+} // namespace Utility

@@ -9,7 +9,7 @@ namespace Utility::TypeIndexDetail
     {
         // Constant-initialised, so it holds 1 before any dynamic initialiser asks for a number.
         std::uint64_t s_NextTypeIndex = 1;
-    }
+    } // namespace
 
     std::uint64_t TakeNextTypeIndex() { return s_NextTypeIndex++; }
-}
+} // namespace Utility::TypeIndexDetail

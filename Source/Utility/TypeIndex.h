@@ -15,7 +15,7 @@ namespace Utility
     {
         // Returns the counter's value and advances it. Start-up only; not locked.
         std::uint64_t TakeNextTypeIndex();
-    }
+    } // namespace TypeIndexDetail
 
     template <class T> std::uint64_t TypeIndexOf()
     {
@@ -24,4 +24,4 @@ namespace Utility
     }
 
     template <class T> inline const std::uint64_t TypeIndex = TypeIndexOf<T>();
-}
+} // namespace Utility

@@ -15,7 +15,7 @@ namespace
     class AudioComponentsTest : public TestSupport::ComponentFixture
     {
     };
-}
+} // namespace
 
 TEST_F(AudioComponentsTest, ConstructorsGiveTheirDefaultsAndHandleOnlyLogicUpdate)
 {

@@ -75,4 +75,4 @@ namespace TestSupport
             return *Pool::GetTyped(slot);
         }
     };
-}
+} // namespace TestSupport

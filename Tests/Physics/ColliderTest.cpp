@@ -19,13 +19,10 @@ namespace
     {
     };
 
-    MATCHER_P2(Vec2Near, x, y, "")
-    {
-        return std::abs(arg.x - x) < 1e-6f && std::abs(arg.y - y) < 1e-6f;
-    }
+    MATCHER_P2(Vec2Near, x, y, "") { return std::abs(arg.x - x) < 1e-6f && std::abs(arg.y - y) < 1e-6f; }
 
     const std::vector<glm::vec2> UnitSquare = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-}
+} // namespace
 
 TEST(ColliderGroups, PairTableInEitherOrder)
 {
@@ -53,8 +50,8 @@ TEST(ColliderGroups, PairTableInEitherOrder)
 
 TEST_F(ColliderTest, CreateSuppliesTheDefaultsOfAnAddedCollider)
 {
-    const Physics::ColliderCircle& circle = *ComponentPool<Physics::ColliderCircle>::GetTyped(
-        ComponentPool<Physics::ColliderCircle>::Create(1.0f));
+    const Physics::ColliderCircle& circle =
+        *ComponentPool<Physics::ColliderCircle>::GetTyped(ComponentPool<Physics::ColliderCircle>::Create(1.0f));
     EXPECT_EQ(circle.Radius, 1.0f);
     EXPECT_THAT(circle.Offset, Vec2Near(0, 0));
     EXPECT_FALSE(circle.IsTriggerOnly);
@@ -87,9 +84,9 @@ TEST_F(ColliderTest, CollidersHandleOnlyDebugDraw)
     ComponentPool<Physics::ColliderCircle>::Create(1.0f);
     ComponentPool<Physics::ColliderLine>::Create(glm::vec2(0, 0), glm::vec2(1, 0));
     ComponentPool<Physics::ColliderPolygon>::Create(UnitSquare);
-    for (auto handles : {&ComponentPool<Physics::ColliderCircle>::HandlesEvent,
-                         &ComponentPool<Physics::ColliderLine>::HandlesEvent,
-                         &ComponentPool<Physics::ColliderPolygon>::HandlesEvent})
+    for (auto handles :
+         {&ComponentPool<Physics::ColliderCircle>::HandlesEvent, &ComponentPool<Physics::ColliderLine>::HandlesEvent,
+          &ComponentPool<Physics::ColliderPolygon>::HandlesEvent})
     {
         EXPECT_TRUE(handles(Events::DebugDraw));
         for (Utility::PooledString other : {Events::Init, Events::LogicUpdate, Events::PreLogicUpdate, Events::Draw})
@@ -177,8 +174,8 @@ TEST_F(ColliderTest, ComponentPartAndColliderPartBelongToOneObject)
     EXPECT_EQ(object.GetComponent<Physics::ColliderPolygon>(), &polygon);
     const Engine::ComponentTypeRecord& record =
         Engine::GetComponentRegistry()[ComponentPool<Physics::ColliderPolygon>::TypeId()];
-    Engine::Component* part = record.Get(static_cast<std::uint64_t>(
-        object.GetComponentIndex(ComponentPool<Physics::ColliderPolygon>::TypeId())));
+    Engine::Component* part = record.Get(
+        static_cast<std::uint64_t>(object.GetComponentIndex(ComponentPool<Physics::ColliderPolygon>::TypeId())));
     ASSERT_NE(part, nullptr);
     EXPECT_NE(static_cast<void*>(part), static_cast<void*>(static_cast<Collider*>(&polygon)));
     EXPECT_EQ(part->GetOwner(), id);

@@ -1,6 +1,6 @@
+#include "Physics/RigidBody.h"
 #include "Common/ComponentFixture.h"
 #include "Common/LogCapture.h"
-#include "Physics/RigidBody.h"
 #include "Utility/ConVar.h"
 
 #include <glm/geometric.hpp>
@@ -28,14 +28,17 @@ namespace
             body.Velocity = velocity;
             return body;
         }
-        static void Step(RigidBody& body, float dt) { RigidBody::Integrate(body, Engine::ValueEvent(Events::LogicUpdate, dt)); }
+        static void Step(RigidBody& body, float dt)
+        {
+            RigidBody::Integrate(body, Engine::ValueEvent(Events::LogicUpdate, dt));
+        }
         glm::vec3 Position() const
         {
             return Engine::GetGameObject(m_Object).GetComponent<Engine::Transform>()->GetCombinedValues().Position;
         }
         std::uint64_t m_Object = 0;
     };
-}
+} // namespace
 
 TEST_F(RigidBodyTest, CreateWithoutArgumentsGivesTheAddComponentValuesAndFourHandlers)
 {
@@ -94,7 +97,8 @@ TEST_F(RigidBodyTest, InitAndPreLogicUpdateRecordThePreviousPosition)
     lone.HandleEvent(Engine::Event(Events::PreLogicUpdate));
     EXPECT_EQ(lone.PreviousPosition, glm::vec3(0.0f));
     EXPECT_EQ(log.Texts(2).size(), 1u);
-    EXPECT_TRUE(log.Contains(2, "Physics::RigidBody::OnInit(): Missing class Engine::Transform component on GameObject"));
+    EXPECT_TRUE(
+        log.Contains(2, "Physics::RigidBody::OnInit(): Missing class Engine::Transform component on GameObject"));
 }
 
 TEST_F(RigidBodyTest, FirstFrameUnderGravity)

@@ -11,11 +11,8 @@ TEST(ClampLength, ScalesOnlyOutsideTheRange)
         glm::vec2 expected;
     };
     const Case cases[] = {
-        {{3, 4}, 0, 10, {3, 4}},
-        {{3, 4}, 0, 2.5f, {1.5f, 2}},
-        {{3, 4}, 10, 20, {6, 8}},
-        {{0, 0}, 0, 5, {0, 0}},
-        {{0, 0}, 1, 5, {0, 0}}, // no direction to grow along
+        {{3, 4}, 0, 10, {3, 4}}, {{3, 4}, 0, 2.5f, {1.5f, 2}}, {{3, 4}, 10, 20, {6, 8}},
+        {{0, 0}, 0, 5, {0, 0}},  {{0, 0}, 1, 5, {0, 0}}, // no direction to grow along
     };
     for (const Case& c : cases)
     {

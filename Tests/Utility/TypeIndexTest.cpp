@@ -10,7 +10,7 @@ namespace
     struct Never
     {
     };
-}
+} // namespace
 
 TEST(TypeIndex, DistinctNonZeroNumbersFixedForTheRun)
 {

@@ -28,4 +28,4 @@ namespace Engine
         // level * SoundPosScalar, SoundSclScalar and SoundRotScalar (each part only when its
         // scalar is not zero; nothing at a frame time of 0 or without a Transform).
     }
-}
+} // namespace Engine

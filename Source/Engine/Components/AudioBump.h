@@ -37,6 +37,6 @@ namespace Engine
         // How far the bump moves toward its target each frame, before easing (1 jumps there).
         float EasingAmount = 1.0f;
     };
-}
+} // namespace Engine
 
 UTILITY_REFLECT_DECLARE(Engine::AudioBump)

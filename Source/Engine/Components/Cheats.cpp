@@ -20,5 +20,5 @@ namespace Engine::Cheats
         }
 
         Utility::ConCommand kill_enemies("kill_enemies", Utility::ConCommand::ArgsHandler(KillEnemies));
-    }
-}
+    } // namespace
+} // namespace Engine::Cheats

@@ -10,4 +10,4 @@ namespace Engine::Cheats
     extern Utility::ConVar one_hit_kill;
     extern Utility::ConVar invulnerable;
     extern Utility::ConVar band_invulnerable;
-}
+} // namespace Engine::Cheats

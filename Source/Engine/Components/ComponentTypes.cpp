@@ -39,6 +39,7 @@ namespace Engine
     {
         static const bool registered = []
         {
+            // clang-format off
             //  Type                                      Id  Update order
             // Row<CharacterMovementController>(             0,  2);
             // Row<SpineAnimator>(                           1,  4);
@@ -86,6 +87,7 @@ namespace Engine
             // Row<AltEffects::Buff>(                       43, 10);
             // Row<AltEffects::Taser>(                      44, 10);
             // Row<Hitstop>(                                45, 10);
+            // clang-format on
             return true;
         }();
         (void)registered;

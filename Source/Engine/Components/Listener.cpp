@@ -7,7 +7,10 @@ UTILITY_UNIT_TIMESTAMP()
 
 namespace Engine
 {
-    Listener::Listener(bool velocityOn) : VelocityOn(velocityOn) { AddEventHandler(Events::LogicUpdate, &UpdatePosition); }
+    Listener::Listener(bool velocityOn) : VelocityOn(velocityOn)
+    {
+        AddEventHandler(Events::LogicUpdate, &UpdatePosition);
+    }
 
     void Listener::UpdatePosition(Listener&, const Event&)
     {
@@ -15,4 +18,4 @@ namespace Engine
         // position and, when VelocityOn, its Physics::RigidBody's velocity (else (0, 0)); a
         // missing Transform and VelocityOn without a rigid body are reported.
     }
-}
+} // namespace Engine

@@ -23,4 +23,4 @@ namespace Engine
         // Also pass the owner's rigid-body velocity to the audio engine.
         bool VelocityOn;
     };
-}
+} // namespace Engine

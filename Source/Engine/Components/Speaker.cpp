@@ -26,4 +26,4 @@ namespace Engine
     }
 
     void Speaker::RemoveSound(std::string_view name) { std::erase(Sounds, name); }
-}
+} // namespace Engine

@@ -37,4 +37,4 @@ namespace Engine
         // The instances this speaker created, filled once on its first update with sounds.
         std::vector<std::string> m_InstanceNames;
     };
-}
+} // namespace Engine

@@ -1,5 +1,5 @@
-#include "Common/ComponentFixture.h"
 #include "Engine/Components/Cheats.h"
+#include "Common/ComponentFixture.h"
 #include "Engine/Engine.h"
 #include "Utility/Console.h"
 
@@ -10,7 +10,7 @@ namespace
     class CheatsTest : public TestSupport::ComponentFixture
     {
     };
-}
+} // namespace
 
 TEST_F(CheatsTest, GodModeSetsTheHealthCheatsTogetherAndBack)
 {
@@ -66,9 +66,9 @@ TEST_F(CheatsTest, EveryEngineCheatIsRegisteredWithItsHelp)
         const char* name;
         const char* help;
     };
-    for (const Item& item : {Item{"go_to_credits", ""}, Item{"mute_music", ""}, Item{"mute_sfx", ""},
-                             Item{"next_level", ""}, Item{"last_level", ""}, Item{"god_mode", ""},
-                             Item{"kill_enemies", ""}, Item{"play_sound", "Play a sound"}})
+    for (const Item& item :
+         {Item{"go_to_credits", ""}, Item{"mute_music", ""}, Item{"mute_sfx", ""}, Item{"next_level", ""},
+          Item{"last_level", ""}, Item{"god_mode", ""}, Item{"kill_enemies", ""}, Item{"play_sound", "Play a sound"}})
     {
         const Utility::ConCommand* command = Utility::FindConCommand(item.name);
         ASSERT_NE(command, nullptr) << item.name;

@@ -17,29 +17,52 @@ namespace
 
     // Every component type of the program, in id order, with its update order.
     constexpr Row Table[] = {
-        {0, "CharacterMovementController", 2}, {1, "Engine::SpineAnimator", 4},
-        {2, "Engine::Transform", 10},          {3, "Engine::MotionBlurEffect", 10},
-        {4, "Engine::AudioBump", 10},          {5, "Engine::UI::UIComponent", 10},
-        {6, "Engine::UI::ImageToggler", 10},   {7, "Engine::Combat", 5},
-        {8, "Engine::NodeMap", 10},            {9, "Engine::Renderable", 10},
-        {10, "Engine::ReviveEffect", 10},      {11, "Physics::RigidBody", 7},
-        {12, "Physics::ColliderLine", 10},     {13, "Physics::ColliderPolygon", 10},
-        {14, "Physics::ColliderCircle", 10},   {15, "Engine::ClickCheck", 10},
-        {16, "Engine::UtiliMove", 9},          {17, "Engine::Speaker", 10},
-        {18, "Engine::Listener", 10},          {19, "Engine::CharacterInput", 0},
-        {20, "Engine::Health", 8},             {21, "Engine::ParticleSystem", 10},
-        {22, "Engine::Parallax", 10},          {23, "Engine::AI", 1},
-        {24, "Engine::Overtime", 10},          {25, "Engine::Spawner", 10},
-        {26, "Engine::ShadowCaster", 10},      {27, "Engine::Light", 10},
-        {28, "Engine::SplashScreenAnimator", 10}, {29, "Engine::MonkeyAI", 10},
-        {30, "Engine::RotateTowards", 10},     {31, "Engine::CameraTarget", 10},
-        {32, "Engine::CameraPathController", 10}, {33, "Engine::MovementC", 6},
-        {34, "Engine::VFXEmitter", 3},         {35, "Engine::Bomb", 10},
-        {36, "Engine::Laser", 10},             {37, "Engine::Explosion", 10},
-        {38, "Engine::LoadingScreen", 10},     {39, "Engine::Follow", 10},
-        {40, "Engine::ScoreText", 10},         {41, "Engine::ControlIcon", 10},
-        {42, "Engine::AltEffects::Stomp", 10}, {43, "Engine::AltEffects::Buff", 10},
-        {44, "Engine::AltEffects::Taser", 10}, {45, "Engine::Hitstop", 10},
+        {0, "CharacterMovementController", 2},
+        {1, "Engine::SpineAnimator", 4},
+        {2, "Engine::Transform", 10},
+        {3, "Engine::MotionBlurEffect", 10},
+        {4, "Engine::AudioBump", 10},
+        {5, "Engine::UI::UIComponent", 10},
+        {6, "Engine::UI::ImageToggler", 10},
+        {7, "Engine::Combat", 5},
+        {8, "Engine::NodeMap", 10},
+        {9, "Engine::Renderable", 10},
+        {10, "Engine::ReviveEffect", 10},
+        {11, "Physics::RigidBody", 7},
+        {12, "Physics::ColliderLine", 10},
+        {13, "Physics::ColliderPolygon", 10},
+        {14, "Physics::ColliderCircle", 10},
+        {15, "Engine::ClickCheck", 10},
+        {16, "Engine::UtiliMove", 9},
+        {17, "Engine::Speaker", 10},
+        {18, "Engine::Listener", 10},
+        {19, "Engine::CharacterInput", 0},
+        {20, "Engine::Health", 8},
+        {21, "Engine::ParticleSystem", 10},
+        {22, "Engine::Parallax", 10},
+        {23, "Engine::AI", 1},
+        {24, "Engine::Overtime", 10},
+        {25, "Engine::Spawner", 10},
+        {26, "Engine::ShadowCaster", 10},
+        {27, "Engine::Light", 10},
+        {28, "Engine::SplashScreenAnimator", 10},
+        {29, "Engine::MonkeyAI", 10},
+        {30, "Engine::RotateTowards", 10},
+        {31, "Engine::CameraTarget", 10},
+        {32, "Engine::CameraPathController", 10},
+        {33, "Engine::MovementC", 6},
+        {34, "Engine::VFXEmitter", 3},
+        {35, "Engine::Bomb", 10},
+        {36, "Engine::Laser", 10},
+        {37, "Engine::Explosion", 10},
+        {38, "Engine::LoadingScreen", 10},
+        {39, "Engine::Follow", 10},
+        {40, "Engine::ScoreText", 10},
+        {41, "Engine::ControlIcon", 10},
+        {42, "Engine::AltEffects::Stomp", 10},
+        {43, "Engine::AltEffects::Buff", 10},
+        {44, "Engine::AltEffects::Taser", 10},
+        {45, "Engine::Hitstop", 10},
     };
 
     const Row* FindRow(std::string_view name)
@@ -51,7 +74,7 @@ namespace
     class ComponentTypesTest : public TestSupport::ComponentFixture
     {
     };
-}
+} // namespace
 
 // Every registered type has its row's name and update order and keeps the table's order. With
 // the whole table registered every id is its row's id; until then each type that landed on
@@ -77,8 +100,9 @@ TEST_F(ComponentTypesTest, RegisteredTypesFollowTheTable)
 
         const std::string report = std::string(record.Name) + " registered with id " + std::to_string(id) +
                                    " instead of its id " + std::to_string(row->Id);
-        const bool reported = std::any_of(errors.begin(), errors.end(),
-                                          [&](const std::string& line) { return line.find(report) != std::string::npos; });
+        const bool reported =
+            std::any_of(errors.begin(), errors.end(),
+                        [&](const std::string& line) { return line.find(report) != std::string::npos; });
         EXPECT_EQ(reported, id != row->Id);
     }
     if (registry.size() == std::size(Table))
@@ -87,9 +111,9 @@ TEST_F(ComponentTypesTest, RegisteredTypesFollowTheTable)
     }
 
     // The types of this library so far are all in.
-    for (std::string_view name : {"Engine::Transform", "Engine::AudioBump", "Physics::RigidBody", "Physics::ColliderLine",
-                                  "Physics::ColliderPolygon", "Physics::ColliderCircle", "Engine::Speaker",
-                                  "Engine::Listener"})
+    for (std::string_view name :
+         {"Engine::Transform", "Engine::AudioBump", "Physics::RigidBody", "Physics::ColliderLine",
+          "Physics::ColliderPolygon", "Physics::ColliderCircle", "Engine::Speaker", "Engine::Listener"})
         EXPECT_TRUE(std::any_of(registry.begin(), registry.end(),
                                 [&](const Engine::ComponentTypeRecord& r) { return r.QualifiedName() == name; }))
             << name;

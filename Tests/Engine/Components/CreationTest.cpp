@@ -22,7 +22,7 @@ namespace
                 ComponentPool<T>::Create(args...);
         }
     };
-}
+} // namespace
 
 TEST_F(CreationTest, CreatedAndCopiedComponentsReuseTheOldestFreedSlotFirst)
 {
