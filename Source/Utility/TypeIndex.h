@@ -13,7 +13,7 @@ namespace Utility
 {
     namespace TypeIndexDetail
     {
-        // Returns the counter's value and advances it. Start-up only; not locked.
+        // Returns the counter's value and advances it.
         std::uint64_t TakeNextTypeIndex();
     } // namespace TypeIndexDetail
 

@@ -60,6 +60,16 @@ TEST_F(AudioComponentsTest, SpeakerCopiesOwnTheirListsAndRemoveSoundDropsEveryMa
     EXPECT_THAT(copy.Sounds, ElementsAre("Step"));
 }
 
+TEST_F(AudioComponentsTest, SpeakerNamesItsInstancesAfterSoundAndObject)
+{
+    const std::uint64_t id = MakeObjectAt({0, 0, 0});
+    Engine::GetGameObject(id).SetName("Robot");
+    Engine::Speaker& speaker = Attach<Engine::Speaker>(id);
+    speaker.Sounds = {"Hit", "Step"};
+    speaker.CreateSoundInstances();
+    EXPECT_THAT(speaker.GetInstanceNames(), ElementsAre("HitRobot", "StepRobot"));
+}
+
 TEST(AudioBumpRecord, MembersInOrderWithTheirHints)
 {
     using Attributes = Utility::ReflectTypeInfo::MemberAttributes;

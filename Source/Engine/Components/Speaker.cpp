@@ -4,6 +4,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/Speaker.h"
 
 #include "Engine/EngineEvents.h"
+#include "Engine/GameObjectStore.h"
 
 #include <algorithm>
 
@@ -20,9 +21,20 @@ namespace Engine
     void Speaker::UpdateSounds(Speaker&, const Event&)
     {
         // With the audio engine: without an owner Transform report it and stop; with no instance
-        // names yet create the instances (AudioEngine::CreateEventInstance per sound, name sound +
-        // object name); then AudioEngine::SetEvent3DAttributes for each instance with the
-        // combined position and, when VelocityOn, the Physics::RigidBody's velocity.
+        // names yet CreateSoundInstances(); then AudioEngine::SetEvent3DAttributes for each
+        // instance with the combined position and, when VelocityOn, the Physics::RigidBody's
+        // velocity (reporting VelocityOn without a rigid body).
+    }
+
+    void Speaker::CreateSoundInstances()
+    {
+        const std::string& objectName = GetGameObject(GetOwner()).GetName();
+        for (const std::string& sound : Sounds)
+        {
+            // With the audio engine: AudioEngine::CreateEventInstance(sound, sound + objectName),
+            // which creates nothing for a sound it does not know.
+            m_InstanceNames.push_back(sound + objectName);
+        }
     }
 
     void Speaker::RemoveSound(std::string_view name) { std::erase(Sounds, name); }

@@ -24,6 +24,10 @@ namespace Engine
 
         // "LogicUpdate".
         static void UpdateSounds(Speaker& speaker, const Event& event);
+        // Names one instance per sound, sound + owner's name, in list order (and creates it with
+        // the audio engine). The spawner calls it right after creating an object so its sounds
+        // exist before its first frame. The owner must exist.
+        void CreateSoundInstances();
         // Removes every entry equal to the name.
         void RemoveSound(std::string_view name);
         const std::vector<std::string>& GetInstanceNames() const { return m_InstanceNames; }
