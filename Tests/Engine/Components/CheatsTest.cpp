@@ -1,9 +1,11 @@
-#include "Engine/Components/Cheats.h"
 #include "Common/ComponentFixture.h"
 #include "Engine/Engine.h"
+#include "Utility/ConVar.h"
 #include "Utility/Console.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -12,25 +14,28 @@ namespace
     };
 } // namespace
 
+// The health cheat variables are reached by name: the health component reads them.
 TEST_F(CheatsTest, GodModeSetsTheHealthCheatsTogetherAndBack)
 {
-    using namespace Engine::Cheats;
-    for (const Utility::ConVar* var : {&one_hit_kill, &invulnerable, &band_invulnerable})
-        EXPECT_EQ(var->GetDefault(), "0") << var->GetName();
+    std::vector<Utility::ConVar*> vars;
+    for (const char* name : {"one_hit_kill", "invulnerable", "band_invulnerable"})
+    {
+        vars.push_back(Utility::FindConVar(name));
+        ASSERT_NE(vars.back(), nullptr) << name;
+        EXPECT_EQ(vars.back()->GetDefault(), "0") << name;
+    }
     const bool wasOn = Engine::IsGodMode();
+    vars[1]->Set(wasOn ? "0" : "1");
 
-    invulnerable.Set("0");
     Console::Execute("god_mode");
     EXPECT_NE(Engine::IsGodMode(), wasOn);
-    const char* expected = Engine::IsGodMode() ? "1" : "0";
-    for (const Utility::ConVar* var : {&one_hit_kill, &invulnerable, &band_invulnerable})
-        EXPECT_EQ(var->GetValue(), expected) << var->GetName();
+    for (const Utility::ConVar* var : vars)
+        EXPECT_EQ(var->GetValue(), Engine::IsGodMode() ? "1" : "0") << var->GetName();
 
     Console::Execute("god_mode");
     EXPECT_EQ(Engine::IsGodMode(), wasOn);
-    expected = Engine::IsGodMode() ? "1" : "0";
-    for (const Utility::ConVar* var : {&one_hit_kill, &invulnerable, &band_invulnerable})
-        EXPECT_EQ(var->GetValue(), expected) << var->GetName();
+    for (const Utility::ConVar* var : vars)
+        EXPECT_EQ(var->GetValue(), Engine::IsGodMode() ? "1" : "0") << var->GetName();
 }
 
 // The flag is toggled before it is applied, so the first use after start-up mutes.
