@@ -5,6 +5,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Platform/Win32/Win32.h"
 #include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"
+#include "Utility/CrashHandler.h"
 #include "Utility/FramePacer.h"
 #include "Utility/Version.h"
 
@@ -16,10 +17,14 @@ namespace
 }
 
 // Hybrid-graphics drivers look for this symbol; it has no effect here.
-extern "C" __attribute__((visibility("default"))) unsigned long NvOptimusEnablement = 1;
+extern "C"
+{
+    __attribute__((visibility("default"))) unsigned long NvOptimusEnablement = 1;
+}
 
 int main(int argc, char** argv)
 {
+    Utility::InstallCrashHandler();
     Utility::PrintVersion();
     Utility::CommandLine::Parse(argc, argv);
     // "-sysconsole": a Linux process already writes to its terminal; the standard streams stay.

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace
 {
     std::atomic<bool> s_LoggerAlive{false};
-    std::atomic<const ThreadedFileLogger*> s_ProcessLogger{nullptr};
+    std::atomic<ThreadedFileLogger*> s_ProcessLogger{nullptr};
 
     std::string FormatLocalTime(std::int64_t seconds, const char* format)
     {
@@ -42,6 +42,11 @@ ThreadedFileLogger& ThreadedFileLogger::Get()
 }
 
 bool ThreadedFileLogger::IsAlive() { return s_LoggerAlive.load(std::memory_order_acquire); }
+
+ThreadedFileLogger* ThreadedFileLogger::ProcessLoggerIfAlive()
+{
+    return IsAlive() ? s_ProcessLogger.load(std::memory_order_acquire) : nullptr;
+}
 
 const char* ThreadedFileLogger::Prefix(int level)
 {
@@ -111,6 +116,19 @@ void ThreadedFileLogger::WaitUntilWritten()
     const std::uint64_t target = m_Enqueued.load(std::memory_order_acquire);
     while (m_Written.load(std::memory_order_acquire) < target)
         std::this_thread::yield();
+}
+
+bool ThreadedFileLogger::WaitUntilWrittenFor(std::chrono::milliseconds limit)
+{
+    const std::uint64_t target = m_Enqueued.load(std::memory_order_acquire);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (m_Written.load(std::memory_order_acquire) < target)
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 std::string ThreadedFileLogger::GetLogText() const

@@ -3,6 +3,7 @@
 #include <concurrentqueue/blockingconcurrentqueue.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,11 @@ public:
     void Enqueue(int level, std::string text);
     // Blocks until every message enqueued before the call has been written.
     void WaitUntilWritten();
+    // The same, giving up after the time; true when everything was written. Makes no
+    // allocation and takes no lock (the crash writer uses it).
+    bool WaitUntilWrittenFor(std::chrono::milliseconds limit);
+    // The process's logger while it lives, else null; never creates it (safe while crashing).
+    static ThreadedFileLogger* ProcessLoggerIfAlive();
 
     // Copy of every line written to the file so far. Lock order: the debugging-library mutex
     // may be held while taking the log mutex, never the reverse.
