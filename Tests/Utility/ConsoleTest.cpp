@@ -1,6 +1,7 @@
 #include "Utility/Console.h"
 
 #include "Common/TempFolder.h"
+#include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
 #include "Utility/UserFolders.h"
@@ -243,4 +244,26 @@ TEST_F(ConsoleTest, BuiltInsForQuitPerfsizeHelpAndListing)
     Console::Execute("listobjects");
     EXPECT_EQ(Texts().back(), "Hero: id=1\nComponents:\n");
     Console::SetObjectLister({});
+}
+
+// What the engine's start-up does with "+" switches: each runs as a console command.
+TEST_F(ConsoleTest, PlusSwitchesSetSaveShowAndQuit)
+{
+    Utility::ConVar fps("probe_fps_max", "0", "Frame cap");
+    const char* argv[] = {"rattlecage", "+probe_fps_max", "30", "+cvar_save_all", "vars.cfg", "+probe_fps_max", "+quit"};
+    Utility::CommandLine::Parse(int(std::size(argv)), argv);
+    for (const Utility::CommandLineEntry& entry : Utility::CommandLine::Entries())
+        if (entry.Switch.size() > 1 && entry.Switch[0] == '+')
+            Console::ExecuteCommand(Utility::CmdString(std::string_view(entry.Switch).substr(1), entry.Argument));
+    Utility::CommandLine::Clear();
+
+    std::ifstream saved("vars.cfg");
+    std::string line;
+    bool found = false;
+    while (std::getline(saved, line))
+        found = found || line == "probe_fps_max 30";
+    EXPECT_TRUE(found);
+    const auto texts = Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "\"probe_fps_max\" = \"30\" ( def. \"0\" )\n- Frame cap\n"), texts.end());
+    EXPECT_TRUE(Console::QuitRequested());
 }
