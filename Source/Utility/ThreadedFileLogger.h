@@ -51,7 +51,8 @@ public:
     const std::filesystem::path& FilePath() const { return m_FilePath; }
 
     // Creates the folder, keeps its 10 newest "*.log" files and returns the new file's path,
-    // named by the local time as "%F_%H-%M-%S.log". Raises the standard file-system error.
+    // named by the local time as "%F_%H-%M-%S.log". Raises the standard file-system error when
+    // the folder cannot be made; a failed rotation is only reported on standard error.
     static std::filesystem::path CreateLogFilePath(const std::filesystem::path& folder);
 
     // "[LOG   @ ", "[WARN  @ " or "[ERROR @ " (any other level is an error).

@@ -138,7 +138,9 @@ TEST(CrashHandlerTest, FatalFaultsLeaveExactlyOneDumpWithTheLog)
         EXPECT_NE(dump.find(c.comment), std::string::npos) << dump;
         EXPECT_NE(dump.find("\nend\n"), std::string::npos);
         if (c.frame)
+        {
             EXPECT_NE(dump.find(c.frame), std::string::npos) << dump;
+        }
     }
 }
 

@@ -44,9 +44,11 @@ TEST(LogTest, FileLinesCarryLevelAndTime)
     Utility::LogStreamFor(7) << "LogTest: level seven" << std::endl;
 
     const std::string file = WrittenLog();
-    EXPECT_TRUE(std::regex_search(file, std::regex(R"(\[LOG   @ )" + Time + R"(LogTest: first half, \[LOG   @ )" + Time +
-                                                   "second half 1.5000\n")))
-        << file;
+    // Two flushes are two file messages, the first without a line end. (Messages of other
+    // threads may come between them: the queue keeps the order per thread only.)
+    EXPECT_TRUE(std::regex_search(file, std::regex(R"(\[LOG   @ )" + Time + R"(LogTest: first half, \[)"))) << file;
+    EXPECT_TRUE(std::regex_search(file, std::regex(R"(\[LOG   @ )" + Time + "second half 1.5000\n"))) << file;
+    EXPECT_LT(file.find("first half"), file.find("second half"));
     EXPECT_TRUE(std::regex_search(file, std::regex(R"(\[WARN  @ )" + Time + "LogTest: a warning\n")));
     EXPECT_TRUE(std::regex_search(file, std::regex(R"(\[ERROR @ )" + Time + "LogTest: an error\n")));
     EXPECT_TRUE(std::regex_search(file, std::regex(R"(\[ERROR @ )" + Time + "LogTest: level seven\n")));
@@ -67,6 +69,10 @@ TEST(LogTest, RotationKeepsTheTenNewestLogFilesOnly)
         fs::last_write_time(path, now - std::chrono::hours(100 - i));
     }
     std::ofstream(folder / "notes.txt") << "keep";
+    // A link is not one of our files, however old its target.
+    std::ofstream(temp.Path() / "target.log") << "elsewhere";
+    fs::last_write_time(temp.Path() / "target.log", now - std::chrono::hours(2000));
+    fs::create_symlink(temp.Path() / "target.log", folder / "link.log");
     fs::last_write_time(folder / "notes.txt", now - std::chrono::hours(1000));
 
     fs::path created;
@@ -79,7 +85,7 @@ TEST(LogTest, RotationKeepsTheTenNewestLogFilesOnly)
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    std::vector<std::string> expected{created.filename().string(), "folder.log", "notes.txt"};
+    std::vector<std::string> expected{created.filename().string(), "folder.log", "link.log", "notes.txt"};
     for (int i = 2; i < 12; ++i)
         expected.push_back("old-" + std::to_string(i) + ".log");
     std::sort(expected.begin(), expected.end());
