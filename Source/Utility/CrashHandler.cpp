@@ -139,7 +139,8 @@ namespace Utility
                 // The module search starts only at the faulting frame and needs a symbol there.
                 if (first >= 0 && hasSymbol && hasModule && !moduleFound)
                 {
-                    std::snprintf(moduleName, sizeof(moduleName), "%s", modules[frameCount]);
+                    std::memcpy(moduleName, modules[frameCount], sizeof(moduleName));
+                    moduleName[sizeof(moduleName) - 1] = '\0';
                     moduleFound = true;
                 }
             }

@@ -38,6 +38,13 @@ namespace
             return texts;
         }
         static void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+        // prefix + number, built by appending (g++ 12 warns falsely about "text" + std::string).
+        static std::string Numbered(const char* prefix, int number)
+        {
+            std::string text(prefix);
+            text += std::to_string(number);
+            return text;
+        }
     };
 }
 
@@ -126,7 +133,7 @@ TEST_F(ConsoleTest, EchoBlankLinesAndHistory)
 TEST_F(ConsoleTest, BuffersDropTheOldestEntries)
 {
     for (int i = 0; i < 513; ++i)
-        Console::AddLine("line " + std::to_string(i));
+        Console::AddLine(Numbered("line ", i));
     auto texts = Texts();
     ASSERT_EQ(texts.size(), Console::MaxLines);
     EXPECT_EQ(texts.front(), "line 1");
@@ -134,7 +141,7 @@ TEST_F(ConsoleTest, BuffersDropTheOldestEntries)
     Console::ForEachLine([](const Console::Line& line) { EXPECT_EQ(line.colour, Console::ErrorColour); });
 
     for (int i = 0; i < 65; ++i)
-        Console::Execute("h" + std::to_string(i));
+        Console::Execute(Numbered("h", i));
     EXPECT_EQ(Console::History().size(), Console::MaxHistory);
     EXPECT_EQ(Console::History().front(), "h1");
     EXPECT_EQ(Console::History().back(), "h64");
@@ -195,8 +202,10 @@ TEST_F(ConsoleTest, ExecStopsNestingAtSixteenFiles)
 {
     // Each file runs the next; file 20 would print "deepest".
     for (int i = 1; i <= 20; ++i)
-        Write("f" + std::to_string(i) + ".cfg", i < 20 ? "echo depth " + std::to_string(i) + "\nexec f" + std::to_string(i + 1) + ".cfg"
-                                                       : "echo deepest");
+    {
+        std::string text = i < 20 ? Numbered("echo depth ", i) + Numbered("\nexec f", i + 1) + ".cfg" : "echo deepest";
+        Write(Numbered("f", i) + ".cfg", text);
+    }
     Console::Execute("exec f1.cfg");
     const auto texts = Texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "depth 16"), texts.end());
