@@ -239,6 +239,20 @@ namespace Graphics::ImageManip
         return std::int8_t(std::round(y * 127.0f));
     }
 
+    // Stores channel value x into a byte-addressed (not packed) field.
+    template <typename F, bool FillRule = false>
+    inline void EncodeField(std::uint8_t* pixel, float x)
+    {
+        if constexpr (F::Kind == FieldKind::U8)
+            pixel[F::Pos] = std::uint8_t(EncodeUnorm(x, F::Max));
+        else if constexpr (F::Kind == FieldKind::U16)
+            StoreWord<2>(pixel + F::Pos, EncodeUnorm(x, F::Max));
+        else if constexpr (F::Kind == FieldKind::S8)
+            pixel[F::Pos] = std::uint8_t(FillRule ? EncodeSnormFill(x) : EncodeSnormConvert(x));
+        else
+            std::memcpy(pixel + F::Pos, &x, 4);
+    }
+
     // Writes one pixel of D. valueOf.template operator()<I>() gives field I's channel value.
     // FillRule selects the signed encoding of a fill colour.
     template <typename D, bool FillRule = false, typename ValueOf>
@@ -256,20 +270,7 @@ namespace Graphics::ImageManip
             }
             else
             {
-                (
-                    [&] {
-                        using F = typename D::template FieldAt<I>;
-                        const float x = valueOf.template operator()<I>();
-                        if constexpr (F::Kind == FieldKind::U8)
-                            out[F::Pos] = std::uint8_t(EncodeUnorm(x, F::Max));
-                        else if constexpr (F::Kind == FieldKind::U16)
-                            StoreWord<2>(out + F::Pos, EncodeUnorm(x, F::Max));
-                        else if constexpr (F::Kind == FieldKind::S8)
-                            out[F::Pos] = std::uint8_t(FillRule ? EncodeSnormFill(x) : EncodeSnormConvert(x));
-                        else
-                            std::memcpy(out + F::Pos, &x, 4);
-                    }(),
-                    ...);
+                (EncodeField<typename D::template FieldAt<I>, FillRule>(out, valueOf.template operator()<I>()), ...);
             }
         }(std::make_index_sequence<D::FieldCount>{});
     }

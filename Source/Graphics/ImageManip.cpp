@@ -25,6 +25,25 @@ namespace Graphics::ImageManip
     {
         constexpr float DefaultFor(char letter) { return letter == 'A' ? 1.0f : 0.0f; }
 
+        // Decoding and encoding within one storage kind gives back the stored value, so a field
+        // of the same kind is copied as it is; any other field goes through its channel value.
+        template <typename S, typename D, std::size_t I, typename ValueOf>
+        inline void ConvertField(const std::uint8_t* s, std::uint8_t* d, ValueOf& valueOf)
+        {
+            using DF = typename D::template FieldAt<I>;
+            constexpr int from = S::Find(DF::Letter);
+            if constexpr (from >= 0 && DF::Kind != FieldKind::Packed &&
+                          S::template FieldAt<std::size_t(from < 0 ? 0 : from)>::Kind == DF::Kind)
+            {
+                constexpr unsigned bytes = DF::Kind == FieldKind::F32 ? 4 : DF::Kind == FieldKind::U16 ? 2 : 1;
+                std::memcpy(d + DF::Pos, s + S::template FieldAt<std::size_t(from)>::Pos, bytes);
+            }
+            else
+            {
+                EncodeField<DF>(d, valueOf.template operator()<I>());
+            }
+        }
+
         // One loop per ordered pair: the channel mapping, storage kinds and defaults are
         // constants inside it.
         template <typename S, typename D>
@@ -37,14 +56,19 @@ namespace Graphics::ImageManip
                 std::uint8_t* d = dest + std::size_t(y) * destPitch;
                 for (std::uint32_t x = 0; x < size.x; ++x, s += S::Stride, d += D::Stride)
                 {
-                    EncodePixel<D>(d, [s]<std::size_t I>() {
+                    auto valueOf = [s]<std::size_t I>() {
                         constexpr char letter = D::template FieldAt<I>::Letter;
                         constexpr int from = S::Find(letter);
                         if constexpr (from >= 0)
                             return Decode<S, std::size_t(from)>(s);
                         else
                             return DefaultFor(letter);
-                    });
+                    };
+                    if constexpr (D::Word != 0)
+                        EncodePixel<D>(d, valueOf);
+                    else
+                        [&]<std::size_t... I>(std::index_sequence<I...>) { (ConvertField<S, D, I>(s, d, valueOf), ...); }(
+                            std::make_index_sequence<D::FieldCount>{});
                 }
             }
         }
