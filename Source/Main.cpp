@@ -16,7 +16,10 @@ namespace
 }
 
 // Hybrid-graphics drivers look for this symbol; it has no effect here.
-extern "C" __attribute__((visibility("default"))) unsigned long NvOptimusEnablement = 1;
+extern "C"
+{
+    __attribute__((visibility("default"))) unsigned long NvOptimusEnablement = 1;
+}
 
 int main(int argc, char** argv)
 {
