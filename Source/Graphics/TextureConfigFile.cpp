@@ -1,0 +1,42 @@
+#include "Utility/ExecutableTimestamp.h"
+UTILITY_UNIT_TIMESTAMP()
+
+#include "Graphics/TextureConfigFile.h"
+
+#include "Graphics/TextureData.h"
+#include "Utility/Log.h"
+
+#include <iomanip>
+
+namespace Graphics
+{
+    TextureConfigFile::TextureConfigFile(std::string_view path) : FrameFileNames{std::string(path)}
+    {
+        Name = Utility::PooledString(path);
+    }
+
+    bool TextureConfigFile::Equals(const BaseResourceConfig& other) const
+    {
+        const auto* file = dynamic_cast<const TextureConfigFile*>(&other);
+        return file && NoMips == file->NoMips && MultiplyAlpha == file->MultiplyAlpha && FrameFileNames == file->FrameFileNames &&
+               BaseTextureConfig::Equals(other);
+    }
+
+    std::shared_ptr<BaseTextureConfig> TextureConfigFile::Clone() const { return std::make_shared<TextureConfigFile>(*this); }
+
+    std::shared_ptr<TextureData> TextureConfigFile::CreateTextureData() const
+    {
+        if (FrameFileNames.empty())
+        {
+            Utility::LogError() << "Failed to create texture data for " << '"' << Name.View() << '"' << ": no frames specified"
+                                << std::endl;
+            return nullptr;
+        }
+        // Decoding the frame files into one pixel buffer and creating the device texture from it
+        // comes with texture loading from files; until then such a texture fails to load and draws
+        // with the error texture's data.
+        Utility::LogError() << "Failed to create texture data for " << std::quoted(Name.Str())
+                            << ": loading textures from files is not available in this build" << std::endl;
+        return nullptr;
+    }
+}
