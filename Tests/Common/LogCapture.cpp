@@ -54,4 +54,45 @@ namespace TestSupport
             all += l.text;
         return all;
     }
+
+    namespace
+    {
+        template <class Visit>
+        void ForEachLine(const std::vector<LogCapture::Line>& chunks, Visit&& visit)
+        {
+            for (const LogCapture::Line& chunk : chunks)
+            {
+                std::string_view rest = chunk.text;
+                while (!rest.empty())
+                {
+                    const std::size_t end = rest.find('\n');
+                    visit(chunk.level, rest.substr(0, end));
+                    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+                }
+            }
+        }
+    }
+
+    std::vector<std::string> LogCapture::Texts(int level) const
+    {
+        std::vector<std::string> texts;
+        ForEachLine(Lines(), [&](int l, std::string_view line) {
+            if (l == level)
+                texts.emplace_back(line);
+        });
+        return texts;
+    }
+
+    int LogCapture::Count(std::string_view fragment) const
+    {
+        int count = 0;
+        ForEachLine(Lines(), [&](int, std::string_view line) { count += line.find(fragment) != std::string_view::npos; });
+        return count;
+    }
+
+    void LogCapture::Clear()
+    {
+        std::lock_guard lock(s_Mutex);
+        s_Lines.clear();
+    }
 }

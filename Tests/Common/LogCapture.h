@@ -27,6 +27,12 @@ namespace TestSupport
         std::vector<Line> Lines() const;
         bool Contains(int level, std::string_view fragment) const;
         std::string All() const;
+        // The captured lines of one level (0 information, 1 warning, 2 error), one entry per
+        // line, without the newline.
+        std::vector<std::string> Texts(int level) const;
+        // Number of captured lines of any level that contain the fragment.
+        int Count(std::string_view fragment) const;
+        void Clear();
 
     private:
         static void Sink(std::string_view text, int level);
