@@ -2,10 +2,12 @@
 // to memcpy of the same bytes (the limit), mip-chain generation, and resource-manager lookups.
 #include "Graphics/ImageFormatInfo.h"
 #include "Graphics/ImageManip.h"
+#include "Graphics/ResourceManager.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -82,6 +84,95 @@ namespace
         state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(top.size()));
     }
 }
+
+namespace
+{
+    // Resource tables: 10,000 named resources created and looked up from several threads. The
+    // configurations are lazy, so the numbers are the tables, locks and shared state alone.
+    struct BenchConfig : Graphics::BaseResourceConfig
+    {
+    };
+    struct BenchData : Graphics::BaseResourceData
+    {
+    };
+    class BenchManager : public Graphics::ResourceManager<BenchConfig, BenchData>
+    {
+    public:
+        void Init() override {}
+        bool CreateResourceData(const BenchConfig&, std::shared_ptr<BenchData>& data) override
+        {
+            data = std::make_shared<BenchData>();
+            return true;
+        }
+    };
+
+    constexpr int Resources = 10000;
+    constexpr int Generations = 8; // iterations of the creation benchmark, each with fresh names
+
+    std::vector<std::shared_ptr<const BenchConfig>> MakeConfigs(int generations)
+    {
+        std::vector<std::shared_ptr<const BenchConfig>> configs;
+        for (int g = 0; g < generations; ++g)
+            for (int i = 0; i < Resources; ++i)
+            {
+                auto config = std::make_shared<BenchConfig>();
+                config->Name = Utility::PooledString("bench/" + std::to_string(g) + "/" + std::to_string(i) + ".png");
+                config->LazyLoad = true;
+                config->AllowExpiration = true;
+                configs.push_back(std::move(config));
+            }
+        return configs;
+    }
+
+    BenchManager* s_Bench = nullptr;
+
+    void ResourceCreate(benchmark::State& state)
+    {
+        static const auto configs = MakeConfigs(Generations);
+        if (state.thread_index() == 0)
+            s_Bench = new BenchManager();
+        int generation = 0;
+        for (auto _ : state)
+        {
+            const int begin = generation * Resources;
+            for (int i = begin + state.thread_index(); i < begin + Resources; i += state.threads())
+                benchmark::DoNotOptimize(s_Bench->GetOrCreate(configs[std::size_t(i)]));
+            ++generation;
+        }
+        state.SetItemsProcessed(std::int64_t(state.iterations()) * Resources / state.threads());
+        if (state.thread_index() == 0)
+        {
+            s_Bench->ShutdownAll();
+            delete s_Bench;
+        }
+    }
+
+    void ResourceLookup(benchmark::State& state)
+    {
+        static const auto configs = MakeConfigs(1);
+        if (state.thread_index() == 0)
+        {
+            s_Bench = new BenchManager();
+            for (const auto& config : configs)
+                s_Bench->GetOrCreate(config);
+        }
+        for (auto _ : state)
+            for (int i = state.thread_index(); i < Resources; i += state.threads())
+            {
+                const Graphics::BaseResource handle(s_Bench->FindResource(configs[std::size_t(i)]->Name));
+                benchmark::DoNotOptimize(handle.GetSharedData()->GetAtom(false));
+            }
+        state.SetItemsProcessed(std::int64_t(state.iterations()) * Resources / state.threads());
+        if (state.thread_index() == 0)
+        {
+            s_Bench->ShutdownAll();
+            delete s_Bench;
+        }
+    }
+}
+
+BENCHMARK(ResourceCreate)->Iterations(Generations)->Threads(1)->Threads(4)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ResourceLookup)->Threads(1)->Threads(4)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(Memcpy, RGBA_8u8u8u8u, ImageFormat::RGBA_8u8u8u8u)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Convert, RGB_8u8u8u_to_RGBA_8u8u8u8u, ImageFormat::RGB_8u8u8u, ImageFormat::RGBA_8u8u8u8u)->Unit(benchmark::kMillisecond);
