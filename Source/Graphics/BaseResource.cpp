@@ -6,11 +6,33 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/BaseResourceManager.h"
 #include "Platform/Win32/Win32.h"
 #include "Utility/Log.h"
+#include "Utility/ReflectBuilders.h"
 
 #include <ostream>
 
+UTILITY_REFLECT_ENUM(Graphics::ResourceLoadState, "ResourceLoadState", "enum Graphics::ResourceLoadState",
+                     {"Uninitialized", 0}, {"Waiting", 1}, {"Reloading", 2}, {"Loaded", 3}, {"Failed", 4}, {"Expired", 5},
+                     {"Shutdown", 6})
+
+UTILITY_REFLECT_CLASS(Graphics::BaseResourceConfig, "BaseResourceConfig", "class Graphics::BaseResourceConfig")
+{
+    using Attributes = Utility::ReflectTypeInfo::MemberAttributes;
+    UTILITY_REFLECT_MEMBER("Name", Name).Flags(Attributes::CommitOnEnter).Tooltip("Unique name for this resource.");
+    UTILITY_REFLECT_MEMBER("AllowExpiration", AllowExpiration)
+        .Optional()
+        .Tooltip("True if this resource should expire after not being used for <resource_expiration_time> seconds.");
+    UTILITY_REFLECT_MEMBER("LazyLoad", LazyLoad)
+        .Optional()
+        .Tooltip("True if this resource should start out expired, otherwise loading is started upon instantiation.");
+}
+
 namespace Graphics
 {
+    const Utility::ReflectTypeInfo::ClassData& BaseResourceConfig::GetClassData() const
+    {
+        return Utility::GetClassData<BaseResourceConfig>();
+    }
+
     namespace
     {
         std::int64_t PerformanceCounterNanoseconds()

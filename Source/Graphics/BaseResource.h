@@ -9,6 +9,7 @@
 // Taking a snapshot marks the resource used now; that time drives expiry, and touching an
 // expired resource asks its manager to load it again.
 #include "Utility/PooledString.h"
+#include "Utility/ReflectTypeInfo.h"
 
 #include <atomic>
 #include <cstdint>
@@ -38,7 +39,8 @@ namespace Graphics
     public:
         // The object's own address, for the reflection code.
         virtual void* GetReflectedObject() { return this; }
-        // The reflected class description (GetClassData) joins here with the reflection records.
+        // The reflected class description of the object's dynamic type.
+        virtual const Utility::ReflectTypeInfo::ClassData& GetClassData() const;
         virtual ~BaseResourceConfig() = default;
         // True when both names are the same pooled string. Derived configurations compare more.
         virtual bool Equals(const BaseResourceConfig& other) const { return Name == other.Name; }
@@ -174,3 +176,6 @@ namespace Graphics
         }
     };
 }
+
+UTILITY_REFLECT_DECLARE(Graphics::ResourceLoadState)
+UTILITY_REFLECT_DECLARE(Graphics::BaseResourceConfig)

@@ -26,6 +26,8 @@ namespace Graphics
         // ChannelSwizzles presence and values, then the Name. Derived kinds compare more first;
         // `other` must be of this kind (or derived from it).
         bool Equals(const BaseResourceConfig& other) const override;
+        // The record of BaseTextureConfig (image-file configurations return their own).
+        const Utility::ReflectTypeInfo::ClassData& GetClassData() const override;
         // A new configuration of the same kind with every field copied.
         virtual std::shared_ptr<BaseTextureConfig> Clone() const = 0;
         // Produces the loaded texture, on a loading thread; null when it cannot be made.
@@ -45,3 +47,8 @@ namespace Graphics
         BaseTextureConfig& operator=(BaseTextureConfig&&) = default;
     };
 }
+
+UTILITY_REFLECT_DECLARE(Graphics::TextureDimension)
+UTILITY_REFLECT_DECLARE(Graphics::TextureSwizzleChannel)
+UTILITY_REFLECT_DECLARE(Graphics::BaseTextureConfig::Swizzle)
+UTILITY_REFLECT_DECLARE(Graphics::BaseTextureConfig)

@@ -27,3 +27,7 @@ namespace Graphics
         Texture(TextureManager& manager, std::shared_ptr<const BaseTextureConfig> config, std::shared_ptr<TextureData> data);
     };
 }
+
+// In JSON a texture reference is the texture's name; reading a name gives the texture manager's
+// resource of that name, or a new image-file texture of that path (mode GetOrCreate).
+UTILITY_REFLECT_DECLARE(Graphics::Texture)

@@ -5,11 +5,26 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Graphics/TextureData.h"
 #include "Utility/Log.h"
+#include "Utility/ReflectBuilders.h"
 
 #include <iomanip>
 
+UTILITY_REFLECT_CLASS(Graphics::TextureConfigFile, "TextureConfigFile", "class Graphics::TextureConfigFile")
+{
+    using Attributes = Utility::ReflectTypeInfo::MemberAttributes;
+    builder.Base<Graphics::BaseTextureConfig>();
+    UTILITY_REFLECT_MEMBER("NoMips", NoMips).Optional();
+    UTILITY_REFLECT_MEMBER("MultiplyAlpha", MultiplyAlpha).Optional();
+    UTILITY_REFLECT_MEMBER("FrameFileNames", FrameFileNames).Flags(Attributes::Optional | Attributes::ImageBrowse | Attributes::CommitOnEnter);
+}
+
 namespace Graphics
 {
+    const Utility::ReflectTypeInfo::ClassData& TextureConfigFile::GetClassData() const
+    {
+        return Utility::GetClassData<TextureConfigFile>();
+    }
+
     TextureConfigFile::TextureConfigFile(std::string_view path) : FrameFileNames{std::string(path)}
     {
         Name = Utility::PooledString(path);

@@ -24,6 +24,7 @@ namespace Graphics
         // NoMips, MultiplyAlpha and FrameFileNames, then the base comparison. AllowExpiration,
         // LazyLoad, Dimension and m_IsSRGB are not compared.
         bool Equals(const BaseResourceConfig& other) const override;
+        const Utility::ReflectTypeInfo::ClassData& GetClassData() const override;
         std::shared_ptr<BaseTextureConfig> Clone() const override;
         std::shared_ptr<TextureData> CreateTextureData() const override;
 
@@ -34,3 +35,5 @@ namespace Graphics
         bool m_IsSRGB = false;
     };
 }
+
+UTILITY_REFLECT_DECLARE(Graphics::TextureConfigFile)

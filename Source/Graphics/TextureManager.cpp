@@ -5,8 +5,15 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
+#include "Utility/ReflectBuilders.h"
 
 #include <iomanip>
+
+UTILITY_REFLECT_ENUM(Graphics::TextureManager::CCLUT, "TextureManager::CCLUT", "enum Graphics::TextureManager::CCLUT",
+                     {"Default", 0}, {"Inverted", 1}, {"Hue_60", 2}, {"Hue_120", 3}, {"Hue_180", 4}, {"Hue_240", 5},
+                     {"Hue_300", 6}, {"Monochrome", 7}, {"NoBlue", 8})
+// The reflected tables of D3D11_USAGE, D3D11_BIND_FLAG and D3D11_RESOURCE_MISC_FLAG are
+// registered here once the graphics device layer provides those enumerations.
 
 namespace Graphics
 {
@@ -21,19 +28,8 @@ namespace Graphics
 
     const char* TextureManager::GetCCLUTName(CCLUT lut)
     {
-        switch (lut)
-        {
-        case CCLUT::Default: return "Default";
-        case CCLUT::Inverted: return "Inverted";
-        case CCLUT::Hue_60: return "Hue_60";
-        case CCLUT::Hue_120: return "Hue_120";
-        case CCLUT::Hue_180: return "Hue_180";
-        case CCLUT::Hue_240: return "Hue_240";
-        case CCLUT::Hue_300: return "Hue_300";
-        case CCLUT::Monochrome: return "Monochrome";
-        case CCLUT::NoBlue: return "NoBlue";
-        }
-        return nullptr;
+        const auto match = Utility::ReflectEnum::FindReflectValue(Utility::GetReflectEnum<CCLUT>(), &lut);
+        return match ? match->Entry->Name.data() : nullptr;
     }
 
     const std::filesystem::path& TextureManager::GetTextureFolder()

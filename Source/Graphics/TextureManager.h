@@ -72,3 +72,5 @@ namespace Graphics
     TextureManager& CreateTextureManager();
     void DestroyTextureManager();
 }
+
+UTILITY_REFLECT_DECLARE(Graphics::TextureManager::CCLUT)

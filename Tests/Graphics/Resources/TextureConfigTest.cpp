@@ -1,6 +1,9 @@
 #include "Graphics/TextureConfigData.h"
 #include "Graphics/TextureConfigFile.h"
 
+#include "Serialization/Value.h"
+#include "Utility/ReflectBuilders.h"
+
 #include <gtest/gtest.h>
 
 using namespace Graphics;
@@ -102,4 +105,42 @@ TEST(TextureConfig, InMemoryPixelsAreShapedAndCounted)
     EmptyAllocator refusing;
     EXPECT_THROW(TextureConfigData("big", F::RGBA_8u8u8u8u, {64, 64, 1}, true, 1, &refusing), std::runtime_error);
     EXPECT_EQ(TextureConfigData::s_AllocatedBytes.load(), before) << "nothing counted";
+}
+
+TEST(TextureConfig, JsonFormThroughTheReflectionRecords)
+{
+    using Serialization::Value;
+    const Utility::ReflectTypeInfo& type = Utility::TypeInfoOf<TextureConfigFile>();
+
+    TextureConfigFile config("levels/rock.png");
+    Value onlyName;
+    onlyName.MakeObject()["Name"] = "levels/rock.png";
+    EXPECT_EQ(type.GetTypeData().Deserialize(&config, onlyName), 0);
+    EXPECT_EQ(config.FrameFileNames, std::vector<std::string>{"levels/rock.png"});
+    EXPECT_TRUE(config.MultiplyAlpha);
+    EXPECT_TRUE(config.LazyLoad);
+
+    Value full;
+    full.MakeObject()["Name"] = "anim";
+    full["FrameFileNames"] = Value(Value::Array{Value("a.png"), Value("b.png")});
+    full["Dimension"] = "3D";
+    full["NoMips"] = true;
+    full["ChannelSwizzles"] = Value(Value::Array{Value("Red"), Value("Red"), Value("Red"), Value("Alpha")});
+    EXPECT_EQ(type.GetTypeData().Deserialize(&config, full), 0);
+    EXPECT_EQ(config.Name, Utility::PooledString("anim"));
+    EXPECT_EQ(config.FrameFileNames, (std::vector<std::string>{"a.png", "b.png"})) << "replaced, not extended";
+    EXPECT_EQ(config.Dimension, TextureDimension::Tex3D);
+    EXPECT_TRUE(config.NoMips);
+    ASSERT_TRUE(config.ChannelSwizzles);
+    EXPECT_EQ((*config.ChannelSwizzles)[3], TextureSwizzleChannel::Alpha);
+
+    Value written;
+    EXPECT_EQ(type.GetTypeData().Serialize(&config, written), 0);
+    EXPECT_EQ(written["Name"].GetString(), "anim");
+    EXPECT_EQ(written["Dimension"].GetString(), "3D");
+    EXPECT_EQ(written["ChannelSwizzles"].GetArray().size(), 4u);
+
+    EXPECT_EQ(config.GetClassData().Name, "TextureConfigFile");
+    EXPECT_EQ(TextureConfigDataEmpty().GetClassData().Name, "BaseTextureConfig");
+    EXPECT_EQ(Utility::GetClassData<TextureConfigFile>().Base->Base->Name, "BaseResourceConfig");
 }

@@ -5,6 +5,8 @@
 #include "Common/LogCapture.h"
 #include "Utility/ConVar.h"
 
+#include "Serialization/Value.h"
+
 #include <gtest/gtest.h>
 
 using namespace Graphics;
@@ -99,4 +101,22 @@ TEST_F(TextureManagerTest, LoadedTexturesOutsideTheTablesAndMissingManager)
     EXPECT_THROW(Texture(Blank("late", {1, 1, 1}), ResourceCreateMode::GetOrCreate), std::bad_function_call);
     EXPECT_THROW(GetTextureManager(), std::bad_optional_access);
     CreateTextureManager(); // for the fixture's tear-down
+}
+
+TEST_F(TextureManagerTest, TextureReferencesInJson)
+{
+    using Serialization::Value;
+    const auto& type = Utility::TypeInfoOf<Texture>().GetTypeData();
+    Texture first, second;
+    EXPECT_EQ(type.Deserialize(&first, Value("UI/icon.png")), 0);
+    EXPECT_EQ(type.Deserialize(&second, Value("UI/icon.png")), 0);
+    EXPECT_TRUE(first == second) << "the same reference read twice shares one resource";
+
+    Value out;
+    EXPECT_EQ(type.Serialize(&first, out), 0);
+    EXPECT_EQ(out.GetString(), "UI/icon.png");
+
+    Texture untouched;
+    EXPECT_EQ(type.Deserialize(&untouched, Value(3.0)), 2);
+    EXPECT_TRUE(untouched.IsEmpty());
 }
