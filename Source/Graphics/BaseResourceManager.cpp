@@ -124,11 +124,9 @@ namespace Graphics
     {
         const Utility::PooledString name = config->Name;
         Lock pending(m_PendingLock);
-        if (auto it = m_Pending.find(name); it != m_Pending.end())
-            return it->second->Resource;
         Lock completed(m_CompletedLock);
-        if (auto it = m_Completed.find(name); it != m_Completed.end())
-            return it->second;
+        if (SharedResource existing = FindResource(name))
+            return existing;
 
         auto group = std::make_shared<LoadingGroup>();
         group->Config = config;
