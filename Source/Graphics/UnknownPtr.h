@@ -7,8 +7,12 @@
 // HRESULT-like signed 32-bit result for the queries), so it does not depend on the graphics
 // layer's headers. Not synchronised: a holder belongs to one thread at a time; the reference
 // counts themselves are the object's business.
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace Graphics
@@ -108,6 +112,49 @@ namespace Graphics
             if (!result)
                 throw std::runtime_error("Interface not supported");
             return UnknownPtr<I>::Attach(result);
+        }
+
+        // Debug names: the object's private data under `key` (WKPDID_D3DDebugObjectName), the
+        // text's bytes without a terminating zero. The interface types and ids are the graphics
+        // layer's ID3D11DeviceChild and IDXGIObject; the layer's header adds the overloads that
+        // fill them in.
+        //
+        // Stores the name through the device-child interface, or through the DXGI object when
+        // the object is no device child or that call failed. False, with nothing done, for an
+        // empty holder or an object with neither interface.
+        template <typename DeviceChild, typename DxgiObject, typename Iid, typename Key>
+        bool SetDebugName(std::string_view name, const Iid& deviceChildId, const Iid& dxgiObjectId, const Key& key) const
+        {
+            const auto size = std::uint32_t(std::min<std::size_t>(name.size(), std::numeric_limits<std::uint32_t>::max()));
+            if (auto child = UnknownPtr<DeviceChild>::Attach(TryQueryAs<DeviceChild>(deviceChildId)))
+                if (std::int32_t(child->SetPrivateData(key, size, name.data())) >= 0)
+                    return true;
+            if (auto object = UnknownPtr<DxgiObject>::Attach(TryQueryAs<DxgiObject>(dxgiObjectId)))
+                return std::int32_t(object->SetPrivateData(key, size, name.data())) >= 0;
+            return false;
+        }
+
+        // The name stored through the device-child interface (there is no DXGI fallback for
+        // reading); empty, with *found cleared, when the object is no device child or has none.
+        // Callers decide by the flag, not by emptiness.
+        template <typename DeviceChild, typename Iid, typename Key>
+        std::string GetDebugName(const Iid& deviceChildId, const Key& key, bool* found = nullptr) const
+        {
+            if (found)
+                *found = false;
+            auto child = UnknownPtr<DeviceChild>::Attach(TryQueryAs<DeviceChild>(deviceChildId));
+            if (!child)
+                return {};
+            std::uint32_t size = 0;
+            if (std::int32_t(child->GetPrivateData(key, &size, nullptr)) < 0)
+                return {};
+            std::string name(size, '\0');
+            if (std::int32_t(child->GetPrivateData(key, &size, name.data())) < 0)
+                return {};
+            name.resize(std::min<std::size_t>(size, name.size()));
+            if (found)
+                *found = true;
+            return name;
         }
 
         friend bool operator==(const UnknownPtr& a, const UnknownPtr& b) { return a.m_Ptr == b.m_Ptr; }

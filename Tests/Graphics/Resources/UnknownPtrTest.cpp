@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
+#include <string>
+
 using Graphics::UnknownPtr;
 
 namespace
@@ -94,4 +98,115 @@ TEST(UnknownPtr, QueriesReturnOwnedReferencesOrNothing)
     {
         EXPECT_STREQ(e.what(), "Interface not supported");
     }
+}
+
+namespace
+{
+    // Debug-name doubles: a device child (interface 10) and a DXGI object (interface 11) storing
+    // private data by key, and an object that is only one of them.
+    constexpr int DeviceChildId = 10, DxgiObjectId = 11, NameKey = 77;
+    constexpr std::int32_t NotFound = std::int32_t(0x887A0002u);
+
+    struct NamedObject
+    {
+        bool IsChild = true, IsDxgi = true, FailChildSet = false;
+        int Refs = 1;
+        std::map<int, std::string> ChildData, DxgiData;
+        unsigned long AddRef() { return ++Refs; }
+        unsigned long Release() { return --Refs; }
+        std::int32_t QueryInterface(int iid, void** out)
+        {
+            *out = nullptr;
+            if ((iid == DeviceChildId && IsChild) || (iid == DxgiObjectId && IsDxgi))
+            {
+                *out = iid == DeviceChildId ? static_cast<void*>(&Child) : static_cast<void*>(&Dxgi);
+                AddRef();
+                return 0;
+            }
+            return Graphics::detail::NoInterfaceResult;
+        }
+
+        struct ChildView
+        {
+            NamedObject* Owner;
+            unsigned long AddRef() { return Owner->AddRef(); }
+            unsigned long Release() { return Owner->Release(); }
+            std::int32_t SetPrivateData(int key, std::uint32_t size, const void* data)
+            {
+                if (Owner->FailChildSet)
+                    return std::int32_t(0x80070057u);
+                Owner->ChildData[key].assign(static_cast<const char*>(data), size);
+                return 0;
+            }
+            std::int32_t GetPrivateData(int key, std::uint32_t* size, void* data)
+            {
+                auto it = Owner->ChildData.find(key);
+                if (it == Owner->ChildData.end())
+                    return NotFound;
+                if (data)
+                    std::memcpy(data, it->second.data(), std::min<std::size_t>(*size, it->second.size()));
+                *size = std::uint32_t(it->second.size());
+                return 0;
+            }
+        } Child{this};
+
+        struct DxgiView
+        {
+            NamedObject* Owner;
+            unsigned long AddRef() { return Owner->AddRef(); }
+            unsigned long Release() { return Owner->Release(); }
+            std::int32_t SetPrivateData(int key, std::uint32_t size, const void* data)
+            {
+                Owner->DxgiData[key].assign(static_cast<const char*>(data), size);
+                return 0;
+            }
+        } Dxgi{this};
+    };
+
+    using Holder = UnknownPtr<NamedObject>;
+    bool SetName(const Holder& holder, std::string_view name)
+    {
+        return holder.SetDebugName<NamedObject::ChildView, NamedObject::DxgiView>(name, DeviceChildId, DxgiObjectId, NameKey);
+    }
+    std::string GetName(const Holder& holder, bool* found)
+    {
+        return holder.GetDebugName<NamedObject::ChildView>(DeviceChildId, NameKey, found);
+    }
+}
+
+TEST(UnknownPtr, DebugNamesThroughPrivateData)
+{
+    NamedObject texture;
+    {
+        const Holder held(&texture);
+        bool found = true;
+        EXPECT_EQ(GetName(held, &found), "");
+        EXPECT_FALSE(found) << "no name yet";
+        EXPECT_TRUE(SetName(held, "DX TEX2D: hero.png"));
+        EXPECT_EQ(texture.ChildData[NameKey], "DX TEX2D: hero.png");
+        EXPECT_EQ(GetName(held, &found), "DX TEX2D: hero.png");
+        EXPECT_TRUE(found);
+        EXPECT_TRUE(SetName(held, ""));
+        EXPECT_EQ(GetName(held, &found), "");
+        EXPECT_TRUE(found) << "an empty name is still a name";
+
+        texture.FailChildSet = true; // falls back to the DXGI object
+        EXPECT_TRUE(SetName(held, "fallback"));
+        EXPECT_EQ(texture.DxgiData[NameKey], "fallback");
+    }
+    EXPECT_EQ(texture.Refs, 1) << "every queried interface is released";
+
+    NamedObject adapter;
+    adapter.IsChild = false;
+    {
+        const Holder held(&adapter);
+        EXPECT_TRUE(SetName(held, "Glimmerforge Adapter"));
+        bool found = true;
+        EXPECT_EQ(GetName(held, &found), "") << "reading has no DXGI fallback";
+        EXPECT_FALSE(found);
+        adapter.IsDxgi = false;
+        EXPECT_FALSE(SetName(held, "nothing to name"));
+    }
+    EXPECT_EQ(adapter.Refs, 1);
+    EXPECT_FALSE(SetName(Holder(), "empty holder"));
 }
