@@ -9,7 +9,11 @@
 // Include only in units that implement pixel routines: every use instantiates per format.
 #include "Graphics/ImageFormat.h"
 
+#include <algorithm>
 #include <bit>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -219,8 +223,15 @@ namespace Graphics::ImageManip
     // Unsigned normalised encoding: clamp to 0..1, scale, add 0.5, truncate. NaN stores 0.
     inline std::uint32_t EncodeUnorm(float x, float max)
     {
+        // x < 0 -> 0, x > 1 -> max, else x * max. Pixel data is too irregular for branch
+        // prediction, so on SSE the clamp is two instructions (maxss gives 0 for NaN as well).
+#if defined(__SSE2__)
+        const __m128 clamped = _mm_min_ss(_mm_max_ss(_mm_set_ss(x), _mm_setzero_ps()), _mm_set_ss(1.0f));
+        const float y = _mm_cvtss_f32(clamped) * max;
+#else
         const float y = !(x > 0.0f) ? 0.0f : x > 1.0f ? max : x * max;
-        return std::uint32_t(y + 0.5f);
+#endif
+        return std::uint32_t(std::int32_t(y + 0.5f)); // within 0..65535.5: one signed conversion
     }
 
     // Signed normalised encoding of the conversion: -1..1 mapped onto -128..127 through
