@@ -39,6 +39,8 @@ TEST(LogTest, FileLinesCarryLevelAndTime)
 {
     Utility::LogInfo() << "LogTest: first half, " << std::flush;
     Utility::LogInfo() << "second half " << 1.5f << std::endl;
+    // Messages of different threads are not ordered against each other: let these land first.
+    ThreadedFileLogger::Get().WaitUntilWritten();
     std::thread([] { Utility::LogWarn() << "LogTest: a warning" << std::endl; }).join();
     Utility::LogError() << "LogTest: an error" << std::endl;
     Utility::LogStreamFor(7) << "LogTest: level seven" << std::endl;
