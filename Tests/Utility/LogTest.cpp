@@ -39,16 +39,16 @@ TEST(LogTest, FileLinesCarryLevelAndTime)
 {
     Utility::LogInfo() << "LogTest: first half, " << std::flush;
     Utility::LogInfo() << "second half " << 1.5f << std::endl;
+    // Messages of different threads are not ordered against each other: let these land first.
+    ThreadedFileLogger::Get().WaitUntilWritten();
     std::thread([] { Utility::LogWarn() << "LogTest: a warning" << std::endl; }).join();
     Utility::LogError() << "LogTest: an error" << std::endl;
     Utility::LogStreamFor(7) << "LogTest: level seven" << std::endl;
 
     const std::string file = WrittenLog();
-    // Two flushes are two file messages, the first without a line end. (Messages of other
-    // threads may come between them: the queue keeps the order per thread only.)
-    EXPECT_TRUE(std::regex_search(file, std::regex(R"(\[LOG   @ )" + Time + R"(LogTest: first half, \[)"))) << file;
-    EXPECT_TRUE(std::regex_search(file, std::regex(R"(\[LOG   @ )" + Time + "second half 1.5000\n"))) << file;
-    EXPECT_LT(file.find("first half"), file.find("second half"));
+    EXPECT_TRUE(std::regex_search(file, std::regex(R"(\[LOG   @ )" + Time + R"(LogTest: first half, \[LOG   @ )" + Time +
+                                                   "second half 1.5000\n")))
+        << file;
     EXPECT_TRUE(std::regex_search(file, std::regex(R"(\[WARN  @ )" + Time + "LogTest: a warning\n")));
     EXPECT_TRUE(std::regex_search(file, std::regex(R"(\[ERROR @ )" + Time + "LogTest: an error\n")));
     EXPECT_TRUE(std::regex_search(file, std::regex(R"(\[ERROR @ )" + Time + "LogTest: level seven\n")));
