@@ -55,7 +55,7 @@ namespace Utility
         sem_t s_RequestPosted;
         sem_t s_DumpDone;
         std::atomic<bool> s_Installed{false};
-        std::atomic<long> s_Owner{0};       // thread id of the thread whose fault is dumped
+        std::atomic<long> s_Owner{0};        // thread id of the thread whose fault is dumped
         std::atomic<bool> s_Finished{false}; // the dump was written (or given up)
         std::atomic<long> s_DumpThreadId{0};
         char s_DumpFolder[4096] = "";
@@ -69,13 +69,20 @@ namespace Utility
         {
             switch (signal)
             {
-            case SIGSEGV: return "SIGSEGV";
-            case SIGBUS: return "SIGBUS";
-            case SIGFPE: return "SIGFPE";
-            case SIGILL: return "SIGILL";
-            case SIGABRT: return "SIGABRT";
-            case 0: return "TERMINATE";
-            default: return "SIGNAL";
+            case SIGSEGV:
+                return "SIGSEGV";
+            case SIGBUS:
+                return "SIGBUS";
+            case SIGFPE:
+                return "SIGFPE";
+            case SIGILL:
+                return "SIGILL";
+            case SIGABRT:
+                return "SIGABRT";
+            case 0:
+                return "TERMINATE";
+            default:
+                return "SIGNAL";
             }
         }
 
@@ -94,8 +101,7 @@ namespace Utility
 #endif
         }
 
-        template <typename Lock>
-        bool TryLockFor(Lock& lock)
+        template <typename Lock> bool TryLockFor(Lock& lock)
         {
             const auto deadline = std::chrono::steady_clock::now() + LockTimeout;
             while (!lock.try_lock())
@@ -131,9 +137,10 @@ namespace Utility
                 DbgHelp::MiniDumpFrame& frame = frames[frameCount];
                 frame.address = reinterpret_cast<std::uintptr_t>(request.frames[i]);
                 frame.displacement = 0;
-                const bool hasSymbol = DbgHelp::SymFromAddr(frame.address, symbols[frameCount], sizeof(symbols[0]),
-                                                            &frame.displacement);
-                const bool hasModule = DbgHelp::SymGetModuleBaseName(frame.address, modules[frameCount], sizeof(modules[0]));
+                const bool hasSymbol =
+                    DbgHelp::SymFromAddr(frame.address, symbols[frameCount], sizeof(symbols[0]), &frame.displacement);
+                const bool hasModule =
+                    DbgHelp::SymGetModuleBaseName(frame.address, modules[frameCount], sizeof(modules[0]));
                 frame.symbol = hasSymbol ? symbols[frameCount] : nullptr;
                 frame.module = hasModule ? modules[frameCount] : nullptr;
                 // The module search starts only at the faulting frame and needs a symbol there.
@@ -297,7 +304,7 @@ namespace Utility
                 sigaction(FatalSignals[i], &s_Previous[i], nullptr);
             std::set_terminate(s_PreviousTerminate);
         }
-    }
+    } // namespace
 
     void InstallCrashHandler()
     {
@@ -326,7 +333,9 @@ namespace Utility
         alternate.ss_size = sizeof(s_AltStack);
         sigaltstack(&alternate, nullptr);
 
-        struct sigaction action{};
+        struct sigaction action
+        {
+        };
         action.sa_sigaction = SignalHandler;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK;
         sigemptyset(&action.sa_mask);
@@ -335,4 +344,4 @@ namespace Utility
         s_PreviousTerminate = std::set_terminate(TerminateHandler);
         std::atexit(RestoreAtExit);
     }
-}
+} // namespace Utility

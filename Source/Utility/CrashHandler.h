@@ -16,4 +16,4 @@ namespace Utility
     // Installs the handlers once (later calls do nothing) and sets up symbol look-up. Call it
     // first thing in the process entry. The previous handlers come back at normal exit.
     void InstallCrashHandler();
-}
+} // namespace Utility

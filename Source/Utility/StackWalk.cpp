@@ -20,7 +20,8 @@ namespace Utility
     void InitializeSymbols()
     {
         std::lock_guard lock(GetDbgHelpMutex());
-        static const bool done = [] {
+        static const bool done = []
+        {
             DbgHelp::SymSetOptions(DbgHelp::SymGetOptions() | DbgHelp::SYMOPT_LOAD_LINES);
             errno = 0;
             if (!DbgHelp::SymInitialize())
@@ -61,4 +62,4 @@ namespace Utility
                 break;
         }
     }
-}
+} // namespace Utility

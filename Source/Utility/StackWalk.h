@@ -32,4 +32,4 @@ namespace Utility
     // Sets up symbol look-up for the process (idempotent); reports a failure on the error
     // stream as "Call to SymInitialize() failed: " and the system's text.
     void InitializeSymbols();
-}
+} // namespace Utility

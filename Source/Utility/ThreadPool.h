@@ -30,7 +30,7 @@ namespace Utility
         Waiting = 2,   // queued, not started
         Running = 3,   // running on a worker or inline in WaitForTask
         Success = 4,
-        Failed = 5,    // finished with failure, or stopped by an exception
+        Failed = 5, // finished with failure, or stopped by an exception
     };
 
     const char* ToString(ThreadPoolTaskResult result);
@@ -87,4 +87,4 @@ namespace Utility
         std::string m_Name;
         bool m_Background;
     };
-}
+} // namespace Utility

@@ -46,7 +46,7 @@ namespace
             return text;
         }
     };
-}
+} // namespace
 
 TEST_F(ConsoleTest, LookupIgnoresCaseButNeedsTheWholeName)
 {
@@ -59,12 +59,14 @@ TEST_F(ConsoleTest, LookupIgnoresCaseButNeedsTheWholeName)
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0], "] PROBE_cmd");
     EXPECT_EQ(texts[2], "Command Not Found! - probe_cm");
-    Console::ForEachLine([](const Console::Line& line) {
-        if (line.text.rfind("Command", 0) == 0)
-            EXPECT_EQ(line.colour, Console::WarningColour);
-        else
-            EXPECT_EQ(line.colour, Console::EchoColour);
-    });
+    Console::ForEachLine(
+        [](const Console::Line& line)
+        {
+            if (line.text.rfind("Command", 0) == 0)
+                EXPECT_EQ(line.colour, Console::WarningColour);
+            else
+                EXPECT_EQ(line.colour, Console::EchoColour);
+        });
     EXPECT_EQ(Console::TakeScrollRequest(), 2);
     EXPECT_EQ(Console::TakeScrollRequest(), 0);
 }
@@ -72,8 +74,10 @@ TEST_F(ConsoleTest, LookupIgnoresCaseButNeedsTheWholeName)
 TEST_F(ConsoleTest, NewestRegistrationWinsAndMissingHandlerIsReported)
 {
     std::string got;
-    Utility::ConCommand older("twin_cmd", Utility::ConCommand::ArgsHandler([&](const std::string& a) { got = "older " + a; }));
-    Utility::ConCommand newer("twin_cmd", Utility::ConCommand::ArgsHandler([&](const std::string& a) { got = "newer " + a; }));
+    Utility::ConCommand older("twin_cmd",
+                              Utility::ConCommand::ArgsHandler([&](const std::string& a) { got = "older " + a; }));
+    Utility::ConCommand newer("twin_cmd",
+                              Utility::ConCommand::ArgsHandler([&](const std::string& a) { got = "newer " + a; }));
     Console::Execute("twin_cmd  a   b ");
     EXPECT_EQ(got, "newer a   b");
 
@@ -95,8 +99,9 @@ TEST_F(ConsoleTest, VariableNameAloneShowsItAndWithValueSetsIt)
     EXPECT_EQ(var.GetValue(), "12 3");
     EXPECT_EQ(Texts(), std::vector<std::string>{"] Spatial_Dist_Probe 12 3"});
     Console::Execute("spatial_dist_probe");
-    EXPECT_EQ(Texts().back(),
-              "\"spatial_dist_probe\" = \"12 3\" ( def. \"200.0\" ) min. 0.0000 max. 1.5000\n- Set Spatializer Distance\n");
+    EXPECT_EQ(
+        Texts().back(),
+        "\"spatial_dist_probe\" = \"12 3\" ( def. \"200.0\" ) min. 0.0000 max. 1.5000\n- Set Spatializer Distance\n");
 }
 
 TEST_F(ConsoleTest, EchoBlankLinesAndHistory)
@@ -152,16 +157,23 @@ TEST_F(ConsoleTest, BuffersDropTheOldestEntries)
 
 TEST_F(ConsoleTest, LogLinesFromOtherThreadsArriveWhole)
 {
-    std::thread worker([] { Utility::LogWarn() << "Console::Test(): part one, " << "part two" << std::endl; });
+    std::thread worker(
+        []
+        {
+            Utility::LogWarn() << "Console::Test(): part one, "
+                               << "part two" << std::endl;
+        });
     worker.join();
     bool seen = false;
-    Console::ForEachLine([&](const Console::Line& line) {
-        if (line.text == "Console::Test(): part one, part two\n")
+    Console::ForEachLine(
+        [&](const Console::Line& line)
         {
-            seen = true;
-            EXPECT_EQ(line.colour, Console::WarningColour);
-        }
-    });
+            if (line.text == "Console::Test(): part one, part two\n")
+            {
+                seen = true;
+                EXPECT_EQ(line.colour, Console::WarningColour);
+            }
+        });
     EXPECT_TRUE(seen);
 }
 
@@ -172,7 +184,7 @@ TEST_F(ConsoleTest, ExecRunsFilesInOrderWithNesting)
     Write("Sub/inner.cfg", "echo two\n");
     Console::Execute("exec outer.cfg");
     EXPECT_EQ(Texts(), (std::vector<std::string>{"] exec outer.cfg", "] echo one", "one", "] exec sub/Inner.cfg",
-                                                  "] echo two", "two", "] ", "] echo three", "three"}));
+                                                 "] echo two", "two", "] ", "] echo three", "three"}));
 }
 
 TEST_F(ConsoleTest, ExecReportsBadInput)
@@ -259,7 +271,8 @@ TEST_F(ConsoleTest, BuiltInsForQuitPerfsizeHelpAndListing)
 TEST_F(ConsoleTest, PlusSwitchesSetSaveShowAndQuit)
 {
     Utility::ConVar fps("probe_fps_max", "0", "Frame cap");
-    const char* argv[] = {"rattlecage", "+probe_fps_max", "30", "+cvar_save_all", "vars.cfg", "+probe_fps_max", "+quit"};
+    const char* argv[] = {"rattlecage", "+probe_fps_max", "30",   "+cvar_save_all",
+                          "vars.cfg",   "+probe_fps_max", "+quit"};
     Utility::CommandLine::Parse(int(std::size(argv)), argv);
     for (const Utility::CommandLineEntry& entry : Utility::CommandLine::Entries())
         if (entry.Switch.size() > 1 && entry.Switch[0] == '+')
@@ -273,6 +286,7 @@ TEST_F(ConsoleTest, PlusSwitchesSetSaveShowAndQuit)
         found = found || line == "probe_fps_max 30";
     EXPECT_TRUE(found);
     const auto texts = Texts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "\"probe_fps_max\" = \"30\" ( def. \"0\" )\n- Frame cap\n"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "\"probe_fps_max\" = \"30\" ( def. \"0\" )\n- Frame cap\n"),
+              texts.end());
     EXPECT_TRUE(Console::QuitRequested());
 }

@@ -32,8 +32,9 @@ namespace
         std::vector<Frame> frames;
         Utility::WalkStack(
             {},
-            [](const char* symbol, const char* module, std::optional<int>, const char*, std::optional<std::uintptr_t> address,
-               void* data) {
+            [](const char* symbol, const char* module, std::optional<int>, const char*,
+               std::optional<std::uintptr_t> address, void* data)
+            {
                 static_cast<std::vector<Frame>*>(data)->push_back(
                     {symbol ? symbol : "", module ? module : "", address.has_value()});
                 return true;
@@ -54,7 +55,10 @@ namespace
         function();
     }
 
-    fs::path DumpFolder(const fs::path& home) { return home / "cache" / "Kestrova" / "Ferrowick" / "Rattlecage" / "dumps"; }
+    fs::path DumpFolder(const fs::path& home)
+    {
+        return home / "cache" / "Kestrova" / "Ferrowick" / "Rattlecage" / "dumps";
+    }
 
     std::vector<fs::path> Dumps(const fs::path& home)
     {
@@ -86,11 +90,11 @@ namespace
         const char* child;
         int signal;
         const char* dumpSignal;
-        const char* module; // beginning of the dump's file name
+        const char* module;  // beginning of the dump's file name
         const char* comment; // a text the dump's comment holds
         const char* frame;   // a frame the stack lists, or null
     };
-}
+} // namespace
 
 TEST(CrashHandlerTest, WalkStackNamesTheCallersFrames)
 {
@@ -102,8 +106,9 @@ TEST(CrashHandlerTest, WalkStackNamesTheCallersFrames)
     for (const Frame& frame : frames)
     {
         EXPECT_EQ(frame.hasAddress, !frame.symbol.empty());
-        sawTestBody = sawTestBody || frame.symbol.find("CrashHandlerTest_WalkStackNamesTheCallersFrames_Test::TestBody()") !=
-                                         std::string::npos;
+        sawTestBody =
+            sawTestBody ||
+            frame.symbol.find("CrashHandlerTest_WalkStackNamesTheCallersFrames_Test::TestBody()") != std::string::npos;
     }
     EXPECT_TRUE(sawTestBody);
 }
@@ -111,13 +116,16 @@ TEST(CrashHandlerTest, WalkStackNamesTheCallersFrames)
 TEST(CrashHandlerTest, FatalFaultsLeaveExactlyOneDumpWithTheLog)
 {
     const CrashCase cases[] = {
-        {"DISABLED_NullDereference", SIGSEGV, "signal: 11 SIGSEGV", "utility_tests-", "] CrashChild: before the crash\n",
-         " utility_tests (anonymous namespace)::DereferenceNull()+0x"},
-        {"DISABLED_NullFunctionCall", SIGSEGV, "signal: 11 SIGSEGV", "UNKNOWN_MODULE-", "] CrashChild: a warning too\n", nullptr},
-        {"DISABLED_Terminate", SIGABRT, "signal: 0 TERMINATE", "utility_tests-", "] CrashChild: before the crash\n", nullptr},
-        {"DISABLED_CrashWhileLogLocked", SIGSEGV, "signal: 11 SIGSEGV", "utility_tests-", "(log unavailable", "DereferenceNull"},
-        {"DISABLED_TwoThreadsFault", SIGSEGV, "signal: 11 SIGSEGV", "utility_tests-", "] CrashChild: before the crash\n",
+        {"DISABLED_NullDereference", SIGSEGV, "signal: 11 SIGSEGV", "utility_tests-",
+         "] CrashChild: before the crash\n", " utility_tests (anonymous namespace)::DereferenceNull()+0x"},
+        {"DISABLED_NullFunctionCall", SIGSEGV, "signal: 11 SIGSEGV", "UNKNOWN_MODULE-", "] CrashChild: a warning too\n",
+         nullptr},
+        {"DISABLED_Terminate", SIGABRT, "signal: 0 TERMINATE", "utility_tests-", "] CrashChild: before the crash\n",
+         nullptr},
+        {"DISABLED_CrashWhileLogLocked", SIGSEGV, "signal: 11 SIGSEGV", "utility_tests-", "(log unavailable",
          "DereferenceNull"},
+        {"DISABLED_TwoThreadsFault", SIGSEGV, "signal: 11 SIGSEGV", "utility_tests-",
+         "] CrashChild: before the crash\n", "DereferenceNull"},
     };
     for (const CrashCase& c : cases)
     {
@@ -130,7 +138,8 @@ TEST(CrashHandlerTest, FatalFaultsLeaveExactlyOneDumpWithTheLog)
         const std::vector<fs::path> dumps = Dumps(home.Path());
         ASSERT_EQ(dumps.size(), 1u);
         const std::string name = dumps[0].filename().string();
-        EXPECT_TRUE(std::regex_match(name, std::regex(std::string(c.module) + R"(\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d\.mdmp)")))
+        EXPECT_TRUE(
+            std::regex_match(name, std::regex(std::string(c.module) + R"(\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d\.mdmp)")))
             << name;
         const std::string dump = ReadFile(dumps[0]);
         EXPECT_EQ(dump.rfind("RCMDMP 1\n", 0), 0u);

@@ -27,7 +27,7 @@ namespace DbgHelp
         {
             std::uintptr_t start; // run-time address
             std::uintptr_t size;
-            const char* name;     // inside the mapped string table
+            const char* name; // inside the mapped string table
         };
 
         // The executable's function symbols, sorted by address; read once, kept for the
@@ -67,7 +67,8 @@ namespace DbgHelp
             // The first object dl_iterate_phdr reports is the executable; its load bias maps
             // file addresses to run-time ones (non-zero for position-independent executables).
             dl_iterate_phdr(
-                [](dl_phdr_info* info, std::size_t, void* data) {
+                [](dl_phdr_info* info, std::size_t, void* data)
+                {
                     *static_cast<std::uintptr_t*>(data) = info->dlpi_addr;
                     return 1;
                 },
@@ -76,7 +77,9 @@ namespace DbgHelp
             const int file = ::open(path, O_RDONLY | O_CLOEXEC);
             if (file < 0)
                 return;
-            struct stat info{};
+            struct stat info
+            {
+            };
             void* image = MAP_FAILED;
             if (::fstat(file, &info) == 0 && info.st_size > 0)
                 image = ::mmap(nullptr, std::size_t(info.st_size), PROT_READ, MAP_PRIVATE, file, 0);
@@ -106,12 +109,14 @@ namespace DbgHelp
                 for (std::size_t s = 0; s < count; ++s)
                 {
                     const Elf64_Sym& symbol = symbols[s];
-                    if (ELF64_ST_TYPE(symbol.st_info) != STT_FUNC || symbol.st_value == 0 || symbol.st_name >= strings.sh_size)
+                    if (ELF64_ST_TYPE(symbol.st_info) != STT_FUNC || symbol.st_value == 0 ||
+                        symbol.st_name >= strings.sh_size)
                         continue;
                     exe.symbols.push_back({exe.base + symbol.st_value, symbol.st_size, names + symbol.st_name});
                 }
             }
-            std::sort(exe.symbols.begin(), exe.symbols.end(), [](const Symbol& a, const Symbol& b) { return a.start < b.start; });
+            std::sort(exe.symbols.begin(), exe.symbols.end(),
+                      [](const Symbol& a, const Symbol& b) { return a.start < b.start; });
             s_SymbolsRead = !exe.symbols.empty();
         }
 
@@ -146,7 +151,7 @@ namespace DbgHelp
             }
             return true;
         }
-    }
+    } // namespace
 
     DWORD SymSetOptions(DWORD options)
     {
@@ -158,13 +163,15 @@ namespace DbgHelp
 
     bool SymInitialize()
     {
-        std::call_once(s_InitOnce, [] {
-            s_Executable = new ExecutableSymbols;
-            ReadExecutableSymbols(*s_Executable);
-            // backtrace loads the unwinder on its first call; do it here, not in a handler.
-            void* frames[4];
-            ::backtrace(frames, 4);
-        });
+        std::call_once(s_InitOnce,
+                       []
+                       {
+                           s_Executable = new ExecutableSymbols;
+                           ReadExecutableSymbols(*s_Executable);
+                           // backtrace loads the unwinder on its first call; do it here, not in a handler.
+                           void* frames[4];
+                           ::backtrace(frames, 4);
+                       });
         return s_SymbolsRead;
     }
 
@@ -250,7 +257,8 @@ namespace DbgHelp
     {
         char line[1024];
         bool ok = true;
-        const auto put = [&](int length) {
+        const auto put = [&](int length)
+        {
             if (length > 0)
                 ok = WriteAll(file, line, std::min<std::size_t>(std::size_t(length), sizeof(line) - 1)) && ok;
         };
@@ -259,8 +267,9 @@ namespace DbgHelp
                           "module: %s\nthread: %ld\nprocess: %ld\ntime: %s\nframes: %zu\n",
                           info.signal, info.signalName ? info.signalName : "?", info.code,
                           static_cast<unsigned long long>(info.faultAddress),
-                          static_cast<unsigned long long>(info.instruction), info.module ? info.module : "UNKNOWN_MODULE",
-                          info.threadId, info.processId, info.time ? info.time : "?", info.frameCount));
+                          static_cast<unsigned long long>(info.instruction),
+                          info.module ? info.module : "UNKNOWN_MODULE", info.threadId, info.processId,
+                          info.time ? info.time : "?", info.frameCount));
         for (std::size_t i = 0; i < info.frameCount; ++i)
         {
             const MiniDumpFrame& frame = info.frames[i];
@@ -277,4 +286,4 @@ namespace DbgHelp
         ok = WriteAll(file, "\nend\n", 5) && ok;
         return ok;
     }
-}
+} // namespace DbgHelp

@@ -65,8 +65,8 @@ namespace DbgHelp
 
     struct MiniDumpExceptionInformation
     {
-        int signal;              // 0 for std::terminate
-        const char* signalName;  // "SIGSEGV", "TERMINATE", ...
+        int signal;             // 0 for std::terminate
+        const char* signalName; // "SIGSEGV", "TERMINATE", ...
         int code;
         std::uintptr_t faultAddress;
         std::uintptr_t instruction;
@@ -80,4 +80,4 @@ namespace DbgHelp
 
     // Writes the whole dump to the open descriptor. False when any write failed.
     bool MiniDumpWriteDump(int file, const MiniDumpExceptionInformation& info, std::string_view comment);
-}
+} // namespace DbgHelp

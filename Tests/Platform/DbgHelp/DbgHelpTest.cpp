@@ -17,7 +17,7 @@ namespace
 {
     // Not exported: found only through the executable's own symbol table.
     __attribute__((noinline)) int LocalFunction(int x) { return x * 3 + 1; }
-}
+} // namespace
 
 TEST(DbgHelpTest, NamesFunctionsOfTheExecutableAndOfLibraries)
 {

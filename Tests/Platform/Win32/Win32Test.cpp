@@ -22,10 +22,12 @@ TEST(Win32SemaphoreTest, CountsTimesOutAndRefusesBadHandles)
     EXPECT_EQ(previous, 0);
     EXPECT_FALSE(Win32::ReleaseSemaphore(semaphore, 2)) << "beyond the maximum";
 
-    std::thread waiter([semaphore] {
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(Win32::WaitForSingleObject(semaphore, Win32::INFINITE), Win32::WAIT_OBJECT_0);
-    });
+    std::thread waiter(
+        [semaphore]
+        {
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(Win32::WaitForSingleObject(semaphore, Win32::INFINITE), Win32::WAIT_OBJECT_0);
+        });
     EXPECT_TRUE(Win32::ReleaseSemaphore(semaphore, 1));
     waiter.join();
 
