@@ -55,6 +55,16 @@ namespace
         function();
     }
 
+    // Deeper than any stack: the limit is only read at run time.
+    volatile int s_RecursionLimit = 1 << 30;
+
+    __attribute__((noinline, no_sanitize("address", "undefined"))) int Recurse(int depth)
+    {
+        volatile char block[1024];
+        block[0] = char(depth);
+        return depth < s_RecursionLimit ? Recurse(depth + 1) + block[0] : 0;
+    }
+
     fs::path DumpFolder(const fs::path& home)
     {
         return home / "cache" / "Kestrova" / "Ferrowick" / "Rattlecage" / "dumps";
@@ -124,6 +134,8 @@ TEST(CrashHandlerTest, FatalFaultsLeaveExactlyOneDumpWithTheLog)
          nullptr},
         {"DISABLED_CrashWhileLogLocked", SIGSEGV, "signal: 11 SIGSEGV", "utility_tests-", "(log unavailable",
          "DereferenceNull"},
+        {"DISABLED_StackOverflow", SIGSEGV, "signal: 11 SIGSEGV", "utility_tests-", "] CrashChild: before the crash\n",
+         "Recurse"},
         {"DISABLED_TwoThreadsFault", SIGSEGV, "signal: 11 SIGSEGV", "utility_tests-",
          "] CrashChild: before the crash\n", "DereferenceNull"},
     };
@@ -198,6 +210,14 @@ TEST(CrashHandlerTest, DISABLED_CrashWhileLogLocked)
     ThreadedFileLogger::Get().WaitUntilWritten();
     ThreadedFileLogger::Get().LogMutex().lock();
     DereferenceNull();
+}
+
+TEST(CrashHandlerTest, DISABLED_StackOverflow)
+{
+    if (!TestSupport::ChildProcessMode())
+        GTEST_SKIP();
+    LogAndInstall();
+    Recurse(0);
 }
 
 TEST(CrashHandlerTest, DISABLED_TwoThreadsFault)
