@@ -1,0 +1,322 @@
+// The world and UI component types: names, handler tables, constructor defaults, copies and
+// reflection records. The types are not registered here (the program's ordered component table
+// does that); everything below works on the pools and records directly.
+#include "Engine/Components/CameraPathController.h"
+#include "Engine/Components/CameraTarget.h"
+#include "Engine/Components/ClickCheck.h"
+#include "Engine/Components/ControlIcon.h"
+#include "Engine/Components/Light.h"
+#include "Engine/Components/LoadingScreen.h"
+#include "Engine/Components/MotionBlurEffect.h"
+#include "Engine/Components/Overtime.h"
+#include "Engine/Components/Parallax.h"
+#include "Engine/Components/ParticleSystem.h"
+#include "Engine/Components/Renderable.h"
+#include "Engine/Components/ScoreText.h"
+#include "Engine/Components/ShadowCaster.h"
+#include "Engine/Components/SpineAnimator.h"
+#include "Engine/Components/SplashScreenAnimator.h"
+#include "Engine/Components/UI/ImageToggler.h"
+#include "Engine/Components/UI/UIComponent.h"
+#include "Engine/Components/UtiliMove.h"
+#include "Engine/Components/VFXEmitter.h"
+#include "Engine/EngineEvents.h"
+#include "Utility/ReflectBuilders.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace Engine;
+using ::testing::ElementsAreArray;
+
+namespace
+{
+    const std::vector<Utility::PooledString>& AllEvents()
+    {
+        static const std::vector<Utility::PooledString> events = {
+            Events::PreLogicUpdate, Events::LogicUpdate,      Events::LoadingScreenUpdate, Events::PlatformMoved,
+            Events::LoadingScreenDraw, Events::PostLogicUpdate, Events::CheckDestroy,       Events::Init,
+            Events::DebugDraw,      Events::Draw,             Events::UIDraw,              Events::LightShadowsDraw,
+            Events::BloomDraw,      Events::RevalidateParents, Events::ReserveCapacity,   Events::EndFrame,
+            Events::BusVolumeChanged, Events::ConsoleCommand};
+        return events;
+    }
+
+    struct TypeRow
+    {
+        std::string_view TypeName;
+        std::string_view ExpectedName;
+        std::function<void()> Construct; // builds one component on the stack
+        bool (*Handles)(Utility::PooledString);
+        std::set<std::string_view> Events;
+    };
+
+    template <class T, class... Args> TypeRow Row(std::string_view expectedName, std::set<std::string_view> events, Args... args)
+    {
+        return TypeRow{T::TypeName, expectedName, [=] { T component(args...); }, &ComponentPool<T>::HandlesEvent,
+                       std::move(events)};
+    }
+
+    std::vector<std::string_view> MemberNames(const Utility::ReflectTypeInfo::ClassData& data)
+    {
+        std::vector<std::string_view> names;
+        for (std::uint64_t i = 0; i < data.MemberCount; ++i)
+            names.push_back(data.Members[i].Name);
+        return names;
+    }
+} // namespace
+
+TEST(WorldComponentTypes, NamesAndHandlerTables)
+{
+    const std::vector<TypeRow> rows = {
+        Row<SpineAnimator>("class Engine::SpineAnimator", {"LogicUpdate", "Draw"}),
+        Row<MotionBlurEffect>("class Engine::MotionBlurEffect", {"LogicUpdate", "Draw"}, glm::uvec2(2, 2),
+                              std::vector<glm::vec4>{}),
+        Row<UI::UIComponent>("class Engine::UI::UIComponent", {"LogicUpdate", "UIDraw", "DebugDraw"}),
+        Row<UI::ImageToggler>("class Engine::UI::ImageToggler", {"Init", "LogicUpdate"}),
+        Row<Renderable>("class Engine::Renderable", {"LogicUpdate", "Draw"}),
+        Row<ClickCheck>("class Engine::ClickCheck", {"LogicUpdate"}),
+        Row<UtiliMove>("class Engine::UtiliMove", {"Init", "LogicUpdate"}),
+        Row<ParticleSystem>("class Engine::ParticleSystem", {"Init", "LogicUpdate", "Draw"}),
+        Row<Parallax>("class Engine::Parallax", {"PostLogicUpdate"}),
+        Row<Overtime>("class Engine::Overtime", {"LogicUpdate"}),
+        Row<ShadowCaster>("class Engine::ShadowCaster", {"Light/ShadowsDraw"}),
+        Row<Light>("class Engine::Light", {"Light/ShadowsDraw"}),
+        Row<SplashScreenAnimator>("class Engine::SplashScreenAnimator", {"Init", "LogicUpdate"}),
+        Row<CameraTarget>("class Engine::CameraTarget", {}),
+        Row<CameraPathController>("class Engine::CameraPathController", {"LogicUpdate"}),
+        Row<VFXEmitter>("class Engine::VFXEmitter", {"LogicUpdate"}, 0),
+        Row<LoadingScreen>("class Engine::LoadingScreen", {"LogicUpdate", "LoadingScreenUpdate", "LoadingScreenDraw"}),
+        Row<ScoreText>("class Engine::ScoreText", {"LogicUpdate"}),
+        Row<ControlIcon>("class Engine::ControlIcon", {"Init", "LogicUpdate"}),
+    };
+    for (const TypeRow& row : rows)
+    {
+        SCOPED_TRACE(row.ExpectedName);
+        EXPECT_EQ(row.TypeName, row.ExpectedName);
+        row.Construct();
+        row.Construct(); // a second construction leaves the table as it is
+        for (const Utility::PooledString& event : AllEvents())
+            EXPECT_EQ(row.Handles(event), row.Events.contains(event.View())) << event.View();
+    }
+}
+
+TEST(WorldComponentTypes, ConstructorDefaults)
+{
+    const std::vector<std::pair<std::string_view, std::function<void()>>> rows = {
+        {"SpineAnimator", [] {
+             const SpineAnimator plain;
+             EXPECT_EQ(plain.GetAtlasFile(), "");
+             EXPECT_EQ(plain.GetSkeletonFile(), "");
+             EXPECT_EQ(plain.GetDefaultAnimation(), "idle");
+             const SpineAnimator loading("hero.atlas", "hero.json");
+             EXPECT_EQ(loading.GetAtlasFile(), "hero.atlas");
+             EXPECT_EQ(loading.GetSkeletonFile(), "hero.json");
+             EXPECT_EQ(loading.GetSkinName(), "<not-loaded>");
+         }},
+        {"MotionBlurEffect", [] {
+             const MotionBlurEffect effect(glm::uvec2(4, 2), {glm::vec4(1, 0, 0, 1), glm::vec4(0, 1, 0, 1)});
+             EXPECT_FLOAT_EQ(effect.ColorSwitchFrequency, 0.1f);
+             EXPECT_FLOAT_EQ(effect.TraversalTime, 1.0f);
+             EXPECT_EQ(effect.ClearColor, glm::vec4(0.0f));
+             EXPECT_EQ(effect.Resolution, glm::uvec2(4, 2));
+             EXPECT_EQ(effect.TimeAccumulator, 0);
+             ASSERT_EQ(effect.ColorPalette.size(), 2u);
+             EXPECT_EQ(effect.ColorPalette[1].Color, glm::vec4(0, 1, 0, 1));
+             EXPECT_EQ(effect.ColorPalette[1].Probability, 1u);
+             const MotionBlurEffect::WheelColor added;
+             EXPECT_EQ(added.Color, glm::vec4(1, 0, 1, 1));
+             EXPECT_EQ(added.Probability, 1u);
+         }},
+        {"UIComponent", [] {
+             const UI::UIComponent ui;
+             EXPECT_EQ(ui.GetAnchorFlags(), 0u);
+             EXPECT_EQ(ui.GetOffset(), glm::vec3(0.0f));
+             EXPECT_EQ(ui.GetTransform().Scale, glm::vec2(1.0f));
+             EXPECT_EQ(ui.GetTransform().Rotation, 0.0f);
+             EXPECT_TRUE(ui.IsAnchorDirty());
+             EXPECT_FALSE(ui.InWorldSpace);
+             EXPECT_FALSE(ui.InfluencedByTransform);
+             EXPECT_TRUE(ui.GetRoot().GetChildren().empty());
+         }},
+        {"ImageToggler", [] {
+             const UI::ImageToggler toggler;
+             EXPECT_EQ(toggler.KeyboardImagePath.Path, "cat.png");
+             EXPECT_EQ(toggler.ControllerImagePath.Path, "");
+             const UI::ImageToggler given("Keys", "Pad");
+             EXPECT_EQ(given.KeyboardImagePath.Path, "Keys");
+             EXPECT_EQ(given.ControllerImagePath.Path, "Pad");
+         }},
+        {"Renderable", [] {
+             const Renderable renderable;
+             EXPECT_EQ(renderable.AnimationTimescale, 0.0f);
+             EXPECT_FALSE(renderable.UpdateFullFrameFB);
+             EXPECT_FALSE(renderable.UseFullScreenMesh);
+         }},
+        {"ClickCheck", [] { EXPECT_TRUE(ClickCheck().IntroBypass); }},
+        {"UtiliMove", [] {
+             const UtiliMove move;
+             EXPECT_EQ(move.MaxSize, glm::vec2(0.0f));
+             EXPECT_EQ(move.SizingSpeed, 0.0f);
+             EXPECT_FALSE(move.ShouldShake || move.ShakeByCenterPoint || move.Sizing || move.Up);
+             EXPECT_EQ(move.ShakeStrength, 0.0f);
+         }},
+        {"Parallax", [] {
+             const Parallax parallax;
+             EXPECT_EQ(parallax.MovementTimescale, glm::vec2(1.0f));
+             EXPECT_EQ(parallax.MovementAmount, glm::vec2(0.0f));
+             EXPECT_EQ(parallax.ParallaxScale, glm::vec2(1.0f, 0.0f));
+             for (const float phase : {parallax.MovementTimeOffset.x, parallax.MovementTimeOffset.y})
+             {
+                 EXPECT_GE(phase, 0.0f);
+                 EXPECT_LT(phase, 3.1415927f);
+             }
+         }},
+        {"ShadowCaster", [] {
+             const ShadowCaster caster;
+             EXPECT_EQ(caster.ShadowWidth, 200.0f);
+             EXPECT_TRUE(caster.ShadowTexture.IsEmpty()) << "no texture manager in this test";
+         }},
+        {"SplashScreenAnimator", [] {
+             const SplashScreenAnimator splash;
+             EXPECT_EQ(splash.FrametimesFile, "Assets/textures/UI/fwsplash/frametimes.txt");
+             EXPECT_EQ(splash.SpeedScalar, 1.0f);
+             EXPECT_EQ(splash.InitSound, "");
+             EXPECT_TRUE(splash.FrameTimes.empty());
+             EXPECT_EQ(splash.FrameIndex, 0u);
+             EXPECT_EQ(splash.TimeInFrame, 0.0f);
+             EXPECT_FALSE(splash.SoundStarted);
+         }},
+        {"CameraPathController", [] {
+             const CameraPathController path;
+             EXPECT_TRUE(path.Nodes.empty());
+             EXPECT_EQ(path.Timer, -1.0f);
+             EXPECT_EQ(path.CurrentIndex, -1);
+             EXPECT_TRUE(path.DestroyWhenComplete);
+         }},
+        {"VFXEmitter", [] {
+             const VFXEmitter emitter(5);
+             EXPECT_EQ(emitter.Type, 5);
+             EXPECT_FLOAT_EQ(emitter.RunLifeTime, 0.3f);
+             for (const float rate : {emitter.RunAniScale, emitter.JumpAniScale, emitter.LandAniScale, emitter.HitAniScale})
+                 EXPECT_EQ(rate, 30.0f);
+             for (const float life : {emitter.JumpLifeTime, emitter.LandLifeTime, emitter.HitLifeTime, emitter.HitDamageScale})
+                 EXPECT_EQ(life, 0.0f);
+             EXPECT_EQ(emitter.HitOffset, glm::vec3(0.0f));
+             EXPECT_EQ(emitter.RunObject + emitter.JumpObject + emitter.LandObject + emitter.HitObject, 0u);
+         }},
+        {"LoadingScreen", [] {
+             const LoadingScreen screen;
+             EXPECT_EQ(screen.LastLogicFrame, 0);
+             EXPECT_EQ(screen.FadeOutStartFrame, -1);
+             EXPECT_FALSE(screen.LevelApplied);
+         }},
+        {"ScoreText", [] {
+             const ScoreText score;
+             EXPECT_EQ(score.GradePath.Path, "");
+             EXPECT_EQ(score.DamageDealtPoints + score.HiHatKillPoints + score.BandHealthPoints, 0);
+             EXPECT_FALSE(score.Filled);
+         }},
+        {"ControlIcon", [] {
+             const ControlIcon icon;
+             EXPECT_EQ(icon.TotalTime, 1.0f);
+             EXPECT_EQ(icon.ShakeTime, 0.0f);
+             EXPECT_EQ(icon.LeftPoint, glm::vec3(0.0f));
+             EXPECT_EQ(icon.EasingFunction, "");
+             EXPECT_EQ(icon.TexturePath.Path, "");
+             EXPECT_EQ(icon.CurrentPosition, 2);
+             EXPECT_EQ(icon.TargetPosition, 2);
+             EXPECT_FALSE(icon.Locked);
+             EXPECT_EQ(icon.ElapsedMoveTime, 0.0f);
+         }},
+    };
+    for (const auto& [name, check] : rows)
+    {
+        SCOPED_TRACE(name);
+        check();
+    }
+}
+
+TEST(WorldComponentTypes, CameraTargetNeverHandlesEvents)
+{
+    for (const Utility::PooledString& event : AllEvents())
+        EXPECT_FALSE(ComponentPool<CameraTarget>::HandlesEvent(event));
+    const CameraTarget target;
+    for (const Utility::PooledString& event : AllEvents())
+        EXPECT_FALSE(ComponentPool<CameraTarget>::HandlesEvent(event));
+}
+
+TEST(WorldComponentTypes, CopiesOwnTheirContainersAndTexts)
+{
+    CameraPathController path;
+    path.Nodes.push_back({glm::vec3(1, 2, 1.5f), 2.0f});
+    path.CurrentIndex = 0;
+    path.SetRemoveFlag(true);
+    CameraPathController copy(path);
+    copy.Nodes[0].TimeAtNode = 9.0f;
+    copy.Nodes.push_back({});
+    EXPECT_EQ(path.Nodes.size(), 1u);
+    EXPECT_EQ(path.Nodes[0].TimeAtNode, 2.0f);
+    EXPECT_EQ(copy.CurrentIndex, 0);
+    EXPECT_TRUE(copy.GetRemoveFlag()) << "the base members travel with the copy";
+
+    SpineAnimator animator("a.atlas", "a.json");
+    animator.SetDefaultAnimation("run");
+    const SpineAnimator clone(animator);
+    EXPECT_EQ(clone.GetAtlasFile(), "a.atlas");
+    EXPECT_EQ(clone.GetSkeletonFile(), "a.json");
+    EXPECT_EQ(clone.GetDefaultAnimation(), "run");
+    EXPECT_FALSE(animator.SetSkin("red")) << "nothing is loaded";
+
+    MotionBlurEffect effect(glm::uvec2(3, 1), {glm::vec4(1.0f)});
+    MotionBlurEffect effectCopy(effect);
+    effectCopy.ColorPalette[0].Probability = 7;
+    EXPECT_EQ(effect.ColorPalette[0].Probability, 1u);
+    EXPECT_NE(effectCopy.PixelBuffer.GetData(), effect.PixelBuffer.GetData());
+    EXPECT_TRUE(effectCopy.PixelBuffer == effect.PixelBuffer);
+    EXPECT_EQ(effectCopy.TextureName, effect.TextureName);
+}
+
+TEST(WorldComponentTypes, ReflectionRecords)
+{
+    using Utility::GetClassData;
+    EXPECT_EQ(GetClassData<ClickCheck>().Name, "Engine::ClickCheck");
+    EXPECT_THAT(MemberNames(GetClassData<ClickCheck>()), ElementsAreArray({"Intro Bypass"}));
+    EXPECT_EQ(GetClassData<LoadingScreen>().Name, "LoadingScreen");
+    EXPECT_EQ(GetClassData<LoadingScreen>().MemberCount, 0u);
+    EXPECT_EQ(GetClassData<Light>().Name, "Light");
+    EXPECT_EQ(GetClassData<UtiliMove>().Name, "Engine::UtiliMove");
+    EXPECT_THAT(MemberNames(GetClassData<UtiliMove>()),
+                ElementsAreArray({"Max Size", "Sizing Speed", "Should Shake?", "Shake By CenterPoint?", "Shake Strength",
+                                  "Sizing", "Up"}));
+    EXPECT_EQ(GetClassData<SplashScreenAnimator>().Name, "SplashScreenAnimator");
+    EXPECT_THAT(MemberNames(GetClassData<SplashScreenAnimator>()),
+                ElementsAreArray({"FrametimesFile", "SpeedScalar", "InitSound"}));
+    EXPECT_DOUBLE_EQ(GetClassData<SplashScreenAnimator>().Members[1].Attributes.Minimum.Doubles[0], 0.0001);
+
+    const auto& toggler = GetClassData<UI::ImageToggler>();
+    EXPECT_EQ(toggler.Name, "ImageToggler");
+    EXPECT_THAT(MemberNames(toggler), ElementsAreArray({"Keyboard Image Path", "Controller Image Path"}));
+    EXPECT_EQ(toggler.Members[0].Attributes.Tooltip, "UI Path to keyboard-relatedimage child of this component.");
+    EXPECT_EQ(toggler.Members[0].Type, &Utility::TypeInfoOf<Utility::UIPath>());
+
+    const auto& icon = GetClassData<ControlIcon>();
+    EXPECT_EQ(icon.Name, "Engine::ControlIcon");
+    EXPECT_THAT(MemberNames(icon), ElementsAreArray({"Left Point", "Middle Point", "Right Point", "Total Time", "Shake Time",
+                                                     "Left Texture", "Middle Texture", "Right Texture", "Texture Path",
+                                                     "Easing Function"}));
+
+    const auto& score = GetClassData<ScoreText>();
+    EXPECT_EQ(score.Name, "ScoreText");
+    const std::vector<std::string_view> scoreNames = MemberNames(score);
+    ASSERT_EQ(scoreNames.size(), 19u);
+    EXPECT_EQ(scoreNames.front(), "Damage Dealt Path");
+    EXPECT_EQ(scoreNames[10], "Damage Dealt Points");
+    EXPECT_EQ(scoreNames[16], "Band Health Points");
+    EXPECT_EQ(scoreNames.back(), "Progress Slider Clr Vals");
+}
