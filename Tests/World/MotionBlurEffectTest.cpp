@@ -1,6 +1,6 @@
 // The effect texture and pixel buffer of Engine::MotionBlurEffect, with a texture manager.
-#include "Engine/Components/ControlIcon.h"
 #include "Engine/Components/MotionBlurEffect.h"
+#include "Engine/Components/ControlIcon.h"
 #include "Engine/Components/ShadowCaster.h"
 #include "Graphics/TextureConfigDataEmpty.h"
 #include "Graphics/TextureManager.h"
@@ -62,7 +62,8 @@ TEST_F(WithTextureManager, ZeroSizeIsRefusedAndChangesNothing)
     const Graphics::Texture texture = effect.EffectTexture;
     TestSupport::LogCapture log;
     effect.SetResolution(0, 64);
-    EXPECT_TRUE(log.Contains(Utility::LogLevelWarning, "Attempted to set MotionBlurEffect size to [0, 64] on game object \"\""));
+    EXPECT_TRUE(log.Contains(Utility::LogLevelWarning,
+                             "Attempted to set MotionBlurEffect size to [0, 64] on game object \"\""));
     EXPECT_EQ(effect.Resolution, glm::uvec2(2, 2));
     EXPECT_TRUE(effect.EffectTexture == texture);
     EXPECT_EQ(effect.PixelBuffer.GetLevel(0, 0).Resolution, glm::uvec3(2, 2, 1));

@@ -1,7 +1,7 @@
 // The UI element tree and the UI component: named children, deep copies, the anchor checks and
 // placement, and the pool staying as it was when a construction throws.
-#include "Engine/Components/UI/Image.h"
 #include "Engine/Components/UI/UIComponent.h"
+#include "Engine/Components/UI/Image.h"
 #include "Engine/UIPath.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,8 @@ namespace
         // A tree Menu(Start, Quit) and Title under the root.
         static void BuildTree(UIComponent& ui)
         {
-            UIElement* menu = ui.GetRoot().AddChild("Menu", std::make_unique<Image>(glm::vec3(10, 20, 1), glm::vec2(300, 80), 0.0f, true));
+            UIElement* menu = ui.GetRoot().AddChild(
+                "Menu", std::make_unique<Image>(glm::vec3(10, 20, 1), glm::vec2(300, 80), 0.0f, true));
             menu->AddChild("Start", CreateDefaultImage());
             menu->AddChild("Quit", CreateDefaultImage());
             ui.GetRoot().AddChild("Title", CreateDefaultImage());

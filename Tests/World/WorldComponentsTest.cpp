@@ -38,12 +38,24 @@ namespace
 {
     const std::vector<Utility::PooledString>& AllEvents()
     {
-        static const std::vector<Utility::PooledString> events = {
-            Events::PreLogicUpdate, Events::LogicUpdate,      Events::LoadingScreenUpdate, Events::PlatformMoved,
-            Events::LoadingScreenDraw, Events::PostLogicUpdate, Events::CheckDestroy,       Events::Init,
-            Events::DebugDraw,      Events::Draw,             Events::UIDraw,              Events::LightShadowsDraw,
-            Events::BloomDraw,      Events::RevalidateParents, Events::ReserveCapacity,   Events::EndFrame,
-            Events::BusVolumeChanged, Events::ConsoleCommand};
+        static const std::vector<Utility::PooledString> events = {Events::PreLogicUpdate,
+                                                                  Events::LogicUpdate,
+                                                                  Events::LoadingScreenUpdate,
+                                                                  Events::PlatformMoved,
+                                                                  Events::LoadingScreenDraw,
+                                                                  Events::PostLogicUpdate,
+                                                                  Events::CheckDestroy,
+                                                                  Events::Init,
+                                                                  Events::DebugDraw,
+                                                                  Events::Draw,
+                                                                  Events::UIDraw,
+                                                                  Events::LightShadowsDraw,
+                                                                  Events::BloomDraw,
+                                                                  Events::RevalidateParents,
+                                                                  Events::ReserveCapacity,
+                                                                  Events::EndFrame,
+                                                                  Events::BusVolumeChanged,
+                                                                  Events::ConsoleCommand};
         return events;
     }
 
@@ -56,7 +68,8 @@ namespace
         std::set<std::string_view> Events;
     };
 
-    template <class T, class... Args> TypeRow Row(std::string_view expectedName, std::set<std::string_view> events, Args... args)
+    template <class T, class... Args>
+    TypeRow Row(std::string_view expectedName, std::set<std::string_view> events, Args... args)
     {
         return TypeRow{T::TypeName, expectedName, [=] { T component(args...); }, &ComponentPool<T>::HandlesEvent,
                        std::move(events)};
@@ -109,7 +122,9 @@ TEST(WorldComponentTypes, NamesAndHandlerTables)
 TEST(WorldComponentTypes, ConstructorDefaults)
 {
     const std::vector<std::pair<std::string_view, std::function<void()>>> rows = {
-        {"SpineAnimator", [] {
+        {"SpineAnimator",
+         []
+         {
              const SpineAnimator plain;
              EXPECT_EQ(plain.GetAtlasFile(), "");
              EXPECT_EQ(plain.GetSkeletonFile(), "");
@@ -119,7 +134,9 @@ TEST(WorldComponentTypes, ConstructorDefaults)
              EXPECT_EQ(loading.GetSkeletonFile(), "hero.json");
              EXPECT_EQ(loading.GetSkinName(), "<not-loaded>");
          }},
-        {"MotionBlurEffect", [] {
+        {"MotionBlurEffect",
+         []
+         {
              const MotionBlurEffect effect(glm::uvec2(4, 2), {glm::vec4(1, 0, 0, 1), glm::vec4(0, 1, 0, 1)});
              EXPECT_FLOAT_EQ(effect.ColorSwitchFrequency, 0.1f);
              EXPECT_FLOAT_EQ(effect.TraversalTime, 1.0f);
@@ -133,7 +150,9 @@ TEST(WorldComponentTypes, ConstructorDefaults)
              EXPECT_EQ(added.Color, glm::vec4(1, 0, 1, 1));
              EXPECT_EQ(added.Probability, 1u);
          }},
-        {"UIComponent", [] {
+        {"UIComponent",
+         []
+         {
              const UI::UIComponent ui;
              EXPECT_EQ(ui.GetAnchorFlags(), 0u);
              EXPECT_EQ(ui.GetOffset(), glm::vec3(0.0f));
@@ -144,7 +163,9 @@ TEST(WorldComponentTypes, ConstructorDefaults)
              EXPECT_FALSE(ui.InfluencedByTransform);
              EXPECT_TRUE(ui.GetRoot().GetChildren().empty());
          }},
-        {"ImageToggler", [] {
+        {"ImageToggler",
+         []
+         {
              const UI::ImageToggler toggler;
              EXPECT_EQ(toggler.KeyboardImagePath.Path, "cat.png");
              EXPECT_EQ(toggler.ControllerImagePath.Path, "");
@@ -152,21 +173,27 @@ TEST(WorldComponentTypes, ConstructorDefaults)
              EXPECT_EQ(given.KeyboardImagePath.Path, "Keys");
              EXPECT_EQ(given.ControllerImagePath.Path, "Pad");
          }},
-        {"Renderable", [] {
+        {"Renderable",
+         []
+         {
              const Renderable renderable;
              EXPECT_EQ(renderable.AnimationTimescale, 0.0f);
              EXPECT_FALSE(renderable.UpdateFullFrameFB);
              EXPECT_FALSE(renderable.UseFullScreenMesh);
          }},
         {"ClickCheck", [] { EXPECT_TRUE(ClickCheck().IntroBypass); }},
-        {"UtiliMove", [] {
+        {"UtiliMove",
+         []
+         {
              const UtiliMove move;
              EXPECT_EQ(move.MaxSize, glm::vec2(0.0f));
              EXPECT_EQ(move.SizingSpeed, 0.0f);
              EXPECT_FALSE(move.ShouldShake || move.ShakeByCenterPoint || move.Sizing || move.Up);
              EXPECT_EQ(move.ShakeStrength, 0.0f);
          }},
-        {"Parallax", [] {
+        {"Parallax",
+         []
+         {
              const Parallax parallax;
              EXPECT_EQ(parallax.MovementTimescale, glm::vec2(1.0f));
              EXPECT_EQ(parallax.MovementAmount, glm::vec2(0.0f));
@@ -177,12 +204,16 @@ TEST(WorldComponentTypes, ConstructorDefaults)
                  EXPECT_LT(phase, 3.1415927f);
              }
          }},
-        {"ShadowCaster", [] {
+        {"ShadowCaster",
+         []
+         {
              const ShadowCaster caster;
              EXPECT_EQ(caster.ShadowWidth, 200.0f);
              EXPECT_TRUE(caster.ShadowTexture.IsEmpty()) << "no texture manager in this test";
          }},
-        {"SplashScreenAnimator", [] {
+        {"SplashScreenAnimator",
+         []
+         {
              const SplashScreenAnimator splash;
              EXPECT_EQ(splash.FrametimesFile, "Assets/textures/UI/fwsplash/frametimes.txt");
              EXPECT_EQ(splash.SpeedScalar, 1.0f);
@@ -192,37 +223,49 @@ TEST(WorldComponentTypes, ConstructorDefaults)
              EXPECT_EQ(splash.TimeInFrame, 0.0f);
              EXPECT_FALSE(splash.SoundStarted);
          }},
-        {"CameraPathController", [] {
+        {"CameraPathController",
+         []
+         {
              const CameraPathController path;
              EXPECT_TRUE(path.Nodes.empty());
              EXPECT_EQ(path.Timer, -1.0f);
              EXPECT_EQ(path.CurrentIndex, -1);
              EXPECT_TRUE(path.DestroyWhenComplete);
          }},
-        {"VFXEmitter", [] {
+        {"VFXEmitter",
+         []
+         {
              const VFXEmitter emitter(5);
              EXPECT_EQ(emitter.Type, 5);
              EXPECT_FLOAT_EQ(emitter.RunLifeTime, 0.3f);
-             for (const float rate : {emitter.RunAniScale, emitter.JumpAniScale, emitter.LandAniScale, emitter.HitAniScale})
+             for (const float rate :
+                  {emitter.RunAniScale, emitter.JumpAniScale, emitter.LandAniScale, emitter.HitAniScale})
                  EXPECT_EQ(rate, 30.0f);
-             for (const float life : {emitter.JumpLifeTime, emitter.LandLifeTime, emitter.HitLifeTime, emitter.HitDamageScale})
+             for (const float life :
+                  {emitter.JumpLifeTime, emitter.LandLifeTime, emitter.HitLifeTime, emitter.HitDamageScale})
                  EXPECT_EQ(life, 0.0f);
              EXPECT_EQ(emitter.HitOffset, glm::vec3(0.0f));
              EXPECT_EQ(emitter.RunObject + emitter.JumpObject + emitter.LandObject + emitter.HitObject, 0u);
          }},
-        {"LoadingScreen", [] {
+        {"LoadingScreen",
+         []
+         {
              const LoadingScreen screen;
              EXPECT_EQ(screen.LastLogicFrame, 0);
              EXPECT_EQ(screen.FadeOutStartFrame, -1);
              EXPECT_FALSE(screen.LevelApplied);
          }},
-        {"ScoreText", [] {
+        {"ScoreText",
+         []
+         {
              const ScoreText score;
              EXPECT_EQ(score.GradePath.Path, "");
              EXPECT_EQ(score.DamageDealtPoints + score.HiHatKillPoints + score.BandHealthPoints, 0);
              EXPECT_FALSE(score.Filled);
          }},
-        {"ControlIcon", [] {
+        {"ControlIcon",
+         []
+         {
              const ControlIcon icon;
              EXPECT_EQ(icon.TotalTime, 1.0f);
              EXPECT_EQ(icon.ShakeTime, 0.0f);
@@ -292,8 +335,8 @@ TEST(WorldComponentTypes, ReflectionRecords)
     EXPECT_EQ(GetClassData<Light>().Name, "Light");
     EXPECT_EQ(GetClassData<UtiliMove>().Name, "Engine::UtiliMove");
     EXPECT_THAT(MemberNames(GetClassData<UtiliMove>()),
-                ElementsAreArray({"Max Size", "Sizing Speed", "Should Shake?", "Shake By CenterPoint?", "Shake Strength",
-                                  "Sizing", "Up"}));
+                ElementsAreArray({"Max Size", "Sizing Speed", "Should Shake?", "Shake By CenterPoint?",
+                                  "Shake Strength", "Sizing", "Up"}));
     EXPECT_EQ(GetClassData<SplashScreenAnimator>().Name, "SplashScreenAnimator");
     EXPECT_THAT(MemberNames(GetClassData<SplashScreenAnimator>()),
                 ElementsAreArray({"FrametimesFile", "SpeedScalar", "InitSound"}));
@@ -307,9 +350,9 @@ TEST(WorldComponentTypes, ReflectionRecords)
 
     const auto& icon = GetClassData<ControlIcon>();
     EXPECT_EQ(icon.Name, "Engine::ControlIcon");
-    EXPECT_THAT(MemberNames(icon), ElementsAreArray({"Left Point", "Middle Point", "Right Point", "Total Time", "Shake Time",
-                                                     "Left Texture", "Middle Texture", "Right Texture", "Texture Path",
-                                                     "Easing Function"}));
+    EXPECT_THAT(MemberNames(icon), ElementsAreArray({"Left Point", "Middle Point", "Right Point", "Total Time",
+                                                     "Shake Time", "Left Texture", "Middle Texture", "Right Texture",
+                                                     "Texture Path", "Easing Function"}));
 
     const auto& score = GetClassData<ScoreText>();
     EXPECT_EQ(score.Name, "ScoreText");

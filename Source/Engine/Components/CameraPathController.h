@@ -26,9 +26,9 @@ namespace Engine
         CameraPathController();
 
         std::vector<Node> Nodes;
-        float Timer = -1.0f;              // seconds left at the current node
-        std::int64_t CurrentIndex = -1;   // -1 before the first node
-        bool DestroyWhenComplete = true;  // mark the owner for destruction after the last node
+        float Timer = -1.0f;             // seconds left at the current node
+        std::int64_t CurrentIndex = -1;  // -1 before the first node
+        bool DestroyWhenComplete = true; // mark the owner for destruction after the last node
 
     private:
         // "LogicUpdate": the current node forced on the camera, the dwell and the advance.

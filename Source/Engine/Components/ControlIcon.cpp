@@ -38,7 +38,8 @@ namespace Engine
     ControlIcon::ControlIcon() : LeftTexture(WhiteTexture()), MiddleTexture(LeftTexture), RightTexture(LeftTexture)
     {
         AddEventHandler(Events::Init, [](ControlIcon& icon, const Event&) { icon.OnInit(); });
-        AddEventHandler(Events::LogicUpdate, [](ControlIcon& icon, const Event& event) { icon.OnLogicUpdate(event.Value); });
+        AddEventHandler(Events::LogicUpdate,
+                        [](ControlIcon& icon, const Event& event) { icon.OnLogicUpdate(event.Value); });
     }
 
     void ControlIcon::MoveLeft()

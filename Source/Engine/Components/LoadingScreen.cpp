@@ -15,7 +15,8 @@ namespace Engine
         AddEventHandler(Events::LogicUpdate, [](LoadingScreen& screen, const Event&) { screen.OnLogicUpdate(); });
         AddEventHandler(Events::LoadingScreenUpdate,
                         [](LoadingScreen& screen, const Event& event) { screen.OnLoadingUpdate(event.Value); });
-        AddEventHandler(Events::LoadingScreenDraw, [](LoadingScreen& screen, const Event&) { screen.OnLoadingScreenDraw(); });
+        AddEventHandler(Events::LoadingScreenDraw,
+                        [](LoadingScreen& screen, const Event&) { screen.OnLoadingScreenDraw(); });
     }
 
     void LoadingScreen::OnLogicUpdate()

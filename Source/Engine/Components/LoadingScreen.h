@@ -22,9 +22,9 @@ namespace Engine
         // ends the fade-out.
         void OnLoadingUpdate(float frameSeconds);
 
-        std::int32_t LastLogicFrame = 0;      // Engine::FrameCount at the last "LogicUpdate"
-        std::int32_t FadeOutStartFrame = -1;  // -1 until the fade-out begins
-        bool LevelApplied = false;            // set by the engine frame after the level switch
+        std::int32_t LastLogicFrame = 0;     // Engine::FrameCount at the last "LogicUpdate"
+        std::int32_t FadeOutStartFrame = -1; // -1 until the fade-out begins
+        bool LevelApplied = false;           // set by the engine frame after the level switch
 
     private:
         // "LogicUpdate": stamps the last logic frame.

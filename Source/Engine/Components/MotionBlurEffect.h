@@ -46,9 +46,9 @@ namespace Engine
         Graphics::TextureBuffer PixelBuffer; // RGBA, one 32-bit float per channel
         float ColorSwitchFrequency = 0.1f;   // chance that a new pixel takes a palette colour
         glm::vec4 ClearColor{0.0f};
-        std::string TextureName;             // empty until the first SetResolution
-        float TraversalTime = 1.0f;          // seconds for a pixel to cross the texture
-        std::int64_t TimeAccumulator = 0;    // nanoseconds not yet turned into steps
+        std::string TextureName;          // empty until the first SetResolution
+        float TraversalTime = 1.0f;       // seconds for a pixel to cross the texture
+        std::int64_t TimeAccumulator = 0; // nanoseconds not yet turned into steps
 
     private:
         // "LogicUpdate": the rows scrolled by the due steps and the buffer uploaded.

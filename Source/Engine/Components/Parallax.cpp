@@ -12,7 +12,8 @@ namespace Engine
     {
         MovementTimeOffset.y = Utility::RandomFloat(0.0f, 3.1415927f);
         MovementTimeOffset.x = Utility::RandomFloat(0.0f, 3.1415927f);
-        AddEventHandler(Events::PostLogicUpdate, [](Parallax& parallax, const Event&) { parallax.OnPostLogicUpdate(); });
+        AddEventHandler(Events::PostLogicUpdate,
+                        [](Parallax& parallax, const Event&) { parallax.OnPostLogicUpdate(); });
     }
 
     void Parallax::OnPostLogicUpdate()

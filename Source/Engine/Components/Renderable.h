@@ -18,9 +18,9 @@ namespace Engine
         // depth of a depth-writing material (positive infinity) join with materials and meshes.
         Renderable();
 
-        float AnimationTimescale = 0.0f;  // texture frames per second; 0 leaves the frame alone
-        bool UpdateFullFrameFB = false;   // copy the render target into "_rt_FullFrameFB1" first
-        bool UseFullScreenMesh = false;   // draw the material over the whole screen
+        float AnimationTimescale = 0.0f; // texture frames per second; 0 leaves the frame alone
+        bool UpdateFullFrameFB = false;  // copy the render target into "_rt_FullFrameFB1" first
+        bool UseFullScreenMesh = false;  // draw the material over the whole screen
 
     private:
         // "LogicUpdate": the material's Frame parameter advanced by AnimationTimescale.

@@ -33,7 +33,8 @@ namespace Engine
 {
     ScoreText::ScoreText()
     {
-        AddEventHandler(Events::LogicUpdate, [](ScoreText& score, const Event& event) { score.OnLogicUpdate(event.Value); });
+        AddEventHandler(Events::LogicUpdate,
+                        [](ScoreText& score, const Event& event) { score.OnLogicUpdate(event.Value); });
     }
 
     void ScoreText::OnLogicUpdate(float)

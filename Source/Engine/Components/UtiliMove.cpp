@@ -22,7 +22,8 @@ namespace Engine
     UtiliMove::UtiliMove()
     {
         AddEventHandler(Events::Init, [](UtiliMove& move, const Event&) { move.OnInit(); });
-        AddEventHandler(Events::LogicUpdate, [](UtiliMove& move, const Event& event) { move.OnLogicUpdate(event.Value); });
+        AddEventHandler(Events::LogicUpdate,
+                        [](UtiliMove& move, const Event& event) { move.OnLogicUpdate(event.Value); });
     }
 
     void UtiliMove::OnInit()

@@ -19,13 +19,13 @@ namespace Engine
 
         UtiliMove();
 
-        glm::vec2 MaxSize{0.0f};      // target scale of a grow; also the shrink speed
-        float SizingSpeed = 0.0f;     // seconds to grow or shrink by one whole MaxSize
+        glm::vec2 MaxSize{0.0f};  // target scale of a grow; also the shrink speed
+        float SizingSpeed = 0.0f; // seconds to grow or shrink by one whole MaxSize
         bool ShouldShake = false;
         bool ShakeByCenterPoint = false; // shake the Transform's centre point, not its position
-        float ShakeStrength = 0.0f;   // largest offset on each axis
-        bool Sizing = false;          // a grow or shrink runs; cleared when it ends
-        bool Up = false;              // the running sizing grows (else shrinks)
+        float ShakeStrength = 0.0f;      // largest offset on each axis
+        bool Sizing = false;             // a grow or shrink runs; cleared when it ends
+        bool Up = false;                 // the running sizing grows (else shrinks)
 
         // Taken at "Init" from the owner's Transform.
         glm::vec3 ShakeOriginPosition{0.0f};

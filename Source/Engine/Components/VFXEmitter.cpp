@@ -9,7 +9,8 @@ namespace Engine
 {
     VFXEmitter::VFXEmitter(std::int32_t type) : Type(type)
     {
-        AddEventHandler(Events::LogicUpdate, [](VFXEmitter& emitter, const Event& event) { emitter.OnLogicUpdate(event.Value); });
+        AddEventHandler(Events::LogicUpdate,
+                        [](VFXEmitter& emitter, const Event& event) { emitter.OnLogicUpdate(event.Value); });
     }
 
     void VFXEmitter::OnLogicUpdate(float)

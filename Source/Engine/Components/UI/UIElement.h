@@ -72,10 +72,10 @@ namespace Engine::UI
         TransformValues Local;
         // Displacement added while drawing a shaking element.
         glm::vec2 ShakeOffset{0.0f};
-        float ShakeTime = 0.0f;         // seconds left; 0 = not shaking
-        float ShakeAmplitude = 1.0f;    // largest displacement, UI units
-        float ShakeFrequency = 0.017f;  // seconds between two new displacements
-        float ShakeTimer = 0.0f;        // seconds until the next displacement
+        float ShakeTime = 0.0f;        // seconds left; 0 = not shaking
+        float ShakeAmplitude = 1.0f;   // largest displacement, UI units
+        float ShakeFrequency = 0.017f; // seconds between two new displacements
+        float ShakeTimer = 0.0f;       // seconds until the next displacement
 
     protected:
         UIElement() = default;
