@@ -1,6 +1,8 @@
 #pragma once
 // A slash-separated path of UI element names ("Menu/Start"), resolved against the children of
 // a UI component's root element. Nothing is reported for names that are not found.
+#include "Utility/ReflectTypeInfo.h"
+
 #include <string>
 #include <string_view>
 
@@ -32,3 +34,6 @@ namespace Utility
         }
     };
 } // namespace Utility
+
+// Reflected as "UIPath": one member "Path", committed on Enter in the inspector.
+UTILITY_REFLECT_DECLARE(Utility::UIPath)
