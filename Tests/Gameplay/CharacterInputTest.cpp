@@ -33,9 +33,12 @@ TEST(CharacterInput, DefaultMappingsPerController)
         S mode;
     };
     const KeyRow rows[]{
-        {0, D::MoveXNeg, K::A, K::J, S::Repeat},       {2, D::Jump, K::W, K::I, S::Press},
-        {5, D::Special1, K::Alpha1, K::Alpha5, S::Press}, {8, D::Special4, K::Alpha4, K::Alpha8, S::Press},
-        {11, D::CILockIn, K::E, K::O, S::Release},     {13, D::CIConfirm, K::Space, K::Space, S::Release},
+        {0, D::MoveXNeg, K::A, K::J, S::Repeat},
+        {2, D::Jump, K::W, K::I, S::Press},
+        {5, D::Special1, K::Alpha1, K::Alpha5, S::Press},
+        {8, D::Special4, K::Alpha4, K::Alpha8, S::Press},
+        {11, D::CILockIn, K::E, K::O, S::Release},
+        {13, D::CIConfirm, K::Space, K::Space, S::Release},
         {16, D::SkipIntro, K::Enter, K::Enter, S::Release},
     };
     for (const KeyRow& row : rows)

@@ -51,7 +51,8 @@ TEST(GameplayReflection, ClassNamesAndMembers)
     using namespace Engine;
     using testing::ElementsAre;
     EXPECT_EQ(Utility::GetClassData<Bomb>().Name, "Engine::Bomb");
-    EXPECT_THAT(MemberNames<Bomb>(), ElementsAre("Bulge Size", "Bulge Speed", "Camera Shake Time", "Camera Shake Amount"));
+    EXPECT_THAT(MemberNames<Bomb>(),
+                ElementsAre("Bulge Size", "Bulge Speed", "Camera Shake Time", "Camera Shake Amount"));
     EXPECT_EQ(Utility::GetClassData<Explosion>().Name, "Engine::Explosion");
     EXPECT_THAT(MemberNames<Explosion>(), ElementsAre("Expand Speed", "Max Radius", "Damage", "KnockBack"));
     EXPECT_EQ(Utility::GetClassData<Follow>().Name, "Follow");
@@ -66,8 +67,8 @@ TEST(GameplayReflection, ClassNamesAndMembers)
     EXPECT_EQ(Utility::GetClassData<MovementC::Cycle>().Name, "Movement::Cycle");
     EXPECT_THAT(MemberNames<MovementC::Cycle>(), ElementsAre("Target Points", "Time In Cycle"));
     EXPECT_EQ(Utility::GetClassData<MovementC::Node>().Name, "Movement::Node");
-    EXPECT_THAT(MemberNames<MovementC::Node>(), ElementsAre("Position", "Time To Node", "Time At Node",
-                                                            "Easing Function X", "Easing Function Y"));
+    EXPECT_THAT(MemberNames<MovementC::Node>(),
+                ElementsAre("Position", "Time To Node", "Time At Node", "Easing Function X", "Easing Function Y"));
     EXPECT_EQ(Utility::GetClassData<CharacterInput>().Name, "CharacterInput");
     EXPECT_THAT(MemberNames<CharacterInput>(), ElementsAre("AnalogMappings", "AnalogToDigitalMappings",
                                                            "JoystickDigitalMappings", "ComputerKeyDigitalMappings"));

@@ -33,10 +33,10 @@ namespace Engine
         AI(float attackRange, float checkReach, float checkRadius, float aggroTimer, float hurtTimer, float stunTimer,
            glm::vec2 offset = glm::vec2(0.0f), std::int32_t type = NodeMap::MINICRASH);
 
-        bool Aggro = false;    // turned on its attacker
-        bool Stunned = false;  // set by the taser
+        bool Aggro = false;     // turned on its attacker
+        bool Stunned = false;   // set by the taser
         bool NeedsJump = false; // the current path step needs a jump
-        bool Disabled = false; // while set the component does nothing
+        bool Disabled = false;  // while set the component does nothing
         Timer AggroTimer;
         Timer HurtTimer;
         Timer StunTimer;

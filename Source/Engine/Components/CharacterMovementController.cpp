@@ -12,15 +12,16 @@ namespace Events = Engine::Events;
 CharacterMovementController::CharacterMovementController(float movementSpeed, float movementAcceleration,
                                                          std::int32_t maxJumps, float maxJumpForce,
                                                          float airControlScalar)
-    : MovementSpeed(std::abs(movementSpeed)), MovementAcceleration(std::abs(movementAcceleration)),
-      MaxJumps(maxJumps), MaxJumpForce(maxJumpForce), AirControlScalar(std::abs(airControlScalar))
+    : MovementSpeed(std::abs(movementSpeed)), MovementAcceleration(std::abs(movementAcceleration)), MaxJumps(maxJumps),
+      MaxJumpForce(maxJumpForce), AirControlScalar(std::abs(airControlScalar))
 {
     AddEventHandler(Events::Init, [](CharacterMovementController& c, const Event& event) { c.OnInit(event); });
     AddEventHandler(Events::LogicUpdate,
                     [](CharacterMovementController& c, const Event& event) { c.OnLogicUpdate(event); });
     AddEventHandler(Events::PostLogicUpdate,
                     [](CharacterMovementController& c, const Event& event) { c.OnPostLogicUpdate(event); });
-    AddEventHandler(Events::DebugDraw, [](CharacterMovementController& c, const Event& event) { c.OnDebugDraw(event); });
+    AddEventHandler(Events::DebugDraw,
+                    [](CharacterMovementController& c, const Event& event) { c.OnDebugDraw(event); });
 }
 
 CharacterMovementController::CharacterMovementController(const CharacterMovementController& other)

@@ -41,8 +41,7 @@ public:
     // Stores the absolute values of speed, acceleration and air control; MaxJumpForce keeps its
     // sign. Facing 1, no probe, movement allowed.
     CharacterMovementController(float movementSpeed = 1500.0f, float movementAcceleration = 10000.0f,
-                                std::int32_t maxJumps = 2, float maxJumpForce = 2000.0f,
-                                float airControlScalar = 0.2f);
+                                std::int32_t maxJumps = 2, float maxJumpForce = 2000.0f, float airControlScalar = 0.2f);
     CharacterMovementController(const CharacterMovementController& other);
     CharacterMovementController& operator=(const CharacterMovementController& other);
     CharacterMovementController(CharacterMovementController&&) noexcept = default;

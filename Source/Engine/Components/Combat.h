@@ -76,9 +76,9 @@ namespace Engine
                 void AddHitbox(Hitbox hitbox);
 
                 std::vector<Hitbox> Hitboxes;
-                bool Actionable;   // a new attack may interrupt this key frame
-                bool Invulnerable; // the character takes no damage or knock-back meanwhile
-                bool SuperArmor;   // hits neither break the combo nor knock back meanwhile
+                bool Actionable;               // a new attack may interrupt this key frame
+                bool Invulnerable;             // the character takes no damage or knock-back meanwhile
+                bool SuperArmor;               // hits neither break the combo nor knock back meanwhile
                 bool OneShotAltEffect = false; // the effect runs on the first frame only
                 float Duration;                // seconds
                 float Elapsed = 0.0f;          // seconds

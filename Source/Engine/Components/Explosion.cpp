@@ -19,7 +19,8 @@ namespace Engine
     {
         AddEventHandler(Events::LogicUpdate,
                         [](Explosion& explosion, const Event& event) { explosion.OnLogicUpdate(event); });
-        AddEventHandler(Events::DebugDraw, [](Explosion& explosion, const Event& event) { explosion.OnDebugDraw(event); });
+        AddEventHandler(Events::DebugDraw,
+                        [](Explosion& explosion, const Event& event) { explosion.OnDebugDraw(event); });
     }
 
     void Explosion::OnLogicUpdate(const Event& /*event*/)

@@ -19,7 +19,7 @@ namespace Engine
 
         float ExpandSpeed = 0.0f; // radius growth, units per second
         float MaxRadius = 0.0f;
-        float Damage = 0.0f;      // per target, per frame inside
+        float Damage = 0.0f; // per target, per frame inside
         glm::vec2 KnockBack{0.0f};
         float CurrentRadius = 0.0f;
 

@@ -49,7 +49,7 @@ namespace Engine
         struct HealthUIShake
         {
             Utility::UIPath PathToShake;
-            float ShakeTime = 0.0f;      // seconds
+            float ShakeTime = 0.0f; // seconds
             float ShakeAmplitude = 0.0f;
         };
 

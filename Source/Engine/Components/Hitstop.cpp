@@ -7,7 +7,8 @@ namespace Engine
 {
     Hitstop::Hitstop(float timeLeft) : TimeLeft(timeLeft)
     {
-        AddEventHandler(Events::LogicUpdate, [](Hitstop& hitstop, const Event& event) { hitstop.OnLogicUpdate(event); });
+        AddEventHandler(Events::LogicUpdate,
+                        [](Hitstop& hitstop, const Event& event) { hitstop.OnLogicUpdate(event); });
     }
 
     void Hitstop::OnLogicUpdate(const Event& /*event*/)

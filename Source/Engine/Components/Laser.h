@@ -21,9 +21,9 @@ namespace Engine
         glm::vec2 StartPos; // base point; moves toward EndPos while retracting
         glm::vec2 TipPos;   // equals the base point until the beam grows
         glm::vec2 EndPos;
-        float Speed;        // units per second, of the tip and then of the base
+        float Speed; // units per second, of the tip and then of the base
         float Damage;
-        float LifeTime;     // seconds at full length
+        float LifeTime; // seconds at full length
         float TimeAtFullLength = 0.0f;
         bool On = false;
         bool Retracting = false;

@@ -14,11 +14,15 @@ namespace Engine
     {
         switch (model)
         {
-        case 0: return FindThreat;
-        case 1: return CornerIdle;
+        case 0:
+            return FindThreat;
+        case 1:
+            return CornerIdle;
         case 2:
-        case 3: return Random;
-        default: return 0;
+        case 3:
+            return Random;
+        default:
+            return 0;
         }
     }
 

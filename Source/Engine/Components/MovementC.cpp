@@ -42,7 +42,8 @@ namespace Engine
         }
         AddEventHandler(Events::LogicUpdate,
                         [](MovementC& movement, const Event& event) { movement.OnLogicUpdate(event); });
-        AddEventHandler(Events::DebugDraw, [](MovementC& movement, const Event& event) { movement.OnDebugDraw(event); });
+        AddEventHandler(Events::DebugDraw,
+                        [](MovementC& movement, const Event& event) { movement.OnDebugDraw(event); });
     }
 
     void MovementC::OnLogicUpdate(const Event& /*event*/)

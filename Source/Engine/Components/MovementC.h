@@ -22,9 +22,9 @@ namespace Engine
         // One target point; a default node is what the editor appends.
         struct Node
         {
-            glm::vec2 Position{0.0f};  // offset from the object's base position
-            float TimeToNode = 1.0f;   // seconds of travel from the previous point
-            float TimeAtNode = 5.0f;   // seconds of waiting after arriving
+            glm::vec2 Position{0.0f}; // offset from the object's base position
+            float TimeToNode = 1.0f;  // seconds of travel from the previous point
+            float TimeAtNode = 5.0f;  // seconds of waiting after arriving
             std::string EasingFunctionX = "SinInOut";
             std::string EasingFunctionY = "SinInOut";
         };

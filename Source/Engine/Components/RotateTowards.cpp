@@ -20,7 +20,8 @@ namespace Engine
     {
         AddEventHandler(Events::PostLogicUpdate,
                         [](RotateTowards& rotate, const Event& event) { rotate.OnPostLogicUpdate(event); });
-        AddEventHandler(Events::DebugDraw, [](RotateTowards& rotate, const Event& event) { rotate.OnDebugDraw(event); });
+        AddEventHandler(Events::DebugDraw,
+                        [](RotateTowards& rotate, const Event& event) { rotate.OnDebugDraw(event); });
     }
 
     void RotateTowards::OnPostLogicUpdate(const Event& /*event*/)

@@ -14,7 +14,8 @@ namespace Engine
     {
         std::sort(SpawnSessions.begin(), SpawnSessions.end(),
                   [](const SpawnSession& a, const SpawnSession& b) { return a.Time < b.Time; });
-        AddEventHandler(Events::LogicUpdate, [](Spawner& spawner, const Event& event) { spawner.OnLogicUpdate(event); });
+        AddEventHandler(Events::LogicUpdate,
+                        [](Spawner& spawner, const Event& event) { spawner.OnLogicUpdate(event); });
         AddEventHandler(Events::DebugDraw, [](Spawner& spawner, const Event& event) { spawner.OnDebugDraw(event); });
     }
 
