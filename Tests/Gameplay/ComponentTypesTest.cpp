@@ -364,3 +364,38 @@ TEST(GameplayComponentTypes, HealthIsClampedIntoItsRange)
     EXPECT_EQ(health.CurrentHealth, 0.0f);
     EXPECT_FALSE(health.Dead);
 }
+
+TEST(GameplayComponentTypes, ControllerCopiesOwnTheirGroundProbeAndStartTheFrameAfresh)
+{
+    CharacterMovementController source(900.0f, 5000.0f, 1, 1200.0f, 0.5f);
+    auto probe = std::make_unique<CharacterMovementController::ColliderPolygonCast>();
+    probe->Points = {{-10.0f, 5.0f}, {10.0f, 5.0f}};
+    source.GroundProbe = std::move(probe);
+    source.Facing = -1;
+    source.JumpsUsed = 1;
+    source.MovementAllowed = false;
+    source.MoveSFX = "Run";
+    source.Moving = source.WasMoving = source.Grounded = source.WasGrounded = true;
+    source.SetRemoveFlag(true);
+
+    CharacterMovementController copy = source;
+    ASSERT_NE(copy.GroundProbe, nullptr);
+    EXPECT_NE(copy.GroundProbe.get(), source.GroundProbe.get());
+    auto& copiedProbe = dynamic_cast<CharacterMovementController::ColliderPolygonCast&>(*copy.GroundProbe);
+    EXPECT_EQ(copiedProbe.Points.size(), 2u);
+    copiedProbe.Points.clear();
+    EXPECT_EQ(dynamic_cast<CharacterMovementController::ColliderPolygonCast&>(*source.GroundProbe).Points.size(), 2u);
+
+    EXPECT_EQ(copy.Facing, -1);
+    EXPECT_EQ(copy.JumpsUsed, 1);
+    EXPECT_FALSE(copy.MovementAllowed);
+    EXPECT_EQ(copy.MoveSFX, "Run");
+    EXPECT_TRUE(copy.GetRemoveFlag());
+    EXPECT_FALSE(copy.Moving || copy.WasMoving || copy.Grounded || copy.WasGrounded);
+
+    CharacterMovementController assigned;
+    assigned = source;
+    ASSERT_NE(assigned.GroundProbe, nullptr);
+    EXPECT_NE(assigned.GroundProbe.get(), source.GroundProbe.get());
+    EXPECT_EQ(assigned.MovementSpeed, 900.0f);
+}
