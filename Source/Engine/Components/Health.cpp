@@ -25,10 +25,9 @@ namespace Engine
 {
     namespace
     {
-        // Cheats and tuning read by the damage and the health update.
-        Utility::ConVar invulnerable("invulnerable", "0");
-        Utility::ConVar band_invulnerable("band_invulnerable", "0");
-        Utility::ConVar one_hit_kill("one_hit_kill", "0");
+        // Tuning read by the health update. The cheat variables the damage reads (one_hit_kill,
+        // invulnerable, band_invulnerable) live in one unit with the other cheat items
+        // (Engine::Cheats), where god_mode sets them together.
         Utility::ConVar damage_scale("damage_scale", "-1");
         Utility::ConVar knockback_scale("knockback_scale", "-1");
         Utility::ConVar health_regain_players("health_regain_players", "0");
