@@ -115,7 +115,18 @@ namespace Engine
             const std::uint64_t index = s.Count;
             if (index == s.Capacity)
                 Grow(std::max<std::uint64_t>(s.Capacity + s.Capacity / 2, index + 1));
-            s.Slots[index]->emplace(std::forward<Args>(args)...);
+            try
+            {
+                s.Slots[index]->emplace(std::forward<Args>(args)...);
+            }
+            catch (...)
+            {
+                // The constructor threw: drop the block this call added, so the pool is exactly
+                // as it was (the next growth broadcasts as usual).
+                if (s.Capacity != capacityBefore)
+                    Shrink(capacityBefore);
+                throw;
+            }
             ++s.Count;
             if (s.Capacity != capacityBefore)
                 BroadcastEvent(Events::RevalidateParents);
@@ -179,6 +190,15 @@ namespace Engine
             s.Slots.reserve(capacity);
             for (std::uint64_t i = 0; i < added; ++i)
                 s.Slots.push_back(block + i);
+            s.Capacity = capacity;
+        }
+
+        // Undoes the last Grow.
+        static void Shrink(std::uint64_t capacity)
+        {
+            State& s = GetState();
+            s.Blocks.pop_back();
+            s.Slots.resize(capacity);
             s.Capacity = capacity;
         }
 

@@ -35,6 +35,64 @@ namespace Engine
                                               "Milliseconds to sleep every frame when the engine does not have focus.");
         Utility::ConVar ui_draw("ui_draw", "1");
 
+        // Developer commands. All take their argument text; only play_sound reads it.
+        bool s_MusicMuted = false;
+        bool s_SfxMuted = false;
+        bool s_GodMode = false;
+
+        // The flag is toggled first and the new state applied, so the first use mutes.
+        void MuteMusic(const std::string&)
+        {
+            s_MusicMuted = !s_MusicMuted;
+            // With the audio engine: AudioEngine::SetBusPaused(bus, s_MusicMuted) for
+            // "bus:/Paused/Music", then "bus:/Unpaused/Music".
+        }
+
+        void MuteSfx(const std::string&)
+        {
+            s_SfxMuted = !s_SfxMuted;
+            // With the audio engine: AudioEngine::SetBusPaused(bus, s_SfxMuted) for
+            // "bus:/Paused/SFX", "bus:/Unpaused/SFX", then "bus:/Death".
+        }
+
+        // The three cheat variables belong to the health component.
+        void GodMode(const std::string&)
+        {
+            s_GodMode = !s_GodMode;
+            const char* value = s_GodMode ? " 1" : " 0";
+            for (const char* name : {"one_hit_kill", "invulnerable", "band_invulnerable"})
+                Console::Execute(std::string(name) + value);
+        }
+
+        void GoToCredits(const std::string&)
+        {
+            // With the level loader: Serialization::LoadLevel("levels/credits.json") as the new
+            // current level (full switch, loading screen allowed).
+        }
+
+        void NextLevel(const std::string&)
+        {
+            // With the level loader: Serialization::LoadLevel("levels/" + the current level's
+            // setting "NextLevel", empty when missing) as the new current level.
+        }
+
+        void LastLevel(const std::string&) { Console::Execute("load -r QuarryLevel3.json"); }
+
+        void PlaySound(const std::string&)
+        {
+            // With the audio engine: AudioEngine::PlayEvent(argument text, false).
+        }
+
+        using Utility::ConCommand;
+        ConCommand go_to_credits("go_to_credits", ConCommand::ArgsHandler(GoToCredits));
+        ConCommand mute_music("mute_music", ConCommand::ArgsHandler(MuteMusic));
+        ConCommand mute_sfx("mute_sfx", ConCommand::ArgsHandler(MuteSfx));
+        ConCommand next_level("next_level", ConCommand::ArgsHandler(NextLevel));
+        ConCommand last_level("last_level", ConCommand::ArgsHandler(LastLevel));
+        ConCommand god_mode("god_mode", ConCommand::ArgsHandler(GodMode));
+        // kill_enemies needs the enemy component: it lives with the component types.
+        ConCommand play_sound("play_sound", ConCommand::ArgsHandler(PlaySound), "Play a sound");
+
         bool s_Paused = false;
         bool s_Pausable = false;
         bool s_LevelLoaded = false;
@@ -141,6 +199,10 @@ namespace Engine
         // "bus:/Unpaused", "bus:/Death" and "bus:/Paused" and stops the event "Pause".
         s_Paused = paused;
     }
+
+    bool IsMusicMuted() { return s_MusicMuted; }
+    bool IsSfxMuted() { return s_SfxMuted; }
+    bool IsGodMode() { return s_GodMode; }
 
     bool IsPausable() { return s_Pausable; }
     void SetPausable(bool pausable) { s_Pausable = pausable; }

@@ -32,6 +32,12 @@ namespace Engine
     bool IsLevelLoaded();
     void SetLevelLoaded(bool loaded);
 
+    // The developer commands' flags, all false at start-up and kept across levels: mute_music
+    // and mute_sfx toggle theirs, god_mode its own (and sets the health cheat variables to match).
+    bool IsMusicMuted();
+    bool IsSfxMuted();
+    bool IsGodMode();
+
     // The level the program starts with: "levels/" + the argument of "-level", else
     // "levels/mainmenu.json" with "-nosplash", else the splash level "levels/kssplash.json".
     std::string GetFirstLevelPath();

@@ -204,6 +204,20 @@ TEST_F(ComponentPoolTest, ThrowingConstructorLeavesPoolUnchanged)
     EXPECT_EQ(Pool::Create(false), 0u);
     EXPECT_THROW(Pool::Create(true), std::runtime_error);
     EXPECT_EQ(Pool::Count(), 2u);
+
+    // An append that would have grown the full pool leaves its capacity too; the next append
+    // grows it and broadcasts as usual.
+    while (Pool::Count() < Pool::Capacity())
+        Pool::Create(false);
+    const std::uint64_t capacity = Pool::Capacity();
+    const std::size_t before = Revalidations();
+    EXPECT_THROW(Pool::Create(true), std::runtime_error);
+    EXPECT_EQ(Pool::Capacity(), capacity);
+    EXPECT_EQ(Pool::Count(), capacity);
+    EXPECT_EQ(Revalidations(), before);
+    EXPECT_EQ(Pool::Create(false), capacity);
+    EXPECT_GT(Pool::Capacity(), capacity);
+    EXPECT_EQ(Revalidations(), before + 1);
 }
 
 TEST_F(ComponentPoolTest, TypeWithoutHandlersIgnoresEvents)

@@ -1,0 +1,24 @@
+#include "Utility/ExecutableTimestamp.h"
+UTILITY_UNIT_TIMESTAMP()
+
+#include "Engine/Components/Cheats.h"
+
+namespace Engine::Cheats
+{
+    Utility::ConVar one_hit_kill("one_hit_kill", "0");
+    Utility::ConVar invulnerable("invulnerable", "0");
+    Utility::ConVar band_invulnerable("band_invulnerable", "0");
+
+    namespace
+    {
+        // Flags every enemy (object with an Engine::AI) for removal at the next "CheckDestroy".
+        void KillEnemies(const std::string&)
+        {
+            // With the enemy component:
+            // for (std::uint64_t id : CollectObjectsWith<AI>())
+            //     GetGameObject(id).SetDestroyFlag(true);
+        }
+
+        Utility::ConCommand kill_enemies("kill_enemies", Utility::ConCommand::ArgsHandler(KillEnemies));
+    } // namespace
+} // namespace Engine::Cheats

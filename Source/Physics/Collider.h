@@ -1,0 +1,69 @@
+#pragma once
+// Physics::Collider: what the three collider components (circle, line, polygon) share: the
+// trigger flag, the collision group and the world extents. Each collider derives from this
+// first and from Engine::BaseComponent<T> second, so the component part does not begin the
+// object; conversions between the two go through the language, never through raw addresses.
+//
+// Geometry is 2-D, y up. A collider has no placement of its own: it sits at its owner's
+// combined Transform position (rotation and scale are ignored).
+//
+// No virtual destructor: colliders are always destroyed through their component part.
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+
+namespace Physics
+{
+    // One bit each; casts combine them into masks.
+    namespace ColliderGroup
+    {
+        inline constexpr int DEFAULT_GROUP = 1;
+        inline constexpr int PLAYER = 2;
+        inline constexpr int ENEMY = 4;
+        inline constexpr int PLATFORM = 8;
+        inline constexpr int MOVING_PLATFORM = 16;
+        inline constexpr int BAND = 32;
+    } // namespace ColliderGroup
+
+    // Result of a pair test. A depth of 0 means no collision; any other value (negative too)
+    // is a hit. The normal points from A towards B and means nothing without a hit.
+    struct CollisionInfo
+    {
+        std::uint64_t ObjectA = 0;
+        std::uint64_t ObjectB = 0;
+        float Depth = 0.0f;
+        glm::vec2 Normal{0.0f};
+    };
+
+    class Collider
+    {
+    public:
+        // The group-pair table, in either order. Values that are not exactly one of the six
+        // groups (0, several bits) collide with nothing.
+        static bool CanCollide(int groupA, int groupB);
+
+        // The pair tests (IsColliding against a line, a polygon and a circle) join this interface
+        // with the collision pass.
+
+        // World extents; without an owner Transform the error is logged and the collider's
+        // fallback value returned (0 for circles and lines, -1 for polygons).
+        virtual float GetMinX() const = 0;
+        virtual float GetMaxX() const = 0;
+        virtual float GetMinY() const = 0;
+        virtual float GetMaxY() const = 0;
+
+        // Detected like any collider, but never pushed by the collision response.
+        bool IsTriggerOnly;
+        int ColliderGroup;
+
+    protected:
+        // The comparisons of the line and polygon extent routines.
+        static bool Less(float a, float b) { return a < b; }
+        static bool Greater(float a, float b) { return a > b; }
+
+        Collider(bool isTriggerOnly, int colliderGroup) : IsTriggerOnly(isTriggerOnly), ColliderGroup(colliderGroup) {}
+        Collider(const Collider&) = default;
+        Collider& operator=(const Collider&) = default;
+        ~Collider() = default;
+    };
+} // namespace Physics

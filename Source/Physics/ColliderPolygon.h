@@ -1,0 +1,50 @@
+#pragma once
+// Polygon collider component: a closed polygon (the last point joins the first) of points
+// relative to the owner's position, with one unit edge normal per point (normal i belongs to the
+// edge from point i to point i + 1). Points listed counter-clockwise give outward normals, which
+// the pair tests expect, as they expect a convex polygon. The normals are never stored in files;
+// whoever changes the points calls UpdateNormals afterwards.
+#include "Engine/BaseComponent.h"
+#include "Physics/Collider.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace Physics
+{
+    class ColliderPolygon : public Collider, public Engine::BaseComponent<ColliderPolygon>
+    {
+    public:
+        static constexpr std::string_view TypeName = "class Physics::ColliderPolygon";
+
+        // Copies count points from points (null only with count 0).
+        ColliderPolygon(const glm::vec2* points, std::size_t count, bool isTriggerOnly, int colliderGroup);
+        // Not a trigger, group DEFAULT_GROUP.
+        explicit ColliderPolygon(const std::vector<glm::vec2>& points);
+        ColliderPolygon(const ColliderPolygon&) = default;
+        ColliderPolygon& operator=(const ColliderPolygon&) = default;
+        ~ColliderPolygon() override = default;
+
+        // One normal per point, (e.y, -e.x) / |e| for the edge e to the next point. An edge whose
+        // ends coincide gets the normal (0, 0) and a warning.
+        void UpdateNormals();
+        const std::vector<glm::vec2>& GetNormals() const { return m_Normals; }
+
+        // Walks the world points in order keeping the first value and replacing it by each value
+        // v with compare(v, kept). -1 for a polygon without points or without an owner Transform
+        // (reported).
+        float GetCompValue(bool xAxis, bool (*compare)(float, float)) const;
+        float GetMinX() const override;
+        float GetMaxX() const override;
+        float GetMinY() const override;
+        float GetMaxY() const override;
+
+        std::vector<glm::vec2> PointOffsets;
+
+    private:
+        std::vector<glm::vec2> m_Normals;
+    };
+} // namespace Physics

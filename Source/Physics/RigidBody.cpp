@@ -1,0 +1,93 @@
+#include "Utility/ExecutableTimestamp.h"
+UTILITY_UNIT_TIMESTAMP()
+
+#include "Physics/RigidBody.h"
+
+#include "Engine/EngineEvents.h"
+#include "Engine/GameObjectStore.h"
+#include "Engine/Transform.h"
+#include "Physics/OwnerTransform.h"
+#include "Utility/ClampLength.h"
+#include "Utility/ConVar.h"
+
+#include <glm/geometric.hpp>
+
+namespace Physics
+{
+    namespace
+    {
+        // -1: every body uses its own GravityScalar; any other value replaces all of them.
+        Utility::ConVar gravity_scale("gravity_scale", "-1");
+    } // namespace
+
+    RigidBody::RigidBody(bool isDynamic, float terminalVelocity, float inverseMass, float dragCoefficient,
+                         float restitution, float frictionCoefficient, float gravityScalar)
+        : TerminalVelocity(terminalVelocity), InverseMass(inverseMass), DragCoefficient(dragCoefficient),
+          Restitution(restitution), FrictionCoefficient(frictionCoefficient), IsDynamic(isDynamic),
+          GravityScalar(gravityScalar)
+    {
+        AddEventHandler(Engine::Events::LogicUpdate, &Integrate);
+        AddEventHandler(Engine::Events::PreLogicUpdate, &OnPreLogicUpdate);
+        AddEventHandler(Engine::Events::DebugDraw, &OnDebugDraw);
+        AddEventHandler(Engine::Events::Init, &OnInit);
+    }
+
+    RigidBody::RigidBody(const RigidBody& other)
+        : BaseComponent(), Velocity(other.Velocity), Force(other.Force), PreviousPosition(other.PreviousPosition),
+          TerminalVelocity(other.TerminalVelocity), InverseMass(other.InverseMass),
+          DragCoefficient(other.DragCoefficient), Restitution(other.Restitution),
+          FrictionCoefficient(other.FrictionCoefficient), IsDynamic(other.IsDynamic), GravityScalar(other.GravityScalar)
+    {
+    }
+
+    void RigidBody::OnInit(RigidBody& body, const Engine::Event&)
+    {
+        if (const Engine::Transform* transform = FindOwnerTransform(body, "Physics::RigidBody::OnInit"))
+            body.PreviousPosition = transform->GetCombinedValues().Position;
+    }
+
+    void RigidBody::OnPreLogicUpdate(RigidBody& body, const Engine::Event&)
+    {
+        const Engine::GameObject& owner = Engine::GetGameObject(body.GetOwner());
+        if (const Engine::Transform* transform = owner.GetComponent<Engine::Transform>())
+            body.PreviousPosition = transform->GetCombinedValues().Position;
+    }
+
+    void RigidBody::Integrate(RigidBody& body, const Engine::Event& event)
+    {
+        // With the gameplay components: a body whose owner carries an Engine::Hitstop is frozen
+        // for this frame (nothing below happens) unless the owner also has a ColliderPolygon of
+        // the group BAND.
+        body.PreviousVelocity = body.Velocity;
+        const float dt = event.Value;
+        if (!body.IsDynamic || dt == 0.0f)
+            return;
+        float g = gravity_scale.GetFloat();
+        if (g == -1.0f)
+            g = body.GravityScalar;
+        body.Force += g * Gravity;
+        body.Velocity += dt * body.Force;
+        body.PreviousForce = body.Force;
+        body.Force = glm::vec2(0.0f);
+        if (body.DragCoefficient >= 0.0f)
+            body.Velocity -= body.Velocity * body.DragCoefficient * dt;
+        if (body.TerminalVelocity != -1.0f)
+            body.Velocity = Utility::ClampLength(body.Velocity, 0.0f, body.TerminalVelocity);
+        // Slower than 50 units per second: at rest.
+        if (glm::length(body.Velocity) < 50.0f * dt)
+            body.Velocity = glm::vec2(0.0f);
+
+        Engine::GameObject& owner = Engine::GetGameObject(body.GetOwner());
+        if (Engine::Transform* transform = owner.GetComponent<Engine::Transform>())
+            transform->SetPosition(transform->GetCombinedValues().Position + glm::vec3(dt * body.Velocity, 0.0f));
+    }
+
+    void RigidBody::OnDebugDraw(RigidBody& body, const Engine::Event&)
+    {
+        if (!FindOwnerTransform(body, "Physics::RigidBody::OnDebugDraw"))
+            return;
+        // With the debug-draw system, for one frame with head size 30 and s = frame time * 20: a
+        // red (1, 0, 0, 1) arrow from the owner's position p to p + s * Force and a magenta
+        // (1, 0, 1, 1) arrow to p + s * Velocity.
+    }
+} // namespace Physics

@@ -1,0 +1,78 @@
+#pragma once
+// Fixture for tests of the program's component types (header only: include it from test
+// executables that link rc_components). Registers the component table once per process, keeping
+// the error lines that registration logged, and leaves no game object or component behind.
+#include "Common/LogCapture.h"
+#include "Engine/ComponentRegistry.h"
+#include "Engine/ComponentTypes.h"
+#include "Engine/EngineEvents.h"
+#include "Engine/Event.h"
+#include "Engine/GameObjectStore.h"
+#include "Engine/ISystem.h"
+#include "Engine/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace TestSupport
+{
+    // The error lines of the process's one component registration.
+    inline const std::vector<std::string>& RegisterComponentTypesOnce()
+    {
+        static const std::vector<std::string> errors = []
+        {
+            LogCapture capture;
+            Engine::RegisterComponentTypes();
+            return capture.Texts(2);
+        }();
+        return errors;
+    }
+
+    // Counts complete dispatches of "RevalidateParents" while it lives.
+    class RevalidationCounter : public Engine::BaseSystem<RevalidationCounter>
+    {
+    public:
+        void Init() override {}
+        void Shutdown() override {}
+        void OnLevelLoad(std::string_view) override {}
+        void OnLevelUnload(std::string_view) override {}
+        void OnEvent(const Engine::Event& event) override { Count += event.Name == Engine::Events::RevalidateParents; }
+        std::int32_t HandleEvent(const Engine::Event&) override { return 0; }
+        std::size_t Count = 0;
+    };
+
+    class ComponentFixture : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite() { RegisterComponentTypesOnce(); }
+
+        void TearDown() override
+        {
+            Engine::ClearGameObjects();
+            for (const Engine::ComponentTypeRecord& record : Engine::GetComponentRegistry())
+                for (std::uint64_t i = 0, n = record.Count(); i < n; ++i)
+                    record.Destroy(i);
+        }
+
+        // A new object with a Transform at the position.
+        static std::uint64_t MakeObjectAt(glm::vec3 position)
+        {
+            const std::uint64_t id = Engine::CreateGameObject();
+            Attach<Engine::Transform>(id, position, glm::vec2(100.0f));
+            return id;
+        }
+
+        // Creates a T from the arguments and attaches it to the object; returns the component.
+        template <class T, class... Args> static T& Attach(std::uint64_t id, Args&&... args)
+        {
+            using Pool = Engine::ComponentPool<T>;
+            const std::uint64_t slot = Pool::Create(std::forward<Args>(args)...);
+            Engine::GetGameObject(id).SetComponent(Pool::TypeId(), static_cast<std::int64_t>(slot));
+            return *Pool::GetTyped(slot);
+        }
+    };
+} // namespace TestSupport

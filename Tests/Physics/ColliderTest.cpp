@@ -1,0 +1,199 @@
+#include "Common/ComponentFixture.h"
+#include "Common/LogCapture.h"
+#include "Physics/ColliderCircle.h"
+#include "Physics/ColliderLine.h"
+#include "Physics/ColliderPolygon.h"
+
+#include <gmock/gmock.h>
+
+#include <vector>
+
+using Engine::ComponentPool;
+using Physics::Collider;
+namespace Group = Physics::ColliderGroup;
+namespace Events = Engine::Events;
+
+namespace
+{
+    class ColliderTest : public TestSupport::ComponentFixture
+    {
+    };
+
+    MATCHER_P2(Vec2Near, x, y, "") { return std::abs(arg.x - x) < 1e-6f && std::abs(arg.y - y) < 1e-6f; }
+
+    const std::vector<glm::vec2> UnitSquare = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+} // namespace
+
+TEST(ColliderGroups, PairTableInEitherOrder)
+{
+    struct Case
+    {
+        int a, b;
+        bool collide;
+    };
+    const Case cases[] = {
+        {Group::PLAYER, Group::ENEMY, true},
+        {Group::ENEMY, Group::PLAYER, true},
+        {Group::PLAYER, Group::PLAYER, false},
+        {Group::PLAYER, Group::BAND, false},
+        {Group::BAND, Group::PLATFORM, true},
+        {Group::MOVING_PLATFORM, Group::PLATFORM, false},
+        {Group::DEFAULT_GROUP, Group::DEFAULT_GROUP, true},
+        {Group::BAND, Group::DEFAULT_GROUP, true},
+        // Not a single group: collides with nothing.
+        {3, Group::DEFAULT_GROUP, false},
+        {0, Group::DEFAULT_GROUP, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Collider::CanCollide(c.a, c.b), c.collide) << c.a << " vs " << c.b;
+}
+
+TEST_F(ColliderTest, CreateSuppliesTheDefaultsOfAnAddedCollider)
+{
+    const Physics::ColliderCircle& circle =
+        *ComponentPool<Physics::ColliderCircle>::GetTyped(ComponentPool<Physics::ColliderCircle>::Create(1.0f));
+    EXPECT_EQ(circle.Radius, 1.0f);
+    EXPECT_THAT(circle.Offset, Vec2Near(0, 0));
+    EXPECT_FALSE(circle.IsTriggerOnly);
+    EXPECT_EQ(circle.ColliderGroup, Group::DEFAULT_GROUP);
+    EXPECT_EQ(circle.GetOwner(), 0u);
+
+    const Physics::ColliderLine& line = *ComponentPool<Physics::ColliderLine>::GetTyped(
+        ComponentPool<Physics::ColliderLine>::Create(glm::vec2(-100, 0), glm::vec2(100, 0)));
+    EXPECT_FALSE(line.IsTriggerOnly);
+    EXPECT_EQ(line.ColliderGroup, Group::DEFAULT_GROUP);
+    EXPECT_THAT(line.GetNormal(), Vec2Near(0, 1));
+
+    const std::vector<glm::vec2> square = {{50, 50}, {-50, 50}, {-50, -50}, {50, -50}};
+    const Physics::ColliderPolygon& added =
+        *ComponentPool<Physics::ColliderPolygon>::GetTyped(ComponentPool<Physics::ColliderPolygon>::Create(square));
+    EXPECT_EQ(added.PointOffsets, square);
+    EXPECT_FALSE(added.IsTriggerOnly);
+    EXPECT_EQ(added.ColliderGroup, Group::DEFAULT_GROUP);
+
+    // The level reader's form: points, count, trigger, group.
+    const Physics::ColliderPolygon& read = *ComponentPool<Physics::ColliderPolygon>::GetTyped(
+        ComponentPool<Physics::ColliderPolygon>::Create(square.data(), square.size(), true, Group::BAND));
+    EXPECT_EQ(read.PointOffsets, square);
+    EXPECT_TRUE(read.IsTriggerOnly);
+    EXPECT_EQ(read.ColliderGroup, Group::BAND);
+}
+
+TEST_F(ColliderTest, CollidersHandleOnlyDebugDraw)
+{
+    ComponentPool<Physics::ColliderCircle>::Create(1.0f);
+    ComponentPool<Physics::ColliderLine>::Create(glm::vec2(0, 0), glm::vec2(1, 0));
+    ComponentPool<Physics::ColliderPolygon>::Create(UnitSquare);
+    for (auto handles :
+         {&ComponentPool<Physics::ColliderCircle>::HandlesEvent, &ComponentPool<Physics::ColliderLine>::HandlesEvent,
+          &ComponentPool<Physics::ColliderPolygon>::HandlesEvent})
+    {
+        EXPECT_TRUE(handles(Events::DebugDraw));
+        for (Utility::PooledString other : {Events::Init, Events::LogicUpdate, Events::PreLogicUpdate, Events::Draw})
+            EXPECT_FALSE(handles(other)) << other.Str();
+    }
+}
+
+TEST_F(ColliderTest, LineNormalIsTheLeftHandPerpendicular)
+{
+    Physics::ColliderLine line(glm::vec2(0, 0), glm::vec2(10, 0));
+    EXPECT_THAT(line.GetNormal(), Vec2Near(0, 1));
+    std::swap(line.LeftPoint, line.RightPoint);
+    line.UpdateNormal();
+    EXPECT_THAT(line.GetNormal(), Vec2Near(0, -1));
+
+    TestSupport::LogCapture log;
+    line.RightPoint = line.LeftPoint;
+    line.UpdateNormal();
+    EXPECT_THAT(line.GetNormal(), Vec2Near(0, 0));
+    EXPECT_TRUE(log.Contains(1, "Physics::ColliderLine::UpdateNormal(): The line's points coincide"));
+}
+
+TEST_F(ColliderTest, PolygonEdgeNormalsPointOutwardForCounterClockwisePoints)
+{
+    const Physics::ColliderPolygon polygon(UnitSquare);
+    EXPECT_THAT(polygon.GetNormals(),
+                ::testing::ElementsAre(Vec2Near(0, -1), Vec2Near(1, 0), Vec2Near(0, 1), Vec2Near(-1, 0)));
+}
+
+TEST_F(ColliderTest, ExtentsAreInWorldCoordinates)
+{
+    const std::uint64_t square = MakeObjectAt({10, 20, 0});
+    const auto& polygon = Attach<Physics::ColliderPolygon>(square, UnitSquare);
+    EXPECT_EQ(polygon.GetMinX(), 10.0f);
+    EXPECT_EQ(polygon.GetMaxX(), 11.0f);
+    EXPECT_EQ(polygon.GetMinY(), 20.0f);
+    EXPECT_EQ(polygon.GetMaxY(), 21.0f);
+
+    const std::uint64_t ball = MakeObjectAt({100, 0, 0});
+    const auto& circle = Attach<Physics::ColliderCircle>(ball, 10.0f, glm::vec2(5, 0));
+    EXPECT_EQ(circle.GetMinX(), 95.0f);
+    EXPECT_EQ(circle.GetMaxX(), 115.0f);
+    EXPECT_EQ(circle.GetMinY(), -10.0f);
+    EXPECT_EQ(circle.GetMaxY(), 10.0f);
+
+    const std::uint64_t ramp = MakeObjectAt({1, 2, 0});
+    const auto& line = Attach<Physics::ColliderLine>(ramp, glm::vec2(5, -3), glm::vec2(-5, 3));
+    EXPECT_EQ(line.GetMinX(), -4.0f);
+    EXPECT_EQ(line.GetMaxX(), 6.0f);
+    EXPECT_EQ(line.GetMinY(), -1.0f);
+    EXPECT_EQ(line.GetMaxY(), 5.0f);
+}
+
+TEST_F(ColliderTest, ExtentsWithoutTransformAreReportedAndFallBack)
+{
+    const std::uint64_t bare = Engine::CreateGameObject();
+    Engine::GetGameObject(bare).SetName("Bare");
+    const auto& circle = Attach<Physics::ColliderCircle>(bare, 10.0f);
+    const auto& line = Attach<Physics::ColliderLine>(bare, glm::vec2(0, 0), glm::vec2(1, 0));
+    const auto& polygon = Attach<Physics::ColliderPolygon>(bare, UnitSquare);
+    const Physics::ColliderPolygon empty(nullptr, 0, false, Group::DEFAULT_GROUP);
+
+    TestSupport::LogCapture log;
+    EXPECT_EQ(circle.GetMaxY(), 0.0f);
+    EXPECT_EQ(line.GetMinX(), 0.0f);
+    EXPECT_EQ(polygon.GetMaxX(), -1.0f);
+    EXPECT_TRUE(log.Contains(
+        2, "Physics::ColliderCircle::GetMaxY(): Missing class Engine::Transform component on GameObject \"Bare\""));
+    EXPECT_TRUE(log.Contains(2, "Physics::ColliderLine::GetCompValue(): Missing class Engine::Transform"));
+    EXPECT_TRUE(log.Contains(2, "Physics::ColliderPolygon::GetCompValue(): Missing class Engine::Transform"));
+
+    // A polygon without points on a placed object: -1 as well.
+    Physics::ColliderPolygon& placed = Attach<Physics::ColliderPolygon>(MakeObjectAt({5, 5, 0}), empty);
+    EXPECT_EQ(placed.GetMinY(), -1.0f);
+}
+
+// The collider base precedes the component part: lookups, event delivery and copies must all
+// reach the same whole object.
+TEST_F(ColliderTest, ComponentPartAndColliderPartBelongToOneObject)
+{
+    const std::uint64_t id = MakeObjectAt({0, 0, 0});
+    Physics::ColliderPolygon& polygon =
+        Attach<Physics::ColliderPolygon>(id, UnitSquare.data(), UnitSquare.size(), true, Group::ENEMY);
+    Engine::GameObject& object = Engine::GetGameObject(id);
+    EXPECT_EQ(object.GetComponent<Physics::ColliderPolygon>(), &polygon);
+    const Engine::ComponentTypeRecord& record =
+        Engine::GetComponentRegistry()[ComponentPool<Physics::ColliderPolygon>::TypeId()];
+    Engine::Component* part = record.Get(
+        static_cast<std::uint64_t>(object.GetComponentIndex(ComponentPool<Physics::ColliderPolygon>::TypeId())));
+    ASSERT_NE(part, nullptr);
+    EXPECT_NE(static_cast<void*>(part), static_cast<void*>(static_cast<Collider*>(&polygon)));
+    EXPECT_EQ(part->GetOwner(), id);
+
+    // A copy through the component part duplicates the points and keeps the collider settings.
+    Engine::Component& component = polygon;
+    const std::uint64_t slot = component.CloneIntoPool();
+    Physics::ColliderPolygon& clone = *ComponentPool<Physics::ColliderPolygon>::GetTyped(slot);
+    EXPECT_EQ(clone.GetOwner(), id);
+    EXPECT_TRUE(clone.IsTriggerOnly);
+    EXPECT_EQ(clone.ColliderGroup, Group::ENEMY);
+    EXPECT_EQ(clone.GetNormals(), polygon.GetNormals());
+    clone.PointOffsets[0] = glm::vec2(-7, -7);
+    EXPECT_THAT(polygon.PointOffsets[0], Vec2Near(0, 0));
+
+    // Debug drawing through the component part finds the owner's Transform (no report).
+    TestSupport::LogCapture log;
+    component.HandleEvent(Engine::Event(Events::DebugDraw));
+    EXPECT_TRUE(log.Texts(2).empty());
+    ComponentPool<Physics::ColliderPolygon>::Destroy(slot);
+}
