@@ -20,6 +20,7 @@ namespace D3D11Test
     public:
         Com() = default;
         explicit Com(T* p) : m_Ptr(p) {}
+        Com(Com&& other) noexcept : m_Ptr(std::exchange(other.m_Ptr, nullptr)) {}
         Com(const Com&) = delete;
         Com& operator=(const Com&) = delete;
         ~Com() { Reset(); }

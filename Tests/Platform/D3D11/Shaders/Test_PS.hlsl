@@ -16,6 +16,12 @@ cbuffer TestPixelParams : register(b0)
     CTexture2D BaseTextureParams;
 };
 
+// Never read: the build drops it, so reflection reports no such buffer.
+cbuffer TestUnusedParams : register(b1)
+{
+    float4 g_NeverRead;
+};
+
 struct TextureGroup
 {
     Texture2D m_Texture;
