@@ -234,15 +234,16 @@ namespace D3D11Test
         const char* folder = std::getenv("RC_TEST_OUTPUT");
         if (pngName && folder && *folder)
         {
-            std::vector<std::uint8_t> rgba(pixels.size() * 4);
+            // Colour only (opaque), so cleared-to-transparent areas show as they are.
+            std::vector<std::uint8_t> rgb(pixels.size() * 3);
             for (size_t i = 0; i < pixels.size(); ++i)
-                for (int c = 0; c < 4; ++c)
-                    rgba[i * 4 + c] =
+                for (int c = 0; c < 3; ++c)
+                    rgb[i * 3 + c] =
                         static_cast<std::uint8_t>(std::lround(std::clamp(pixels[i][c], 0.0f, 1.0f) * 255.0f));
             std::filesystem::create_directories(folder);
             const std::string path = (std::filesystem::path(folder) / (std::string(pngName) + ".png")).string();
-            EXPECT_NE(stbi_write_png(path.c_str(), static_cast<int>(desc.Width), static_cast<int>(desc.Height), 4,
-                                     rgba.data(), static_cast<int>(desc.Width * 4)),
+            EXPECT_NE(stbi_write_png(path.c_str(), static_cast<int>(desc.Width), static_cast<int>(desc.Height), 3,
+                                     rgb.data(), static_cast<int>(desc.Width * 3)),
                       0)
                 << path;
         }
