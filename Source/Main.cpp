@@ -1,6 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
+#include "Engine/ComponentTypes.h"
 #include "Engine/Engine.h"
 #include "Platform/Win32/Win32.h"
 #include "Utility/CommandLine.h"
@@ -13,10 +14,13 @@ namespace
     Utility::ConVar fps_max("fps_max", "0");
     Utility::ConCommand version("version", Utility::ConCommand::NoArgsHandler([] { Utility::PrintVersion(); }),
                                 "Prints the current version of the game to the console.");
-}
+} // namespace
 
 // Hybrid-graphics drivers look for this symbol; it has no effect here.
-extern "C" __attribute__((visibility("default"))) unsigned long NvOptimusEnablement = 1;
+extern "C"
+{
+    __attribute__((visibility("default"))) unsigned long NvOptimusEnablement = 1;
+}
 
 int main(int argc, char** argv)
 {
@@ -26,8 +30,10 @@ int main(int argc, char** argv)
 
     const bool timerGranted = Win32::timeBeginPeriod(1) == Win32::TIMERR_NOERROR;
 
+    Engine::RegisterComponentTypes();
     Engine::Initialize();
-    Utility::FramePacer pacer(Utility::FramePacer::SystemClock(), [] { return fps_max.GetInt(); }, timerGranted);
+    Utility::FramePacer pacer(
+        Utility::FramePacer::SystemClock(), [] { return fps_max.GetInt(); }, timerGranted);
     pacer.Run([](std::int64_t step) { return Engine::Update(step); });
     Engine::Shutdown();
 

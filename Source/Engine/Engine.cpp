@@ -3,16 +3,285 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Engine.h"
 
-// Start-up, frame and shut-down gain their steps as the subsystems they call are built;
-// until a frame has work to do the program ends after its first frame.
+#include "Engine/ComponentRegistry.h"
+#include "Engine/EngineEvents.h"
+#include "Engine/Event.h"
+#include "Engine/EventDispatch.h"
+#include "Engine/GameObjectStore.h"
+#include "Engine/ISystem.h"
+#include "Utility/CmdString.h"
+#include "Utility/CommandLine.h"
+#include "Utility/ConVar.h"
+#include "Utility/Console.h"
+#include "Utility/Log.h"
+
+// The order of every step of start-up, frame and shut-down is fixed here, in one place: the
+// subsystems rely on which events come when, where input is read, where a pending level load
+// finishes, what the pause and the editor skip and what is released before what. A step whose
+// subsystem is not built yet is a comment naming the call that goes there.
+
 namespace Engine
 {
-    void Initialize() {}
+    std::int64_t FrameTime = 0;
+    std::int64_t TotalTime = 0;
+    std::int32_t FrameCount = 0;
 
-    bool Update(std::int64_t)
+    namespace
     {
-        return false;
+        Utility::ConVar debug_draw("debug_draw", "0");
+        Utility::ConVar timescale("timescale", "-1.0f");
+        Utility::ConVar resource_wait_for_load("resource_wait_for_load", "0");
+        Utility::ConVar engine_no_focus_sleep("engine_no_focus_sleep", "50",
+                                              "Milliseconds to sleep every frame when the engine does not have focus.");
+        Utility::ConVar ui_draw("ui_draw", "1");
+
+        bool s_Paused = false;
+        bool s_Pausable = false;
+        bool s_LevelLoaded = false;
+
+        // Every "+name arguments" switch, in command-line order, runs as a typed console line.
+        void RunStartupCommands()
+        {
+            for (const Utility::CommandLineEntry& entry : Utility::CommandLine::Entries())
+            {
+                if (entry.Switch.empty() || entry.Switch.front() != '+')
+                    continue;
+                Console::ExecuteCommand(Utility::CmdString(std::string_view(entry.Switch).substr(1), entry.Argument));
+            }
+        }
+
+        // The frame step after the time scale (-1 means unscaled); updates both clocks.
+        void ApplyTimeScale(std::int64_t frameStepNs)
+        {
+            const float scale = timescale.GetFloat();
+            if (scale != -1.0f)
+                frameStepNs = static_cast<std::int64_t>(static_cast<double>(frameStepNs) * static_cast<double>(scale));
+            FrameTime = frameStepNs;
+            TotalTime += frameStepNs;
+        }
+
+        // Paused, the logic events go straight to the pause menu's own objects: "PreLogicUpdate"
+        // to names containing "Pause_", the other two to names beginning with it. No system,
+        // no other object and no camera sees them.
+        void DeliverPausedLogicEvents(float seconds)
+        {
+            const std::vector<std::uint64_t> ids = GetAllGameObjects();
+            auto& store = GetGameObjectStore();
+            const auto deliver = [&](Utility::PooledString name, bool containsIsEnough)
+            {
+                const ValueEvent event(name, seconds);
+                for (std::uint64_t id : ids)
+                {
+                    const auto it = store.find(id);
+                    if (it == store.end())
+                        continue;
+                    const std::string_view objectName = it->second.GetName();
+                    const bool matches = containsIsEnough ? objectName.find("Pause_") != std::string_view::npos
+                                                          : objectName.starts_with("Pause_");
+                    if (matches)
+                        it->second.HandleEvent(event, true);
+                }
+            };
+            deliver(Events::PreLogicUpdate, true);
+            deliver(Events::LogicUpdate, false);
+            deliver(Events::PostLogicUpdate, false);
+        }
+
+        void RunLogicEvents(float seconds)
+        {
+            if (IsPaused())
+            {
+                DeliverPausedLogicEvents(seconds);
+                return;
+            }
+            BroadcastEventWithValue(Events::PreLogicUpdate, seconds);
+            BroadcastEventWithValue(Events::LogicUpdate, seconds);
+            // Camera::CameraUpdate() goes here with the camera.
+            BroadcastEventWithValue(Events::PostLogicUpdate, seconds);
+        }
+
+        void DispatchDrawEvents()
+        {
+            BroadcastEvent(Events::LoadingScreenUpdate);
+            BroadcastEvent(Events::CheckDestroy);
+            BroadcastEvent(Events::LightShadowsDraw);
+            BroadcastEvent(Events::Draw);
+            if (ui_draw.GetInt() != 0)
+                BroadcastEvent(Events::UIDraw);
+            BroadcastEvent(Events::LoadingScreenDraw);
+            BroadcastEvent(Events::BloomDraw);
+            if (debug_draw.GetInt() != 0)
+                BroadcastEvent(Events::DebugDraw);
+        }
+
+        // Every component still in a pool after the store was cleared, once, by type name.
+        void ReportLeakedComponents()
+        {
+            for (const ComponentTypeRecord& record : GetComponentRegistry())
+            {
+                const std::uint64_t count = record.Count();
+                for (std::uint64_t index = 0; index < count; ++index)
+                    if (record.Get(index))
+                        Utility::LogError() << "Leaked component of type " << record.Name << std::endl;
+            }
+        }
+    } // namespace
+
+    bool IsPaused()
+    {
+        // With the window: when pausable and the window lacks input focus, set the paused flag
+        // first (no audio bus switch).
+        return s_Paused;
     }
 
-    void Shutdown() {}
-}
+    void SetPaused(bool paused)
+    {
+        // With the audio engine: paused pauses "bus:/Unpaused", resumes "bus:/Paused", pauses
+        // "bus:/Death" and plays the event "Pause" without resetting its volume; unpaused resumes
+        // "bus:/Unpaused", "bus:/Death" and "bus:/Paused" and stops the event "Pause".
+        s_Paused = paused;
+    }
+
+    bool IsPausable() { return s_Pausable; }
+    void SetPausable(bool pausable) { s_Pausable = pausable; }
+    bool IsLevelLoaded() { return s_LevelLoaded; }
+    void SetLevelLoaded(bool loaded) { s_LevelLoaded = loaded; }
+
+    std::string GetFirstLevelPath()
+    {
+        if (const Utility::CommandLineEntry* level = Utility::CommandLine::Find("-level"))
+            return "levels/" + level->Argument;
+        if (Utility::CommandLine::HasSwitch("-nosplash"))
+            return "levels/mainmenu.json";
+        return "levels/kssplash.json";
+    }
+
+    void Initialize()
+    {
+        // The console's "listobjects" lists the store.
+        Console::SetObjectLister(&ListGameObjects);
+
+        // 1. Graphics::Initialize(): SDL, the hidden window, device and swap chain, state cache,
+        //    resource managers, shader library, render targets, renderer.
+        // 2. ImGuiSystem::Init().
+        // 3. Input::Init().
+        // 4. Audio: the FMOD Studio system (header version 0x00011008) and its low-level system,
+        //    stereo software format, 1024 channels, live update with "-liveupdate"; then
+        //    AudioEngine::LoadBanks(). Every result through AudioEngine::ErrorCheck.
+
+        // 5. Every engine system's Init, in system-list order.
+        auto& systems = GetSystems();
+        for (std::size_t i = 0; i < systems.size(); ++i)
+            systems[i]->Init();
+
+        // 6. Wait for the queued loads of the render-target manager, then of the texture manager
+        //    (BaseResourceManager::WaitForAllLoads).
+        // 7. The first level: Serialization::LoadLevel(GetFirstLevelPath() as a wide path), full
+        //    level switch, loading screen allowed.
+
+        // 8. One pass of the logic events with the value 0; no pause rule, no camera.
+        BroadcastEventWithValue(Events::PreLogicUpdate, 0.0f);
+        BroadcastEventWithValue(Events::LogicUpdate, 0.0f);
+        BroadcastEventWithValue(Events::PostLogicUpdate, 0.0f);
+
+        // 9. The "+" switches as console commands.
+        RunStartupCommands();
+
+        // 10. One empty frame: Renderer::BeginFrame(), Renderer::EndFrame().
+        // 11. Show the window.
+    }
+
+    bool Update(std::int64_t frameStepNs)
+    {
+        // 1. Mouse cursor (with mouse focus): the arrow with "-editor", a UI hover depth above 0
+        //    or cursor_force_on, else hidden.
+        // 2. Full screen: F11 released in the last input update toggles desktop full screen.
+
+        // 3. Time scale.
+        ApplyTimeScale(frameStepNs);
+        const float seconds = static_cast<float>(FrameTime) / 1'000'000'000.0f;
+
+        // 4.
+        BroadcastEvent(Events::ReserveCapacity);
+
+        // 5. Graphics::ProcessD3D11InfoQueue().
+        // 6. Graphics::Window::ProcessEvents(): SDL events, ImGui input, listeners, quit flag.
+        // 7-11. Input: keyboard states, mouse position, wheel age, mouse buttons,
+        //    Input::UpdateControllers(), Input::RecordTelemetry().
+        // 12. Renderer::BeginFrame().
+        // 13. Pending level load (Serialization::DeferredLoad): while its loading screen fades in or
+        //    resources load, continue at step 22; apply the kept document once, then fade "Load"
+        //    out, start the level's music and clear the load. A load whose loading-screen object
+        //    or LoadingScreen component is gone is applied at once with a warning.
+        // 14. Editor stop: with "-editor" while Editor::PlayState is not 0, continue at step 21.
+
+        // 15.
+        BroadcastEvent(Events::ReserveCapacity);
+
+        // 16. Resource wait: resource_wait_for_load set and a resource load pending (the resource
+        //    managers' GetLoadingCount): continue at step 21.
+        // 17. Pause input: when pausable, Esc or controller 0's or 1's Menu button pressed this
+        //    frame: SetPaused(!IsPaused()).
+        // 18. Pause menu: when pausable and the window lacks input focus, set the paused flag.
+        //    Paused without an object named "Pause_PauseMenu": Engine::UI::OpenPause; otherwise,
+        //    when IsPaused() is false: Engine::UI::ClosePause.
+        // 19. Focus sleep: without input focus, sleep engine_no_focus_sleep milliseconds.
+
+        // 20. Logic.
+        RunLogicEvents(seconds);
+
+        // 21. Collision pass (skipped with "-editor" while not playing): Engine::UpdateCollisions().
+
+        // 22. Draw and late events.
+        DispatchDrawEvents();
+
+        // 23. Deferred events (skipped with "-editor" while not playing).
+        ProcessDeferredEvents();
+
+        // 24. Audio: pause "bus:/" without input focus, resume it with focus; update the studio
+        //    system; AudioEngine::Update().
+        // 25. GPU event "ImGuiSystem::Update" around ImGuiSystem::Update().
+        // 26. Renderer::EndFrame(), which presents.
+
+        // 27.
+        BroadcastEvent(Events::EndFrame);
+
+        // 28. BaseResourceManager::ExpireUnusedResources() of every manager, in list order.
+
+        // 29.
+        ++FrameCount;
+
+        // 30. Go on unless quitting was asked for: "exit", "quit" or "stop" in the console (and,
+        //    with the window, its quit flag).
+        return !Console::QuitRequested();
+    }
+
+    void Shutdown()
+    {
+        // 1. Level end: with a current level path (Serialization) and a loaded level, clear the
+        //    flag and call every system's OnLevelUnload(path) in system-list order.
+
+        // 2. Every system's Shutdown, in system-list order.
+        auto& systems = GetSystems();
+        for (std::size_t i = 0; i < systems.size(); ++i)
+            systems[i]->Shutdown();
+
+        // 3. Destroy every game object with its components.
+        ClearGameObjects();
+
+        // 4. Leak report.
+        ReportLeakedComponents();
+
+        // 5. ImGui: its Direct3D 11 back end, its SDL2 back end, then the context.
+        // 6. Audio: AudioEngine::ReleaseAll(), unload every bank, release the studio system.
+        // 7. Remove the input's mouse-wheel event watch.
+        // 8. Destroy the renderer.
+        // 9. Resource managers: render targets (shut down, destroy), shader library, textures
+        //    (shut down, drop the kept handle, destroy), meshes (shut down, destroy).
+        // 10. The state cache, then the swap chain, context, debug queue, device and DXGI objects.
+        // 11. Quit SDL.
+        // 12. Graphics::ReportLiveObjects().
+
+        Console::SetObjectLister({});
+    }
+} // namespace Engine

@@ -1,11 +1,38 @@
 #pragma once
-// The engine's three entry points, driven by the process entry's frame loop (main thread).
+// The engine's three entry points, driven by the process entry's frame loop, with the frame
+// clocks and the pause state. Main thread only.
 #include <cstdint>
+#include <string>
 
 namespace Engine
 {
+    // Builds the engine-wide services, loads the first level, runs one pass of the logic events
+    // and the "+" start-up commands, and shows the window.
     void Initialize();
     // Runs one frame with the given step in nanoseconds; false when the program should end.
     bool Update(std::int64_t frameStepNs);
+    // Ends the level, shuts the systems down, destroys every game object, reports components that
+    // are still alive and releases the services.
     void Shutdown();
-}
+
+    // The current frame's step after the time scale, in nanoseconds.
+    extern std::int64_t FrameTime;
+    // Sum of all scaled frame steps since start-up, in nanoseconds.
+    extern std::int64_t TotalTime;
+    // Completed frames; incremented as the last step of every frame.
+    extern std::int32_t FrameCount;
+
+    bool IsPaused();
+    // Switches the audio buses for the pause and stores the flag.
+    void SetPaused(bool paused);
+    // Whether the current level allows pausing (its "Pausable" setting; menus clear it).
+    bool IsPausable();
+    void SetPausable(bool pausable);
+    // Set by the level loader once a level is loaded, cleared when it ends.
+    bool IsLevelLoaded();
+    void SetLevelLoaded(bool loaded);
+
+    // The level the program starts with: "levels/" + the argument of "-level", else
+    // "levels/mainmenu.json" with "-nosplash", else the splash level "levels/kssplash.json".
+    std::string GetFirstLevelPath();
+} // namespace Engine

@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Utility/ConVar.h"
 
+#include "Utility/DataPath.h"
 #include "Utility/FileWriter.h"
 #include "Utility/Log.h"
 
@@ -170,9 +171,26 @@ namespace Utility
 
     namespace
     {
-        ConCommand s_CvarSaveAll("cvar_save_all", ConCommand::CmdStringHandler([](const CmdString& line) {
-                                     SaveConVars(std::string(line.GetArguments()));
-                                 }));
+        // The path comes from a console line: it is written inside the data root only. An empty
+        // path goes on to SaveConVars, which reports that it cannot open it.
+        void SaveAllFromConsole(const CmdString& line)
+        {
+            const std::string_view argument = line.GetArguments();
+            if (argument.empty())
+            {
+                SaveConVars(std::string());
+                return;
+            }
+            const DataPath target = ResolveDataPath(argument);
+            if (target.Refused())
+            {
+                LogError() << "Utility::SaveConVars(): " << target.error << std::endl;
+                return;
+            }
+            SaveConVars(target.path.string());
+        }
+
+        ConCommand s_CvarSaveAll("cvar_save_all", ConCommand::CmdStringHandler(SaveAllFromConsole));
         ConCommand s_ResetAllVars("reset_all_vars", ConCommand::NoArgsHandler([] { ResetAllConVars(); }),
                                   "Resets all ConVars");
     }

@@ -60,6 +60,7 @@ namespace Utility
     std::ostream& LogStreamFor(int level) { return ThreadStream(level); }
 
     void SetLogLineSink(LogLineSink sink) { s_LogLineSink.store(sink); }
+    LogLineSink GetLogLineSink() { return s_LogLineSink.load(); }
 }
 
 LogStream::LogStream(int level) : std::ostream(static_cast<std::streambuf*>(this)), m_Level(level)

@@ -31,6 +31,7 @@ namespace Utility
     // level, on the thread that flushed it. Installed once by the console.
     using LogLineSink = void (*)(std::string_view text, int level);
     void SetLogLineSink(LogLineSink sink);
+    LogLineSink GetLogLineSink();
 }
 
 // A thread's stream for one level: its own buffer and the ostream over it. Each flush hands the

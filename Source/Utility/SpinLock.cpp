@@ -3,6 +3,9 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Utility/SpinLock.h"
 
+#include "Platform/Win32/Win32.h"
+#include "Utility/Log.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -58,5 +61,12 @@ namespace Utility
         }
         if (--m_Depth == 0)
             m_Owner.exchange(0, std::memory_order_release);
+    }
+
+    void SemaphoreHandle::Reset(void* handle)
+    {
+        if (m_Handle && !Win32::CloseHandle(m_Handle))
+            LogError() << "Failed to close semaphore handle" << std::endl;
+        m_Handle = handle;
     }
 }

@@ -4,6 +4,7 @@
 //                      (lock order: pending table before completed table).
 //   SpinFlag + SpinLockGuard: a plain 32-bit flag (bit 0 while held) around the pooled-string
 //                      table, the console's line ring and the deferred release lists.
+//   SemaphoreHandle:   sole owner of a semaphore handle of the Win32 layer (the thread pool's).
 #include <atomic>
 #include <cstdint>
 
@@ -25,6 +26,26 @@ namespace Utility
     private:
         std::atomic<std::uint32_t> m_Owner{0};
         std::uint32_t m_Depth = 0;
+    };
+
+    // Owns one semaphore handle and closes it when reset or destroyed. A failed close is
+    // reported as "Failed to close semaphore handle" on the error stream.
+    class SemaphoreHandle
+    {
+    public:
+        SemaphoreHandle() = default;
+        explicit SemaphoreHandle(void* handle) : m_Handle(handle) {}
+        ~SemaphoreHandle() { Reset(); }
+        SemaphoreHandle(const SemaphoreHandle&) = delete;
+        SemaphoreHandle& operator=(const SemaphoreHandle&) = delete;
+
+        void* Get() const { return m_Handle; }
+        explicit operator bool() const { return m_Handle != nullptr; }
+        // Closes the held handle (if any), then holds the new one.
+        void Reset(void* handle = nullptr);
+
+    private:
+        void* m_Handle = nullptr;
     };
 
     using SpinFlag = std::atomic<std::uint32_t>;

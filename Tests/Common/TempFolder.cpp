@@ -20,7 +20,8 @@ namespace TestSupport
 
     void UsePrivateHome()
     {
-        static const fs::path home = MakeTemp();
+        // A child process started by RunTestInChild uses the home its parent chose.
+        static const fs::path home = std::getenv("RC_TEST_HOME") ? fs::path(std::getenv("RC_TEST_HOME")) : MakeTemp();
         ::setenv("HOME", home.c_str(), 1);
         ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);

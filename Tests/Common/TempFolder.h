@@ -3,7 +3,8 @@
 
 namespace TestSupport
 {
-    // Sets HOME, XDG_CACHE_HOME and XDG_DATA_HOME to a fresh folder (once per process).
+    // Sets HOME, XDG_CACHE_HOME and XDG_DATA_HOME to a fresh folder (once per process), or to
+    // $RC_TEST_HOME when set.
     void UsePrivateHome();
 
     // A fresh empty folder, removed when the object goes away.

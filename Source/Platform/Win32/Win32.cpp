@@ -7,8 +7,11 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <ctime>
 #include <fstream>
 #include <mutex>
@@ -110,6 +113,257 @@ namespace Win32
         while (!result.empty() && (result.back() == '\n' || result.back() == '\r'))
             result.pop_back();
         return result;
+    }
+
+    namespace
+    {
+        // Tagged so that a stale or foreign pointer is refused instead of used.
+        struct Semaphore
+        {
+            static constexpr std::uint32_t Tag = 0x53454D41u;
+            std::uint32_t tag = Tag;
+            std::mutex mutex;
+            std::condition_variable condition;
+            long count = 0;
+            long maximum = 0;
+        };
+
+        Semaphore* AsSemaphore(HANDLE handle)
+        {
+            auto* semaphore = static_cast<Semaphore*>(handle);
+            return semaphore && semaphore->tag == Semaphore::Tag ? semaphore : nullptr;
+        }
+
+        constexpr DWORD ERROR_INVALID_HANDLE = EBADF;
+        constexpr DWORD ERROR_INVALID_PARAMETER = EINVAL;
+        constexpr DWORD ERROR_TOO_MANY_POSTS = EOVERFLOW;
+    }
+
+    HANDLE CreateSemaphoreA(long initialCount, long maximumCount)
+    {
+        if (maximumCount <= 0 || initialCount < 0 || initialCount > maximumCount)
+        {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        auto* semaphore = new Semaphore;
+        semaphore->count = initialCount;
+        semaphore->maximum = maximumCount;
+        return semaphore;
+    }
+
+    bool ReleaseSemaphore(HANDLE handle, long releaseCount, long* previousCount)
+    {
+        Semaphore* semaphore = AsSemaphore(handle);
+        if (!semaphore || releaseCount <= 0)
+        {
+            SetLastError(semaphore ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+            return false;
+        }
+        {
+            std::lock_guard lock(semaphore->mutex);
+            if (releaseCount > semaphore->maximum - semaphore->count)
+            {
+                SetLastError(ERROR_TOO_MANY_POSTS);
+                return false;
+            }
+            if (previousCount)
+                *previousCount = semaphore->count;
+            semaphore->count += releaseCount;
+        }
+        semaphore->condition.notify_all();
+        return true;
+    }
+
+    DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
+    {
+        Semaphore* semaphore = AsSemaphore(handle);
+        if (!semaphore)
+        {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return WAIT_FAILED;
+        }
+        std::unique_lock lock(semaphore->mutex);
+        const auto available = [semaphore] { return semaphore->count > 0; };
+        if (milliseconds == INFINITE)
+            semaphore->condition.wait(lock, available);
+        else if (!semaphore->condition.wait_for(lock, std::chrono::milliseconds(milliseconds), available))
+            return WAIT_TIMEOUT;
+        --semaphore->count;
+        return WAIT_OBJECT_0;
+    }
+
+    bool CloseHandle(HANDLE handle)
+    {
+        Semaphore* semaphore = AsSemaphore(handle);
+        if (!semaphore)
+        {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return false;
+        }
+        semaphore->tag = 0;
+        delete semaphore;
+        return true;
+    }
+
+    namespace
+    {
+        // Every block starts with this header; the blocks of a heap form a ring around the
+        // heap's own sentinel header, so destroying the heap can free what is left.
+        struct alignas(std::max_align_t) BlockHeader
+        {
+            BlockHeader* prev;
+            BlockHeader* next;
+        };
+
+        struct Heap
+        {
+            static constexpr std::uint32_t Tag = 0x48454150u;
+            std::uint32_t tag = Tag;
+            DWORD options = 0;
+            std::mutex mutex;
+            BlockHeader ring{&ring, &ring};
+        };
+
+        Heap* AsHeap(HeapHandle handle)
+        {
+            auto* heap = static_cast<Heap*>(handle);
+            return heap && heap->tag == Heap::Tag ? heap : nullptr;
+        }
+
+        // Locks the heap's mutex unless the heap or the call asks for no serialisation.
+        class HeapLock
+        {
+        public:
+            HeapLock(Heap& heap, DWORD flags)
+                : m_Mutex((heap.options | flags) & HEAP_NO_SERIALIZE ? nullptr : &heap.mutex)
+            {
+                if (m_Mutex)
+                    m_Mutex->lock();
+            }
+            ~HeapLock()
+            {
+                if (m_Mutex)
+                    m_Mutex->unlock();
+            }
+            HeapLock(const HeapLock&) = delete;
+            HeapLock& operator=(const HeapLock&) = delete;
+
+        private:
+            std::mutex* m_Mutex;
+        };
+
+        void Link(Heap& heap, BlockHeader* block)
+        {
+            block->prev = &heap.ring;
+            block->next = heap.ring.next;
+            heap.ring.next->prev = block;
+            heap.ring.next = block;
+        }
+
+        void Unlink(BlockHeader* block)
+        {
+            block->prev->next = block->next;
+            block->next->prev = block->prev;
+        }
+
+        void* AllocationFailed(const Heap& heap, DWORD flags)
+        {
+            SetLastError(ENOMEM);
+            if ((heap.options | flags) & HEAP_GENERATE_EXCEPTIONS)
+                throw std::bad_alloc();
+            return nullptr;
+        }
+    }
+
+    HeapHandle HeapCreate(DWORD options, std::size_t, std::size_t)
+    {
+        auto* heap = new (std::nothrow) Heap;
+        if (!heap)
+        {
+            SetLastError(ENOMEM);
+            return nullptr;
+        }
+        heap->options = options;
+        return heap;
+    }
+
+    bool HeapDestroy(HeapHandle handle)
+    {
+        Heap* heap = AsHeap(handle);
+        if (!heap)
+        {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return false;
+        }
+        for (BlockHeader* block = heap->ring.next; block != &heap->ring;)
+        {
+            BlockHeader* next = block->next;
+            std::free(block);
+            block = next;
+        }
+        heap->tag = 0;
+        delete heap;
+        return true;
+    }
+
+    void* HeapAlloc(HeapHandle handle, DWORD flags, std::size_t bytes)
+    {
+        Heap* heap = AsHeap(handle);
+        if (!heap)
+        {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return nullptr;
+        }
+        if (bytes > SIZE_MAX - sizeof(BlockHeader))
+            return AllocationFailed(*heap, flags);
+        auto* block = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + bytes));
+        if (!block)
+            return AllocationFailed(*heap, flags);
+        HeapLock lock(*heap, flags);
+        Link(*heap, block);
+        return block + 1;
+    }
+
+    void* HeapReAlloc(HeapHandle handle, DWORD flags, void* memory, std::size_t bytes)
+    {
+        Heap* heap = AsHeap(handle);
+        if (!heap || !memory)
+        {
+            SetLastError(heap ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+            return nullptr;
+        }
+        if (bytes > SIZE_MAX - sizeof(BlockHeader))
+            return AllocationFailed(*heap, flags);
+        BlockHeader* block = static_cast<BlockHeader*>(memory) - 1;
+        HeapLock lock(*heap, flags);
+        // Unlinked while realloc may move it; on failure the old block goes back unchanged.
+        Unlink(block);
+        auto* moved = static_cast<BlockHeader*>(std::realloc(block, sizeof(BlockHeader) + bytes));
+        if (!moved)
+        {
+            Link(*heap, block);
+            return AllocationFailed(*heap, flags);
+        }
+        Link(*heap, moved);
+        return moved + 1;
+    }
+
+    bool HeapFree(HeapHandle handle, DWORD flags, void* memory)
+    {
+        Heap* heap = AsHeap(handle);
+        if (!heap || !memory)
+        {
+            SetLastError(heap ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+            return false;
+        }
+        BlockHeader* block = static_cast<BlockHeader*>(memory) - 1;
+        {
+            HeapLock lock(*heap, flags);
+            Unlink(block);
+        }
+        std::free(block);
+        return true;
     }
 
     void SetThreadDescription(std::string_view name)

@@ -13,7 +13,18 @@
 //                            errno and strerror in place of the system message table
 //   SetThreadDescription     pthread_setname_np (names are cut to 15 bytes)
 //   SetThreadBackgroundMode  SCHED_IDLE for the calling thread
+//   CreateSemaphoreA/ReleaseSemaphore/WaitForSingleObject/CloseHandle
+//                            counting semaphores over a mutex and condition variable
+//   HeapCreate/HeapAlloc/HeapReAlloc/HeapFree/HeapDestroy
+//                            private heaps over malloc: each block is linked into its heap so
+//                            that destroying the heap frees every block left in it;
+//                            HEAP_NO_SERIALIZE skips the heap's lock, HEAP_GENERATE_EXCEPTIONS
+//                            makes a failed allocation throw std::bad_alloc; no maximum size
+//                            and no initial commit (both arguments are accepted and ignored)
+// A HANDLE is a semaphore or a heap, each with its own calls; there are no file, event or
+// thread handles.
 // Not covered: console windows (a Linux program already has its standard streams).
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,6 +50,29 @@ namespace Win32
     DWORD GetLastError();
     void SetLastError(DWORD code);
     std::string FormatErrorText(DWORD code);
+
+    // Semaphore handles: null on failure. WaitForSingleObject answers WAIT_OBJECT_0 when it took
+    // one count, WAIT_TIMEOUT after the time (milliseconds, INFINITE for none), WAIT_FAILED for
+    // a bad handle. Closing a handle other threads still wait on is a programming error.
+    using HANDLE = void*;
+    constexpr DWORD INFINITE = 0xFFFFFFFFu;
+    constexpr DWORD WAIT_OBJECT_0 = 0;
+    constexpr DWORD WAIT_TIMEOUT = 258;
+    constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
+    HANDLE CreateSemaphoreA(long initialCount, long maximumCount);
+    bool ReleaseSemaphore(HANDLE semaphore, long releaseCount, long* previousCount = nullptr);
+    DWORD WaitForSingleObject(HANDLE semaphore, DWORD milliseconds);
+    bool CloseHandle(HANDLE semaphore);
+
+    using HeapHandle = void*;
+    constexpr DWORD HEAP_NO_SERIALIZE = 0x00000001u;
+    constexpr DWORD HEAP_GENERATE_EXCEPTIONS = 0x00000004u;
+    HeapHandle HeapCreate(DWORD options, std::size_t initialSize, std::size_t maximumSize);
+    bool HeapDestroy(HeapHandle heap);
+    // Blocks are aligned like malloc's. A null pointer to HeapReAlloc or HeapFree is refused.
+    void* HeapAlloc(HeapHandle heap, DWORD flags, std::size_t bytes);
+    void* HeapReAlloc(HeapHandle heap, DWORD flags, void* block, std::size_t bytes);
+    bool HeapFree(HeapHandle heap, DWORD flags, void* block);
 
     void SetThreadDescription(std::string_view name);
     bool SetThreadBackgroundMode(bool background);

@@ -1,0 +1,84 @@
+#include "Utility/ExecutableTimestamp.h"
+UTILITY_UNIT_TIMESTAMP()
+
+#include "Engine/EventDispatch.h"
+
+#include "Engine/ComponentRegistry.h"
+#include "Engine/EngineEvents.h"
+#include "Engine/Event.h"
+#include "Engine/GameObjectStore.h"
+#include "Engine/ISystem.h"
+#include "Utility/Console.h"
+#include "Utility/Log.h"
+
+#include <deque>
+
+namespace Engine
+{
+    namespace
+    {
+        std::deque<Event>& DeferredQueue()
+        {
+            static std::deque<Event> queue;
+            return queue;
+        }
+    } // namespace
+
+    void DispatchEvent(const Event& event)
+    {
+        // Indexed walks: a system may join or leave the list while it handles an event.
+        auto& systems = GetSystems();
+        for (std::size_t i = 0; i < systems.size(); ++i)
+            systems[i]->OnEvent(event);
+        bool consumed = false;
+        for (std::size_t i = 0; i < systems.size(); ++i)
+            consumed |= systems[i]->HandleEvent(event) == 1;
+        if (consumed)
+            return;
+
+        // Objects react to nothing else without delivery, so other events skip the walk.
+        const bool checkDestroy = event.Name == Events::CheckDestroy;
+        if (checkDestroy)
+            RemoveDestroyedGameObjects();
+        if (checkDestroy || event.Name == Events::RevalidateParents)
+            for (auto& entry : GetGameObjectStore())
+                entry.second.HandleEvent(event, false);
+
+        DispatchToComponentTypes(event);
+
+        // "BusVolumeChanged": AudioEngine::SetBusVolume(event.Text, event.Value) goes here with
+        // the audio engine.
+    }
+
+    void BroadcastEvent(Utility::PooledString name) { DispatchEvent(Event(name)); }
+
+    void BroadcastEventWithValue(Utility::PooledString name, float value) { DispatchEvent(ValueEvent(name, value)); }
+
+    void QueueEvent(const Event& event) { DeferredQueue().emplace_back(event.Name, event.Text); }
+
+    std::size_t GetDeferredEventCount() { return DeferredQueue().size(); }
+
+    void ProcessDeferredEvents()
+    {
+        auto& queue = DeferredQueue();
+        std::size_t handled = 0;
+        while (!queue.empty())
+        {
+            if (handled == MaxDeferredEventsPerFrame)
+            {
+                Utility::LogError() << "Engine::ProcessDeferredEvents(): Stopped after " << MaxDeferredEventsPerFrame
+                                    << " deferred events in one frame; " << queue.size() << " wait for the next frame"
+                                    << std::endl;
+                return;
+            }
+            // Taken out first: handling may queue more entries.
+            const Event entry = std::move(queue.front());
+            queue.pop_front();
+            ++handled;
+            if (entry.Name == Events::ConsoleCommand)
+                Console::Execute(entry.Text);
+            else
+                DispatchEvent(entry);
+        }
+    }
+} // namespace Engine

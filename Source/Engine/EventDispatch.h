@@ -1,0 +1,32 @@
+#pragma once
+// Event dispatch and the deferred event queue. Main thread only; nothing here is locked.
+//
+// A dispatch goes to every system to observe, then to every system to handle (any may consume
+// it, which ends the dispatch), removes the objects flagged for destruction on "CheckDestroy",
+// lets every game object react, then hands the event to every component type in update order.
+#include "Utility/PooledString.h"
+
+#include <cstddef>
+
+namespace Engine
+{
+    struct Event;
+
+    void DispatchEvent(const Event& event);
+    // Dispatches the name with an empty text and the value 0.
+    void BroadcastEvent(Utility::PooledString name);
+    void BroadcastEventWithValue(Utility::PooledString name, float value);
+
+    // Work that must not run inside an update: the entry (name and text) runs when the frame
+    // empties the queue after its draw events.
+    void QueueEvent(const Event& event);
+    std::size_t GetDeferredEventCount();
+
+    // Most entries one frame handles; a command that keeps queueing itself cannot hang the game.
+    inline constexpr std::size_t MaxDeferredEventsPerFrame = 10000;
+
+    // Handles the oldest entry until the queue is empty, including entries queued meanwhile:
+    // "ConsoleCommand" runs its text as a console line, any other entry is dispatched. Stops with
+    // an error line after MaxDeferredEventsPerFrame entries; the rest waits for the next frame.
+    void ProcessDeferredEvents();
+} // namespace Engine

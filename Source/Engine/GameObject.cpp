@@ -1,0 +1,101 @@
+#include "Utility/ExecutableTimestamp.h"
+UTILITY_UNIT_TIMESTAMP()
+
+#include "Engine/GameObject.h"
+
+#include "Engine/Component.h"
+#include "Engine/ComponentRegistry.h"
+#include "Engine/EngineEvents.h"
+#include "Engine/Event.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace Engine
+{
+    GameObject::GameObject(std::uint64_t id) : m_Components(GetComponentRegistry().size(), -1), m_Id(id) {}
+
+    GameObject::~GameObject()
+    {
+        const auto& registry = GetComponentRegistry();
+        for (std::size_t type = 0; type < m_Components.size(); ++type)
+            if (m_Components[type] != -1)
+                registry[type].Destroy(static_cast<std::uint64_t>(m_Components[type]));
+    }
+
+    Component* GameObject::SetComponent(std::uint64_t typeId, std::int64_t index)
+    {
+        // Every type registers before the first object exists, so the table covers every id.
+        if (typeId >= m_Components.size())
+            throw std::runtime_error("Engine::GameObject::SetComponent(): Component type id " + std::to_string(typeId) +
+                                     " was not registered when GameObject " + std::to_string(m_Id) + " was created");
+        const ComponentTypeRecord& record = GetComponentRegistry()[typeId];
+        std::int64_t& entry = m_Components[typeId];
+        if (entry != -1)
+            record.Destroy(static_cast<std::uint64_t>(entry));
+        entry = index;
+        if (index == -1)
+            return nullptr;
+        Component* component = record.Get(static_cast<std::uint64_t>(index));
+        if (!component)
+            return nullptr;
+        component->SetOwner(m_Id);
+        component->HandleEvent(Event(Events::Init));
+        return component;
+    }
+
+    std::size_t GameObject::GetComponentCount() const
+    {
+        std::size_t count = 0;
+        for (std::int64_t index : m_Components)
+            count += index != -1;
+        return count;
+    }
+
+    void GameObject::HandleEvent(const Event& event, bool deliver)
+    {
+        const auto& registry = GetComponentRegistry();
+        if (event.Name == Events::CheckDestroy)
+        {
+            for (std::size_t type = 0; type < m_Components.size(); ++type)
+            {
+                if (m_Components[type] == -1)
+                    continue;
+                const auto index = static_cast<std::uint64_t>(m_Components[type]);
+                Component* component = registry[type].Get(index);
+                if (component && component->GetRemoveFlag())
+                {
+                    registry[type].Destroy(index);
+                    m_Components[type] = -1;
+                }
+            }
+        }
+        else if (event.Name == Events::RevalidateParents)
+        {
+            for (std::size_t type = 0; type < m_Components.size(); ++type)
+                if (m_Components[type] != -1)
+                    if (Component* component = registry[type].Get(static_cast<std::uint64_t>(m_Components[type])))
+                        component->SetOwner(m_Id);
+        }
+        else if (deliver)
+        {
+            // The table is read afresh at every step: a component may attach or remove others.
+            for (std::size_t type = 0; type < m_Components.size(); ++type)
+                if (m_Components[type] != -1)
+                    if (Component* component = registry[type].Get(static_cast<std::uint64_t>(m_Components[type])))
+                        component->HandleEvent(event);
+        }
+    }
+
+    void GameObject::SendEvent(Utility::PooledString name, bool deliver) { HandleEvent(Event(name), deliver); }
+
+    std::ostream& operator<<(std::ostream& out, const GameObject& object)
+    {
+        out << object.m_Name << ": id=" << object.m_Id << '\n' << "Components:" << '\n';
+        const auto& registry = GetComponentRegistry();
+        for (std::size_t type = 0; type < object.m_Components.size(); ++type)
+            if (object.m_Components[type] != -1)
+                out << registry[type].QualifiedName() << ": id=" << object.m_Components[type] << '\n';
+        return out;
+    }
+} // namespace Engine

@@ -1,0 +1,126 @@
+#include "Utility/ExecutableTimestamp.h"
+UTILITY_UNIT_TIMESTAMP()
+
+#include "Engine/GameObjectStore.h"
+
+#include "Engine/Transform.h"
+#include "Utility/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+
+namespace Engine
+{
+    namespace
+    {
+        std::uint64_t s_NextId = 1;
+    }
+
+    GameObjectStore& GetGameObjectStore()
+    {
+        // Created on first use, after the component pools it destroys components in, so it is
+        // destroyed before them at process exit.
+        static GameObjectStore store = []
+        {
+            GameObjectStore s(8);
+            s.max_load_factor(1.0f);
+            return s;
+        }();
+        return store;
+    }
+
+    std::uint64_t CreateGameObject()
+    {
+        const std::uint64_t id = s_NextId++;
+        GetGameObjectStore().emplace(std::piecewise_construct, std::forward_as_tuple(id), std::forward_as_tuple(id));
+        return id;
+    }
+
+    GameObject& GetGameObject(std::uint64_t id)
+    {
+        auto& store = GetGameObjectStore();
+        const auto it = store.find(id);
+        if (it == store.end())
+            throw std::runtime_error("GameObject with id: " + std::to_string(id) + " doesn't exist!");
+        return it->second;
+    }
+
+    bool GameObjectExists(std::uint64_t id) { return GetGameObjectStore().contains(id); }
+
+    std::vector<std::uint64_t> GetAllGameObjects()
+    {
+        std::vector<std::uint64_t> ids;
+        const auto& store = GetGameObjectStore();
+        ids.reserve(store.size());
+        for (const auto& entry : store)
+            ids.push_back(entry.first);
+        return ids;
+    }
+
+    std::uint64_t FindGameObjectByName(std::string_view name)
+    {
+        for (const auto& [id, object] : GetGameObjectStore())
+            if (object.GetName() == name)
+                return id;
+        return 0;
+    }
+
+    std::vector<std::uint64_t> FindGameObjectsByPrefix(std::string_view prefix)
+    {
+        std::vector<std::uint64_t> ids;
+        for (const auto& [id, object] : GetGameObjectStore())
+            if (std::string_view(object.GetName()).starts_with(prefix))
+                ids.push_back(id);
+        return ids;
+    }
+
+    std::string ListGameObjects()
+    {
+        std::vector<std::uint64_t> ids = GetAllGameObjects();
+        std::sort(ids.begin(), ids.end());
+        std::ostringstream listing;
+        for (std::uint64_t id : ids)
+            listing << GetGameObject(id);
+        return listing.str();
+    }
+
+    std::uint64_t FindNearestObject(glm::vec2 point, const std::vector<std::uint64_t>& ids)
+    {
+        std::uint64_t best = 0;
+        float bestDistance = -1.0f;
+        for (std::uint64_t id : ids)
+        {
+            const GameObject& object = GetGameObject(id);
+            const Transform* transform = object.GetComponent<Transform>();
+            if (!transform)
+            {
+                Utility::LogError() << "Engine::FindNearestObject(): Missing " << Transform::TypeName
+                                    << " component on GameObject \"" << object.GetName() << "\"" << std::endl;
+                return 0;
+            }
+            const glm::vec3 position = transform->GetCombinedValues().Position;
+            const float dx = position.x - point.x;
+            const float dy = position.y - point.y;
+            const float distance = std::sqrt(dx * dx + dy * dy);
+            if (bestDistance < 0.0f || distance < bestDistance)
+            {
+                best = id;
+                bestDistance = distance;
+            }
+        }
+        return best;
+    }
+
+    void RemoveDestroyedGameObjects()
+    {
+        auto& store = GetGameObjectStore();
+        for (auto it = store.begin(); it != store.end();)
+            it = it->second.GetDestroyFlag() ? store.erase(it) : std::next(it);
+    }
+
+    void ClearGameObjects() { GetGameObjectStore().clear(); }
+} // namespace Engine

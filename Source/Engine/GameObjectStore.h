@@ -1,0 +1,55 @@
+#pragma once
+// The game-object store: every live game object, keyed by its id. Ids come from one counter
+// that starts at 1 and are never reused; 0 means "no object" everywhere. Every pass over all
+// objects walks the store's hash-map order (neither creation nor id order), and name lookups
+// return the first match in that order. Main thread only.
+#include "Engine/GameObject.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace Engine
+{
+    using GameObjectStore = std::unordered_map<std::uint64_t, GameObject>;
+
+    GameObjectStore& GetGameObjectStore();
+
+    // A new object named "GameObject" without components; returns its id.
+    std::uint64_t CreateGameObject();
+    // Throws std::runtime_error "GameObject with id: N doesn't exist!" for an unknown id.
+    GameObject& GetGameObject(std::uint64_t id);
+    bool GameObjectExists(std::uint64_t id);
+    std::vector<std::uint64_t> GetAllGameObjects();
+    // Exact, case-sensitive; 0 when no object has that name.
+    std::uint64_t FindGameObjectByName(std::string_view name);
+    // Objects whose names begin with the prefix; an empty prefix yields every object.
+    std::vector<std::uint64_t> FindGameObjectsByPrefix(std::string_view prefix);
+    // The id among ids whose combined Transform position (x, y) is nearest to the point; the
+    // first of equal distances wins; 0 for no ids. An object without a Transform is reported and
+    // answers 0.
+    std::uint64_t FindNearestObject(glm::vec2 point, const std::vector<std::uint64_t>& ids);
+
+    // Every object's listing (GameObject's stream form), by increasing id.
+    std::string ListGameObjects();
+
+    // Objects that have a component of type T, in store order.
+    template <class T> std::vector<std::uint64_t> CollectObjectsWith()
+    {
+        std::vector<std::uint64_t> ids;
+        const std::uint64_t typeId = ComponentPool<T>::TypeId();
+        for (const auto& [id, object] : GetGameObjectStore())
+            if (object.GetComponentIndex(typeId) != -1)
+                ids.push_back(id);
+        return ids;
+    }
+
+    // Removes every object whose destroy flag is set (the "CheckDestroy" step of a dispatch).
+    void RemoveDestroyedGameObjects();
+    // Destroys every object with its components (shut-down).
+    void ClearGameObjects();
+} // namespace Engine

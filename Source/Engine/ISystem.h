@@ -1,0 +1,43 @@
+#pragma once
+// Engine systems (debug drawing, lighting, rendering, scores, telemetry): one instance per
+// system class, which joins the process-wide system list when it is constructed and leaves it
+// when it is destroyed. Main thread only.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace Engine
+{
+    struct Event;
+
+    class ISystem
+    {
+    public:
+        virtual ~ISystem();
+        virtual void Init() = 0;
+        virtual void Shutdown() = 0;
+        // The level at this path finished loading / is about to end.
+        virtual void OnLevelLoad(std::string_view levelPath) = 0;
+        virtual void OnLevelUnload(std::string_view levelPath) = 0;
+        // Sees every dispatched event before any system is asked to handle it.
+        virtual void OnEvent(const Event& event) = 0;
+        // 1 consumes the event: game objects and component types then do not see it.
+        virtual std::int32_t HandleEvent(const Event& event) = 0;
+
+        ISystem(const ISystem&) = delete;
+        ISystem& operator=(const ISystem&) = delete;
+
+    protected:
+        ISystem();
+    };
+
+    // Base of every system class T (T derives from BaseSystem<T>).
+    template <class T> class BaseSystem : public ISystem
+    {
+    protected:
+        BaseSystem() = default;
+    };
+
+    // Every live system in construction order.
+    std::vector<ISystem*>& GetSystems();
+} // namespace Engine

@@ -1,0 +1,149 @@
+#include "Utility/ExecutableTimestamp.h"
+UTILITY_UNIT_TIMESTAMP()
+
+#include "Engine/Transform.h"
+
+#include "Utility/ConVar.h"
+#include "Utility/Log.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace Engine
+{
+    namespace
+    {
+        Utility::ConVar debug_draw_transform_center("debug_draw_transform_center", "0",
+                                                    "Draw center points for transform components.");
+
+        void OnPostLogicUpdate(Transform&, const Event&)
+        {
+            // Telemetry: ITelemetrySystem::RecordPosition(owner id, combined position x, y) goes
+            // here with the engine systems.
+        }
+
+        void OnDebugDraw(Transform&, const Event&)
+        {
+            if (debug_draw_transform_center.GetInt() == 0)
+                return;
+            // Debug drawing: DebugDrawSystem::DrawCircle (radius 32) and DrawCross (size 32) at the
+            // base position's x and y, colour (1, 1, 0, 1), duration -1, go here with the engine
+            // systems.
+        }
+    } // namespace
+
+    glm::mat4 TransformValues::GetMatrix() const
+    {
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), Position);
+        m = glm::rotate(m, Rotation, glm::vec3(0.0f, 0.0f, 1.0f));
+        m = glm::scale(m, glm::vec3(Scale, 1.0f));
+        return glm::translate(m, glm::vec3(CenterPoint - glm::vec2(0.5f), 0.0f));
+    }
+
+    Transform::Transform(glm::vec3 position, glm::vec2 scale, float rotation)
+        : Position(position), Scale(scale), Rotation(rotation), m_Modifiers(8)
+    {
+        m_Modifiers.max_load_factor(1.0f);
+        AddEventHandler(Events::PostLogicUpdate, &OnPostLogicUpdate);
+        AddEventHandler(Events::DebugDraw, &OnDebugDraw);
+    }
+
+    TransformValues Transform::GetCombinedValues() const
+    {
+        TransformValues values{Position, Scale, Rotation, CenterPoint};
+        glm::vec2 centerOffset = glm::vec2(0.5f) - CenterPoint;
+        if (!m_Modifiers.empty())
+        {
+            bool multiply = false;
+            // Add applies now, Multiply waits for the second pass, anything else is reported.
+            const auto addPart = [&multiply](CombineMode mode, auto&& apply)
+            {
+                if (mode == CombineMode::Add)
+                    apply();
+                else if (mode == CombineMode::Multiply)
+                    multiply = true;
+                else
+                    Utility::LogError() << "ApplyAdditionOnly(): Unknown Transform Combine mode "
+                                        << static_cast<int>(mode) << std::endl;
+            };
+            for (const auto& [type, modifier] : m_Modifiers)
+            {
+                addPart(modifier.PositionMode, [&] { values.Position += modifier.Position; });
+                addPart(modifier.RotationMode, [&] { values.Rotation += modifier.Rotation; });
+                addPart(modifier.ScaleMode, [&] { values.Scale += modifier.Scale; });
+            }
+            if (multiply)
+            {
+                for (const auto& [type, modifier] : m_Modifiers)
+                {
+                    if (modifier.PositionMode == CombineMode::Multiply)
+                        values.Position *= modifier.Position;
+                    if (modifier.RotationMode == CombineMode::Multiply)
+                        values.Rotation *= modifier.Rotation;
+                    if (modifier.ScaleMode == CombineMode::Multiply)
+                    {
+                        values.Scale *= modifier.Scale;
+                        centerOffset /= modifier.Scale;
+                    }
+                }
+            }
+        }
+        values.CenterPoint = glm::vec2(0.5f) + centerOffset;
+        return values;
+    }
+
+    const Transform::Modifier& Transform::FindModifier(std::type_index type) const
+    {
+        static const Modifier none;
+        const auto it = m_Modifiers.find(type);
+        return it == m_Modifiers.end() ? none : it->second;
+    }
+
+    std::pair<Transform::Modifier&, bool> Transform::GetOrAddModifier(std::type_index type)
+    {
+        auto [it, created] = m_Modifiers.try_emplace(type);
+        return {it->second, created};
+    }
+
+    void Transform::RemoveModifiers(TransformValues& values) const
+    {
+        for (const auto& [type, modifier] : m_Modifiers)
+        {
+            if (modifier.PositionMode == CombineMode::Multiply)
+                values.Position /= modifier.Position;
+            if (modifier.ScaleMode == CombineMode::Multiply)
+                values.Scale /= modifier.Scale;
+            if (modifier.RotationMode == CombineMode::Multiply)
+                values.Rotation /= modifier.Rotation;
+        }
+        for (const auto& [type, modifier] : m_Modifiers)
+        {
+            if (modifier.PositionMode == CombineMode::Add)
+                values.Position -= modifier.Position;
+            if (modifier.ScaleMode == CombineMode::Add)
+                values.Scale -= modifier.Scale;
+            if (modifier.RotationMode == CombineMode::Add)
+                values.Rotation -= modifier.Rotation;
+        }
+    }
+
+    void Transform::SetPosition(glm::vec3 position)
+    {
+        TransformValues values{position, glm::vec2(1.0f), 0.0f};
+        RemoveModifiers(values);
+        Position = values.Position;
+    }
+
+    void Transform::SetScale(glm::vec2 scale)
+    {
+        TransformValues values{glm::vec3(0.0f), scale, 0.0f};
+        RemoveModifiers(values);
+        Scale = values.Scale;
+    }
+
+    void Transform::SetRotation(float rotation)
+    {
+        TransformValues values{glm::vec3(0.0f), glm::vec2(1.0f), rotation};
+        RemoveModifiers(values);
+        Rotation = values.Rotation;
+    }
+} // namespace Engine

@@ -1,0 +1,12 @@
+#pragma once
+// Opening JSON files: levels, prefabs and configurations may carry // and /* */ comments.
+#include <rapidjson/fwd.h>
+
+#include <string>
+
+namespace Serialization
+{
+    // Parses the file into the document. A file that cannot be opened or does not parse gives a
+    // warning (for a parse error with RapidJSON's message and the byte offset) and false.
+    bool OpenJSON(const std::string& path, rapidjson::Document& document);
+}

@@ -1,0 +1,287 @@
+#include "Utility/ExecutableTimestamp.h"
+UTILITY_UNIT_TIMESTAMP()
+
+#include "Utility/Console.h"
+
+#include "Utility/ConVar.h"
+#include "Utility/DataPath.h"
+#include "Utility/Log.h"
+#include "Utility/SpinLock.h"
+#include "Utility/Text.h"
+#include "Utility/UserFolders.h"
+
+#include <atomic>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+namespace Console
+{
+    const glm::vec4 InfoColour{138.0f / 255.0f, 204.0f / 255.0f, 167.0f / 255.0f, 1.0f};
+    const glm::vec4 WarningColour{242.0f / 255.0f, 242.0f / 255.0f, 60.0f / 255.0f, 1.0f};
+    const glm::vec4 ErrorColour{255.0f / 255.0f, 107.0f / 255.0f, 170.0f / 255.0f, 1.0f};
+    const glm::vec4 EchoColour{61.0f / 255.0f, 203.0f / 255.0f, 255.0f / 255.0f, 1.0f};
+
+    namespace
+    {
+        // The line buffer outlives every static: worker threads may still log while the
+        // process exits, so it is made once and never destroyed.
+        struct Output
+        {
+            Utility::SpinFlag flag{0};
+            std::deque<Line> lines;
+        };
+
+        Output& TheOutput()
+        {
+            static Output* output = new Output;
+            return *output;
+        }
+
+        std::deque<std::string>& TheHistory()
+        {
+            static std::deque<std::string> history;
+            return history;
+        }
+
+        std::atomic<int> s_ScrollRequest{0};
+        std::atomic<bool> s_QuitRequested{false};
+        float s_PerfScale = 1.0f;
+        int s_ExecDepth = 0;
+
+        ObjectLister& TheObjectLister()
+        {
+            static ObjectLister lister;
+            return lister;
+        }
+
+        bool NameMatches(std::string_view name, std::string_view word)
+        {
+            if (name.size() != word.size())
+                return false;
+            for (std::size_t i = 0; i < name.size(); ++i)
+                if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(word[i])))
+                    return false;
+            return true;
+        }
+
+        void ShowVariable(const Utility::ConVar& var)
+        {
+            std::ostream& out = Utility::LogInfo();
+            out << '"' << var.GetName() << "\" = \"" << var.GetValue() << '"';
+            if (!var.GetDefault().empty())
+                out << " ( def. \"" << var.GetDefault() << "\" )";
+            if (var.Min)
+                out << " min. " << *var.Min;
+            if (var.Max)
+                out << " max. " << *var.Max;
+            out << "\n- " << var.GetHelp() << std::endl;
+        }
+
+        // Lines of the file in order; a last line without a line break counts, a final line
+        // break starts no extra line. Carriage returns before a line break are dropped.
+        std::vector<std::string> ReadLines(std::ifstream& file)
+        {
+            std::vector<std::string> lines;
+            std::string line;
+            while (std::getline(file, line))
+            {
+                if (!line.empty() && line.back() == '\r')
+                    line.pop_back();
+                lines.push_back(std::move(line));
+            }
+            return lines;
+        }
+
+        void Exec(const std::string& argument)
+        {
+            if (argument.empty())
+            {
+                Print("Usage - exec [filename]");
+                return;
+            }
+            if (s_ExecDepth >= MaxExecDepth)
+            {
+                Utility::LogError() << "Console::Exec(): Refused to run " << argument << ": exec nests deeper than "
+                                    << MaxExecDepth << " files" << std::endl;
+                return;
+            }
+            // Files run from the data root, or per-user ones (the editor's settings) from the
+            // per-user application data folder.
+            std::vector<std::filesystem::path> roots{Utility::DataRootFolder()};
+            try
+            {
+                roots.push_back(Utility::UserDataFolder());
+            }
+            catch (const std::exception&)
+            {
+                // No per-user folder: only the data root is searched.
+            }
+            const Utility::DataPath path = Utility::ResolveDataPath(argument, roots);
+            if (path.Refused())
+            {
+                Utility::LogError() << "Console::Exec(): " << path.error << std::endl;
+                return;
+            }
+            std::ifstream file;
+            std::error_code ec;
+            if (path.Found() && !std::filesystem::is_directory(path.path, ec))
+                file.open(path.path);
+            if (!file.is_open())
+            {
+                Print("Bad Filename!");
+                return;
+            }
+            const std::vector<std::string> lines = ReadLines(file);
+            file.close();
+
+            ++s_ExecDepth;
+            struct DepthGuard
+            {
+                ~DepthGuard() { --s_ExecDepth; }
+            } guard;
+            for (const std::string& line : lines)
+                Execute(line);
+        }
+
+        void Help()
+        {
+            for (const Utility::ConCommand* c = Utility::ConCommand::Head(); c; c = c->Next())
+                Print(c->GetName() + " - " + c->GetHelp());
+        }
+
+        void ShowHistory()
+        {
+            for (const std::string& line : TheHistory())
+                Print(line);
+        }
+
+        void RequestQuit(const std::string&) { s_QuitRequested.store(true); }
+
+        void PerfSize(const std::string& argument)
+        {
+            // Leading blanks are skipped; a text that does not start with a number gives 0.
+            s_PerfScale = Utility::ParseFloat(argument).value_or(0.0f);
+        }
+
+        void ListObjects(const std::string&)
+        {
+            const ObjectLister& lister = TheObjectLister();
+            if (!lister)
+                return;
+            std::string listing = lister();
+            if (!listing.empty())
+                Print(std::move(listing));
+        }
+
+        void Echo(const Utility::CmdString& line) { Print(std::string(line.GetArguments())); }
+
+        using Utility::ConCommand;
+        ConCommand s_Help("help", ConCommand::NoArgsHandler(Help), "Prints This Display!");
+        ConCommand s_Exec("exec", ConCommand::ArgsHandler(Exec), "Executes all commands in a file (separated by newlines)");
+        ConCommand s_History("history", ConCommand::NoArgsHandler(ShowHistory), "Shows previous commands");
+        ConCommand s_Exit("exit", ConCommand::ArgsHandler(RequestQuit), "Quits the program");
+        ConCommand s_Quit("quit", ConCommand::ArgsHandler(RequestQuit), "Quits the program");
+        ConCommand s_Stop("stop", ConCommand::ArgsHandler(RequestQuit), "Quits the program");
+        ConCommand s_PerfSize("perfsize", ConCommand::ArgsHandler(PerfSize), "Changes the size of the performance visualizer");
+        ConCommand s_ListObjects("listobjects", ConCommand::ArgsHandler(ListObjects), "Lists all live GameObjects");
+        ConCommand s_Clear("clear", ConCommand::NoArgsHandler(ClearLines), "Clears the console window.");
+        ConCommand s_Echo("echo", ConCommand::CmdStringHandler(Echo), "Prints everything following this command to the console.");
+
+        // From here on every complete log line of every thread also reaches the console.
+        const bool s_SinkInstalled = [] {
+            Utility::SetLogLineSink(&AddLogLine);
+            return true;
+        }();
+    }
+
+    void Execute(std::string_view text) { ExecuteCommand(Utility::CmdString(std::string(text))); }
+
+    void ExecuteCommand(const Utility::CmdString& line)
+    {
+        std::deque<std::string>& history = TheHistory();
+        history.push_back(line.Text());
+        while (history.size() > MaxHistory)
+            history.pop_front();
+
+        AddLine("] " + line.Text(), EchoColour);
+        if (line.empty())
+            return;
+
+        const std::string_view word = line[0];
+        Utility::ConCommand* match = nullptr;
+        for (Utility::ConCommand* c = Utility::ConCommand::Head(); c && !match; c = c->Next())
+            if (NameMatches(c->GetName(), word))
+                match = c;
+
+        if (!match)
+            AddLine("Command Not Found! - " + std::string(word), WarningColour);
+        else if (const auto* var = dynamic_cast<const Utility::ConVar*>(match); var && line.size() == 1)
+            ShowVariable(*var);
+        else if (!match->HasCallback())
+            Utility::LogError() << "No callback registered for command " << match->GetName() << "?" << std::endl;
+        else
+            match->Invoke(line);
+
+        s_ScrollRequest.store(2, std::memory_order_relaxed);
+    }
+
+    void AddLine(std::string text) { AddLine(std::move(text), ErrorColour); }
+
+    void AddLine(std::string text, const glm::vec4& colour)
+    {
+        Line line{colour, std::move(text)};
+        Output& output = TheOutput();
+        {
+            Utility::SpinLockGuard guard(output.flag);
+            output.lines.push_back(std::move(line));
+            while (output.lines.size() > MaxLines)
+                output.lines.pop_front();
+        }
+        s_ScrollRequest.store(1, std::memory_order_relaxed);
+    }
+
+    void Print(std::string text) { AddLine(std::move(text), InfoColour); }
+
+    void AddLogLine(std::string_view text, int level)
+    {
+        const glm::vec4& colour = level == Utility::LogLevelInfo      ? InfoColour
+                                  : level == Utility::LogLevelWarning ? WarningColour
+                                                                      : ErrorColour;
+        AddLine(std::string(text), colour);
+    }
+
+    void ForEachLine(const std::function<void(const Line&)>& visit)
+    {
+        Output& output = TheOutput();
+        Utility::SpinLockGuard guard(output.flag);
+        for (const Line& line : output.lines)
+            visit(line);
+    }
+
+    std::size_t LineCount()
+    {
+        Output& output = TheOutput();
+        Utility::SpinLockGuard guard(output.flag);
+        return output.lines.size();
+    }
+
+    void ClearLines()
+    {
+        Output& output = TheOutput();
+        Utility::SpinLockGuard guard(output.flag);
+        output.lines.clear();
+    }
+
+    const std::deque<std::string>& History() { return TheHistory(); }
+
+    int TakeScrollRequest() { return s_ScrollRequest.exchange(0, std::memory_order_relaxed); }
+
+    bool QuitRequested() { return s_QuitRequested.load(); }
+    void ClearQuitRequest() { s_QuitRequested.store(false); }
+
+    float PerfScale() { return s_PerfScale; }
+
+    void SetObjectLister(ObjectLister lister) { TheObjectLister() = std::move(lister); }
+}

@@ -1,0 +1,226 @@
+#include "EngineTestSupport.h"
+
+#include "Common/LogCapture.h"
+#include "Engine/ComponentPool.h"
+#include "Engine/Engine.h"
+#include "Engine/EngineEvents.h"
+#include "Engine/EventDispatch.h"
+#include "Engine/GameObjectStore.h"
+#include "Utility/CommandLine.h"
+#include "Utility/ConVar.h"
+#include "Utility/Console.h"
+
+#include <gmock/gmock.h>
+
+using namespace EngineTests;
+using ::testing::ElementsAre;
+namespace Events = Engine::Events;
+
+namespace
+{
+    constexpr std::int64_t kStep = 16'000'000;
+
+    // What the system observed, without the pools' "RevalidateParents".
+    std::vector<std::string> Observed()
+    {
+        std::vector<std::string> out;
+        for (const Record& r : Records())
+            if (r.Who == "system:frame" && r.Event != "observe:RevalidateParents")
+                out.push_back(r.Event);
+        return out;
+    }
+
+    // Restores a console variable's value at the end of a test.
+    class ScopedConVar
+    {
+    public:
+        ScopedConVar(const char* name, const char* value) : m_Var(*Utility::FindConVar(name)), m_Old(m_Var.GetValue())
+        {
+            m_Var.Set(value);
+        }
+        ~ScopedConVar() { m_Var.Set(m_Old); }
+
+    private:
+        Utility::ConVar& m_Var;
+        std::string m_Old;
+    };
+} // namespace
+
+class EngineFrame : public EngineFixture
+{
+protected:
+    RecordingSystem m_System{"frame"};
+};
+
+TEST_F(EngineFrame, StartUpRunsSystemInitThenOneLogicPass)
+{
+    MakeObjectWith<LateProbe>("late");
+    Records().clear();
+    Engine::Initialize();
+    EXPECT_THAT(Observed(),
+                ElementsAre("Init", "observe:PreLogicUpdate", "handle:PreLogicUpdate", "observe:LogicUpdate",
+                            "handle:LogicUpdate", "observe:PostLogicUpdate", "handle:PostLogicUpdate"));
+    EXPECT_EQ(CountOf("struct EngineTests::LateProbe", "LogicUpdate"), 1u);
+}
+
+TEST_F(EngineFrame, FrameSendsEventsInOrder)
+{
+    MakeObjectWith<LateProbe>("late");
+    Engine::QueueEvent(Engine::Event(Events::PlatformMoved));
+    Records().clear();
+    const std::int32_t frames = Engine::FrameCount;
+
+    EXPECT_TRUE(Engine::Update(kStep));
+
+    std::vector<std::string> observed;
+    for (const std::string& e : Observed())
+        if (e.starts_with("observe:"))
+            observed.push_back(e.substr(8));
+    EXPECT_THAT(observed, ElementsAre("ReserveCapacity", "ReserveCapacity", "PreLogicUpdate", "LogicUpdate",
+                                      "PostLogicUpdate", "LoadingScreenUpdate", "CheckDestroy", "Light/ShadowsDraw",
+                                      "Draw", "UIDraw", "LoadingScreenDraw", "BloomDraw", "PlatformMoved", "EndFrame"));
+    EXPECT_EQ(Engine::FrameCount, frames + 1);
+    for (const Record& r : Records())
+    {
+        if (r.Event == "LogicUpdate")
+        {
+            EXPECT_FLOAT_EQ(r.Value, 0.016f);
+        }
+    }
+}
+
+TEST_F(EngineFrame, DrawSwitchesSelectUIDrawAndDebugDraw)
+{
+    ScopedConVar ui("ui_draw", "0");
+    ScopedConVar debug("debug_draw", "1");
+    Engine::Update(kStep);
+    const auto observed = Observed();
+    const auto find = [&](const char* e) { return std::find(observed.begin(), observed.end(), e); };
+    EXPECT_EQ(find("observe:UIDraw"), observed.end());
+    ASSERT_NE(find("observe:DebugDraw"), observed.end());
+    EXPECT_EQ(find("observe:DebugDraw") - find("observe:BloomDraw"), 2); // observe and handle of BloomDraw between
+}
+
+TEST_F(EngineFrame, TimeScaleScalesFrameTimeAndTotalTime)
+{
+    struct Case
+    {
+        const char* scale;
+        std::int64_t expected;
+    };
+    for (const Case c : {Case{"-1.0f", kStep}, Case{"0.5", kStep / 2}, Case{"0", 0}})
+    {
+        ScopedConVar scale("timescale", c.scale);
+        const std::int64_t total = Engine::TotalTime;
+        Engine::Update(kStep);
+        EXPECT_EQ(Engine::FrameTime, c.expected) << c.scale;
+        EXPECT_EQ(Engine::TotalTime, total + c.expected) << c.scale;
+    }
+}
+
+TEST_F(EngineFrame, PausedLogicGoesOnlyToPauseObjects)
+{
+    const std::uint64_t menu = MakeObjectWith<LateProbe>("Pause_PauseMenu");
+    const std::uint64_t inner = MakeObjectWith<LateProbe>("MyPause_Thing");
+    const std::uint64_t other = MakeObjectWith<LateProbe>("Other");
+    Engine::SetPaused(true);
+    Records().clear();
+    Engine::Update(kStep);
+
+    const auto eventsOf = [](std::uint64_t owner)
+    {
+        std::vector<std::string> out;
+        for (const Record& r : Records())
+            if (r.Owner == owner && r.Event.find("Logic") != std::string::npos)
+                out.push_back(r.Event);
+        return out;
+    };
+    EXPECT_THAT(eventsOf(menu), ElementsAre("PreLogicUpdate", "LogicUpdate", "PostLogicUpdate"));
+    EXPECT_THAT(eventsOf(inner), ElementsAre("PreLogicUpdate"));
+    EXPECT_TRUE(eventsOf(other).empty());
+    for (const std::string& e : Observed())
+        EXPECT_EQ(e.find("Logic"), std::string::npos) << e;
+    // Draw events still run while paused.
+    EXPECT_EQ(CountOf("system:frame", "observe:Draw"), 1u);
+}
+
+TEST_F(EngineFrame, ShutDownReportsComponentsStillAlive)
+{
+    MakeObjectWith<LateProbe>("attached");
+    Engine::ComponentPool<LateProbe>::Create(); // never attached
+    Records().clear();
+    TestSupport::LogCapture log;
+    Engine::Shutdown();
+
+    EXPECT_THAT(Observed(), ElementsAre("Shutdown"));
+    EXPECT_TRUE(Engine::GetAllGameObjects().empty());
+    std::size_t leaks = 0;
+    for (const auto& line : log.Lines())
+        leaks +=
+            line.level == Utility::LogLevelError && line.text.find("Leaked component of type ") != std::string::npos;
+    EXPECT_EQ(leaks, 1u);
+    EXPECT_TRUE(log.Contains(Utility::LogLevelError, "Leaked component of type struct EngineTests::LateProbe"));
+}
+
+TEST_F(EngineFrame, PlusSwitchesRunAsTypedCommandsAtStartUp)
+{
+    ScopedConVar keep("timescale", "-1.0f");
+    const char* args[] = {"rattlecage", "-nosplash", "+timescale", "0.5"};
+    Utility::CommandLine::Parse(4, args);
+    Engine::Initialize();
+    EXPECT_EQ(Utility::FindConVar("timescale")->GetValue(), "0.5");
+    const auto& history = Console::History();
+    ASSERT_FALSE(history.empty());
+    EXPECT_EQ(history.back(), "\"timescale\" 0.5");
+}
+
+namespace
+{
+    int s_Requeues = 0;
+    // Queues itself again until it ran three times.
+    Utility::ConCommand s_Requeue("engine_test_requeue",
+                                  Utility::ConCommand::NoArgsHandler(
+                                      []
+                                      {
+                                          if (++s_Requeues < 3)
+                                              Engine::QueueEvent(
+                                                  Engine::Event(Events::ConsoleCommand, "engine_test_requeue"));
+                                      }));
+} // namespace
+
+TEST_F(EngineFrame, ConsoleCommandEntriesRunInTheSameFrameAndQuitEndsTheLoop)
+{
+    s_Requeues = 0;
+    Engine::QueueEvent(Engine::Event(Events::ConsoleCommand, "engine_test_requeue"));
+    EXPECT_TRUE(Engine::Update(kStep));
+    EXPECT_EQ(s_Requeues, 3);
+    EXPECT_EQ(Engine::GetDeferredEventCount(), 0u);
+    // Console lines are not dispatched as events.
+    EXPECT_EQ(CountOf("system:frame", "observe:ConsoleCommand"), 0u);
+
+    Engine::QueueEvent(Engine::Event(Events::ConsoleCommand, "quit"));
+    EXPECT_FALSE(Engine::Update(kStep));
+    Console::ClearQuitRequest();
+}
+
+TEST(EngineFirstLevel, SwitchesChooseTheFirstLevel)
+{
+    struct Case
+    {
+        std::vector<const char*> args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"rattlecage"}, "levels/kssplash.json"},
+        {{"rattlecage", "-nosplash"}, "levels/mainmenu.json"},
+        {{"rattlecage", "-level", "test.json"}, "levels/test.json"},
+        {{"rattlecage", "-nosplash", "-level", "test.json"}, "levels/test.json"},
+    };
+    for (const Case& c : cases)
+    {
+        Utility::CommandLine::Clear();
+        Utility::CommandLine::Parse(static_cast<int>(c.args.size()), c.args.data());
+        EXPECT_EQ(Engine::GetFirstLevelPath(), c.expected);
+    }
+    Utility::CommandLine::Clear();
+}

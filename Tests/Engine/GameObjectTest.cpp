@@ -1,0 +1,183 @@
+#include "EngineTestSupport.h"
+
+#include "Common/LogCapture.h"
+#include "Engine/EngineEvents.h"
+#include "Engine/EventDispatch.h"
+#include "Engine/GameObjectStore.h"
+#include "Engine/Transform.h"
+#include "Engine/UIPath.h"
+
+#include <gmock/gmock.h>
+
+#include <sstream>
+
+using namespace EngineTests;
+using ::testing::UnorderedElementsAre;
+namespace Events = Engine::Events;
+
+class GameObjectTest : public EngineFixture
+{
+};
+
+TEST_F(GameObjectTest, IdsIncreaseAndAreNeverReused)
+{
+    const std::uint64_t a = Engine::CreateGameObject();
+    const std::uint64_t b = Engine::CreateGameObject();
+    EXPECT_GE(a, 1u);
+    EXPECT_EQ(b, a + 1);
+    EXPECT_EQ(Engine::GetGameObject(a).GetName(), "GameObject");
+    Engine::GetGameObject(b).SetDestroyFlag(true);
+    Engine::BroadcastEvent(Events::CheckDestroy);
+    EXPECT_FALSE(Engine::GameObjectExists(b));
+    EXPECT_EQ(Engine::CreateGameObject(), b + 1);
+    EXPECT_FALSE(Engine::GameObjectExists(0));
+}
+
+TEST_F(GameObjectTest, UnknownIdRaisesRuntimeError)
+{
+    try
+    {
+        Engine::GetGameObject(0);
+        FAIL() << "no error";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "GameObject with id: 0 doesn't exist!");
+    }
+}
+
+TEST_F(GameObjectTest, NameAndPrefixLookups)
+{
+    const std::uint64_t menu = Engine::CreateGameObject();
+    Engine::GetGameObject(menu).SetName("Pause_PauseMenu");
+    const std::uint64_t grey = Engine::CreateGameObject();
+    Engine::GetGameObject(grey).SetName("Pause_GreyBackground");
+    const std::uint64_t inner = Engine::CreateGameObject();
+    Engine::GetGameObject(inner).SetName("MyPause_Thing");
+    const std::uint64_t twinA = Engine::CreateGameObject();
+    Engine::GetGameObject(twinA).SetName("Twin");
+    const std::uint64_t twinB = Engine::CreateGameObject();
+    Engine::GetGameObject(twinB).SetName("Twin");
+
+    EXPECT_THAT(Engine::FindGameObjectsByPrefix("Pause_"), UnorderedElementsAre(menu, grey));
+    EXPECT_EQ(Engine::FindGameObjectsByPrefix("").size(), Engine::GetAllGameObjects().size());
+    EXPECT_EQ(Engine::FindGameObjectByName("pause_pausemenu"), 0u);
+    EXPECT_EQ(Engine::FindGameObjectByName("Pause_PauseMenu"), menu);
+    // The first twin in store order.
+    std::uint64_t firstTwin = 0;
+    for (std::uint64_t id : Engine::GetAllGameObjects())
+        if (!firstTwin && Engine::GetGameObject(id).GetName() == "Twin")
+            firstTwin = id;
+    EXPECT_EQ(Engine::FindGameObjectByName("Twin"), firstTwin);
+}
+
+TEST_F(GameObjectTest, AttachingReplacesDestroysAndSendsInitOnce)
+{
+    const std::uint64_t id = Engine::CreateGameObject();
+    Engine::GameObject& object = Engine::GetGameObject(id);
+    using Pool = Engine::ComponentPool<LateProbe>;
+    const std::uint64_t first = Pool::Create(1);
+    object.SetComponent(Pool::TypeId(), static_cast<std::int64_t>(first));
+    const std::uint64_t second = Pool::Create(2);
+    Records().clear();
+
+    Engine::Component* attached = object.SetComponent(Pool::TypeId(), static_cast<std::int64_t>(second));
+    EXPECT_EQ(attached, Pool::Get(second));
+    EXPECT_EQ(Pool::Get(first), nullptr);
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_EQ(Records()[0].Event, "Init");
+    EXPECT_EQ(Records()[0].Owner, id);
+    EXPECT_EQ(Records()[0].Tag, 2);
+
+    EXPECT_EQ(object.SetComponent(Pool::TypeId(), -1), nullptr);
+    EXPECT_EQ(Pool::Get(second), nullptr);
+    EXPECT_EQ(object.GetComponentCount(), 0u);
+}
+
+TEST_F(GameObjectTest, RevalidateParentsRestoresOwners)
+{
+    const std::uint64_t id = MakeObjectWith<LateProbe>("owner");
+    LateProbe* probe = Engine::GetGameObject(id).GetComponent<LateProbe>();
+    probe->SetOwner(12345);
+    Engine::BroadcastEvent(Events::RevalidateParents);
+    EXPECT_EQ(probe->GetOwner(), id);
+}
+
+TEST_F(GameObjectTest, DeliveryGoesToOwnComponentsOnlyWhenAsked)
+{
+    const std::uint64_t id = MakeObjectWith<LateProbe>("target");
+    MakeObjectWith<LateProbe>("other");
+    Engine::GameObject& object = Engine::GetGameObject(id);
+    const auto ai = Engine::ComponentPool<AIProbe>::Create();
+    object.SetComponent(Engine::ComponentPool<AIProbe>::TypeId(), static_cast<std::int64_t>(ai));
+    Records().clear();
+
+    object.SendEvent(Events::LogicUpdate, false);
+    EXPECT_TRUE(Records().empty());
+    object.SendEvent(Events::LogicUpdate, true);
+    // Type-id order: LateProbe registered before AIProbe.
+    EXPECT_THAT(Trace(), ::testing::ElementsAre("struct EngineTests::LateProbe:LogicUpdate",
+                                                "struct EngineTests::AIProbe:LogicUpdate"));
+}
+
+TEST_F(GameObjectTest, FindNearestObject)
+{
+    using glm::vec2;
+    using glm::vec3;
+    const std::uint64_t a = MakeObjectWith<Engine::Transform>("a", vec3(3, 4, 0), vec2(1, 1));
+    const std::uint64_t b = MakeObjectWith<Engine::Transform>("b", vec3(-4, 3, 0), vec2(1, 1));
+    const std::uint64_t c = MakeObjectWith<Engine::Transform>("c", vec3(1, 1, 0), vec2(1, 1));
+    EXPECT_EQ(Engine::FindNearestObject({0, 0}, {a, b}), a);
+    EXPECT_EQ(Engine::FindNearestObject({0, 0}, {b, a}), b);
+    EXPECT_EQ(Engine::FindNearestObject({0, 0}, {a, b, c}), c);
+    EXPECT_EQ(Engine::FindNearestObject({0, 0}, {}), 0u);
+
+    const std::uint64_t bare = MakeObjectWith<LateProbe>("Bare");
+    TestSupport::LogCapture log;
+    EXPECT_EQ(Engine::FindNearestObject({0, 0}, {c, bare}), 0u);
+    EXPECT_TRUE(
+        log.Contains(Utility::LogLevelError,
+                     "Engine::FindNearestObject(): Missing class Engine::Transform component on GameObject \"Bare\""));
+}
+
+TEST_F(GameObjectTest, ListingAndCollectObjectsWith)
+{
+    const std::uint64_t id = MakeObjectWith<Engine::Transform>("Box", glm::vec3(0), glm::vec2(1));
+    const std::int64_t slot =
+        Engine::GetGameObject(id).GetComponentIndex(Engine::ComponentPool<Engine::Transform>::TypeId());
+    std::ostringstream text;
+    text << Engine::GetGameObject(id);
+    EXPECT_EQ(text.str(),
+              "Box: id=" + std::to_string(id) + "\nComponents:\nEngine::Transform: id=" + std::to_string(slot) + "\n");
+
+    MakeObjectWith<LateProbe>("probe");
+    EXPECT_THAT(Engine::CollectObjectsWith<Engine::Transform>(), ::testing::ElementsAre(id));
+}
+
+namespace
+{
+    struct Element
+    {
+        std::string Name;
+        std::vector<Element> Children;
+        Element* FindChild(std::string_view name)
+        {
+            for (Element& child : Children)
+                if (child.Name == name)
+                    return &child;
+            return nullptr;
+        }
+    };
+} // namespace
+
+TEST(UIPath, ResolvesSlashSeparatedNames)
+{
+    Element root{"root", {{"Menu", {{"Start", {}}, {"Quit", {}}}}, {"Other", {}}}};
+    Element* menu = &root.Children[0];
+    EXPECT_EQ(Utility::UIPath::ResolveFrom(root, "Menu/Start"), &menu->Children[0]);
+    EXPECT_EQ(Utility::UIPath::ResolveFrom(root, "Menu/"), menu);
+    EXPECT_EQ(Utility::UIPath::ResolveFrom(root, "Menu"), menu);
+    EXPECT_EQ(Utility::UIPath::ResolveFrom(root, "Menu//Start"), nullptr);
+    EXPECT_EQ(Utility::UIPath::ResolveFrom(root, "Start"), nullptr);
+    EXPECT_EQ(Utility::UIPath::ResolveFrom(root, "Nope/Start"), nullptr);
+}

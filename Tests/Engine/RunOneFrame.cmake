@@ -1,0 +1,19 @@
+# Runs the game with "+fps_max 30 +cvar_save_all vars.cfg +quit" in a fresh folder and checks
+# that it exits 0 after writing the file, without reporting leaked components.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${GAME} +fps_max 30 +cvar_save_all vars.cfg +quit
+  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "exit ${result}\n${out}\n${err}")
+endif()
+if(NOT EXISTS ${WORK}/vars.cfg)
+  message(FATAL_ERROR "vars.cfg was not written\n${out}\n${err}")
+endif()
+file(READ ${WORK}/vars.cfg saved)
+if(NOT saved MATCHES "(^|\n)fps_max 30\n")
+  message(FATAL_ERROR "fps_max 30 not saved:\n${saved}")
+endif()
+if("${out}${err}" MATCHES "Leaked component")
+  message(FATAL_ERROR "leaks reported\n${out}\n${err}")
+endif()
