@@ -9,6 +9,7 @@
 #include "Platform/D3D11/D3D11.h"
 #include "Platform/D3D11/EmbeddedShader.h"
 #include "BenchShaders.h"
+#include "Platform/D3D11/TestStageData.h"
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -42,27 +43,10 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace
 {
+    using D3D11Test::PixelParams;
+    using D3D11Test::Vertex;
+    using D3D11Test::VertexParams;
     constexpr UINT k_Width = 1600, k_Height = 900, k_Quads = 10000;
-
-    struct Vertex
-    {
-        float Position[3];
-        float Color[4];
-        float TexCoord[2];
-        int Flags;
-    };
-    struct VertexParams
-    {
-        float ColorScalar[4] = {1, 1, 1, 1};
-        float TextureMatrix[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-        float MVP[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-    };
-    struct PixelParams
-    {
-        float AlphaRef = -1, ArrayWeight = 0, VolumeWeight = 0, BaseWeight = 1;
-        float Swizzles[4] = {};
-        float Frame = 0, Pad[3] = {};
-    };
 
     template <class T>
     struct Com

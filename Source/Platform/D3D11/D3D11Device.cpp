@@ -12,7 +12,7 @@ UTILITY_UNIT_TIMESTAMP()
 namespace D3D11Layer
 {
     Device::Device(SDL_Window* window, SDL_GLContext gl, UINT flags, D3D_FEATURE_LEVEL level)
-        : ObjectBase("ID3D11Device", D3D11_MESSAGE_ID_LIVE_DEVICE), m_Window(window), m_GL(gl), m_Flags(flags),
+        : ComImpl("ID3D11Device", D3D11_MESSAGE_ID_LIVE_DEVICE), m_Window(window), m_GL(gl), m_Flags(flags),
           m_FeatureLevel(level), m_Thread(std::this_thread::get_id())
     {
         if (IsDebug())
@@ -70,17 +70,6 @@ namespace D3D11Layer
         if (riid == IID_ID3D11InfoQueue)
             return IsDebug() ? static_cast<ID3D11InfoQueue*>(this) : nullptr;
         return FindAmong<Device, ID3D11Device, IDXGIDevice, IDXGIObject, IUnknown>(this, riid);
-    }
-
-    HRESULT Device::QueryInterface(REFIID riid, void** object)
-    {
-        if (!object)
-            return E_POINTER;
-        *object = FindInterface(riid);
-        if (!*object)
-            return E_NOINTERFACE;
-        AddRefImpl();
-        return S_OK;
     }
 
     void Device::OnFinalRelease()

@@ -68,17 +68,13 @@ namespace D3D11Layer
     constexpr GLuint k_UnitBase[k_StageCount] = {32, 48, 0};
     constexpr GLuint k_UnitsPerStage[k_StageCount] = {16, 16, 32};
 
-    class Device final : public ID3D11Device, public IDXGIDevice, public ID3D11InfoQueue, public ObjectBase
+    class Device final : public ComImpl<ID3D11Device, IDXGIDevice, ID3D11InfoQueue>
     {
     public:
         // Makes the GL context on the window (current on the calling thread, which becomes the
         // device thread). Fails like D3D11CreateDevice when the context cannot be had.
         static HRESULT Create(SDL_Window* window, UINT flags, D3D_FEATURE_LEVEL level, Device** out);
 
-        // IUnknown
-        HRESULT QueryInterface(REFIID riid, void** object) override;
-        ULONG AddRef() override { return AddRefImpl(); }
-        ULONG Release() override { return ReleaseImpl(); }
         void* FindInterface(REFIID riid) override;
         Device* OwnerDevice() const override { return const_cast<Device*>(this); }
 

@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Platform/D3D11/D3D11Object.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace D3D11Layer
@@ -112,35 +113,32 @@ namespace D3D11Layer
         return DXGI_ERROR_NOT_FOUND;
     }
 
+    IUnknown* ObjectBase::StorePrivate(REFGUID guid, const void* bytes, UINT size, IUnknown* held)
+    {
+        std::lock_guard lock(m_PrivateLock);
+        auto it = std::find_if(m_PrivateData.begin(), m_PrivateData.end(),
+                               [&](const PrivateEntry& e) { return e.Key == guid; });
+        if (!bytes && !held)
+        {
+            // Null data removes the entry.
+            if (it == m_PrivateData.end())
+                return nullptr;
+            IUnknown* dropped = it->Interface;
+            m_PrivateData.erase(it);
+            return dropped;
+        }
+        if (it == m_PrivateData.end())
+            it = m_PrivateData.insert(m_PrivateData.end(), PrivateEntry{guid, {}, nullptr});
+        const auto* first = static_cast<const std::uint8_t*>(bytes);
+        it->Bytes.assign(first, first + (bytes ? size : 0));
+        return std::exchange(it->Interface, held);
+    }
+
     HRESULT ObjectBase::SetPrivateDataImpl(REFGUID guid, UINT dataSize, const void* data)
     {
         if (dataSize && !data)
             return E_INVALIDARG;
-        IUnknown* dropped = nullptr;
-        {
-            std::lock_guard lock(m_PrivateLock);
-            auto it = m_PrivateData.begin();
-            while (it != m_PrivateData.end() && !(it->Key == guid))
-                ++it;
-            if (!data)
-            {
-                // A null pointer removes the entry.
-                if (it != m_PrivateData.end())
-                {
-                    dropped = it->Interface;
-                    m_PrivateData.erase(it);
-                }
-            }
-            else
-            {
-                if (it == m_PrivateData.end())
-                    it = m_PrivateData.insert(m_PrivateData.end(), PrivateEntry{guid, {}, nullptr});
-                dropped = std::exchange(it->Interface, nullptr);
-                const auto* bytes = static_cast<const std::uint8_t*>(data);
-                it->Bytes.assign(bytes, bytes + dataSize);
-            }
-        }
-        if (dropped)
+        if (IUnknown* dropped = StorePrivate(guid, data, dataSize, nullptr))
             dropped->Release();
         if (guid == WKPDID_D3DDebugObjectName)
             OnDebugNameChanged();
@@ -152,29 +150,7 @@ namespace D3D11Layer
         IUnknown* held = const_cast<IUnknown*>(data);
         if (held)
             held->AddRef();
-        IUnknown* dropped = nullptr;
-        {
-            std::lock_guard lock(m_PrivateLock);
-            auto it = m_PrivateData.begin();
-            while (it != m_PrivateData.end() && !(it->Key == guid))
-                ++it;
-            if (!held)
-            {
-                if (it != m_PrivateData.end())
-                {
-                    dropped = it->Interface;
-                    m_PrivateData.erase(it);
-                }
-            }
-            else
-            {
-                if (it == m_PrivateData.end())
-                    it = m_PrivateData.insert(m_PrivateData.end(), PrivateEntry{guid, {}, nullptr});
-                it->Bytes.clear();
-                dropped = std::exchange(it->Interface, held);
-            }
-        }
-        if (dropped)
+        if (IUnknown* dropped = StorePrivate(guid, nullptr, 0, held))
             dropped->Release();
         return S_OK;
     }

@@ -61,6 +61,9 @@ namespace D3D11Layer
             IUnknown* Interface = nullptr;
         };
         void ClearPrivateData();
+        // Replaces the entry of guid by bytes or an interface (both null: removes it); returns the
+        // interface the entry held before, for the caller to release outside the lock.
+        IUnknown* StorePrivate(REFGUID guid, const void* bytes, UINT size, IUnknown* held);
 
         std::atomic<ULONG> m_RefCount{1};
         const char* m_TypeName;

@@ -3,6 +3,7 @@
 // the device, its immediate context and swap chain, the test stage pair with its input layout,
 // and helpers to draw quads, read render targets back and save them as PNG.
 #include "Platform/D3D11/D3D11.h"
+#include "Platform/D3D11/TestStageData.h"
 
 #include <gtest/gtest.h>
 
@@ -41,32 +42,6 @@ namespace D3D11Test
 
     private:
         T* m_Ptr = nullptr;
-    };
-
-    struct Vertex
-    {
-        float Position[3];
-        float Color[4];
-        float TexCoord[2];
-        int Flags;
-    };
-
-    // Constant buffer of Test_VS, as HLSL packs it (matrices column-major, one register per column).
-    struct VertexParams
-    {
-        float ColorScalar[4] = {1, 1, 1, 1};
-        float TextureMatrix[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}; // [column][row]
-        float MVP[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-    };
-    struct PixelParams
-    {
-        float AlphaRef = -1;
-        float ArrayWeight = 0;
-        float VolumeWeight = 0;
-        float BaseWeight = 1;
-        float Swizzles[4] = {0, 0, 0, 0};
-        float Frame = 0;
-        float Pad[3] = {};
     };
 
     using Pixels = std::vector<std::array<float, 4>>;
