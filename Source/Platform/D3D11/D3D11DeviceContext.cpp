@@ -53,6 +53,8 @@ namespace D3D11Layer
             return out;
         }
 
+        // GL_POINTS is 0, so an unusable topology is k_NoMode.
+        constexpr GLenum k_NoMode = 0xffffffffu;
         GLenum ModeOf(D3D11_PRIMITIVE_TOPOLOGY topology)
         {
             switch (topology)
@@ -62,7 +64,7 @@ namespace D3D11Layer
             case D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP: return GL_LINE_STRIP;
             case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST: return GL_TRIANGLES;
             case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
-            default: return 0;
+            default: return k_NoMode;
             }
         }
     }
@@ -790,7 +792,7 @@ namespace D3D11Layer
             ApplyBlend();
         if (m_DepthDirty)
             ApplyDepthStencil();
-        if (!ModeOf(m_Topology))
+        if (ModeOf(m_Topology) == k_NoMode)
         {
             Post(D3D11_MESSAGE_CATEGORY_EXECUTION, D3D11_MESSAGE_SEVERITY_ERROR,
                  D3D11_MESSAGE_ID_DEVICE_DRAW_INVALID_PRIMITIVETOPOLOGY, call);

@@ -1,6 +1,8 @@
 // Pixels through the layer: clears, draws, states, sampling, dynamic buffers, objects made on a
 // worker thread, and the swap chain. Expected values come from the Direct3D rules, computed here.
 #include "Platform/D3D11/D3D11TestDevice.h"
+#include "Platform/D3D11/EmbeddedShader.h"
+#include "TestShaders.h"
 
 #include <cmath>
 #include <cstring>
@@ -401,5 +403,81 @@ namespace D3D11Test
         m_Queue->ClearStoredMessages();
         m_Context->Draw(3, 0);
         EXPECT_TRUE(HasMessage(D3D11_MESSAGE_ID_DEVICE_DRAW_VERTEX_SHADER_NOT_SET));
+    }
+}
+
+namespace D3D11Test
+{
+    TEST_F(DeviceTest, GeometryStageExpandsPointsWithItsOwnConstantBuffer)
+    {
+        const D3D11Layer::EmbeddedShader* gsBlob = D3D11Layer::FindEmbeddedShader(TestShaders(), "Test_GS");
+        ASSERT_NE(gsBlob, nullptr);
+        Com<ID3D11GeometryShader> gs;
+        ASSERT_EQ(m_Device->CreateGeometryShader(gsBlob->Data, gsBlob->Size, nullptr, gs.Out()), S_OK);
+        // The geometry stage's b0 is its own slot, apart from the vertex and pixel stages' b0.
+        const float halfSize[4] = {0.5f, 0.5f, 0, 0};
+        const D3D11_BUFFER_DESC desc{16, D3D11_USAGE_IMMUTABLE, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0};
+        const D3D11_SUBRESOURCE_DATA data{halfSize, 0, 0};
+        Com<ID3D11Buffer> params;
+        ASSERT_EQ(m_Device->CreateBuffer(&desc, &data, params.Out()), S_OK);
+
+        Com<ID3D11Texture2D> target;
+        Com<ID3D11RenderTargetView> view;
+        MakeTarget(DXGI_FORMAT_R8G8B8A8_UNORM, k_Width, k_Height, target, view);
+        const float black[4] = {0, 0, 0, 1};
+        m_Context->ClearRenderTargetView(view.Get(), black);
+        BindPipeline(view.Get(), nullptr, k_Width, k_Height);
+        m_Context->GSSetShader(gs.Get(), nullptr, 0);
+        ID3D11Buffer* b = params.Get();
+        m_Context->GSSetConstantBuffers(0, 1, &b);
+        m_Context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_POINTLIST);
+        const Vertex point{{0, 0, 0}, {0, 1, 1, 1}, {0, 0}, 1};
+        D3D11_MAPPED_SUBRESOURCE mapped{};
+        ASSERT_EQ(m_Context->Map(m_QuadBuffer.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped), S_OK);
+        std::memcpy(mapped.pData, &point, sizeof(point));
+        m_Context->Unmap(m_QuadBuffer.Get(), 0);
+        m_Context->Draw(1, 0);
+        const Pixels pixels = ReadBack(target.Get(), "geometry_quad");
+        EXPECT_TRUE(Near(pixels[32 * k_Width + 32], {0, 1, 1, 1}, 0.0f));
+        EXPECT_TRUE(Near(pixels[17 * k_Width + 17], {0, 1, 1, 1}, 0.0f));
+        EXPECT_TRUE(Near(pixels[8 * k_Width + 8], {0, 0, 0, 1}, 0.0f));
+        EXPECT_TRUE(Near(pixels[56 * k_Width + 56], {0, 0, 0, 1}, 0.0f));
+    }
+
+    TEST_F(DeviceTest, ViewportAndScissorCountFromTheTopLeft)
+    {
+        Com<ID3D11Texture2D> target;
+        Com<ID3D11RenderTargetView> view;
+        MakeTarget(DXGI_FORMAT_R8G8B8A8_UNORM, k_Width, k_Height, target, view);
+        const float black[4] = {0, 0, 0, 1};
+        m_Context->ClearRenderTargetView(view.Get(), black);
+        BindPipeline(view.Get(), nullptr, k_Width, k_Height);
+        // Viewport: the lower half of the picture. Scissor: its left half.
+        const D3D11_VIEWPORT lower{0, 32, 64, 32, 0, 1};
+        m_Context->RSSetViewports(1, &lower);
+        D3D11_RASTERIZER_DESC raster{D3D11_FILL_SOLID, D3D11_CULL_NONE, FALSE, 0, 0, 0, TRUE, TRUE, FALSE, FALSE};
+        Com<ID3D11RasterizerState> scissored;
+        ASSERT_EQ(m_Device->CreateRasterizerState(&raster, scissored.Out()), S_OK);
+        m_Context->RSSetState(scissored.Get());
+        const D3D11_RECT left{0, 0, 32, 64};
+        m_Context->RSSetScissorRects(1, &left);
+        // Top of the quad red, bottom green: the top lands at row 32.
+        const Vertex quad[6] = {{{-1, 1, 0}, {1, 0, 0, 1}, {0, 0}, 1},  {{1, 1, 0}, {1, 0, 0, 1}, {1, 0}, 1},
+                                {{-1, 0, 0}, {1, 0, 0, 1}, {0, 1}, 1},  {{-1, 0, 0}, {0, 1, 0, 1}, {0, 1}, 1},
+                                {{1, 0, 0}, {0, 1, 0, 1}, {1, 0}, 1},   {{1, -1, 0}, {0, 1, 0, 1}, {1, 1}, 1}};
+        D3D11_MAPPED_SUBRESOURCE mapped{};
+        ASSERT_EQ(m_Context->Map(m_QuadBuffer.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped), S_OK);
+        std::memcpy(mapped.pData, quad, sizeof(quad));
+        m_Context->Unmap(m_QuadBuffer.Get(), 0);
+        m_Context->Draw(6, 0);
+        const Pixels pixels = ReadBack(target.Get(), "viewport_scissor");
+        const auto at = [&](UINT x, UINT y) { return pixels[y * k_Width + x]; };
+        EXPECT_TRUE(Near(at(4, 4), {0, 0, 0, 1}, 0.0f));  // above the viewport
+        EXPECT_TRUE(Near(at(4, 33), {1, 0, 0, 1}, 0.0f)); // top of the viewport: the quad's top
+        EXPECT_TRUE(Near(at(40, 33), {0, 0, 0, 1}, 0.0f)); // right of the scissor
+        // Clears ignore the scissor.
+        const float white[4] = {1, 1, 1, 1};
+        m_Context->ClearRenderTargetView(view.Get(), white);
+        EXPECT_TRUE(Near(ReadBack(target.Get())[k_Width - 1], {1, 1, 1, 1}, 0.0f));
     }
 }
