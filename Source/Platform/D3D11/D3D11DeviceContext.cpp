@@ -115,6 +115,8 @@ namespace D3D11Layer
     // Input assembler
     void DeviceContext::IASetInputLayout(ID3D11InputLayout* layout)
     {
+        if (m_Layout.Get() == layout)
+            return;
         m_Layout.Assign(static_cast<InputLayout*>(layout));
         m_InputDirty = true;
     }
@@ -141,11 +143,14 @@ namespace D3D11Layer
                      "null.");
                 buffer = nullptr;
             }
+            const UINT stride = strides ? strides[i] : 0, offset = offsets ? offsets[i] : 0;
+            if (b.Buf.Get() == buffer && b.Stride == stride && b.Offset == offset)
+                continue;
             b.Buf.Assign(buffer);
-            b.Stride = strides ? strides[i] : 0;
-            b.Offset = offsets ? offsets[i] : 0;
+            b.Stride = stride;
+            b.Offset = offset;
+            m_InputDirty = true;
         }
-        m_InputDirty = true;
     }
 
     void DeviceContext::IASetIndexBuffer(ID3D11Buffer* buffer, DXGI_FORMAT format, UINT offset)
@@ -173,18 +178,24 @@ namespace D3D11Layer
     // Shader stages
     void DeviceContext::VSSetShader(ID3D11VertexShader* shader, ID3D11ClassInstance* const*, UINT)
     {
+        if (m_VS.Get() == shader)
+            return;
         m_VS.Assign(static_cast<VertexShader*>(shader));
         m_ProgramDirty = m_UnitsDirty = true;
     }
 
     void DeviceContext::GSSetShader(ID3D11GeometryShader* shader, ID3D11ClassInstance* const*, UINT)
     {
+        if (m_GS.Get() == shader)
+            return;
         m_GS.Assign(static_cast<GeometryShader*>(shader));
         m_ProgramDirty = m_UnitsDirty = true;
     }
 
     void DeviceContext::PSSetShader(ID3D11PixelShader* shader, ID3D11ClassInstance* const*, UINT)
     {
+        if (m_PS.Get() == shader)
+            return;
         m_PS.Assign(static_cast<PixelShader*>(shader));
         m_ProgramDirty = m_UnitsDirty = true;
     }
@@ -228,9 +239,12 @@ namespace D3D11Layer
                      "set to NULL.");
                 v = nullptr;
             }
-            s.Views[start + i].Assign(v);
+            if (s.Views[start + i].Get() != v)
+            {
+                s.Views[start + i].Assign(v);
+                m_UnitsDirty = true;
+            }
         }
-        m_UnitsDirty = true;
     }
 
     void DeviceContext::SetSamplers(Stage stage, UINT start, UINT count, ID3D11SamplerState* const* samplers)
@@ -244,8 +258,14 @@ namespace D3D11Layer
             return;
         }
         for (UINT i = 0; i < count; ++i)
-            s.Samplers[start + i].Assign(samplers ? static_cast<SamplerState*>(samplers[i]) : nullptr);
-        m_UnitsDirty = true;
+        {
+            SamplerState* sampler = samplers ? static_cast<SamplerState*>(samplers[i]) : nullptr;
+            if (s.Samplers[start + i].Get() != sampler)
+            {
+                s.Samplers[start + i].Assign(sampler);
+                m_UnitsDirty = true;
+            }
+        }
     }
 
     void DeviceContext::SetConstantBuffers(Stage stage, UINT start, UINT count, ID3D11Buffer* const* buffers)
@@ -279,6 +299,8 @@ namespace D3D11Layer
     // Rasterizer and output merger
     void DeviceContext::RSSetState(ID3D11RasterizerState* state)
     {
+        if (m_Rasterizer.Get() == state)
+            return;
         m_Rasterizer.Assign(static_cast<RasterizerState*>(state));
         m_RasterDirty = true;
     }
@@ -314,6 +336,11 @@ namespace D3D11Layer
                  "ID3D11DeviceContext::OMSetRenderTargets: more than 8 render targets; call dropped.");
             return;
         }
+        bool same = m_Depth.Get() == depth;
+        for (UINT i = 0; i < m_Targets.size(); ++i)
+            same = same && m_Targets[i].Get() == (i < count && views ? views[i] : nullptr);
+        if (same)
+            return;
         for (UINT i = 0; i < m_Targets.size(); ++i)
             m_Targets[i].Assign(i < count && views ? static_cast<RenderTargetView*>(views[i]) : nullptr);
         m_Depth.Assign(static_cast<DepthStencilView*>(depth));
@@ -351,14 +378,19 @@ namespace D3D11Layer
 
     void DeviceContext::OMSetBlendState(ID3D11BlendState* state, const FLOAT blendFactor[4], UINT)
     {
-        m_Blend.Assign(static_cast<BlendState*>(state));
         const FLOAT ones[4] = {1, 1, 1, 1};
-        std::memcpy(m_BlendFactor, blendFactor ? blendFactor : ones, sizeof(m_BlendFactor));
+        const FLOAT* factor = blendFactor ? blendFactor : ones;
+        if (m_Blend.Get() == state && std::memcmp(m_BlendFactor, factor, sizeof(m_BlendFactor)) == 0)
+            return;
+        m_Blend.Assign(static_cast<BlendState*>(state));
+        std::memcpy(m_BlendFactor, factor, sizeof(m_BlendFactor));
         m_BlendDirty = true;
     }
 
     void DeviceContext::OMSetDepthStencilState(ID3D11DepthStencilState* state, UINT stencilRef)
     {
+        if (m_DepthStencil.Get() == state && m_StencilRef == stencilRef)
+            return;
         m_DepthStencil.Assign(static_cast<DepthStencilState*>(state));
         m_StencilRef = stencilRef;
         m_DepthDirty = true;
