@@ -481,3 +481,60 @@ namespace D3D11Test
         EXPECT_TRUE(Near(ReadBack(target.Get())[k_Width - 1], {1, 1, 1, 1}, 0.0f));
     }
 }
+
+namespace D3D11Test
+{
+    // Indexed drawing, with one attribute taken from a second slot holding a single per-instance
+    // element (step rate 0xFFFFFFFF, stride = buffer size): the engine's default-values pattern.
+    TEST_F(DeviceTest, DrawsIndexedWithDefaultsFromAnInstanceSlot)
+    {
+        const D3D11Layer::EmbeddedShader* vs = D3D11Layer::FindEmbeddedShader(TestShaders(), "Test_VS");
+        ASSERT_NE(vs, nullptr);
+        const D3D11_INPUT_ELEMENT_DESC elements[] = {
+            {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+            {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 28, D3D11_INPUT_PER_VERTEX_DATA, 0},
+            {"BLENDINDICES", 0, DXGI_FORMAT_R32_SINT, 0, 36, D3D11_INPUT_PER_VERTEX_DATA, 0},
+            {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, 0, D3D11_INPUT_PER_INSTANCE_DATA, 0xffffffffu},
+        };
+        Com<ID3D11InputLayout> layout;
+        ASSERT_EQ(m_Device->CreateInputLayout(elements, 4, vs->Data, vs->Size, layout.Out()), S_OK);
+        // Eight vertices: a junk quad, then the full-target quad the indices reach through base vertex 4.
+        const auto v = [](float x, float y) { return Vertex{{x, y, 0}, {9, 9, 9, 9}, {0, 0}, 1}; };
+        const Vertex vertices[8] = {v(0, 0), v(0, 0), v(0, 0), v(0, 0), v(-1, 1), v(1, 1), v(-1, -1), v(1, -1)};
+        const D3D11_BUFFER_DESC vbDesc{sizeof(vertices), D3D11_USAGE_IMMUTABLE, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0};
+        const D3D11_SUBRESOURCE_DATA vbData{vertices, 0, 0};
+        Com<ID3D11Buffer> vb;
+        ASSERT_EQ(m_Device->CreateBuffer(&vbDesc, &vbData, vb.Out()), S_OK);
+        const float magenta[4] = {1, 0, 1, 1};
+        const D3D11_BUFFER_DESC defaultsDesc{16, D3D11_USAGE_IMMUTABLE, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0};
+        const D3D11_SUBRESOURCE_DATA defaultsData{magenta, 0, 0};
+        Com<ID3D11Buffer> defaults;
+        ASSERT_EQ(m_Device->CreateBuffer(&defaultsDesc, &defaultsData, defaults.Out()), S_OK);
+        const std::uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+        const D3D11_BUFFER_DESC ibDesc{sizeof(indices), D3D11_USAGE_IMMUTABLE, D3D11_BIND_INDEX_BUFFER, 0, 0, 0};
+        const D3D11_SUBRESOURCE_DATA ibData{indices, 0, 0};
+        Com<ID3D11Buffer> ib;
+        ASSERT_EQ(m_Device->CreateBuffer(&ibDesc, &ibData, ib.Out()), S_OK);
+
+        Com<ID3D11Texture2D> target;
+        Com<ID3D11RenderTargetView> view;
+        MakeTarget(DXGI_FORMAT_R8G8B8A8_UNORM, 8, 8, target, view);
+        BindPipeline(view.Get(), nullptr, 8, 8);
+        m_Context->IASetInputLayout(layout.Get());
+        ID3D11Buffer* buffers[] = {vb.Get(), defaults.Get()};
+        const UINT strides[] = {sizeof(Vertex), 16}, offsets[] = {0, 0};
+        m_Context->IASetVertexBuffers(0, 2, buffers, strides, offsets);
+        m_Context->IASetIndexBuffer(ib.Get(), DXGI_FORMAT_R16_UINT, 0);
+        m_Context->DrawIndexed(6, 0, 4);
+        const Pixels pixels = ReadBack(target.Get(), "indexed_defaults");
+        EXPECT_TRUE(Near(pixels[0], {1, 0, 1, 1}, 0.0f));
+        EXPECT_TRUE(Near(pixels[63], {1, 0, 1, 1}, 0.0f));
+
+        // An index buffer of the wrong kind is refused and bound as null; the draw is skipped.
+        m_Queue->ClearStoredMessages();
+        m_Context->IASetIndexBuffer(vb.Get(), DXGI_FORMAT_R16_UINT, 0);
+        m_Context->DrawIndexed(6, 0, 0);
+        EXPECT_TRUE(HasMessage(D3D11_MESSAGE_ID_DEVICE_IASETINDEXBUFFER_FORMAT_INVALID));
+        EXPECT_TRUE(HasMessage(D3D11_MESSAGE_ID_DEVICE_DRAW_INDEX_BUFFER_NOT_SET));
+    }
+}
