@@ -6,6 +6,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Platform/D3D11/DXGIObjects.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -38,6 +39,11 @@ namespace D3D11Layer
     {
         if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL))
             return E_INVALIDARG;
+        // RC_D3D11_NO_DEBUG_LAYER=1 plays a machine without the debug layer: the debug flag sets
+        // fail as they would there, so the fallback over flag sets can be exercised anywhere.
+        const char* noDebugLayer = std::getenv("RC_D3D11_NO_DEBUG_LAYER");
+        if ((flags & D3D11_CREATE_DEVICE_DEBUG) && noDebugLayer && *noDebugLayer && std::strcmp(noDebugLayer, "0") != 0)
+            return DXGI_ERROR_SDK_COMPONENT_MISSING;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -322,6 +328,7 @@ namespace D3D11Layer
     {
         if (OnDeviceThread())
         {
+            MakeCurrent();
             object->EnsureRealized();
             return;
         }
@@ -347,6 +354,7 @@ namespace D3D11Layer
             m_HasPending.store(true, std::memory_order_release);
             return;
         }
+        MakeCurrent();
         switch (kind)
         {
         case GLKind::Buffer: glDeleteBuffers(1, &name); break;
@@ -360,6 +368,7 @@ namespace D3D11Layer
 
     void Device::ProcessPending()
     {
+        MakeCurrent();
         std::vector<std::pair<GLKind, GLuint>> garbage;
         {
             // Realizing under the lock keeps a worker from destroying an object half made.

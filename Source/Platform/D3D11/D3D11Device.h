@@ -176,6 +176,12 @@ namespace D3D11Layer
         void ProcessPending();
         bool HasPending() const { return m_HasPending.load(std::memory_order_acquire); }
 
+        // Device thread: makes this device's GL context current (a test may hold several devices).
+        void MakeCurrent()
+        {
+            if (SDL_GL_GetCurrentContext() != m_GL)
+                SDL_GL_MakeCurrent(m_Window, m_GL);
+        }
         DeviceContext& Context() { return *m_Context; }
         SDL_Window* Window() const { return m_Window; }
         void LabelGL(GLenum identifier, GLuint name, const std::string& label);

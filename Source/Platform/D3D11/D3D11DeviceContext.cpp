@@ -307,6 +307,7 @@ namespace D3D11Layer
 
     void DeviceContext::RSSetViewports(UINT count, const D3D11_VIEWPORT* viewports)
     {
+        m_Device.MakeCurrent();
         if (count == 0 || !viewports)
             return;
         // Only viewport 0 is used: the engine draws with one.
@@ -317,6 +318,7 @@ namespace D3D11Layer
 
     void DeviceContext::RSSetScissorRects(UINT count, const D3D11_RECT* rects)
     {
+        m_Device.MakeCurrent();
         if (count == 0 || !rects)
         {
             glScissorIndexed(0, 0, 0, 0, 0);
@@ -526,6 +528,7 @@ namespace D3D11Layer
     // Clears ignore scissor and write masks in Direct3D; the masks are put back at the next draw.
     void DeviceContext::ClearRenderTargetView(ID3D11RenderTargetView* view, const FLOAT color[4])
     {
+        m_Device.MakeCurrent();
         if (!view || !color)
             return;
         if (m_Device.HasPending())
@@ -540,6 +543,7 @@ namespace D3D11Layer
 
     void DeviceContext::ClearDepthStencilView(ID3D11DepthStencilView* view, UINT flags, FLOAT depth, UINT8 stencil)
     {
+        m_Device.MakeCurrent();
         if (!view || !(flags & (D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL)))
             return;
         if (m_Device.HasPending())
@@ -607,6 +611,7 @@ namespace D3D11Layer
 
     void DeviceContext::Unmap(ID3D11Resource* resource, UINT subresource)
     {
+        m_Device.MakeCurrent();
         if (Buffer* b = AsBuffer(resource))
         {
             if (b->Desc().Usage == D3D11_USAGE_DYNAMIC)
@@ -628,6 +633,7 @@ namespace D3D11Layer
     void DeviceContext::UpdateSubresource(ID3D11Resource* resource, UINT subresource, const D3D11_BOX* box,
                                           const void* data, UINT rowPitch, UINT depthPitch)
     {
+        m_Device.MakeCurrent();
         if (!resource || !data)
             return;
         if (Buffer* b = AsBuffer(resource))
@@ -671,6 +677,7 @@ namespace D3D11Layer
 
     void DeviceContext::CopyResource(ID3D11Resource* destination, ID3D11Resource* source)
     {
+        m_Device.MakeCurrent();
         Texture* dst = AsTexture(destination);
         Texture* src = AsTexture(source);
         if (Buffer* bd = AsBuffer(destination))
@@ -725,6 +732,7 @@ namespace D3D11Layer
 
     void DeviceContext::GenerateMips(ID3D11ShaderResourceView* view)
     {
+        m_Device.MakeCurrent();
         auto* v = static_cast<ShaderResourceView*>(view);
         if (!v || !(v->Tex().Layout().MiscFlags & D3D11_RESOURCE_MISC_GENERATE_MIPS))
         {
@@ -742,6 +750,7 @@ namespace D3D11Layer
     // Draws
     bool DeviceContext::PrepareDraw(const char* call)
     {
+        m_Device.MakeCurrent();
         if (m_Device.HasPending())
             m_Device.ProcessPending();
         if (m_FramebufferDirty)
@@ -912,6 +921,7 @@ namespace D3D11Layer
 
     void DeviceContext::Flush()
     {
+        m_Device.MakeCurrent();
         m_Device.ProcessPending();
         glFlush();
     }
@@ -920,6 +930,7 @@ namespace D3D11Layer
     // Annotations: GL debug groups, seen by GL debuggers.
     INT DeviceContext::BeginEvent(LPCWSTR name)
     {
+        m_Device.MakeCurrent();
         const std::string text = Narrow(name);
         glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, static_cast<GLsizei>(text.size()), text.c_str());
         return m_EventDepth++;
@@ -927,6 +938,7 @@ namespace D3D11Layer
 
     INT DeviceContext::EndEvent()
     {
+        m_Device.MakeCurrent();
         if (m_EventDepth == 0)
             return -1;
         glPopDebugGroup();
@@ -935,6 +947,7 @@ namespace D3D11Layer
 
     void DeviceContext::SetMarker(LPCWSTR name)
     {
+        m_Device.MakeCurrent();
         const std::string text = Narrow(name);
         glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_MARKER, 0, GL_DEBUG_SEVERITY_NOTIFICATION,
                              static_cast<GLsizei>(text.size()), text.c_str());
@@ -944,6 +957,7 @@ namespace D3D11Layer
 
     void DeviceContext::PresentToWindow(Texture& backBuffer, int windowWidth, int windowHeight)
     {
+        m_Device.MakeCurrent();
         backBuffer.EnsureRealized();
         glNamedFramebufferTexture(m_ReadFbo, GL_COLOR_ATTACHMENT0, backBuffer.Name(), 0);
         glNamedFramebufferReadBuffer(m_ReadFbo, GL_COLOR_ATTACHMENT0);

@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <cstring>
 
 // Mesa's software rasterizer keeps compiled code and driver state until the process ends.
@@ -30,6 +31,18 @@ namespace D3D11Test
             EXPECT_EQ(m_Device->QueryInterface(IID_ID3D11InfoQueue, queue.OutVoid()),
                       (flags & D3D11_CREATE_DEVICE_DEBUG) ? S_OK : E_NOINTERFACE);
         }
+    }
+
+    TEST_F(DeviceTest, DebugFlagSetsFailWithoutTheDebugLayer)
+    {
+        setenv("RC_D3D11_NO_DEBUG_LAYER", "1", 1);
+        EXPECT_EQ(CreateDevice(0x42), DXGI_ERROR_SDK_COMPONENT_MISSING);
+        EXPECT_EQ(CreateDevice(0x2), DXGI_ERROR_SDK_COMPONENT_MISSING);
+        EXPECT_FALSE(m_Device);
+        EXPECT_EQ(CreateDevice(0), S_OK);
+        unsetenv("RC_D3D11_NO_DEBUG_LAYER");
+        Com<ID3D11InfoQueue> queue;
+        EXPECT_EQ(m_Device->QueryInterface(IID_ID3D11InfoQueue, queue.OutVoid()), E_NOINTERFACE);
     }
 
     TEST_F(DeviceTest, RejectsUnsupportedCreationArguments)
