@@ -6,9 +6,9 @@
 // Counters: FPS (frames per second); layer_allocs_per_frame: C++ heap allocations made inside the
 // state-setting and Map/Unmap calls of a frame (must be 0); the draws, clears and Present call into
 // the GL driver, whose own (LLVM) allocations would blur the count, so they are left out of it.
+#include "BenchShaders.h"
 #include "Platform/D3D11/D3D11.h"
 #include "Platform/D3D11/EmbeddedShader.h"
-#include "BenchShaders.h"
 #include "Platform/D3D11/TestStageData.h"
 
 #include <SDL2/SDL.h>
@@ -48,8 +48,7 @@ namespace
     using D3D11Test::VertexParams;
     constexpr UINT k_Width = 1600, k_Height = 900, k_Quads = 10000;
 
-    template <class T>
-    struct Com
+    template <class T> struct Com
     {
         T* P = nullptr;
         ~Com()
@@ -72,7 +71,11 @@ namespace
         }
         {
             DXGI_SWAP_CHAIN_DESC sc{};
-            sc.BufferDesc = {k_Width, k_Height, {0, 0}, DXGI_FORMAT_R16G16B16A16_FLOAT, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
+            sc.BufferDesc = {k_Width,
+                             k_Height,
+                             {0, 0},
+                             DXGI_FORMAT_R16G16B16A16_FLOAT,
+                             DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
                              DXGI_MODE_SCALING_UNSPECIFIED};
             sc.SampleDesc = {1, 0};
             sc.BufferUsage = DXGI_USAGE_SHADER_INPUT | DXGI_USAGE_RENDER_TARGET_OUTPUT;
@@ -110,40 +113,59 @@ namespace
             Com<ID3D11InputLayout> layout;
             d->CreateInputLayout(elements, 4, vsBlob->Data, vsBlob->Size, &layout.P);
 
-            const D3D11_BUFFER_DESC vbDesc{static_cast<UINT>(sizeof(Vertex) * 6 * batch), D3D11_USAGE_DYNAMIC,
-                                           D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0};
+            const D3D11_BUFFER_DESC vbDesc{static_cast<UINT>(sizeof(Vertex) * 6 * batch),
+                                           D3D11_USAGE_DYNAMIC,
+                                           D3D11_BIND_VERTEX_BUFFER,
+                                           D3D11_CPU_ACCESS_WRITE,
+                                           0,
+                                           0};
             Com<ID3D11Buffer> vb, vsParams, psParams;
             d->CreateBuffer(&vbDesc, nullptr, &vb.P);
-            const D3D11_BUFFER_DESC vsDesc{sizeof(VertexParams), D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER,
-                                           D3D11_CPU_ACCESS_WRITE, 0, 0};
+            const D3D11_BUFFER_DESC vsDesc{
+                sizeof(VertexParams), D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0};
             d->CreateBuffer(&vsDesc, nullptr, &vsParams.P);
             const PixelParams pp;
             const D3D11_SUBRESOURCE_DATA ppData{&pp, 0, 0};
-            const D3D11_BUFFER_DESC psDesc{sizeof(PixelParams), D3D11_USAGE_IMMUTABLE, D3D11_BIND_CONSTANT_BUFFER, 0, 0,
-                                           0};
+            const D3D11_BUFFER_DESC psDesc{
+                sizeof(PixelParams), D3D11_USAGE_IMMUTABLE, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0};
             d->CreateBuffer(&psDesc, &ppData, &psParams.P);
 
             std::vector<std::uint32_t> texels(64 * 64);
             for (UINT i = 0; i < texels.size(); ++i)
                 texels[i] = ((i / 64 + i % 64) & 8) ? 0xffffffffu : 0x80ff8040u;
-            const D3D11_TEXTURE2D_DESC texDesc{64, 64, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_IMMUTABLE,
-                                               D3D11_BIND_SHADER_RESOURCE, 0, 0};
+            const D3D11_TEXTURE2D_DESC texDesc{
+                64, 64, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE,
+                0,  0};
             const D3D11_SUBRESOURCE_DATA texData{texels.data(), 256, 0};
             Com<ID3D11Texture2D> texture;
             d->CreateTexture2D(&texDesc, &texData, &texture.P);
             Com<ID3D11ShaderResourceView> srv;
             d->CreateShaderResourceView(texture.P, nullptr, &srv.P);
-            const D3D11_SAMPLER_DESC sDesc{D3D11_FILTER_MIN_MAG_MIP_LINEAR, D3D11_TEXTURE_ADDRESS_WRAP,
-                                           D3D11_TEXTURE_ADDRESS_WRAP, D3D11_TEXTURE_ADDRESS_WRAP, 0, 1,
-                                           D3D11_COMPARISON_NEVER, {0, 0, 0, 0}, 0, D3D11_FLOAT32_MAX};
+            const D3D11_SAMPLER_DESC sDesc{D3D11_FILTER_MIN_MAG_MIP_LINEAR,
+                                           D3D11_TEXTURE_ADDRESS_WRAP,
+                                           D3D11_TEXTURE_ADDRESS_WRAP,
+                                           D3D11_TEXTURE_ADDRESS_WRAP,
+                                           0,
+                                           1,
+                                           D3D11_COMPARISON_NEVER,
+                                           {0, 0, 0, 0},
+                                           0,
+                                           D3D11_FLOAT32_MAX};
             Com<ID3D11SamplerState> sampler;
             d->CreateSamplerState(&sDesc, &sampler.P);
             D3D11_BLEND_DESC blend{};
-            blend.RenderTarget[0] = {TRUE, D3D11_BLEND_SRC_ALPHA, D3D11_BLEND_INV_SRC_ALPHA, D3D11_BLEND_OP_ADD,
-                                     D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_COLOR_WRITE_ENABLE_ALL};
+            blend.RenderTarget[0] = {TRUE,
+                                     D3D11_BLEND_SRC_ALPHA,
+                                     D3D11_BLEND_INV_SRC_ALPHA,
+                                     D3D11_BLEND_OP_ADD,
+                                     D3D11_BLEND_ONE,
+                                     D3D11_BLEND_ZERO,
+                                     D3D11_BLEND_OP_ADD,
+                                     D3D11_COLOR_WRITE_ENABLE_ALL};
             Com<ID3D11BlendState> alpha;
             d->CreateBlendState(&blend, &alpha.P);
-            const D3D11_RASTERIZER_DESC rDesc{D3D11_FILL_SOLID, D3D11_CULL_NONE, FALSE, 0, 0, 0, TRUE, FALSE, FALSE, FALSE};
+            const D3D11_RASTERIZER_DESC rDesc{
+                D3D11_FILL_SOLID, D3D11_CULL_NONE, FALSE, 0, 0, 0, TRUE, FALSE, FALSE, FALSE};
             Com<ID3D11RasterizerState> raster;
             d->CreateRasterizerState(&rDesc, &raster.P);
             D3D11_DEPTH_STENCIL_DESC dsDesc{};
@@ -155,13 +177,15 @@ namespace
             const D3D11_VIEWPORT vp{0, 0, k_Width, k_Height, 0, 1};
             const float clear[4] = {0.1f, 0.1f, 0.2f, 1};
             // Quad i: 16x16 pixels on a grid over the target, in clip space.
-            const auto fillQuad = [](Vertex* v, UINT i) {
+            const auto fillQuad = [](Vertex* v, UINT i)
+            {
                 const float x = static_cast<float>(i % 100) * 16.0f, y = static_cast<float>((i / 100) % 56) * 16.0f;
                 const float x0 = x / 800.0f - 1, x1 = (x + 16) / 800.0f - 1, y0 = 1 - y / 450.0f,
                             y1 = 1 - (y + 16) / 450.0f;
-                const Vertex q[6] = {{{x0, y0, 0}, {1, 1, 1, 0.75f}, {0, 0}, 1}, {{x1, y0, 0}, {1, 1, 1, 0.75f}, {1, 0}, 1},
-                                     {{x0, y1, 0}, {1, 1, 1, 0.75f}, {0, 1}, 1}, {{x0, y1, 0}, {1, 1, 1, 0.75f}, {0, 1}, 1},
-                                     {{x1, y0, 0}, {1, 1, 1, 0.75f}, {1, 0}, 1}, {{x1, y1, 0}, {1, 1, 1, 0.75f}, {1, 1}, 1}};
+                const Vertex q[6] = {
+                    {{x0, y0, 0}, {1, 1, 1, 0.75f}, {0, 0}, 1}, {{x1, y0, 0}, {1, 1, 1, 0.75f}, {1, 0}, 1},
+                    {{x0, y1, 0}, {1, 1, 1, 0.75f}, {0, 1}, 1}, {{x0, y1, 0}, {1, 1, 1, 0.75f}, {0, 1}, 1},
+                    {{x1, y0, 0}, {1, 1, 1, 0.75f}, {1, 0}, 1}, {{x1, y1, 0}, {1, 1, 1, 0.75f}, {1, 1}, 1}};
                 std::memcpy(v, q, sizeof(q));
             };
             VertexParams params;
@@ -204,14 +228,15 @@ namespace
                 chain.P->Present(0, 0);
                 glFinish(); // count the rasterizer's work in the frame time
             }
-            state.counters["FPS"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+            state.counters["FPS"] =
+                benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
             state.counters["layer_allocs_per_frame"] =
                 static_cast<double>(allocations) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
             c->ClearState();
         }
         SDL_DestroyWindow(window);
     }
-}
+} // namespace
 
 BENCHMARK(TexturedQuads)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

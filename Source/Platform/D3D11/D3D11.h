@@ -97,10 +97,14 @@ using REFIID = const IID&;
 using REFGUID = const GUID&;
 
 // Interface ids of this layer (our own values; only the published private-data key is the real one).
-#define RC_DECLARE_IID(name, n) \
-    inline constexpr IID IID_##name{0x5263D3D1u, 0x0b11, static_cast<std::uint16_t>(n), {0x9a, 0x47, 0x52, 0x61, 0x74, 0x74, 0x6c, 0x65}}
+#define RC_DECLARE_IID(name, n)                                                                                        \
+    inline constexpr IID IID_##name                                                                                    \
+    {                                                                                                                  \
+        0x5263D3D1u, 0x0b11, static_cast<std::uint16_t>(n), { 0x9a, 0x47, 0x52, 0x61, 0x74, 0x74, 0x6c, 0x65 }         \
+    }
 // Debug object name: the bytes of the name, no terminating zero (published key).
-inline constexpr GUID WKPDID_D3DDebugObjectName{0x429b8c22, 0x9188, 0x4b0c, {0x87, 0x42, 0xac, 0xb0, 0xbf, 0x85, 0xc2, 0x00}};
+inline constexpr GUID WKPDID_D3DDebugObjectName{
+    0x429b8c22, 0x9188, 0x4b0c, {0x87, 0x42, 0xac, 0xb0, 0xbf, 0x85, 0xc2, 0x00}};
 inline constexpr GUID DXGI_DEBUG_ALL{0xe48ae283, 0xda80, 0x490b, {0x87, 0xe6, 0x43, 0xe9, 0xa9, 0xcf, 0xda, 0x08}};
 inline constexpr GUID DXGI_DEBUG_DX{0x35cdd7fc, 0x13b2, 0x421d, {0xa5, 0xd7, 0x7e, 0x44, 0x51, 0x28, 0x7d, 0x64}};
 
@@ -586,11 +590,35 @@ struct D3D11_TEXTURE3D_DESC
     UINT CPUAccessFlags;
     UINT MiscFlags;
 };
-struct D3D11_TEX1D_SRV { UINT MostDetailedMip; UINT MipLevels; };
-struct D3D11_TEX1D_ARRAY_SRV { UINT MostDetailedMip; UINT MipLevels; UINT FirstArraySlice; UINT ArraySize; };
-struct D3D11_TEX2D_SRV { UINT MostDetailedMip; UINT MipLevels; };
-struct D3D11_TEX2D_ARRAY_SRV { UINT MostDetailedMip; UINT MipLevels; UINT FirstArraySlice; UINT ArraySize; };
-struct D3D11_TEX3D_SRV { UINT MostDetailedMip; UINT MipLevels; };
+struct D3D11_TEX1D_SRV
+{
+    UINT MostDetailedMip;
+    UINT MipLevels;
+};
+struct D3D11_TEX1D_ARRAY_SRV
+{
+    UINT MostDetailedMip;
+    UINT MipLevels;
+    UINT FirstArraySlice;
+    UINT ArraySize;
+};
+struct D3D11_TEX2D_SRV
+{
+    UINT MostDetailedMip;
+    UINT MipLevels;
+};
+struct D3D11_TEX2D_ARRAY_SRV
+{
+    UINT MostDetailedMip;
+    UINT MipLevels;
+    UINT FirstArraySlice;
+    UINT ArraySize;
+};
+struct D3D11_TEX3D_SRV
+{
+    UINT MostDetailedMip;
+    UINT MipLevels;
+};
 struct D3D11_SHADER_RESOURCE_VIEW_DESC
 {
     DXGI_FORMAT Format;
@@ -604,10 +632,26 @@ struct D3D11_SHADER_RESOURCE_VIEW_DESC
         D3D11_TEX3D_SRV Texture3D;
     };
 };
-struct D3D11_TEX1D_RTV { UINT MipSlice; };
-struct D3D11_TEX2D_RTV { UINT MipSlice; };
-struct D3D11_TEX2D_ARRAY_RTV { UINT MipSlice; UINT FirstArraySlice; UINT ArraySize; };
-struct D3D11_TEX3D_RTV { UINT MipSlice; UINT FirstWSlice; UINT WSize; };
+struct D3D11_TEX1D_RTV
+{
+    UINT MipSlice;
+};
+struct D3D11_TEX2D_RTV
+{
+    UINT MipSlice;
+};
+struct D3D11_TEX2D_ARRAY_RTV
+{
+    UINT MipSlice;
+    UINT FirstArraySlice;
+    UINT ArraySize;
+};
+struct D3D11_TEX3D_RTV
+{
+    UINT MipSlice;
+    UINT FirstWSlice;
+    UINT WSize;
+};
 struct D3D11_RENDER_TARGET_VIEW_DESC
 {
     DXGI_FORMAT Format;
@@ -620,8 +664,16 @@ struct D3D11_RENDER_TARGET_VIEW_DESC
         D3D11_TEX3D_RTV Texture3D;
     };
 };
-struct D3D11_TEX2D_DSV { UINT MipSlice; };
-struct D3D11_TEX2D_ARRAY_DSV { UINT MipSlice; UINT FirstArraySlice; UINT ArraySize; };
+struct D3D11_TEX2D_DSV
+{
+    UINT MipSlice;
+};
+struct D3D11_TEX2D_ARRAY_DSV
+{
+    UINT MipSlice;
+    UINT FirstArraySlice;
+    UINT ArraySize;
+};
 struct D3D11_DEPTH_STENCIL_VIEW_DESC
 {
     DXGI_FORMAT Format;
@@ -861,11 +913,7 @@ protected:
     virtual ~IUnknown() = default;
 };
 
-template <class T>
-constexpr const IID& UuidOf()
-{
-    return T::Iid;
-}
+template <class T> constexpr const IID& UuidOf() { return T::Iid; }
 
 struct ID3D11Device;
 struct ID3D11Resource;
@@ -883,12 +931,12 @@ struct ID3D11Resource : ID3D11DeviceChild
     RC_INTERFACE_IID(ID3D11Resource);
     virtual void GetType(D3D11_RESOURCE_DIMENSION* dimension) = 0;
 };
-#define RC_D3D_INTERFACE(name, base, n, ...) \
-    RC_DECLARE_IID(name, n);                  \
-    struct name : base                        \
-    {                                         \
-        RC_INTERFACE_IID(name);               \
-        __VA_ARGS__                           \
+#define RC_D3D_INTERFACE(name, base, n, ...)                                                                           \
+    RC_DECLARE_IID(name, n);                                                                                           \
+    struct name : base                                                                                                 \
+    {                                                                                                                  \
+        RC_INTERFACE_IID(name);                                                                                        \
+        __VA_ARGS__                                                                                                    \
     }
 
 RC_D3D_INTERFACE(ID3D11Buffer, ID3D11Resource, 3, virtual void GetDesc(D3D11_BUFFER_DESC* desc) = 0;);
@@ -898,17 +946,14 @@ RC_D3D_INTERFACE(ID3D11Texture3D, ID3D11Resource, 6, virtual void GetDesc(D3D11_
 RC_D3D_INTERFACE(ID3D11View, ID3D11DeviceChild, 7, virtual void GetResource(ID3D11Resource** resource) = 0;);
 RC_D3D_INTERFACE(ID3D11ShaderResourceView, ID3D11View, 8,
                  virtual void GetDesc(D3D11_SHADER_RESOURCE_VIEW_DESC* desc) = 0;);
-RC_D3D_INTERFACE(ID3D11RenderTargetView, ID3D11View, 9,
-                 virtual void GetDesc(D3D11_RENDER_TARGET_VIEW_DESC* desc) = 0;);
+RC_D3D_INTERFACE(ID3D11RenderTargetView, ID3D11View, 9, virtual void GetDesc(D3D11_RENDER_TARGET_VIEW_DESC* desc) = 0;);
 RC_D3D_INTERFACE(ID3D11DepthStencilView, ID3D11View, 10,
                  virtual void GetDesc(D3D11_DEPTH_STENCIL_VIEW_DESC* desc) = 0;);
 RC_D3D_INTERFACE(ID3D11BlendState, ID3D11DeviceChild, 11, virtual void GetDesc(D3D11_BLEND_DESC* desc) = 0;);
 RC_D3D_INTERFACE(ID3D11DepthStencilState, ID3D11DeviceChild, 12,
                  virtual void GetDesc(D3D11_DEPTH_STENCIL_DESC* desc) = 0;);
-RC_D3D_INTERFACE(ID3D11RasterizerState, ID3D11DeviceChild, 13,
-                 virtual void GetDesc(D3D11_RASTERIZER_DESC* desc) = 0;);
-RC_D3D_INTERFACE(ID3D11SamplerState, ID3D11DeviceChild, 14,
-                 virtual void GetDesc(D3D11_SAMPLER_DESC* desc) = 0;);
+RC_D3D_INTERFACE(ID3D11RasterizerState, ID3D11DeviceChild, 13, virtual void GetDesc(D3D11_RASTERIZER_DESC* desc) = 0;);
+RC_D3D_INTERFACE(ID3D11SamplerState, ID3D11DeviceChild, 14, virtual void GetDesc(D3D11_SAMPLER_DESC* desc) = 0;);
 RC_D3D_INTERFACE(ID3D11InputLayout, ID3D11DeviceChild, 15, );
 RC_D3D_INTERFACE(ID3D11VertexShader, ID3D11DeviceChild, 16, );
 RC_D3D_INTERFACE(ID3D11GeometryShader, ID3D11DeviceChild, 17, );
@@ -943,7 +988,8 @@ struct ID3D11DeviceContext : ID3D11DeviceChild
     virtual void RSSetState(ID3D11RasterizerState* state) = 0;
     virtual void RSSetViewports(UINT count, const D3D11_VIEWPORT* viewports) = 0;
     virtual void RSSetScissorRects(UINT count, const D3D11_RECT* rects) = 0;
-    virtual void OMSetRenderTargets(UINT count, ID3D11RenderTargetView* const* views, ID3D11DepthStencilView* depth) = 0;
+    virtual void OMSetRenderTargets(UINT count, ID3D11RenderTargetView* const* views,
+                                    ID3D11DepthStencilView* depth) = 0;
     virtual void OMGetRenderTargets(UINT count, ID3D11RenderTargetView** views, ID3D11DepthStencilView** depth) = 0;
     virtual void OMSetBlendState(ID3D11BlendState* state, const FLOAT blendFactor[4], UINT sampleMask) = 0;
     virtual void OMSetDepthStencilState(ID3D11DepthStencilState* state, UINT stencilRef) = 0;
@@ -985,9 +1031,8 @@ struct ID3D11Device : IUnknown
                                            ID3D11RenderTargetView** view) = 0;
     virtual HRESULT CreateDepthStencilView(ID3D11Resource* resource, const D3D11_DEPTH_STENCIL_VIEW_DESC* desc,
                                            ID3D11DepthStencilView** view) = 0;
-    virtual HRESULT CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* elements, UINT count,
-                                      const void* shaderBytecode, SIZE_T bytecodeLength,
-                                      ID3D11InputLayout** layout) = 0;
+    virtual HRESULT CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* elements, UINT count, const void* shaderBytecode,
+                                      SIZE_T bytecodeLength, ID3D11InputLayout** layout) = 0;
     virtual HRESULT CreateVertexShader(const void* bytecode, SIZE_T length, ID3D11ClassLinkage* linkage,
                                        ID3D11VertexShader** shader) = 0;
     virtual HRESULT CreateGeometryShader(const void* bytecode, SIZE_T length, ID3D11ClassLinkage* linkage,
@@ -1135,10 +1180,10 @@ struct IDXGIAdapter;
 // Creates the device, its immediate context and the swap chain on desc->OutputWindow (an SDL
 // window made with SDL_WINDOW_OPENGL). Must run on the thread that will render.
 HRESULT D3D11CreateDeviceAndSwapChain(IDXGIAdapter* adapter, D3D_DRIVER_TYPE driverType, HMODULE software, UINT flags,
-                                      const D3D_FEATURE_LEVEL* featureLevels, UINT featureLevelCount,
-                                      UINT sdkVersion, const DXGI_SWAP_CHAIN_DESC* swapChainDesc,
-                                      IDXGISwapChain** swapChain, ID3D11Device** device,
-                                      D3D_FEATURE_LEVEL* obtainedLevel, ID3D11DeviceContext** context);
+                                      const D3D_FEATURE_LEVEL* featureLevels, UINT featureLevelCount, UINT sdkVersion,
+                                      const DXGI_SWAP_CHAIN_DESC* swapChainDesc, IDXGISwapChain** swapChain,
+                                      ID3D11Device** device, D3D_FEATURE_LEVEL* obtainedLevel,
+                                      ID3D11DeviceContext** context);
 HRESULT DXGIGetDebugInterface(REFIID riid, void** debug);
 // srcData is a stage blob as our shader build embeds it; riid must be IID_ID3D11ShaderReflection.
 HRESULT D3DReflect(const void* srcData, SIZE_T srcDataSize, REFIID riid, void** reflector);

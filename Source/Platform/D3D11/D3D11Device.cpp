@@ -53,8 +53,8 @@ namespace D3D11Layer
         if (!gl)
             return (flags & D3D11_CREATE_DEVICE_DEBUG) ? DXGI_ERROR_SDK_COMPONENT_MISSING : DXGI_ERROR_UNSUPPORTED;
         SDL_GL_MakeCurrent(window, gl);
-        const bool debugOk = !(flags & D3D11_CREATE_DEVICE_DEBUG) || epoxy_has_gl_extension("GL_KHR_debug") ||
-                             epoxy_gl_version() >= 43;
+        const bool debugOk =
+            !(flags & D3D11_CREATE_DEVICE_DEBUG) || epoxy_has_gl_extension("GL_KHR_debug") || epoxy_gl_version() >= 43;
         if (epoxy_gl_version() < 45 || !debugOk)
         {
             SDL_GL_DeleteContext(gl);
@@ -113,8 +113,7 @@ namespace D3D11Layer
     namespace
     {
         // Shared shape of the create calls: Impl::Create validates and makes the object.
-        template <class Interface, class Impl, class... Args>
-        HRESULT CreateThrough(Interface** out, Args&&... args)
+        template <class Interface, class Impl, class... Args> HRESULT CreateThrough(Interface** out, Args&&... args)
         {
             Impl* object = nullptr;
             const HRESULT hr = Impl::Create(std::forward<Args>(args)..., out ? &object : nullptr);
@@ -124,7 +123,7 @@ namespace D3D11Layer
                 *out = nullptr;
             return hr;
         }
-    }
+    } // namespace
 
     HRESULT Device::CreateTexture1D(const D3D11_TEXTURE1D_DESC* desc, const D3D11_SUBRESOURCE_DATA* initial,
                                     ID3D11Texture1D** texture)
@@ -315,8 +314,8 @@ namespace D3D11Layer
                                          : severity == GL_DEBUG_SEVERITY_MEDIUM ? D3D11_MESSAGE_SEVERITY_WARNING
                                                                                 : D3D11_MESSAGE_SEVERITY_INFO;
         const D3D11_MESSAGE_CATEGORY c = source == GL_DEBUG_SOURCE_SHADER_COMPILER ? D3D11_MESSAGE_CATEGORY_COMPILATION
-                                         : type == GL_DEBUG_TYPE_ERROR              ? D3D11_MESSAGE_CATEGORY_EXECUTION
-                                                                                    : D3D11_MESSAGE_CATEGORY_MISCELLANEOUS;
+                                         : type == GL_DEBUG_TYPE_ERROR             ? D3D11_MESSAGE_CATEGORY_EXECUTION
+                                                                       : D3D11_MESSAGE_CATEGORY_MISCELLANEOUS;
         std::string text = "OpenGL: ";
         text.append(message, length >= 0 ? static_cast<size_t>(length) : std::strlen(message));
         device->m_Queue.Post(c, s, D3D11_MESSAGE_ID_UNKNOWN, std::move(text));
@@ -357,12 +356,24 @@ namespace D3D11Layer
         MakeCurrent();
         switch (kind)
         {
-        case GLKind::Buffer: glDeleteBuffers(1, &name); break;
-        case GLKind::Texture: glDeleteTextures(1, &name); break;
-        case GLKind::Sampler: glDeleteSamplers(1, &name); break;
-        case GLKind::Program: glDeleteProgram(name); break;
-        case GLKind::VertexArray: glDeleteVertexArrays(1, &name); break;
-        case GLKind::Framebuffer: glDeleteFramebuffers(1, &name); break;
+        case GLKind::Buffer:
+            glDeleteBuffers(1, &name);
+            break;
+        case GLKind::Texture:
+            glDeleteTextures(1, &name);
+            break;
+        case GLKind::Sampler:
+            glDeleteSamplers(1, &name);
+            break;
+        case GLKind::Program:
+            glDeleteProgram(name);
+            break;
+        case GLKind::VertexArray:
+            glDeleteVertexArrays(1, &name);
+            break;
+        case GLKind::Framebuffer:
+            glDeleteFramebuffers(1, &name);
+            break;
         }
     }
 
@@ -386,6 +397,7 @@ namespace D3D11Layer
     void Device::LabelGL(GLenum identifier, GLuint name, const std::string& label)
     {
         if (name)
-            glObjectLabel(identifier, name, static_cast<GLsizei>(label.size()), label.empty() ? nullptr : label.c_str());
+            glObjectLabel(identifier, name, static_cast<GLsizei>(label.size()),
+                          label.empty() ? nullptr : label.c_str());
     }
-}
+} // namespace D3D11Layer

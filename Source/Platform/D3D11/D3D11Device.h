@@ -194,8 +194,8 @@ namespace D3D11Layer
     private:
         Device(SDL_Window* window, SDL_GLContext gl, UINT flags, D3D_FEATURE_LEVEL level);
         ~Device() override;
-        static void GLAPIENTRY OnGLDebugMessage(GLenum source, GLenum type, GLuint id, GLenum severity,
-                                                GLsizei length, const GLchar* message, const void* user);
+        static void GLAPIENTRY OnGLDebugMessage(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
+                                                const GLchar* message, const void* user);
 
         SDL_Window* m_Window;
         SDL_GLContext m_GL;
@@ -219,18 +219,13 @@ namespace D3D11Layer
         m_Device->AddInternalRef();
     }
 
-    template <class... Bases>
-    ChildImpl<Bases...>::~ChildImpl()
-    {
-        m_Device->ReleaseInternalRef();
-    }
+    template <class... Bases> ChildImpl<Bases...>::~ChildImpl() { m_Device->ReleaseInternalRef(); }
 
-    template <class... Bases>
-    void ChildImpl<Bases...>::GetDevice(ID3D11Device** device)
+    template <class... Bases> void ChildImpl<Bases...>::GetDevice(ID3D11Device** device)
     {
         if (!device)
             return;
         m_Device->AddRefImpl();
         *device = m_Device;
     }
-}
+} // namespace D3D11Layer

@@ -16,14 +16,14 @@ namespace D3D11Layer
         constexpr D3D11_DEPTH_STENCILOP_DESC k_DefaultStencilOp{D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP,
                                                                 D3D11_STENCIL_OP_KEEP, D3D11_COMPARISON_ALWAYS};
         constexpr D3D11_DEPTH_STENCIL_DESC k_DefaultDepthStencil{
-            TRUE, D3D11_DEPTH_WRITE_MASK_ALL, D3D11_COMPARISON_LESS, FALSE, 0xff, 0xff, k_DefaultStencilOp,
-            k_DefaultStencilOp};
+            TRUE, D3D11_DEPTH_WRITE_MASK_ALL, D3D11_COMPARISON_LESS, FALSE, 0xff,
+            0xff, k_DefaultStencilOp,         k_DefaultStencilOp};
         D3D11_BLEND_DESC MakeDefaultBlend()
         {
             D3D11_BLEND_DESC d{};
             for (D3D11_RENDER_TARGET_BLEND_DESC& rt : d.RenderTarget)
-                rt = {FALSE, D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_BLEND_ONE, D3D11_BLEND_ZERO,
-                      D3D11_BLEND_OP_ADD, D3D11_COLOR_WRITE_ENABLE_ALL};
+                rt = {FALSE,           D3D11_BLEND_ONE,  D3D11_BLEND_ZERO,   D3D11_BLEND_OP_ADD,
+                      D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_COLOR_WRITE_ENABLE_ALL};
             return d;
         }
         const D3D11_BLEND_DESC k_DefaultBlend = MakeDefaultBlend();
@@ -59,15 +59,21 @@ namespace D3D11Layer
         {
             switch (topology)
             {
-            case D3D11_PRIMITIVE_TOPOLOGY_POINTLIST: return GL_POINTS;
-            case D3D11_PRIMITIVE_TOPOLOGY_LINELIST: return GL_LINES;
-            case D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP: return GL_LINE_STRIP;
-            case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST: return GL_TRIANGLES;
-            case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
-            default: return k_NoMode;
+            case D3D11_PRIMITIVE_TOPOLOGY_POINTLIST:
+                return GL_POINTS;
+            case D3D11_PRIMITIVE_TOPOLOGY_LINELIST:
+                return GL_LINES;
+            case D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP:
+                return GL_LINE_STRIP;
+            case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST:
+                return GL_TRIANGLES;
+            case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP:
+                return GL_TRIANGLE_STRIP;
+            default:
+                return k_NoMode;
             }
         }
-    }
+    } // namespace
 
     DeviceContext::DeviceContext(Device& device)
         : ComImpl("ID3D11DeviceContext", D3D11_MESSAGE_ID_LIVE_CONTEXT), m_Device(device)
@@ -204,9 +210,12 @@ namespace D3D11Layer
     {
         switch (stage)
         {
-        case Stage::Vertex: return m_VS.Get();
-        case Stage::Geometry: return m_GS.Get();
-        default: return m_PS.Get();
+        case Stage::Vertex:
+            return m_VS.Get();
+        case Stage::Geometry:
+            return m_GS.Get();
+        default:
+            return m_PS.Get();
         }
     }
 
@@ -692,7 +701,8 @@ namespace D3D11Layer
                 return;
             }
         }
-        const auto same = [](const TextureLayout& a, const TextureLayout& b) {
+        const auto same = [](const TextureLayout& a, const TextureLayout& b)
+        {
             return a.Dimension == b.Dimension && a.Width == b.Width && a.Height == b.Height && a.Depth == b.Depth &&
                    a.ArraySize == b.ArraySize && a.MipLevels == b.MipLevels;
         };
@@ -820,7 +830,8 @@ namespace D3D11Layer
                 for (const BoundPair& pair : shader->Pairs())
                 {
                     ShaderResourceView* v = pair.Texture >= 0 ? s.Views[pair.Texture].Get() : nullptr;
-                    SamplerState* smp = pair.Sampler >= 0 && pair.Sampler < 16 ? s.Samplers[pair.Sampler].Get() : nullptr;
+                    SamplerState* smp =
+                        pair.Sampler >= 0 && pair.Sampler < 16 ? s.Samplers[pair.Sampler].Get() : nullptr;
                     glBindTextureUnit(pair.Unit, v ? v->GLName() : 0);
                     glBindSampler(pair.Unit, smp ? smp->GLName() : 0);
                 }
@@ -880,7 +891,8 @@ namespace D3D11Layer
                  "ID3D11DeviceContext::DrawIndexed: no index buffer is bound; the draw is skipped.");
             return;
         }
-        const auto offset = static_cast<std::uintptr_t>(m_IndexOffset) + static_cast<std::uintptr_t>(startIndex) * m_IndexSize;
+        const auto offset =
+            static_cast<std::uintptr_t>(m_IndexOffset) + static_cast<std::uintptr_t>(startIndex) * m_IndexSize;
         glDrawElementsInstancedBaseVertexBaseInstance(ModeOf(m_Topology), static_cast<GLsizei>(indexCount), m_IndexType,
                                                       reinterpret_cast<const void*>(offset),
                                                       static_cast<GLsizei>(instanceCount), baseVertex, startInstance);
@@ -963,7 +975,8 @@ namespace D3D11Layer
         glNamedFramebufferReadBuffer(m_ReadFbo, GL_COLOR_ATTACHMENT0);
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_FRAMEBUFFER_SRGB);
-        const GLint w = static_cast<GLint>(backBuffer.Layout().Width), h = static_cast<GLint>(backBuffer.Layout().Height);
+        const GLint w = static_cast<GLint>(backBuffer.Layout().Width),
+                    h = static_cast<GLint>(backBuffer.Layout().Height);
         // Row 0 of the back buffer is the top of the picture; the window's row 0 is its bottom.
         glBlitNamedFramebuffer(m_ReadFbo, 0, 0, 0, w, h, 0, windowHeight, windowWidth, 0, GL_COLOR_BUFFER_BIT,
                                w == windowWidth && h == windowHeight ? GL_NEAREST : GL_LINEAR);
@@ -971,4 +984,4 @@ namespace D3D11Layer
         glNamedFramebufferTexture(m_ReadFbo, GL_COLOR_ATTACHMENT0, 0, 0);
         m_RasterDirty = true;
     }
-}
+} // namespace D3D11Layer

@@ -92,7 +92,8 @@ namespace D3D11Layer
         void RSSetState(ID3D11RasterizerState* state) override;
         void RSSetViewports(UINT count, const D3D11_VIEWPORT* viewports) override;
         void RSSetScissorRects(UINT count, const D3D11_RECT* rects) override;
-        void OMSetRenderTargets(UINT count, ID3D11RenderTargetView* const* views, ID3D11DepthStencilView* depth) override;
+        void OMSetRenderTargets(UINT count, ID3D11RenderTargetView* const* views,
+                                ID3D11DepthStencilView* depth) override;
         void OMGetRenderTargets(UINT count, ID3D11RenderTargetView** views, ID3D11DepthStencilView** depth) override;
         void OMSetBlendState(ID3D11BlendState* state, const FLOAT blendFactor[4], UINT sampleMask) override;
         void OMSetDepthStencilState(ID3D11DepthStencilState* state, UINT stencilRef) override;
@@ -185,4 +186,4 @@ namespace D3D11Layer
         INT m_EventDepth = 0;
         UINT64 m_DrawCount = 0;
     };
-}
+} // namespace D3D11Layer

@@ -26,4 +26,4 @@ namespace D3D11Layer
     };
 
     std::span<const EnumEntry> GetEnumTable(EnumTable table);
-}
+} // namespace D3D11Layer

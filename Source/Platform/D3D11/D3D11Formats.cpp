@@ -46,7 +46,7 @@ namespace D3D11Layer
             {DXGI_FORMAT_B8G8R8A8_UNORM_SRGB,      GL_SRGB8_ALPHA8,            GL_BGRA,        GL_UNSIGNED_BYTE,                  4, false, false, true,  0, 0,                 false, false},
         };
         // clang-format on
-    }
+    } // namespace
 
     const FormatInfo* FindFormat(DXGI_FORMAT format)
     {
@@ -62,4 +62,4 @@ namespace D3D11Layer
     }
 
     UINT RowCountOf(const FormatInfo& info, UINT height) { return info.Compressed ? (height + 3) / 4 : height; }
-}
+} // namespace D3D11Layer

@@ -12,12 +12,12 @@ namespace D3D11Layer
         GLenum InternalFormat; // 0: no texture of this format
         GLenum UploadFormat;   // pixel transfer format (compressed: 0)
         GLenum UploadType;
-        UINT BlockBytes;       // bytes per texel, or per 4x4 block when compressed
+        UINT BlockBytes; // bytes per texel, or per 4x4 block when compressed
         bool Compressed;
         bool DepthStencil;
         bool Renderable;
         // Vertex attribute / index use
-        GLint Components;      // 0: not a vertex format
+        GLint Components; // 0: not a vertex format
         GLenum AttribType;
         bool Normalized;
         bool Integer;
@@ -29,4 +29,4 @@ namespace D3D11Layer
     // Bytes of one row of texels (of blocks, when compressed) and the number of rows.
     UINT RowPitchOf(const FormatInfo& info, UINT width);
     UINT RowCountOf(const FormatInfo& info, UINT height);
-}
+} // namespace D3D11Layer

@@ -14,15 +14,14 @@ namespace D3D11Layer
         {
             return std::find(list.begin(), list.end(), value) != list.end();
         }
-        template <class T>
-        void Append(std::vector<int>& list, const T* values, UINT count)
+        template <class T> void Append(std::vector<int>& list, const T* values, UINT count)
         {
             if (!values)
                 return;
             for (UINT i = 0; i < count; ++i)
                 list.push_back(static_cast<int>(values[i]));
         }
-    }
+    } // namespace
 
     void InfoQueue::Post(D3D11_MESSAGE_CATEGORY category, D3D11_MESSAGE_SEVERITY severity, D3D11_MESSAGE_ID id,
                          std::string text)
@@ -160,4 +159,4 @@ namespace D3D11Layer
         m_Allow = {};
         m_Deny = {};
     }
-}
+} // namespace D3D11Layer

@@ -49,4 +49,4 @@ namespace D3D11Layer
         FilterList m_Allow;
         FilterList m_Deny;
     };
-}
+} // namespace D3D11Layer

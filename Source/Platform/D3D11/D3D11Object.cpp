@@ -21,7 +21,7 @@ namespace D3D11Layer
             static LiveRegistry registry;
             return registry;
         }
-    }
+    } // namespace
 
     ObjectBase::ObjectBase(const char* typeName, D3D11_MESSAGE_ID liveId) : m_TypeName(typeName), m_LiveId(liveId)
     {
@@ -163,4 +163,4 @@ namespace D3D11Layer
                 return std::string(e.Bytes.begin(), e.Bytes.end());
         return {};
     }
-}
+} // namespace D3D11Layer

@@ -74,8 +74,7 @@ namespace D3D11Layer
         ObjectBase* m_NextLive = nullptr;
     };
 
-    template <class... Bases>
-    class ComImpl : public Bases..., public ObjectBase
+    template <class... Bases> class ComImpl : public Bases..., public ObjectBase
     {
     public:
         using ObjectBase::ObjectBase;
@@ -95,8 +94,7 @@ namespace D3D11Layer
 
     namespace Detail
     {
-        template <class Self, class First, class... Rest>
-        void* FindListed(Self* self, REFIID riid)
+        template <class Self, class First, class... Rest> void* FindListed(Self* self, REFIID riid)
         {
             if constexpr (!std::is_same_v<First, IUnknown>)
                 if (riid == UuidOf<First>())
@@ -106,12 +104,11 @@ namespace D3D11Layer
             else
                 return nullptr;
         }
-    }
+    } // namespace Detail
 
     // Interface pointer of this object for riid among the listed interfaces, or null. IUnknown is
     // always answered, through the first (primary) interface, so it has one identity.
-    template <class Self, class Primary, class... Rest>
-    void* FindAmong(Self* self, REFIID riid)
+    template <class Self, class Primary, class... Rest> void* FindAmong(Self* self, REFIID riid)
     {
         if (riid == IID_IUnknown)
             return static_cast<IUnknown*>(static_cast<Primary*>(self));
@@ -119,8 +116,7 @@ namespace D3D11Layer
     }
 
     // A device child keeps its device alive (internal reference) until it is destroyed.
-    template <class... Bases>
-    class ChildImpl : public ComImpl<Bases...>
+    template <class... Bases> class ChildImpl : public ComImpl<Bases...>
     {
     public:
         ChildImpl(Device* device, const char* typeName, D3D11_MESSAGE_ID liveId);
@@ -147,8 +143,7 @@ namespace D3D11Layer
     };
 
     // Owning pointer to a layer object: one reference, given back on reset.
-    template <class T>
-    class Ref
+    template <class T> class Ref
     {
     public:
         Ref() = default;
@@ -188,8 +183,7 @@ namespace D3D11Layer
 
     // Hands a new object to the caller's out pointer, or just validates when out is null (a
     // Direct3D create call with a null out pointer only checks the description: S_FALSE).
-    template <class Interface, class Impl>
-    HRESULT HandOut(Impl* object, Interface** out)
+    template <class Interface, class Impl> HRESULT HandOut(Impl* object, Interface** out)
     {
         if (!out)
         {
@@ -199,4 +193,4 @@ namespace D3D11Layer
         *out = static_cast<Interface*>(object);
         return S_OK;
     }
-}
+} // namespace D3D11Layer

@@ -145,26 +145,22 @@ namespace D3D11Layer
     {
         const std::string prefix = std::string("ID3D11Device::") + call + ": ";
         const FormatInfo* f = FindFormat(l.Format);
-        const D3D11_MESSAGE_ID badDims = l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE1D
-                                             ? D3D11_MESSAGE_ID_CREATETEXTURE1D_INVALIDDIMENSIONS
-                                         : l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D
-                                             ? D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDDIMENSIONS
-                                             : D3D11_MESSAGE_ID_CREATETEXTURE3D_INVALIDDIMENSIONS;
-        const D3D11_MESSAGE_ID badFormat = l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE1D
-                                               ? D3D11_MESSAGE_ID_CREATETEXTURE1D_UNSUPPORTEDFORMAT
-                                           : l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D
-                                               ? D3D11_MESSAGE_ID_CREATETEXTURE2D_UNSUPPORTEDFORMAT
-                                               : D3D11_MESSAGE_ID_CREATETEXTURE3D_UNSUPPORTEDFORMAT;
-        const D3D11_MESSAGE_ID badBinds = l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE1D
-                                              ? D3D11_MESSAGE_ID_CREATETEXTURE1D_INVALIDBINDFLAGS
-                                          : l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D
-                                              ? D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDBINDFLAGS
-                                              : D3D11_MESSAGE_ID_CREATETEXTURE3D_INVALIDBINDFLAGS;
-        const D3D11_MESSAGE_ID badData = l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE1D
-                                             ? D3D11_MESSAGE_ID_CREATETEXTURE1D_INVALIDINITIALDATA
-                                         : l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D
-                                             ? D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDINITIALDATA
-                                             : D3D11_MESSAGE_ID_CREATETEXTURE3D_INVALIDINITIALDATA;
+        const D3D11_MESSAGE_ID badDims =
+            l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE1D   ? D3D11_MESSAGE_ID_CREATETEXTURE1D_INVALIDDIMENSIONS
+            : l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D ? D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDDIMENSIONS
+                                                                : D3D11_MESSAGE_ID_CREATETEXTURE3D_INVALIDDIMENSIONS;
+        const D3D11_MESSAGE_ID badFormat =
+            l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE1D   ? D3D11_MESSAGE_ID_CREATETEXTURE1D_UNSUPPORTEDFORMAT
+            : l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D ? D3D11_MESSAGE_ID_CREATETEXTURE2D_UNSUPPORTEDFORMAT
+                                                                : D3D11_MESSAGE_ID_CREATETEXTURE3D_UNSUPPORTEDFORMAT;
+        const D3D11_MESSAGE_ID badBinds =
+            l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE1D   ? D3D11_MESSAGE_ID_CREATETEXTURE1D_INVALIDBINDFLAGS
+            : l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D ? D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDBINDFLAGS
+                                                                : D3D11_MESSAGE_ID_CREATETEXTURE3D_INVALIDBINDFLAGS;
+        const D3D11_MESSAGE_ID badData =
+            l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE1D   ? D3D11_MESSAGE_ID_CREATETEXTURE1D_INVALIDINITIALDATA
+            : l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D ? D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDINITIALDATA
+                                                                : D3D11_MESSAGE_ID_CREATETEXTURE3D_INVALIDINITIALDATA;
         if (!f || !f->InternalFormat)
             return device.Fail(E_INVALIDARG, badFormat,
                                prefix + "Format " + std::to_string(l.Format) + " is not supported for textures.");
@@ -392,18 +388,45 @@ namespace D3D11Layer
     {
         TextureLayout LayoutOf(const D3D11_TEXTURE1D_DESC& d)
         {
-            return {D3D11_RESOURCE_DIMENSION_TEXTURE1D, d.Width, 1, 1, d.ArraySize, d.MipLevels, d.Format, d.Usage,
-                    d.BindFlags, d.CPUAccessFlags, d.MiscFlags};
+            return {D3D11_RESOURCE_DIMENSION_TEXTURE1D,
+                    d.Width,
+                    1,
+                    1,
+                    d.ArraySize,
+                    d.MipLevels,
+                    d.Format,
+                    d.Usage,
+                    d.BindFlags,
+                    d.CPUAccessFlags,
+                    d.MiscFlags};
         }
         TextureLayout LayoutOf(const D3D11_TEXTURE2D_DESC& d)
         {
-            return {D3D11_RESOURCE_DIMENSION_TEXTURE2D, d.Width, d.Height, 1, d.ArraySize, d.MipLevels, d.Format,
-                    d.Usage, d.BindFlags, d.CPUAccessFlags, d.MiscFlags};
+            return {D3D11_RESOURCE_DIMENSION_TEXTURE2D,
+                    d.Width,
+                    d.Height,
+                    1,
+                    d.ArraySize,
+                    d.MipLevels,
+                    d.Format,
+                    d.Usage,
+                    d.BindFlags,
+                    d.CPUAccessFlags,
+                    d.MiscFlags};
         }
         TextureLayout LayoutOf(const D3D11_TEXTURE3D_DESC& d)
         {
-            return {D3D11_RESOURCE_DIMENSION_TEXTURE3D, d.Width, d.Height, d.Depth, 1, d.MipLevels, d.Format, d.Usage,
-                    d.BindFlags, d.CPUAccessFlags, d.MiscFlags};
+            return {D3D11_RESOURCE_DIMENSION_TEXTURE3D,
+                    d.Width,
+                    d.Height,
+                    d.Depth,
+                    1,
+                    d.MipLevels,
+                    d.Format,
+                    d.Usage,
+                    d.BindFlags,
+                    d.CPUAccessFlags,
+                    d.MiscFlags};
         }
         const char* CallOf(D3D11_RESOURCE_DIMENSION dim)
         {
@@ -423,7 +446,7 @@ namespace D3D11Layer
                    : dim == D3D11_RESOURCE_DIMENSION_TEXTURE2D ? D3D11_MESSAGE_ID_LIVE_TEXTURE2D
                                                                : D3D11_MESSAGE_ID_LIVE_TEXTURE3D;
         }
-    }
+    } // namespace
 
     template <class I, class D, D3D11_RESOURCE_DIMENSION Dim>
     TextureOf<I, D, Dim>::TextureOf(Device& device, const D& desc, const TextureLayout& layout,
@@ -499,4 +522,4 @@ namespace D3D11Layer
     template class TextureOf<ID3D11Texture1D, D3D11_TEXTURE1D_DESC, D3D11_RESOURCE_DIMENSION_TEXTURE1D>;
     template class TextureOf<ID3D11Texture2D, D3D11_TEXTURE2D_DESC, D3D11_RESOURCE_DIMENSION_TEXTURE2D>;
     template class TextureOf<ID3D11Texture3D, D3D11_TEXTURE3D_DESC, D3D11_RESOURCE_DIMENSION_TEXTURE3D>;
-}
+} // namespace D3D11Layer

@@ -107,7 +107,7 @@ namespace D3D11Layer
         void* FindInterface(REFIID riid) override
         {
             return FindAmong<TextureOf, Interface, ID3D11Resource, ID3D11DeviceChild, IDXGIObject, IUnknown>(this,
-                                                                                                          riid);
+                                                                                                             riid);
         }
         void GetType(D3D11_RESOURCE_DIMENSION* dimension) override { *dimension = Dim; }
         void GetDesc(DescT* desc) override { *desc = m_Desc; }
@@ -129,4 +129,4 @@ namespace D3D11Layer
     // The layer's texture behind a resource pointer, or null when it is none (or not ours).
     Texture* AsTexture(ID3D11Resource* resource);
     Buffer* AsBuffer(ID3D11Resource* resource);
-}
+} // namespace D3D11Layer

@@ -81,7 +81,7 @@ namespace D3D11Layer
             std::memcpy(&v, p, 4);
             return v;
         }
-    }
+    } // namespace
 
     std::shared_ptr<const ShaderRecord> ShaderRecord::Parse(const void* data, SIZE_T size, std::string& error)
     {
@@ -135,4 +135,4 @@ namespace D3D11Layer
                 record->Pairs.push_back({S(p, "uniform"), I(p, "texture"), I(p, "sampler")});
         return record;
     }
-}
+} // namespace D3D11Layer

@@ -71,4 +71,4 @@ namespace D3D11Layer
         // Parses a blob; on failure returns null and says why in error.
         static std::shared_ptr<const ShaderRecord> Parse(const void* data, SIZE_T size, std::string& error);
     };
-}
+} // namespace D3D11Layer

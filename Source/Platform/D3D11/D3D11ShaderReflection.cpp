@@ -36,7 +36,7 @@ namespace D3D11Layer
             desc->Mask = p.Mask;
             desc->ReadWriteMask = p.Mask;
         }
-    }
+    } // namespace
 
     ReflectionType::ReflectionType(const ShaderType* type) : m_Type(type)
     {
@@ -51,8 +51,9 @@ namespace D3D11Layer
     {
         if (!m_Type || !desc)
             return E_FAIL;
-        *desc = {m_Type->Class, m_Type->Type, m_Type->Rows, m_Type->Columns, m_Type->Elements,
-                 static_cast<UINT>(m_Type->Members.size()), m_Type->Offset, m_Type->Name.c_str()};
+        *desc = {m_Type->Class,   m_Type->Type,        m_Type->Rows,
+                 m_Type->Columns, m_Type->Elements,    static_cast<UINT>(m_Type->Members.size()),
+                 m_Type->Offset,  m_Type->Name.c_str()};
         return S_OK;
     }
 
@@ -185,7 +186,7 @@ namespace D3D11Layer
         Describe(m_Record->Outputs[index], desc);
         return S_OK;
     }
-}
+} // namespace D3D11Layer
 
 HRESULT D3DReflect(const void* srcData, SIZE_T srcDataSize, REFIID riid, void** reflector)
 {

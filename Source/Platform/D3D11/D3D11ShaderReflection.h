@@ -6,8 +6,8 @@
 #include "Platform/D3D11/D3D11Object.h"
 #include "Platform/D3D11/D3D11ShaderRecord.h"
 
-#include <vector>
 #include <memory>
+#include <vector>
 
 namespace D3D11Layer
 {
@@ -68,4 +68,4 @@ namespace D3D11Layer
         std::shared_ptr<const ShaderRecord> m_Record;
         std::vector<ReflectionConstantBuffer> m_Buffers;
     };
-}
+} // namespace D3D11Layer

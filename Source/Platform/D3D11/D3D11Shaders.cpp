@@ -1,8 +1,8 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Platform/D3D11/D3D11Shaders.h"
 #include "Platform/D3D11/D3D11Formats.h"
+#include "Platform/D3D11/D3D11Shaders.h"
 
 #include <new>
 #include <string>
@@ -17,13 +17,14 @@ namespace D3D11Layer
                                                            "ID3D11PixelShader"};
         constexpr const char* k_StageCall[k_StageCount] = {"CreateVertexShader", "CreateGeometryShader",
                                                            "CreatePixelShader"};
-        constexpr D3D11_MESSAGE_ID k_StageLive[k_StageCount] = {
-            D3D11_MESSAGE_ID_LIVE_VERTEXSHADER, D3D11_MESSAGE_ID_LIVE_GEOMETRYSHADER, D3D11_MESSAGE_ID_LIVE_PIXELSHADER};
+        constexpr D3D11_MESSAGE_ID k_StageLive[k_StageCount] = {D3D11_MESSAGE_ID_LIVE_VERTEXSHADER,
+                                                                D3D11_MESSAGE_ID_LIVE_GEOMETRYSHADER,
+                                                                D3D11_MESSAGE_ID_LIVE_PIXELSHADER};
         constexpr D3D11_MESSAGE_ID k_StageBad[k_StageCount] = {
             D3D11_MESSAGE_ID_CREATEVERTEXSHADER_INVALIDSHADERBYTECODE,
             D3D11_MESSAGE_ID_CREATEGEOMETRYSHADER_INVALIDSHADERBYTECODE,
             D3D11_MESSAGE_ID_CREATEPIXELSHADER_INVALIDSHADERBYTECODE};
-    }
+    } // namespace
 
     Shader::Shader(Device& device, std::shared_ptr<const ShaderRecord> record)
         : m_Device(device), m_Record(std::move(record))
@@ -91,7 +92,8 @@ namespace D3D11Layer
         std::string error;
         std::shared_ptr<const ShaderRecord> record = ShaderRecord::Parse(bytecode, length, error);
         if (!record)
-            return device.Fail(E_INVALIDARG, k_StageBad[S], std::string("ID3D11Device::") + k_StageCall[S] + ": " + error);
+            return device.Fail(E_INVALIDARG, k_StageBad[S],
+                               std::string("ID3D11Device::") + k_StageCall[S] + ": " + error);
         if (record->Stage != S)
             return device.Fail(E_INVALIDARG, k_StageBad[S],
                                std::string("ID3D11Device::") + k_StageCall[S] + ": the blob holds stage \"" +
@@ -112,7 +114,8 @@ namespace D3D11Layer
 
     // ------------------------------------------------------------------------------------------
     InputLayout::InputLayout(Device& device, std::vector<Attribute> attributes)
-        : ChildImpl(&device, "ID3D11InputLayout", D3D11_MESSAGE_ID_LIVE_INPUTLAYOUT), m_Attributes(std::move(attributes))
+        : ChildImpl(&device, "ID3D11InputLayout", D3D11_MESSAGE_ID_LIVE_INPUTLAYOUT),
+          m_Attributes(std::move(attributes))
     {
         for (const Attribute& a : m_Attributes)
             m_SlotMask |= 1u << a.Slot;
@@ -159,8 +162,8 @@ namespace D3D11Layer
             if (e.InputSlotClass == D3D11_INPUT_PER_VERTEX_DATA && e.InstanceDataStepRate != 0)
                 return device.Fail(E_INVALIDARG, D3D11_MESSAGE_ID_CREATEINPUTLAYOUT_INVALIDSTEPRATECHANGE,
                                    call + which + " is per-vertex data with a step rate other than 0.");
-            const UINT offset = e.AlignedByteOffset == D3D11_APPEND_ALIGNED_ELEMENT ? nextOffset[e.InputSlot]
-                                                                                   : e.AlignedByteOffset;
+            const UINT offset =
+                e.AlignedByteOffset == D3D11_APPEND_ALIGNED_ELEMENT ? nextOffset[e.InputSlot] : e.AlignedByteOffset;
             nextOffset[e.InputSlot] = offset + f->BlockBytes;
             for (const ShaderParameter& p : record->Inputs)
                 if (p.SystemValue == D3D_NAME_UNDEFINED && p.Index == e.SemanticIndex &&
@@ -215,4 +218,4 @@ namespace D3D11Layer
         if (IsRealized() && m_Vao && GetOwner().OnDeviceThread())
             GetOwner().LabelGL(GL_VERTEX_ARRAY, m_Vao, DebugName());
     }
-}
+} // namespace D3D11Layer

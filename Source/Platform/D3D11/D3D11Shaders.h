@@ -44,8 +44,7 @@ namespace D3D11Layer
         std::vector<BoundPair> m_Pairs;
     };
 
-    template <class Interface, UINT StageIndex>
-    class ShaderOf final : public ChildImpl<Interface>, public Shader
+    template <class Interface, UINT StageIndex> class ShaderOf final : public ChildImpl<Interface>, public Shader
     {
     public:
         static HRESULT Create(Device& device, const void* bytecode, SIZE_T length, ShaderOf** out);
@@ -112,4 +111,4 @@ namespace D3D11Layer
             return FindAmong<ClassLinkage, ID3D11ClassLinkage, ID3D11DeviceChild, IUnknown>(this, riid);
         }
     };
-}
+} // namespace D3D11Layer

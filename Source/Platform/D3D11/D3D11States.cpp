@@ -12,19 +12,32 @@ namespace D3D11Layer
     {
         switch (blend)
         {
-        case D3D11_BLEND_ZERO: return GL_ZERO;
-        case D3D11_BLEND_ONE: return GL_ONE;
-        case D3D11_BLEND_SRC_COLOR: return GL_SRC_COLOR;
-        case D3D11_BLEND_INV_SRC_COLOR: return GL_ONE_MINUS_SRC_COLOR;
-        case D3D11_BLEND_SRC_ALPHA: return GL_SRC_ALPHA;
-        case D3D11_BLEND_INV_SRC_ALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-        case D3D11_BLEND_DEST_ALPHA: return GL_DST_ALPHA;
-        case D3D11_BLEND_INV_DEST_ALPHA: return GL_ONE_MINUS_DST_ALPHA;
-        case D3D11_BLEND_DEST_COLOR: return GL_DST_COLOR;
-        case D3D11_BLEND_INV_DEST_COLOR: return GL_ONE_MINUS_DST_COLOR;
-        case D3D11_BLEND_SRC_ALPHA_SAT: return GL_SRC_ALPHA_SATURATE;
-        case D3D11_BLEND_BLEND_FACTOR: return GL_CONSTANT_COLOR;
-        case D3D11_BLEND_INV_BLEND_FACTOR: return GL_ONE_MINUS_CONSTANT_COLOR;
+        case D3D11_BLEND_ZERO:
+            return GL_ZERO;
+        case D3D11_BLEND_ONE:
+            return GL_ONE;
+        case D3D11_BLEND_SRC_COLOR:
+            return GL_SRC_COLOR;
+        case D3D11_BLEND_INV_SRC_COLOR:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case D3D11_BLEND_SRC_ALPHA:
+            return GL_SRC_ALPHA;
+        case D3D11_BLEND_INV_SRC_ALPHA:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        case D3D11_BLEND_DEST_ALPHA:
+            return GL_DST_ALPHA;
+        case D3D11_BLEND_INV_DEST_ALPHA:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case D3D11_BLEND_DEST_COLOR:
+            return GL_DST_COLOR;
+        case D3D11_BLEND_INV_DEST_COLOR:
+            return GL_ONE_MINUS_DST_COLOR;
+        case D3D11_BLEND_SRC_ALPHA_SAT:
+            return GL_SRC_ALPHA_SATURATE;
+        case D3D11_BLEND_BLEND_FACTOR:
+            return GL_CONSTANT_COLOR;
+        case D3D11_BLEND_INV_BLEND_FACTOR:
+            return GL_ONE_MINUS_CONSTANT_COLOR;
         }
         return 0;
     }
@@ -33,11 +46,16 @@ namespace D3D11Layer
     {
         switch (op)
         {
-        case D3D11_BLEND_OP_ADD: return GL_FUNC_ADD;
-        case D3D11_BLEND_OP_SUBTRACT: return GL_FUNC_SUBTRACT;
-        case D3D11_BLEND_OP_REV_SUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
-        case D3D11_BLEND_OP_MIN: return GL_MIN;
-        case D3D11_BLEND_OP_MAX: return GL_MAX;
+        case D3D11_BLEND_OP_ADD:
+            return GL_FUNC_ADD;
+        case D3D11_BLEND_OP_SUBTRACT:
+            return GL_FUNC_SUBTRACT;
+        case D3D11_BLEND_OP_REV_SUBTRACT:
+            return GL_FUNC_REVERSE_SUBTRACT;
+        case D3D11_BLEND_OP_MIN:
+            return GL_MIN;
+        case D3D11_BLEND_OP_MAX:
+            return GL_MAX;
         }
         return 0;
     }
@@ -46,14 +64,22 @@ namespace D3D11Layer
     {
         switch (func)
         {
-        case D3D11_COMPARISON_NEVER: return GL_NEVER;
-        case D3D11_COMPARISON_LESS: return GL_LESS;
-        case D3D11_COMPARISON_EQUAL: return GL_EQUAL;
-        case D3D11_COMPARISON_LESS_EQUAL: return GL_LEQUAL;
-        case D3D11_COMPARISON_GREATER: return GL_GREATER;
-        case D3D11_COMPARISON_NOT_EQUAL: return GL_NOTEQUAL;
-        case D3D11_COMPARISON_GREATER_EQUAL: return GL_GEQUAL;
-        case D3D11_COMPARISON_ALWAYS: return GL_ALWAYS;
+        case D3D11_COMPARISON_NEVER:
+            return GL_NEVER;
+        case D3D11_COMPARISON_LESS:
+            return GL_LESS;
+        case D3D11_COMPARISON_EQUAL:
+            return GL_EQUAL;
+        case D3D11_COMPARISON_LESS_EQUAL:
+            return GL_LEQUAL;
+        case D3D11_COMPARISON_GREATER:
+            return GL_GREATER;
+        case D3D11_COMPARISON_NOT_EQUAL:
+            return GL_NOTEQUAL;
+        case D3D11_COMPARISON_GREATER_EQUAL:
+            return GL_GEQUAL;
+        case D3D11_COMPARISON_ALWAYS:
+            return GL_ALWAYS;
         }
         return 0;
     }
@@ -62,14 +88,22 @@ namespace D3D11Layer
     {
         switch (op)
         {
-        case D3D11_STENCIL_OP_KEEP: return GL_KEEP;
-        case D3D11_STENCIL_OP_ZERO: return GL_ZERO;
-        case D3D11_STENCIL_OP_REPLACE: return GL_REPLACE;
-        case D3D11_STENCIL_OP_INCR_SAT: return GL_INCR;
-        case D3D11_STENCIL_OP_DECR_SAT: return GL_DECR;
-        case D3D11_STENCIL_OP_INVERT: return GL_INVERT;
-        case D3D11_STENCIL_OP_INCR: return GL_INCR_WRAP;
-        case D3D11_STENCIL_OP_DECR: return GL_DECR_WRAP;
+        case D3D11_STENCIL_OP_KEEP:
+            return GL_KEEP;
+        case D3D11_STENCIL_OP_ZERO:
+            return GL_ZERO;
+        case D3D11_STENCIL_OP_REPLACE:
+            return GL_REPLACE;
+        case D3D11_STENCIL_OP_INCR_SAT:
+            return GL_INCR;
+        case D3D11_STENCIL_OP_DECR_SAT:
+            return GL_DECR;
+        case D3D11_STENCIL_OP_INVERT:
+            return GL_INVERT;
+        case D3D11_STENCIL_OP_INCR:
+            return GL_INCR_WRAP;
+        case D3D11_STENCIL_OP_DECR:
+            return GL_DECR_WRAP;
         }
         return 0;
     }
@@ -80,17 +114,25 @@ namespace D3D11Layer
         {
             switch (mode)
             {
-            case D3D11_TEXTURE_ADDRESS_WRAP: return GL_REPEAT;
-            case D3D11_TEXTURE_ADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-            case D3D11_TEXTURE_ADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-            case D3D11_TEXTURE_ADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
-            case D3D11_TEXTURE_ADDRESS_MIRROR_ONCE: return GL_MIRROR_CLAMP_TO_EDGE;
+            case D3D11_TEXTURE_ADDRESS_WRAP:
+                return GL_REPEAT;
+            case D3D11_TEXTURE_ADDRESS_MIRROR:
+                return GL_MIRRORED_REPEAT;
+            case D3D11_TEXTURE_ADDRESS_CLAMP:
+                return GL_CLAMP_TO_EDGE;
+            case D3D11_TEXTURE_ADDRESS_BORDER:
+                return GL_CLAMP_TO_BORDER;
+            case D3D11_TEXTURE_ADDRESS_MIRROR_ONCE:
+                return GL_MIRROR_CLAMP_TO_EDGE;
             }
             return 0;
         }
 
         // GL_ZERO is 0, so validity is the Direct3D range, not a non-zero GL value.
-        bool Valid(D3D11_BLEND b) { return (b >= D3D11_BLEND_ZERO && b <= D3D11_BLEND_SRC_ALPHA_SAT) || b == 14 || b == 15; }
+        bool Valid(D3D11_BLEND b)
+        {
+            return (b >= D3D11_BLEND_ZERO && b <= D3D11_BLEND_SRC_ALPHA_SAT) || b == 14 || b == 15;
+        }
         bool Valid(D3D11_BLEND_OP op) { return op >= D3D11_BLEND_OP_ADD && op <= D3D11_BLEND_OP_MAX; }
         bool Valid(D3D11_STENCIL_OP op) { return op >= D3D11_STENCIL_OP_KEEP && op <= D3D11_STENCIL_OP_DECR; }
         bool Valid(D3D11_COMPARISON_FUNC f) { return f >= D3D11_COMPARISON_NEVER && f <= D3D11_COMPARISON_ALWAYS; }
@@ -151,7 +193,7 @@ namespace D3D11Layer
         {
             return D3D11_MESSAGE_ID_CREATERASTERIZERSTATE_INVALIDFILLMODE;
         }
-    }
+    } // namespace
 
     template <class I, class D>
     StateOf<I, D>::StateOf(Device& device, const D& desc)
@@ -160,8 +202,7 @@ namespace D3D11Layer
     {
     }
 
-    template <class I, class D>
-    HRESULT StateOf<I, D>::Create(Device& device, const D* desc, StateOf** out)
+    template <class I, class D> HRESULT StateOf<I, D>::Create(Device& device, const D* desc, StateOf** out)
     {
         const std::string call = std::string("ID3D11Device::") + CallOf(desc) + ": ";
         if (!desc)
@@ -259,4 +300,4 @@ namespace D3D11Layer
         if (IsRealized() && m_Name && GetOwner().OnDeviceThread())
             GetOwner().LabelGL(GL_SAMPLER, m_Name, DebugName());
     }
-}
+} // namespace D3D11Layer

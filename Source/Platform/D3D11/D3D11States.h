@@ -5,8 +5,7 @@
 
 namespace D3D11Layer
 {
-    template <class Interface, class DescT>
-    class StateOf final : public ChildImpl<Interface>
+    template <class Interface, class DescT> class StateOf final : public ChildImpl<Interface>
     {
     public:
         static HRESULT Create(Device& device, const DescT* desc, StateOf** out);
@@ -57,4 +56,4 @@ namespace D3D11Layer
     GLenum ToGL(D3D11_BLEND_OP op);
     GLenum ToGL(D3D11_COMPARISON_FUNC func);
     GLenum ToGL(D3D11_STENCIL_OP op);
-}
+} // namespace D3D11Layer

@@ -18,7 +18,8 @@ namespace D3D11Layer
     }
 
     // ------------------------------------------------------------------------------------------
-    ShaderResourceView::ShaderResourceView(Device& device, Texture& texture, const D3D11_SHADER_RESOURCE_VIEW_DESC& desc)
+    ShaderResourceView::ShaderResourceView(Device& device, Texture& texture,
+                                           const D3D11_SHADER_RESOURCE_VIEW_DESC& desc)
         : ChildImpl(&device, "ID3D11ShaderResourceView", D3D11_MESSAGE_ID_LIVE_SHADERRESOURCEVIEW),
           ViewedTexture(&texture), m_Desc(desc)
     {
@@ -147,8 +148,8 @@ namespace D3D11Layer
             break;
         case D3D11_SRV_DIMENSION_TEXTURE1DARRAY:
         case D3D11_SRV_DIMENSION_TEXTURE2DARRAY:
-            target = m_Desc.ViewDimension == D3D11_SRV_DIMENSION_TEXTURE1DARRAY ? GL_TEXTURE_1D_ARRAY
-                                                                                 : GL_TEXTURE_2D_ARRAY;
+            target =
+                m_Desc.ViewDimension == D3D11_SRV_DIMENSION_TEXTURE1DARRAY ? GL_TEXTURE_1D_ARRAY : GL_TEXTURE_2D_ARRAY;
             first = m_Desc.Texture2DArray.FirstArraySlice, count = m_Desc.Texture2DArray.ArraySize;
             break;
         case D3D11_SRV_DIMENSION_TEXTURE3D:
@@ -173,13 +174,13 @@ namespace D3D11Layer
     // ------------------------------------------------------------------------------------------
     RenderTargetView::RenderTargetView(Device& device, Texture& texture, const D3D11_RENDER_TARGET_VIEW_DESC& desc,
                                        const Attachment& attachment)
-        : ChildImpl(&device, "ID3D11RenderTargetView", D3D11_MESSAGE_ID_LIVE_RENDERTARGETVIEW),
-          ViewedTexture(&texture), m_Desc(desc), m_Attachment(attachment)
+        : ChildImpl(&device, "ID3D11RenderTargetView", D3D11_MESSAGE_ID_LIVE_RENDERTARGETVIEW), ViewedTexture(&texture),
+          m_Desc(desc), m_Attachment(attachment)
     {
     }
 
-    HRESULT RenderTargetView::Create(Device& device, ID3D11Resource* resource, const D3D11_RENDER_TARGET_VIEW_DESC* desc,
-                                     RenderTargetView** out)
+    HRESULT RenderTargetView::Create(Device& device, ID3D11Resource* resource,
+                                     const D3D11_RENDER_TARGET_VIEW_DESC* desc, RenderTargetView** out)
     {
         constexpr D3D11_MESSAGE_ID bad = D3D11_MESSAGE_ID_CREATERENDERTARGETVIEW_INVALIDDESC;
         Texture* tex = AsTexture(resource);
@@ -194,10 +195,10 @@ namespace D3D11Layer
         else
         {
             d.Format = l.Format;
-            d.ViewDimension = l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE3D ? D3D11_RTV_DIMENSION_TEXTURE3D
+            d.ViewDimension = l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE3D   ? D3D11_RTV_DIMENSION_TEXTURE3D
                               : l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE1D ? D3D11_RTV_DIMENSION_TEXTURE1D
-                              : l.ArraySize > 1                                     ? D3D11_RTV_DIMENSION_TEXTURE2DARRAY
-                                                                                    : D3D11_RTV_DIMENSION_TEXTURE2D;
+                              : l.ArraySize > 1                                   ? D3D11_RTV_DIMENSION_TEXTURE2DARRAY
+                                                                                  : D3D11_RTV_DIMENSION_TEXTURE2D;
             if (d.ViewDimension == D3D11_RTV_DIMENSION_TEXTURE2DARRAY)
                 d.Texture2DArray = {0, 0, 1};
             if (d.ViewDimension == D3D11_RTV_DIMENSION_TEXTURE3D)
@@ -251,13 +252,13 @@ namespace D3D11Layer
     // ------------------------------------------------------------------------------------------
     DepthStencilView::DepthStencilView(Device& device, Texture& texture, const D3D11_DEPTH_STENCIL_VIEW_DESC& desc,
                                        const Attachment& attachment)
-        : ChildImpl(&device, "ID3D11DepthStencilView", D3D11_MESSAGE_ID_LIVE_DEPTHSTENCILVIEW),
-          ViewedTexture(&texture), m_Desc(desc), m_Attachment(attachment)
+        : ChildImpl(&device, "ID3D11DepthStencilView", D3D11_MESSAGE_ID_LIVE_DEPTHSTENCILVIEW), ViewedTexture(&texture),
+          m_Desc(desc), m_Attachment(attachment)
     {
     }
 
-    HRESULT DepthStencilView::Create(Device& device, ID3D11Resource* resource, const D3D11_DEPTH_STENCIL_VIEW_DESC* desc,
-                                     DepthStencilView** out)
+    HRESULT DepthStencilView::Create(Device& device, ID3D11Resource* resource,
+                                     const D3D11_DEPTH_STENCIL_VIEW_DESC* desc, DepthStencilView** out)
     {
         Texture* tex = AsTexture(resource);
         if (!tex || !(tex->Layout().BindFlags & D3D11_BIND_DEPTH_STENCIL))
@@ -304,4 +305,4 @@ namespace D3D11Layer
         *out = v;
         return S_OK;
     }
-}
+} // namespace D3D11Layer

@@ -71,7 +71,7 @@ namespace D3D11Layer
         void* FindInterface(REFIID riid) override
         {
             return FindAmong<RenderTargetView, ID3D11RenderTargetView, ID3D11View, ID3D11DeviceChild, IUnknown>(this,
-                                                                                                              riid);
+                                                                                                                riid);
         }
         void GetResource(ID3D11Resource** resource) override { HandOutResource(resource); }
         void GetDesc(D3D11_RENDER_TARGET_VIEW_DESC* desc) override { *desc = m_Desc; }
@@ -92,7 +92,7 @@ namespace D3D11Layer
         void* FindInterface(REFIID riid) override
         {
             return FindAmong<DepthStencilView, ID3D11DepthStencilView, ID3D11View, ID3D11DeviceChild, IUnknown>(this,
-                                                                                                              riid);
+                                                                                                                riid);
         }
         void GetResource(ID3D11Resource** resource) override { HandOutResource(resource); }
         void GetDesc(D3D11_DEPTH_STENCIL_VIEW_DESC* desc) override { *desc = m_Desc; }
@@ -104,4 +104,4 @@ namespace D3D11Layer
         D3D11_DEPTH_STENCIL_VIEW_DESC m_Desc;
         Attachment m_Attachment;
     };
-}
+} // namespace D3D11Layer

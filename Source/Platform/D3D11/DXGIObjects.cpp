@@ -1,8 +1,8 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Platform/D3D11/DXGIObjects.h"
 #include "Platform/D3D11/D3D11DeviceContext.h"
+#include "Platform/D3D11/DXGIObjects.h"
 #include "Utility/Log.h"
 
 #include <iomanip>
@@ -100,8 +100,8 @@ namespace D3D11Layer
             binds |= D3D11_BIND_SHADER_RESOURCE;
         if (m_Desc.BufferUsage & DXGI_USAGE_RENDER_TARGET_OUTPUT)
             binds |= D3D11_BIND_RENDER_TARGET;
-        const D3D11_TEXTURE2D_DESC desc{mode.Width, mode.Height, 1, 1, mode.Format, {1, 0}, D3D11_USAGE_DEFAULT,
-                                        binds, 0, 0};
+        const D3D11_TEXTURE2D_DESC desc{mode.Width, mode.Height,         1,     1, mode.Format,
+                                        {1, 0},     D3D11_USAGE_DEFAULT, binds, 0, 0};
         Texture2D* texture = nullptr;
         const HRESULT hr = Texture2D::Create(GetOwner(), &desc, nullptr, &texture);
         if (FAILED(hr))
@@ -197,31 +197,33 @@ namespace D3D11Layer
                 if (!(apiId == DXGI_DEBUG_ALL) && !(apiId == DXGI_DEBUG_DX))
                     return E_INVALIDARG;
                 size_t count = 0;
-                ObjectBase::ForEachLive([&](const ObjectBase& o) {
-                    if (o.LiveMessageId() == D3D11_MESSAGE_ID_UNKNOWN)
-                        return;
-                    ++count;
-                    if (!(flags & DXGI_DEBUG_RLO_DETAIL))
-                        return;
-                    std::ostringstream text;
-                    text << "Live " << o.TypeName() << " at 0x" << std::hex << reinterpret_cast<std::uintptr_t>(&o)
-                         << std::dec;
-                    const std::string name = o.DebugName();
-                    if (!name.empty())
-                        text << ", Name: " << name;
-                    text << ", Refcount: " << o.RefCount();
-                    Utility::LogWarn() << "D3D11 WARNING: " << text.str() << std::endl;
-                    if (Device* device = o.OwnerDevice())
-                        device->Post(D3D11_MESSAGE_CATEGORY_STATE_CREATION, D3D11_MESSAGE_SEVERITY_WARNING,
-                                     o.LiveMessageId(), text.str());
-                });
+                ObjectBase::ForEachLive(
+                    [&](const ObjectBase& o)
+                    {
+                        if (o.LiveMessageId() == D3D11_MESSAGE_ID_UNKNOWN)
+                            return;
+                        ++count;
+                        if (!(flags & DXGI_DEBUG_RLO_DETAIL))
+                            return;
+                        std::ostringstream text;
+                        text << "Live " << o.TypeName() << " at 0x" << std::hex << reinterpret_cast<std::uintptr_t>(&o)
+                             << std::dec;
+                        const std::string name = o.DebugName();
+                        if (!name.empty())
+                            text << ", Name: " << name;
+                        text << ", Refcount: " << o.RefCount();
+                        Utility::LogWarn() << "D3D11 WARNING: " << text.str() << std::endl;
+                        if (Device* device = o.OwnerDevice())
+                            device->Post(D3D11_MESSAGE_CATEGORY_STATE_CREATION, D3D11_MESSAGE_SEVERITY_WARNING,
+                                         o.LiveMessageId(), text.str());
+                    });
                 if (flags & DXGI_DEBUG_RLO_SUMMARY)
                     Utility::LogWarn() << "DXGI WARNING: Live objects of the D3D11 layer: " << count << std::endl;
                 return S_OK;
             }
         };
-    }
-}
+    } // namespace
+} // namespace D3D11Layer
 
 HRESULT D3D11CreateDeviceAndSwapChain(IDXGIAdapter* adapter, D3D_DRIVER_TYPE driverType, HMODULE software, UINT flags,
                                       const D3D_FEATURE_LEVEL* featureLevels, UINT featureLevelCount, UINT sdkVersion,

@@ -67,4 +67,4 @@ namespace D3D11Layer
         Texture2D* m_BackBuffer = nullptr;
         int m_SwapInterval = 0;
     };
-}
+} // namespace D3D11Layer

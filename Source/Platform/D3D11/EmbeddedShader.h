@@ -22,4 +22,4 @@ namespace D3D11Layer
                 return &s;
         return nullptr;
     }
-}
+} // namespace D3D11Layer

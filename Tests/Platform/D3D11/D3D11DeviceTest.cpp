@@ -174,8 +174,8 @@ namespace D3D11Test
         std::vector<std::uint8_t> bytes(8 * 8 * 16, 0x3c);
         for (DXGI_FORMAT format : formats)
         {
-            const D3D11_TEXTURE2D_DESC desc{8, 8, 1, 1, format, {1, 0}, D3D11_USAGE_IMMUTABLE,
-                                            D3D11_BIND_SHADER_RESOURCE, 0, 0};
+            const D3D11_TEXTURE2D_DESC desc{
+                8, 8, 1, 1, format, {1, 0}, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE, 0, 0};
             const D3D11_SUBRESOURCE_DATA data{bytes.data(), 8 * 16, 0};
             Com<ID3D11Texture2D> texture;
             Com<ID3D11ShaderResourceView> view;
@@ -185,8 +185,8 @@ namespace D3D11Test
                 EXPECT_EQ(m_Device->CreateShaderResourceView(texture.Get(), nullptr, view.Out()), S_OK) << format;
             }
         }
-        const D3D11_TEXTURE2D_DESC depth{8, 8, 1, 1, DXGI_FORMAT_D24_UNORM_S8_UINT, {1, 0}, D3D11_USAGE_DEFAULT,
-                                         D3D11_BIND_DEPTH_STENCIL, 0, 0};
+        const D3D11_TEXTURE2D_DESC depth{
+            8, 8, 1, 1, DXGI_FORMAT_D24_UNORM_S8_UINT, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_DEPTH_STENCIL, 0, 0};
         Com<ID3D11Texture2D> depthTexture;
         Com<ID3D11DepthStencilView> dsv;
         ASSERT_EQ(m_Device->CreateTexture2D(&depth, nullptr, depthTexture.Out()), S_OK);
@@ -208,31 +208,54 @@ namespace D3D11Test
     {
         constexpr UINT srv = D3D11_BIND_SHADER_RESOURCE, rt = D3D11_BIND_RENDER_TARGET, ds = D3D11_BIND_DEPTH_STENCIL;
         const BadTexture cases[] = {
-            {"zero width", {0, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, srv, 0, 0}, false,
+            {"zero width",
+             {0, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, srv, 0, 0},
+             false,
              D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDDIMENSIONS},
-            {"too many mips", {4, 4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, srv, 0, 0}, false,
+            {"too many mips",
+             {4, 4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, srv, 0, 0},
+             false,
              D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDDIMENSIONS},
-            {"unknown format", {4, 4, 1, 1, DXGI_FORMAT_R1_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, srv, 0, 0}, false,
+            {"unknown format",
+             {4, 4, 1, 1, DXGI_FORMAT_R1_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, srv, 0, 0},
+             false,
              D3D11_MESSAGE_ID_CREATETEXTURE2D_UNSUPPORTEDFORMAT},
-            {"compressed render target", {4, 4, 1, 1, DXGI_FORMAT_BC1_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, rt, 0, 0},
-             false, D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDBINDFLAGS},
+            {"compressed render target",
+             {4, 4, 1, 1, DXGI_FORMAT_BC1_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, rt, 0, 0},
+             false,
+             D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDBINDFLAGS},
             {"depth format read by shaders",
-             {4, 4, 1, 1, DXGI_FORMAT_D24_UNORM_S8_UINT, {1, 0}, D3D11_USAGE_DEFAULT, ds | srv, 0, 0}, false,
+             {4, 4, 1, 1, DXGI_FORMAT_D24_UNORM_S8_UINT, {1, 0}, D3D11_USAGE_DEFAULT, ds | srv, 0, 0},
+             false,
              D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDBINDFLAGS},
             {"immutable without data",
-             {4, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_IMMUTABLE, srv, 0, 0}, false,
+             {4, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_IMMUTABLE, srv, 0, 0},
+             false,
              D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDINITIALDATA},
             {"dynamic without CPU write",
-             {4, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DYNAMIC, srv, 0, 0}, false,
+             {4, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DYNAMIC, srv, 0, 0},
+             false,
              D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDBINDFLAGS},
             {"staging with bind flags",
              {4, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_STAGING, srv, D3D11_CPU_ACCESS_READ, 0},
-             false, D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDBINDFLAGS},
+             false,
+             D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDBINDFLAGS},
             {"mip generation without render target",
-             {4, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, srv, 0,
+             {4,
+              4,
+              1,
+              1,
+              DXGI_FORMAT_R8G8B8A8_UNORM,
+              {1, 0},
+              D3D11_USAGE_DEFAULT,
+              srv,
+              0,
               D3D11_RESOURCE_MISC_GENERATE_MIPS},
-             false, D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDBINDFLAGS},
-            {"multisampled", {4, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {4, 0}, D3D11_USAGE_DEFAULT, rt, 0, 0}, false,
+             false,
+             D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDBINDFLAGS},
+            {"multisampled",
+             {4, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {4, 0}, D3D11_USAGE_DEFAULT, rt, 0, 0},
+             false,
              D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDSAMPLES},
         };
         std::vector<std::uint8_t> bytes(4 * 4 * 4);
@@ -273,8 +296,9 @@ namespace D3D11Test
 
         // A render-target view of a texture without the render-target bind flag.
         Com<ID3D11RenderTargetView> rtv;
-        EXPECT_EQ(m_Device->CreateRenderTargetView(static_cast<ID3D11Resource*>(m_QuadBuffer.Get()), nullptr, rtv.Out()),
-                  E_INVALIDARG);
+        EXPECT_EQ(
+            m_Device->CreateRenderTargetView(static_cast<ID3D11Resource*>(m_QuadBuffer.Get()), nullptr, rtv.Out()),
+            E_INVALIDARG);
         // Bytecode that is no stage blob, and a stage of the wrong kind.
         const char junk[] = "DXBC not really";
         Com<ID3D11VertexShader> vs;
@@ -364,7 +388,8 @@ namespace D3D11Test
 
         Com<IDXGIDebug> debug;
         ASSERT_EQ(DXGIGetDebugInterface(IID_IDXGIDebug, debug.OutVoid()), S_OK);
-        const auto namedBufferLive = [&] {
+        const auto namedBufferLive = [&]
+        {
             for (const auto& [id, text] : Messages())
                 if (id == D3D11_MESSAGE_ID_LIVE_BUFFER && text.find("Live test buffer") != std::string::npos)
                     return true;
@@ -381,4 +406,4 @@ namespace D3D11Test
         EXPECT_FALSE(namedBufferLive());
         EXPECT_EQ(debug->ReportLiveObjects(GUID{9, 9, 9, {9}}, DXGI_DEBUG_RLO_ALL), E_INVALIDARG);
     }
-}
+} // namespace D3D11Test

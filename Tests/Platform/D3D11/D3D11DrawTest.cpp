@@ -20,12 +20,12 @@ namespace D3D11Test
         {
             for (int i = 0; i < 4; ++i)
                 if (!(std::fabs(got[i] - want[i]) <= tolerance))
-                    return ::testing::AssertionFailure() << "got (" << got[0] << ", " << got[1] << ", " << got[2]
-                                                         << ", " << got[3] << ") want (" << want[0] << ", " << want[1]
-                                                         << ", " << want[2] << ", " << want[3] << ")";
+                    return ::testing::AssertionFailure()
+                           << "got (" << got[0] << ", " << got[1] << ", " << got[2] << ", " << got[3] << ") want ("
+                           << want[0] << ", " << want[1] << ", " << want[2] << ", " << want[3] << ")";
             return ::testing::AssertionSuccess();
         }
-    }
+    } // namespace
 
     TEST_F(DeviceTest, ClearsAndReadsBackTheBackBuffer)
     {
@@ -116,8 +116,16 @@ namespace D3D11Test
         Com<ID3D11Texture2D> target;
         Com<ID3D11RenderTargetView> view;
         MakeTarget(DXGI_FORMAT_R8G8B8A8_UNORM, k_Width, k_Height, target, view);
-        const D3D11_TEXTURE2D_DESC depthDesc{k_Width, k_Height, 1, 1, DXGI_FORMAT_D24_UNORM_S8_UINT, {1, 0},
-                                             D3D11_USAGE_DEFAULT, D3D11_BIND_DEPTH_STENCIL, 0, 0};
+        const D3D11_TEXTURE2D_DESC depthDesc{k_Width,
+                                             k_Height,
+                                             1,
+                                             1,
+                                             DXGI_FORMAT_D24_UNORM_S8_UINT,
+                                             {1, 0},
+                                             D3D11_USAGE_DEFAULT,
+                                             D3D11_BIND_DEPTH_STENCIL,
+                                             0,
+                                             0};
         Com<ID3D11Texture2D> depth;
         Com<ID3D11DepthStencilView> dsv;
         ASSERT_EQ(m_Device->CreateTexture2D(&depthDesc, nullptr, depth.Out()), S_OK);
@@ -134,7 +142,8 @@ namespace D3D11Test
         ds.DepthFunc = D3D11_COMPARISON_LESS;
         ds.StencilEnable = TRUE;
         ds.StencilReadMask = ds.StencilWriteMask = 0xff;
-        ds.FrontFace = {D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_REPLACE, D3D11_COMPARISON_ALWAYS};
+        ds.FrontFace = {D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_REPLACE,
+                        D3D11_COMPARISON_ALWAYS};
         ds.BackFace = ds.FrontFace;
         Com<ID3D11DepthStencilState> writeStencil;
         ASSERT_EQ(m_Device->CreateDepthStencilState(&ds, writeStencil.Out()), S_OK);
@@ -150,8 +159,14 @@ namespace D3D11Test
         ASSERT_EQ(m_Device->CreateDepthStencilState(&ds, testStencil.Out()), S_OK);
         m_Context->OMSetDepthStencilState(testStencil.Get(), 1);
         D3D11_BLEND_DESC blend{};
-        blend.RenderTarget[0] = {TRUE, D3D11_BLEND_SRC_ALPHA, D3D11_BLEND_INV_SRC_ALPHA, D3D11_BLEND_OP_ADD,
-                                 D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_COLOR_WRITE_ENABLE_ALL};
+        blend.RenderTarget[0] = {TRUE,
+                                 D3D11_BLEND_SRC_ALPHA,
+                                 D3D11_BLEND_INV_SRC_ALPHA,
+                                 D3D11_BLEND_OP_ADD,
+                                 D3D11_BLEND_ONE,
+                                 D3D11_BLEND_ZERO,
+                                 D3D11_BLEND_OP_ADD,
+                                 D3D11_COLOR_WRITE_ENABLE_ALL};
         Com<ID3D11BlendState> alpha;
         ASSERT_EQ(m_Device->CreateBlendState(&blend, alpha.Out()), S_OK);
         m_Context->OMSetBlendState(alpha.Get(), nullptr, 0xffffffffu);
@@ -160,8 +175,13 @@ namespace D3D11Test
 
         // Right half, top quarter: multiplicative blend (DEST_COLOR, ZERO) with write mask red+alpha.
         m_Context->OMSetDepthStencilState(nullptr, 0);
-        blend.RenderTarget[0] = {TRUE, D3D11_BLEND_DEST_COLOR, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_BLEND_ONE,
-                                 D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD,
+        blend.RenderTarget[0] = {TRUE,
+                                 D3D11_BLEND_DEST_COLOR,
+                                 D3D11_BLEND_ZERO,
+                                 D3D11_BLEND_OP_ADD,
+                                 D3D11_BLEND_ONE,
+                                 D3D11_BLEND_ZERO,
+                                 D3D11_BLEND_OP_ADD,
                                  D3D11_COLOR_WRITE_ENABLE_RED | D3D11_COLOR_WRITE_ENABLE_ALPHA};
         Com<ID3D11BlendState> multiply;
         ASSERT_EQ(m_Device->CreateBlendState(&blend, multiply.Out()), S_OK);
@@ -191,8 +211,8 @@ namespace D3D11Test
             slices[s].assign(4, sliceColour[s]);
             arrayData[s] = {slices[s].data(), 8, 16};
         }
-        const D3D11_TEXTURE2D_DESC arrayDesc{2, 2, 1, 3, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_IMMUTABLE,
-                                             D3D11_BIND_SHADER_RESOURCE, 0, 0};
+        const D3D11_TEXTURE2D_DESC arrayDesc{
+            2, 2, 1, 3, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE, 0, 0};
         Com<ID3D11Texture2D> array;
         ASSERT_EQ(m_Device->CreateTexture2D(&arrayDesc, arrayData, array.Out()), S_OK);
         Com<ID3D11ShaderResourceView> arrayView;
@@ -202,8 +222,8 @@ namespace D3D11Test
         for (int d = 0; d < 4; ++d)
             for (int i = 0; i < 4; ++i)
                 volume.insert(volume.end(), {d / 3.0f, d / 3.0f, d / 3.0f, 1.0f});
-        const D3D11_TEXTURE3D_DESC volumeDesc{2, 2, 4, 1, DXGI_FORMAT_R32G32B32A32_FLOAT, D3D11_USAGE_IMMUTABLE,
-                                              D3D11_BIND_SHADER_RESOURCE, 0, 0};
+        const D3D11_TEXTURE3D_DESC volumeDesc{
+            2, 2, 4, 1, DXGI_FORMAT_R32G32B32A32_FLOAT, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE, 0, 0};
         const D3D11_SUBRESOURCE_DATA volumeData{volume.data(), 32, 64};
         Com<ID3D11Texture3D> volumeTexture;
         ASSERT_EQ(m_Device->CreateTexture3D(&volumeDesc, &volumeData, volumeTexture.Out()), S_OK);
@@ -235,7 +255,8 @@ namespace D3D11Test
         pp.VolumeWeight = 1;
         SetPixelParams(pp);
         DrawQuad(-1, -1, 1, 1, 0, k_Red);
-        EXPECT_TRUE(Near(ReadBack(target.Get(), "volume_depth_2")[5 * 16 + 5], {2 / 3.0f, 2 / 3.0f, 2 / 3.0f, 1}, 1e-6f));
+        EXPECT_TRUE(
+            Near(ReadBack(target.Get(), "volume_depth_2")[5 * 16 + 5], {2 / 3.0f, 2 / 3.0f, 2 / 3.0f, 1}, 1e-6f));
 
         // The constant buffer's nested struct arrives at HLSL offsets: swizzles * frame.
         pp.VolumeWeight = 0;
@@ -281,21 +302,31 @@ namespace D3D11Test
         Com<ID3D11Texture2D> texture;
         Com<ID3D11ShaderResourceView> textureView;
         Com<ID3D11SamplerState> sampler;
-        std::thread worker([&] {
-            const std::uint32_t pixels[4] = {0xff00ffffu, 0xff00ffffu, 0xff00ffffu, 0xff00ffffu}; // yellow
-            const D3D11_TEXTURE2D_DESC desc{2, 2, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_IMMUTABLE,
-                                            D3D11_BIND_SHADER_RESOURCE, 0, 0};
-            const D3D11_SUBRESOURCE_DATA data{pixels, 8, 16};
-            EXPECT_EQ(m_Device->CreateTexture2D(&desc, &data, texture.Out()), S_OK);
-            if (texture)
+        std::thread worker(
+            [&]
             {
-                EXPECT_EQ(m_Device->CreateShaderResourceView(texture.Get(), nullptr, textureView.Out()), S_OK);
-            }
-            const D3D11_SAMPLER_DESC s{D3D11_FILTER_MIN_MAG_MIP_LINEAR, D3D11_TEXTURE_ADDRESS_WRAP,
-                                       D3D11_TEXTURE_ADDRESS_WRAP, D3D11_TEXTURE_ADDRESS_WRAP, 0, 1,
-                                       D3D11_COMPARISON_NEVER, {0, 0, 0, 0}, 0, D3D11_FLOAT32_MAX};
-            EXPECT_EQ(m_Device->CreateSamplerState(&s, sampler.Out()), S_OK);
-        });
+                const std::uint32_t pixels[4] = {0xff00ffffu, 0xff00ffffu, 0xff00ffffu, 0xff00ffffu}; // yellow
+                const D3D11_TEXTURE2D_DESC desc{
+                    2, 2, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE,
+                    0, 0};
+                const D3D11_SUBRESOURCE_DATA data{pixels, 8, 16};
+                EXPECT_EQ(m_Device->CreateTexture2D(&desc, &data, texture.Out()), S_OK);
+                if (texture)
+                {
+                    EXPECT_EQ(m_Device->CreateShaderResourceView(texture.Get(), nullptr, textureView.Out()), S_OK);
+                }
+                const D3D11_SAMPLER_DESC s{D3D11_FILTER_MIN_MAG_MIP_LINEAR,
+                                           D3D11_TEXTURE_ADDRESS_WRAP,
+                                           D3D11_TEXTURE_ADDRESS_WRAP,
+                                           D3D11_TEXTURE_ADDRESS_WRAP,
+                                           0,
+                                           1,
+                                           D3D11_COMPARISON_NEVER,
+                                           {0, 0, 0, 0},
+                                           0,
+                                           D3D11_FLOAT32_MAX};
+                EXPECT_EQ(m_Device->CreateSamplerState(&s, sampler.Out()), S_OK);
+            });
         worker.join();
         ASSERT_TRUE(textureView);
         Com<ID3D11Texture2D> target;
@@ -311,15 +342,21 @@ namespace D3D11Test
         EXPECT_TRUE(Near(ReadBack(target.Get(), "worker_texture")[9], {1, 1, 0, 1}, 0.0f));
 
         // Released on another thread: the GL names wait for the device thread.
-        std::thread([&] {
-            m_Context->PSSetShaderResources(0, 0, nullptr); // (no GL work: zero views)
-        }).join();
+        std::thread(
+            [&]
+            {
+                m_Context->PSSetShaderResources(0, 0, nullptr); // (no GL work: zero views)
+            })
+            .join();
         m_Context->ClearState();
-        std::thread([&] {
-            textureView.Reset();
-            texture.Reset();
-            sampler.Reset();
-        }).join();
+        std::thread(
+            [&]
+            {
+                textureView.Reset();
+                texture.Reset();
+                sampler.Reset();
+            })
+            .join();
         m_Context->Flush();
     }
 
@@ -349,8 +386,15 @@ namespace D3D11Test
 
     TEST_F(DeviceTest, GeneratesMipsAndUpdatesSubresources)
     {
-        const D3D11_TEXTURE2D_DESC desc{4, 4, 3, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT,
-                                        D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET, 0,
+        const D3D11_TEXTURE2D_DESC desc{4,
+                                        4,
+                                        3,
+                                        1,
+                                        DXGI_FORMAT_R8G8B8A8_UNORM,
+                                        {1, 0},
+                                        D3D11_USAGE_DEFAULT,
+                                        D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET,
+                                        0,
                                         D3D11_RESOURCE_MISC_GENERATE_MIPS};
         Com<ID3D11Texture2D> texture;
         ASSERT_EQ(m_Device->CreateTexture2D(&desc, nullptr, texture.Out()), S_OK);
@@ -404,7 +448,7 @@ namespace D3D11Test
         m_Context->Draw(3, 0);
         EXPECT_TRUE(HasMessage(D3D11_MESSAGE_ID_DEVICE_DRAW_VERTEX_SHADER_NOT_SET));
     }
-}
+} // namespace D3D11Test
 
 namespace D3D11Test
 {
@@ -462,9 +506,9 @@ namespace D3D11Test
         const D3D11_RECT left{0, 0, 32, 64};
         m_Context->RSSetScissorRects(1, &left);
         // Top of the quad red, bottom green: the top lands at row 32.
-        const Vertex quad[6] = {{{-1, 1, 0}, {1, 0, 0, 1}, {0, 0}, 1},  {{1, 1, 0}, {1, 0, 0, 1}, {1, 0}, 1},
-                                {{-1, 0, 0}, {1, 0, 0, 1}, {0, 1}, 1},  {{-1, 0, 0}, {0, 1, 0, 1}, {0, 1}, 1},
-                                {{1, 0, 0}, {0, 1, 0, 1}, {1, 0}, 1},   {{1, -1, 0}, {0, 1, 0, 1}, {1, 1}, 1}};
+        const Vertex quad[6] = {{{-1, 1, 0}, {1, 0, 0, 1}, {0, 0}, 1}, {{1, 1, 0}, {1, 0, 0, 1}, {1, 0}, 1},
+                                {{-1, 0, 0}, {1, 0, 0, 1}, {0, 1}, 1}, {{-1, 0, 0}, {0, 1, 0, 1}, {0, 1}, 1},
+                                {{1, 0, 0}, {0, 1, 0, 1}, {1, 0}, 1},  {{1, -1, 0}, {0, 1, 0, 1}, {1, 1}, 1}};
         D3D11_MAPPED_SUBRESOURCE mapped{};
         ASSERT_EQ(m_Context->Map(m_QuadBuffer.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped), S_OK);
         std::memcpy(mapped.pData, quad, sizeof(quad));
@@ -472,15 +516,15 @@ namespace D3D11Test
         m_Context->Draw(6, 0);
         const Pixels pixels = ReadBack(target.Get(), "viewport_scissor");
         const auto at = [&](UINT x, UINT y) { return pixels[y * k_Width + x]; };
-        EXPECT_TRUE(Near(at(4, 4), {0, 0, 0, 1}, 0.0f));  // above the viewport
-        EXPECT_TRUE(Near(at(4, 33), {1, 0, 0, 1}, 0.0f)); // top of the viewport: the quad's top
+        EXPECT_TRUE(Near(at(4, 4), {0, 0, 0, 1}, 0.0f));   // above the viewport
+        EXPECT_TRUE(Near(at(4, 33), {1, 0, 0, 1}, 0.0f));  // top of the viewport: the quad's top
         EXPECT_TRUE(Near(at(40, 33), {0, 0, 0, 1}, 0.0f)); // right of the scissor
         // Clears ignore the scissor.
         const float white[4] = {1, 1, 1, 1};
         m_Context->ClearRenderTargetView(view.Get(), white);
         EXPECT_TRUE(Near(ReadBack(target.Get())[k_Width - 1], {1, 1, 1, 1}, 0.0f));
     }
-}
+} // namespace D3D11Test
 
 namespace D3D11Test
 {
@@ -537,4 +581,4 @@ namespace D3D11Test
         EXPECT_TRUE(HasMessage(D3D11_MESSAGE_ID_DEVICE_IASETINDEXBUFFER_FORMAT_INVALID));
         EXPECT_TRUE(HasMessage(D3D11_MESSAGE_ID_DEVICE_DRAW_INDEX_BUFFER_NOT_SET));
     }
-}
+} // namespace D3D11Test

@@ -1,6 +1,6 @@
 // The generated enumeration tables: counts, ranges and the block structure of the message ids.
-#include "Platform/D3D11/D3D11.h"
 #include "Platform/D3D11/D3D11EnumTables.h"
+#include "Platform/D3D11/D3D11.h"
 
 #include <gtest/gtest.h>
 
@@ -64,4 +64,4 @@ namespace D3D11Test
         EXPECT_EQ(D3D11_MESSAGE_ID_D3D11_MESSAGES_START, 0x200000);
         EXPECT_EQ(D3D11_MESSAGE_ID_D3D11_1_MESSAGES_START, 0x300000);
     }
-}
+} // namespace D3D11Test

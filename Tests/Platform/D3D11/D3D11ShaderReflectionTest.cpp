@@ -20,7 +20,7 @@ namespace D3D11Test
             }
             return reflection;
         }
-    }
+    } // namespace
 
     TEST(ShaderReflectionTest, PixelStageListsResourcesInCompilerOrder)
     {
@@ -102,8 +102,9 @@ namespace D3D11Test
         Com<ID3D11ShaderReflection> vs = Reflect("Test_VS");
         ASSERT_TRUE(vs);
         D3D11_SHADER_VARIABLE_DESC matrix{};
-        ASSERT_EQ(vs->GetConstantBufferByName("TestVertexParams")->GetVariableByName("g_TextureMatrix")->GetDesc(&matrix),
-                  S_OK);
+        ASSERT_EQ(
+            vs->GetConstantBufferByName("TestVertexParams")->GetVariableByName("g_TextureMatrix")->GetDesc(&matrix),
+            S_OK);
         EXPECT_EQ(matrix.StartOffset, 16u);
         EXPECT_EQ(matrix.Size, 44u);
         D3D11_SHADER_TYPE_DESC matrixType{};
@@ -155,4 +156,4 @@ namespace D3D11Test
         // A blob cut short is refused, not read past its end.
         EXPECT_EQ(D3DReflect(s->Data, s->Size / 2, IID_ID3D11ShaderReflection, &out), E_INVALIDARG);
     }
-}
+} // namespace D3D11Test

@@ -51,17 +51,18 @@ namespace D3D11Test
         ASSERT_EQ(m_Device->CreatePixelShader(ps->Data, ps->Size, nullptr, m_PS.Out()), S_OK);
         const D3D11_INPUT_ELEMENT_DESC elements[] = {
             {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
-            {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
+            {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA,
+             0},
             {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
             {"BLENDINDICES", 0, DXGI_FORMAT_R32_SINT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
         };
         ASSERT_EQ(m_Device->CreateInputLayout(elements, 4, vs->Data, vs->Size, m_Layout.Out()), S_OK);
 
-        const D3D11_BUFFER_DESC quad{sizeof(Vertex) * 6, D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER,
-                                     D3D11_CPU_ACCESS_WRITE, 0, 0};
+        const D3D11_BUFFER_DESC quad{
+            sizeof(Vertex) * 6, D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0};
         ASSERT_EQ(m_Device->CreateBuffer(&quad, nullptr, m_QuadBuffer.Out()), S_OK);
-        const D3D11_BUFFER_DESC vsParams{sizeof(VertexParams), D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER,
-                                         D3D11_CPU_ACCESS_WRITE, 0, 0};
+        const D3D11_BUFFER_DESC vsParams{
+            sizeof(VertexParams), D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0};
         ASSERT_EQ(m_Device->CreateBuffer(&vsParams, nullptr, m_VSParams.Out()), S_OK);
         const D3D11_BUFFER_DESC psParams{sizeof(PixelParams), D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0};
         const PixelParams defaults;
@@ -71,14 +72,21 @@ namespace D3D11Test
 
         D3D11_RASTERIZER_DESC raster{D3D11_FILL_SOLID, D3D11_CULL_NONE, FALSE, 0, 0, 0, TRUE, FALSE, FALSE, FALSE};
         ASSERT_EQ(m_Device->CreateRasterizerState(&raster, m_NoCull.Out()), S_OK);
-        const D3D11_SAMPLER_DESC point{D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_CLAMP,
-                                       D3D11_TEXTURE_ADDRESS_CLAMP, D3D11_TEXTURE_ADDRESS_CLAMP, 0, 1,
-                                       D3D11_COMPARISON_NEVER, {0, 0, 0, 0}, 0, D3D11_FLOAT32_MAX};
+        const D3D11_SAMPLER_DESC point{D3D11_FILTER_MIN_MAG_MIP_POINT,
+                                       D3D11_TEXTURE_ADDRESS_CLAMP,
+                                       D3D11_TEXTURE_ADDRESS_CLAMP,
+                                       D3D11_TEXTURE_ADDRESS_CLAMP,
+                                       0,
+                                       1,
+                                       D3D11_COMPARISON_NEVER,
+                                       {0, 0, 0, 0},
+                                       0,
+                                       D3D11_FLOAT32_MAX};
         ASSERT_EQ(m_Device->CreateSamplerState(&point, m_PointSampler.Out()), S_OK);
 
         const std::uint32_t white = 0xffffffffu;
-        const D3D11_TEXTURE2D_DESC whiteDesc{1, 1, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_IMMUTABLE,
-                                             D3D11_BIND_SHADER_RESOURCE, 0, 0};
+        const D3D11_TEXTURE2D_DESC whiteDesc{
+            1, 1, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE, 0, 0};
         const D3D11_SUBRESOURCE_DATA whiteData{&white, 4, 4};
         Com<ID3D11Texture2D> whiteTexture;
         ASSERT_EQ(m_Device->CreateTexture2D(&whiteDesc, &whiteData, whiteTexture.Out()), S_OK);
@@ -93,7 +101,11 @@ namespace D3D11Test
         m_Device.Reset();
         const D3D_FEATURE_LEVEL levels[] = {D3D_FEATURE_LEVEL_11_1, D3D_FEATURE_LEVEL_11_0};
         DXGI_SWAP_CHAIN_DESC desc{};
-        desc.BufferDesc = {k_Width, k_Height, {0, 0}, DXGI_FORMAT_R16G16B16A16_FLOAT, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
+        desc.BufferDesc = {k_Width,
+                           k_Height,
+                           {0, 0},
+                           DXGI_FORMAT_R16G16B16A16_FLOAT,
+                           DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
                            DXGI_MODE_SCALING_UNSPECIFIED};
         desc.SampleDesc = {1, 0};
         desc.BufferUsage = DXGI_USAGE_SHADER_INPUT | DXGI_USAGE_RENDER_TARGET_OUTPUT;
@@ -132,8 +144,16 @@ namespace D3D11Test
     void DeviceTest::MakeTarget(DXGI_FORMAT format, UINT width, UINT height, Com<ID3D11Texture2D>& texture,
                                 Com<ID3D11RenderTargetView>& view)
     {
-        const D3D11_TEXTURE2D_DESC desc{width, height, 1, 1, format, {1, 0}, D3D11_USAGE_DEFAULT,
-                                        D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE, 0, 0};
+        const D3D11_TEXTURE2D_DESC desc{width,
+                                        height,
+                                        1,
+                                        1,
+                                        format,
+                                        {1, 0},
+                                        D3D11_USAGE_DEFAULT,
+                                        D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE,
+                                        0,
+                                        0};
         ASSERT_EQ(m_Device->CreateTexture2D(&desc, nullptr, texture.Out()), S_OK);
         ASSERT_EQ(m_Device->CreateRenderTargetView(texture.Get(), nullptr, view.Out()), S_OK);
     }
@@ -273,4 +293,4 @@ namespace D3D11Test
                 return true;
         return false;
     }
-}
+} // namespace D3D11Test

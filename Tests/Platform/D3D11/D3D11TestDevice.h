@@ -15,8 +15,7 @@
 namespace D3D11Test
 {
     // Owns one reference.
-    template <class T>
-    class Com
+    template <class T> class Com
     {
     public:
         Com() = default;
@@ -89,4 +88,4 @@ namespace D3D11Test
         Com<ID3D11SamplerState> m_PointSampler;
         Com<ID3D11ShaderResourceView> m_White;
     };
-}
+} // namespace D3D11Test

@@ -28,4 +28,4 @@ namespace D3D11Test
         float Frame = 0;
         float Pad[3] = {};
     };
-}
+} // namespace D3D11Test
