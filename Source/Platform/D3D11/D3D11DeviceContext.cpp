@@ -758,6 +758,29 @@ namespace D3D11Layer
 
     // ------------------------------------------------------------------------------------------
     // Draws
+    void DeviceContext::CheckLinkage(const ShaderRecord& producer, const ShaderRecord& consumer)
+    {
+        for (const ShaderParameter& in : consumer.Inputs)
+        {
+            if (in.SystemValue != D3D_NAME_UNDEFINED)
+                continue;
+            const ShaderParameter* out = nullptr;
+            for (const ShaderParameter& candidate : producer.Outputs)
+                if (candidate.Index == in.Index && candidate.Semantic == in.Semantic)
+                    out = &candidate;
+            if (!out)
+                Post(D3D11_MESSAGE_CATEGORY_EXECUTION, D3D11_MESSAGE_SEVERITY_ERROR,
+                     D3D11_MESSAGE_ID_DEVICE_SHADER_LINKAGE_SEMANTICNAME_NOT_FOUND,
+                     "ID3D11DeviceContext::Draw: an input semantic of the next stage is not written by the stage "
+                     "before it.");
+            else if (out->Location != in.Location)
+                Post(D3D11_MESSAGE_CATEGORY_EXECUTION, D3D11_MESSAGE_SEVERITY_ERROR,
+                     D3D11_MESSAGE_ID_DEVICE_SHADER_LINKAGE_REGISTERINDEX,
+                     "ID3D11DeviceContext::Draw: a semantic sits at different positions in two linked stages; this "
+                     "device links stages by position, so declare stage outputs and inputs in the same order.");
+        }
+    }
+
     bool DeviceContext::PrepareDraw(const char* call)
     {
         m_Device.MakeCurrent();
@@ -773,6 +796,16 @@ namespace D3D11Layer
         }
         if (m_ProgramDirty)
         {
+            // GL joins separable stages by varying location, Direct3D by semantic: a mismatch that
+            // Direct3D would resolve is reported (once per change of stages).
+            const Shader* producer = m_VS.Get();
+            for (const Shader* consumer :
+                 {static_cast<const Shader*>(m_GS.Get()), static_cast<const Shader*>(m_PS.Get())})
+                if (producer && consumer)
+                {
+                    CheckLinkage(producer->Record(), consumer->Record());
+                    producer = consumer;
+                }
             const GLuint vs = m_VS ? m_VS->Program() : 0, gs = m_GS ? m_GS->Program() : 0,
                          ps = m_PS ? m_PS->Program() : 0;
             glUseProgramStages(m_Pipeline, GL_VERTEX_SHADER_BIT, vs);

@@ -150,6 +150,7 @@ namespace D3D11Layer
         Shader* StageShader(Stage stage) const;
         bool IsBoundAsTarget(const Texture& texture) const;
         bool PrepareDraw(const char* call);
+        void CheckLinkage(const ShaderRecord& producer, const ShaderRecord& consumer);
         void ApplyFramebuffer();
         void ApplyRasterizer();
         void ApplyBlend();

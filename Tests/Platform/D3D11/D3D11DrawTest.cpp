@@ -482,6 +482,9 @@ namespace D3D11Test
         m_Context->Unmap(m_QuadBuffer.Get(), 0);
         m_Context->Draw(1, 0);
         const Pixels pixels = ReadBack(target.Get(), "geometry_quad");
+        // The three stages link by semantic as Direct3D would: no linkage complaint.
+        EXPECT_FALSE(HasMessage(D3D11_MESSAGE_ID_DEVICE_SHADER_LINKAGE_SEMANTICNAME_NOT_FOUND));
+        EXPECT_FALSE(HasMessage(D3D11_MESSAGE_ID_DEVICE_SHADER_LINKAGE_REGISTERINDEX));
         EXPECT_TRUE(Near(pixels[32 * k_Width + 32], {0, 1, 1, 1}, 0.0f));
         EXPECT_TRUE(Near(pixels[17 * k_Width + 17], {0, 1, 1, 1}, 0.0f));
         EXPECT_TRUE(Near(pixels[8 * k_Width + 8], {0, 0, 0, 1}, 0.0f));
