@@ -381,6 +381,7 @@ namespace D3D11Layer
     {
         MakeCurrent();
         std::vector<std::pair<GLKind, GLuint>> garbage;
+        std::vector<PendingLabel> labels;
         {
             // Realizing under the lock keeps a worker from destroying an object half made.
             std::lock_guard lock(m_PendingLock);
@@ -388,16 +389,28 @@ namespace D3D11Layer
                 object->EnsureRealized();
             m_Pending.clear();
             garbage.swap(m_Garbage);
+            labels.swap(m_Labels);
             m_HasPending.store(false, std::memory_order_release);
         }
+        // Labels first: a name queued for deletion after its label is still alive here.
+        for (const PendingLabel& l : labels)
+            LabelGL(l.Identifier, l.Name, l.Label);
         for (const auto& [kind, name] : garbage)
             DeleteGL(kind, name);
     }
 
     void Device::LabelGL(GLenum identifier, GLuint name, const std::string& label)
     {
-        if (name)
-            glObjectLabel(identifier, name, static_cast<GLsizei>(label.size()),
-                          label.empty() ? nullptr : label.c_str());
+        if (!name)
+            return;
+        if (!OnDeviceThread())
+        {
+            std::lock_guard lock(m_PendingLock);
+            m_Labels.push_back({identifier, name, label});
+            m_HasPending.store(true, std::memory_order_release);
+            return;
+        }
+        MakeCurrent();
+        glObjectLabel(identifier, name, static_cast<GLsizei>(label.size()), label.empty() ? nullptr : label.c_str());
     }
 } // namespace D3D11Layer

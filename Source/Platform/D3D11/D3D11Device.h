@@ -15,6 +15,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -184,6 +185,7 @@ namespace D3D11Layer
         }
         DeviceContext& Context() { return *m_Context; }
         SDL_Window* Window() const { return m_Window; }
+        // Labels a GL object for debuggers: now on the device thread, else at the next ProcessPending.
         void LabelGL(GLenum identifier, GLuint name, const std::string& label);
 
     protected:
@@ -209,6 +211,13 @@ namespace D3D11Layer
         std::mutex m_PendingLock;
         std::vector<GLBacked*> m_Pending;
         std::vector<std::pair<GLKind, GLuint>> m_Garbage;
+        struct PendingLabel
+        {
+            GLenum Identifier;
+            GLuint Name;
+            std::string Label;
+        };
+        std::vector<PendingLabel> m_Labels;
         std::atomic<bool> m_HasPending{false};
     };
 

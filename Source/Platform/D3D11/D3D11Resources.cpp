@@ -109,7 +109,7 @@ namespace D3D11Layer
 
     void Buffer::OnDebugNameChanged()
     {
-        if (IsRealized() && GetOwner().OnDeviceThread())
+        if (IsRealized())
             GetOwner().LabelGL(GL_BUFFER, m_Name, DebugName());
     }
 
@@ -302,7 +302,7 @@ namespace D3D11Layer
 
     void Texture::LabelTexture()
     {
-        if (IsRealized() && m_Name && m_Device.OnDeviceThread())
+        if (IsRealized() && m_Name)
             m_Device.LabelGL(GL_TEXTURE, m_Name, Object().DebugName());
     }
 

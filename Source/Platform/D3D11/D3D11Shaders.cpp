@@ -215,7 +215,7 @@ namespace D3D11Layer
 
     void InputLayout::OnDebugNameChanged()
     {
-        if (IsRealized() && m_Vao && GetOwner().OnDeviceThread())
+        if (IsRealized() && m_Vao)
             GetOwner().LabelGL(GL_VERTEX_ARRAY, m_Vao, DebugName());
     }
 } // namespace D3D11Layer

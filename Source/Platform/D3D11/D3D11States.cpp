@@ -297,7 +297,7 @@ namespace D3D11Layer
 
     void SamplerState::OnDebugNameChanged()
     {
-        if (IsRealized() && m_Name && GetOwner().OnDeviceThread())
+        if (IsRealized() && m_Name)
             GetOwner().LabelGL(GL_SAMPLER, m_Name, DebugName());
     }
 } // namespace D3D11Layer

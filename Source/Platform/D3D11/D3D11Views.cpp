@@ -167,7 +167,7 @@ namespace D3D11Layer
 
     void ShaderResourceView::OnDebugNameChanged()
     {
-        if (IsRealized() && m_Name && GetOwner().OnDeviceThread())
+        if (IsRealized() && m_Name)
             GetOwner().LabelGL(GL_TEXTURE, m_Name, DebugName());
     }
 

@@ -1,5 +1,6 @@
 // Pixels through the layer: clears, draws, states, sampling, dynamic buffers, objects made on a
 // worker thread, and the swap chain. Expected values come from the Direct3D rules, computed here.
+#include "Platform/D3D11/D3D11Resources.h"
 #include "Platform/D3D11/D3D11TestDevice.h"
 #include "Platform/D3D11/EmbeddedShader.h"
 #include "TestShaders.h"
@@ -340,6 +341,20 @@ namespace D3D11Test
         const float white[4] = {1, 1, 1, 1};
         DrawQuad(-1, -1, 1, 1, 0, white);
         EXPECT_TRUE(Near(ReadBack(target.Get(), "worker_texture")[9], {1, 1, 0, 1}, 0.0f));
+
+        // Named on another thread after its GL object exists: the label follows at the next flush.
+        std::thread(
+            [&]
+            {
+                const char name[] = "Loaded on a worker";
+                texture->SetPrivateData(WKPDID_D3DDebugObjectName, sizeof(name) - 1, name);
+            })
+            .join();
+        m_Context->Flush();
+        char label[64] = {};
+        GLsizei length = 0;
+        glGetObjectLabel(GL_TEXTURE, D3D11Layer::AsTexture(texture.Get())->Name(), sizeof(label), &length, label);
+        EXPECT_STREQ(label, "Loaded on a worker");
 
         // Released on another thread: the GL names wait for the device thread.
         std::thread(
