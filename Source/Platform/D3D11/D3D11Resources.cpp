@@ -386,47 +386,18 @@ namespace D3D11Layer
     // TextureOf
     namespace
     {
-        TextureLayout LayoutOf(const D3D11_TEXTURE1D_DESC& d)
+        // The shared layout of a 1D, 2D or 3D description (absent axes are 1).
+        template <class Desc> TextureLayout LayoutOf(const Desc& d, D3D11_RESOURCE_DIMENSION dim)
         {
-            return {D3D11_RESOURCE_DIMENSION_TEXTURE1D,
-                    d.Width,
-                    1,
-                    1,
-                    d.ArraySize,
-                    d.MipLevels,
-                    d.Format,
-                    d.Usage,
-                    d.BindFlags,
-                    d.CPUAccessFlags,
-                    d.MiscFlags};
-        }
-        TextureLayout LayoutOf(const D3D11_TEXTURE2D_DESC& d)
-        {
-            return {D3D11_RESOURCE_DIMENSION_TEXTURE2D,
-                    d.Width,
-                    d.Height,
-                    1,
-                    d.ArraySize,
-                    d.MipLevels,
-                    d.Format,
-                    d.Usage,
-                    d.BindFlags,
-                    d.CPUAccessFlags,
-                    d.MiscFlags};
-        }
-        TextureLayout LayoutOf(const D3D11_TEXTURE3D_DESC& d)
-        {
-            return {D3D11_RESOURCE_DIMENSION_TEXTURE3D,
-                    d.Width,
-                    d.Height,
-                    d.Depth,
-                    1,
-                    d.MipLevels,
-                    d.Format,
-                    d.Usage,
-                    d.BindFlags,
-                    d.CPUAccessFlags,
-                    d.MiscFlags};
+            TextureLayout l{dim,         d.Width,          1,          1, 1, d.MipLevels, d.Format, d.Usage,
+                            d.BindFlags, d.CPUAccessFlags, d.MiscFlags};
+            if constexpr (requires { d.Height; })
+                l.Height = d.Height;
+            if constexpr (requires { d.Depth; })
+                l.Depth = d.Depth;
+            if constexpr (requires { d.ArraySize; })
+                l.ArraySize = d.ArraySize;
+            return l;
         }
         const char* CallOf(D3D11_RESOURCE_DIMENSION dim)
         {
@@ -470,7 +441,7 @@ namespace D3D11Layer
                                    "ID3D11Device::CreateTexture2D: SampleDesc must be {1, 0}; this device has no "
                                    "multisampling.");
         }
-        TextureLayout layout = LayoutOf(desc2);
+        TextureLayout layout = LayoutOf(desc2, Dim);
         if (layout.MipLevels == 0)
         {
             // 0 asks for the full chain.
