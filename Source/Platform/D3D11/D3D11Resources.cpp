@@ -145,22 +145,21 @@ namespace D3D11Layer
     {
         const std::string prefix = std::string("ID3D11Device::") + call + ": ";
         const FormatInfo* f = FindFormat(l.Format);
-        const D3D11_MESSAGE_ID badDims =
-            l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE1D   ? D3D11_MESSAGE_ID_CREATETEXTURE1D_INVALIDDIMENSIONS
-            : l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D ? D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDDIMENSIONS
-                                                                : D3D11_MESSAGE_ID_CREATETEXTURE3D_INVALIDDIMENSIONS;
-        const D3D11_MESSAGE_ID badFormat =
-            l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE1D   ? D3D11_MESSAGE_ID_CREATETEXTURE1D_UNSUPPORTEDFORMAT
-            : l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D ? D3D11_MESSAGE_ID_CREATETEXTURE2D_UNSUPPORTEDFORMAT
-                                                                : D3D11_MESSAGE_ID_CREATETEXTURE3D_UNSUPPORTEDFORMAT;
-        const D3D11_MESSAGE_ID badBinds =
-            l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE1D   ? D3D11_MESSAGE_ID_CREATETEXTURE1D_INVALIDBINDFLAGS
-            : l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D ? D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDBINDFLAGS
-                                                                : D3D11_MESSAGE_ID_CREATETEXTURE3D_INVALIDBINDFLAGS;
-        const D3D11_MESSAGE_ID badData =
-            l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE1D   ? D3D11_MESSAGE_ID_CREATETEXTURE1D_INVALIDINITIALDATA
-            : l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D ? D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDINITIALDATA
-                                                                : D3D11_MESSAGE_ID_CREATETEXTURE3D_INVALIDINITIALDATA;
+        // Message ids of the create call of this dimension: dimensions, format, bind flags, initial data.
+        struct Ids
+        {
+            D3D11_MESSAGE_ID Dims, Format, Binds, Data;
+        };
+        static constexpr Ids k_Ids[3] = {
+            {D3D11_MESSAGE_ID_CREATETEXTURE1D_INVALIDDIMENSIONS, D3D11_MESSAGE_ID_CREATETEXTURE1D_UNSUPPORTEDFORMAT,
+             D3D11_MESSAGE_ID_CREATETEXTURE1D_INVALIDBINDFLAGS, D3D11_MESSAGE_ID_CREATETEXTURE1D_INVALIDINITIALDATA},
+            {D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDDIMENSIONS, D3D11_MESSAGE_ID_CREATETEXTURE2D_UNSUPPORTEDFORMAT,
+             D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDBINDFLAGS, D3D11_MESSAGE_ID_CREATETEXTURE2D_INVALIDINITIALDATA},
+            {D3D11_MESSAGE_ID_CREATETEXTURE3D_INVALIDDIMENSIONS, D3D11_MESSAGE_ID_CREATETEXTURE3D_UNSUPPORTEDFORMAT,
+             D3D11_MESSAGE_ID_CREATETEXTURE3D_INVALIDBINDFLAGS, D3D11_MESSAGE_ID_CREATETEXTURE3D_INVALIDINITIALDATA},
+        };
+        const Ids& ids = k_Ids[l.Dimension - D3D11_RESOURCE_DIMENSION_TEXTURE1D];
+        const D3D11_MESSAGE_ID badDims = ids.Dims, badFormat = ids.Format, badBinds = ids.Binds, badData = ids.Data;
         if (!f || !f->InternalFormat)
             return device.Fail(E_INVALIDARG, badFormat,
                                prefix + "Format " + std::to_string(l.Format) + " is not supported for textures.");
