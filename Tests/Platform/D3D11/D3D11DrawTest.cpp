@@ -600,3 +600,38 @@ namespace D3D11Test
         EXPECT_TRUE(HasMessage(D3D11_MESSAGE_ID_DEVICE_DRAW_INDEX_BUFFER_NOT_SET));
     }
 } // namespace D3D11Test
+
+namespace D3D11Test
+{
+    // BGRA bytes keep their meaning, and sRGB targets store encoded values of linear colours.
+    TEST_F(DeviceTest, BgraTexturesAndSrgbTargetsKeepDirect3DMeaning)
+    {
+        const std::uint8_t bgra[4] = {255, 0, 0, 255}; // blue
+        const D3D11_TEXTURE2D_DESC desc{
+            1, 1, 1, 1, DXGI_FORMAT_B8G8R8A8_UNORM, {1, 0}, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+        const D3D11_SUBRESOURCE_DATA data{bgra, 4, 4};
+        Com<ID3D11Texture2D> texture;
+        ASSERT_EQ(m_Device->CreateTexture2D(&desc, &data, texture.Out()), S_OK);
+        Com<ID3D11ShaderResourceView> srv;
+        ASSERT_EQ(m_Device->CreateShaderResourceView(texture.Get(), nullptr, srv.Out()), S_OK);
+
+        Com<ID3D11Texture2D> target;
+        Com<ID3D11RenderTargetView> view;
+        MakeTarget(DXGI_FORMAT_R8G8B8A8_UNORM_SRGB, 4, 4, target, view);
+        BindPipeline(view.Get(), nullptr, 4, 4);
+        ID3D11ShaderResourceView* views[] = {srv.Get()};
+        m_Context->PSSetShaderResources(0, 1, views);
+        const float white[4] = {1, 1, 1, 1};
+        DrawQuad(-1, -1, 1, 1, 0, white);
+        EXPECT_TRUE(Near(ReadBack(target.Get())[0], {0, 0, 1, 1}, 0.0f));
+
+        // Linear 0.5 is stored as sRGB 188/255.
+        const float half[4] = {0.5f, 0.5f, 0.5f, 1};
+        m_Context->ClearRenderTargetView(view.Get(), half);
+        EXPECT_TRUE(Near(ReadBack(target.Get())[0], {188 / 255.0f, 188 / 255.0f, 188 / 255.0f, 1}, 1 / 255.0f));
+        const float quarter[4] = {0.25f, 0.25f, 0.25f, 1};
+        DrawQuad(-1, -1, 1, 1, 0, quarter);
+        const Pixels drawn = ReadBack(target.Get());
+        EXPECT_TRUE(Near(drawn[0], {0, 0, 137 / 255.0f, 1}, 1 / 255.0f)); // blue 0.25 linear
+    }
+} // namespace D3D11Test
