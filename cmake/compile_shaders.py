@@ -129,18 +129,27 @@ def compile_stage(path, work_dir, glslang, spirv_cross):
     samplers = sorted(reflection.get("separate_samplers", []), key=lambda s: s["binding"])
     images = sorted(reflection.get("separate_images", []), key=lambda s: s["binding"])
     # The compiler's order: samplers, then textures, then constant buffers.
+    # An array of N textures or samplers is N entries "name[i]" on consecutive registers, as the
+    # Direct3D compiler lists arrays it indexes.
+    def elements(entry, shift):
+        count = (entry.get("array") or [0])[0]
+        if not count:
+            return [(entry["name"], entry["binding"] - shift)]
+        return [("%s[%d]" % (entry["name"], i), entry["binding"] - shift + i) for i in range(count)]
+
     for s in samplers:
-        resources.append({"name": s["name"], "kind": 3, "register": s["binding"] - SAMPLER_SHIFT,
-                          "count": (s.get("array") or [1])[0]})
+        for element, register in elements(s, SAMPLER_SHIFT):
+            resources.append({"name": element, "kind": 3, "register": register, "count": 1})
     for t in images:
-        resources.append({"name": t["name"], "kind": 2, "register": t["binding"] - TEXTURE_SHIFT,
-                          "count": (t.get("array") or [1])[0], "dimension": SRV_DIMENSION.get(t["type"], 0)})
+        for element, register in elements(t, TEXTURE_SHIFT):
+            resources.append({"name": element, "kind": 2, "register": register, "count": 1,
+                              "dimension": SRV_DIMENSION.get(t["type"], 0)})
     for cb in cbuffers:
         resources.append({"name": cb["name"], "kind": 0, "register": cb["register"], "count": 1})
 
     # Each combined GL sampler is one texture register used with one sampler register.
     pairs = []
-    for uniform in re.findall(r"uniform\s+\w*sampler\w*\s+(SPIRV_Cross_Combined\w+)\s*;", glsl):
+    for uniform, size in re.findall(r"uniform\s+\w*sampler\w*\s+(SPIRV_Cross_Combined\w+)\s*(?:\[(\d+)\])?\s*;", glsl):
         rest = uniform[len("SPIRV_Cross_Combined"):]
         match = None
         for t in images:
@@ -155,8 +164,13 @@ def compile_stage(path, work_dir, glslang, spirv_cross):
                     match = (t, s)
         if not match:
             sys.exit("%s: cannot tell the texture and sampler behind %s" % (path, uniform))
-        pairs.append({"uniform": uniform, "texture": match[0]["binding"] - TEXTURE_SHIFT,
-                      "sampler": match[1]["binding"] - SAMPLER_SHIFT if match[1] else -1})
+        sampler = match[1]["binding"] - SAMPLER_SHIFT if match[1] else -1
+        if not size:
+            pairs.append({"uniform": uniform, "texture": match[0]["binding"] - TEXTURE_SHIFT, "sampler": sampler})
+        for i in range(int(size or 0)):
+            # An array of textures read through one sampler: one GL unit per element.
+            pairs.append({"uniform": "%s[%d]" % (uniform, i), "texture": match[0]["binding"] - TEXTURE_SHIFT + i,
+                          "sampler": sampler})
 
     record = {"name": name, "cbuffers": cbuffers, "resources": resources,
               "inputs": parameters(reflection.get("inputs", []), semantics),

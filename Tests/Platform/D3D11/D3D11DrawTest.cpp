@@ -635,3 +635,38 @@ namespace D3D11Test
         EXPECT_TRUE(Near(drawn[0], {0, 0, 137 / 255.0f, 1}, 1 / 255.0f)); // blue 0.25 linear
     }
 } // namespace D3D11Test
+
+namespace D3D11Test
+{
+    TEST_F(DeviceTest, TextureArrayElementsTakeConsecutiveRegisters)
+    {
+        const D3D11Layer::EmbeddedShader* psBlob = D3D11Layer::FindEmbeddedShader(TestShaders(), "TestArray_PS");
+        ASSERT_NE(psBlob, nullptr);
+        Com<ID3D11PixelShader> ps;
+        ASSERT_EQ(m_Device->CreatePixelShader(psBlob->Data, psBlob->Size, nullptr, ps.Out()), S_OK);
+        const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 0};
+        Com<ID3D11Texture2D> textures[2];
+        Com<ID3D11ShaderResourceView> views[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            const D3D11_TEXTURE2D_DESC desc{
+                1, 1, 1, 1, DXGI_FORMAT_R32G32B32A32_FLOAT, {1, 0}, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE,
+                0, 0};
+            const D3D11_SUBRESOURCE_DATA data{i == 0 ? red : green, 16, 16};
+            ASSERT_EQ(m_Device->CreateTexture2D(&desc, &data, textures[i].Out()), S_OK);
+            ASSERT_EQ(m_Device->CreateShaderResourceView(textures[i].Get(), nullptr, views[i].Out()), S_OK);
+        }
+        Com<ID3D11Texture2D> target;
+        Com<ID3D11RenderTargetView> view;
+        MakeTarget(DXGI_FORMAT_R32G32B32A32_FLOAT, 4, 4, target, view);
+        BindPipeline(view.Get(), nullptr, 4, 4);
+        m_Context->PSSetShader(ps.Get(), nullptr, 0);
+        ID3D11ShaderResourceView* bound[] = {views[0].Get(), views[1].Get()};
+        m_Context->PSSetShaderResources(3, 2, bound);
+        ID3D11SamplerState* sampler = m_PointSampler.Get();
+        m_Context->PSSetSamplers(2, 1, &sampler);
+        const float white[4] = {1, 1, 1, 1};
+        DrawQuad(-1, -1, 1, 1, 0, white);
+        EXPECT_TRUE(Near(ReadBack(target.Get())[0], {1, 2, 0, 1}, 0.0f));
+    }
+} // namespace D3D11Test

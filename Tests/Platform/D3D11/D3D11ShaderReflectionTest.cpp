@@ -157,3 +157,26 @@ namespace D3D11Test
         EXPECT_EQ(D3DReflect(s->Data, s->Size / 2, IID_ID3D11ShaderReflection, &out), E_INVALIDARG);
     }
 } // namespace D3D11Test
+
+namespace D3D11Test
+{
+    // A texture array is listed element by element ("g_Layers[0]", "g_Layers[1]").
+    TEST(ShaderReflectionTest, TextureArraysAreListedPerElement)
+    {
+        Com<ID3D11ShaderReflection> r = Reflect("TestArray_PS");
+        ASSERT_TRUE(r);
+        D3D11_SHADER_DESC desc{};
+        ASSERT_EQ(r->GetDesc(&desc), S_OK);
+        ASSERT_EQ(desc.BoundResources, 3u);
+        const char* names[] = {"g_LayerSampler", "g_Layers[0]", "g_Layers[1]"};
+        const UINT registers[] = {2, 3, 4};
+        for (UINT i = 0; i < 3; ++i)
+        {
+            D3D11_SHADER_INPUT_BIND_DESC bind{};
+            ASSERT_EQ(r->GetResourceBindingDesc(i, &bind), S_OK);
+            EXPECT_STREQ(bind.Name, names[i]);
+            EXPECT_EQ(bind.BindPoint, registers[i]);
+            EXPECT_EQ(bind.BindCount, 1u);
+        }
+    }
+} // namespace D3D11Test
