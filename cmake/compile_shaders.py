@@ -7,7 +7,12 @@ For each HLSL stage (file name ending in _VS, _GS or _PS; entry point "main"):
   reflection. The stage blob (see Source/Platform/D3D11/D3D11ShaderRecord.h) joins the GLSL with a
   reflection record in Direct3D terms, and all blobs of a target are written into one C++ source
   with a look-up function. Tools run directly (no shell); any failure stops the build with the
-  compiler's message."""
+  compiler's message.
+
+Limits: stages of one pipeline declare their outputs and the next stage's inputs in the same order
+(GL links them by location; the layer reports a mismatch at draw time), and a cbuffer layout must
+also be expressible in GLSL std140 (HLSL offsets are kept; one std140 cannot express, such as a
+float2 right after a float at offset 4, makes spirv-cross stop the build)."""
 import argparse
 import json
 import os
