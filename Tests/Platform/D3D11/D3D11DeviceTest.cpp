@@ -407,3 +407,25 @@ namespace D3D11Test
         EXPECT_EQ(debug->ReportLiveObjects(GUID{9, 9, 9, {9}}, DXGI_DEBUG_RLO_ALL), E_INVALIDARG);
     }
 } // namespace D3D11Test
+
+namespace D3D11Test
+{
+    TEST_F(DeviceTest, AnnotationsNestAsGLDebugGroups)
+    {
+        Com<ID3DUserDefinedAnnotation> annotation;
+        ASSERT_EQ(m_Context->QueryInterface(IID_ID3DUserDefinedAnnotation, annotation.OutVoid()), S_OK);
+        EXPECT_TRUE(annotation->GetStatus());
+        m_Queue->ClearStoredMessages();
+        EXPECT_EQ(annotation->BeginEvent(u"Frame"), 0);
+        EXPECT_EQ(annotation->BeginEvent(u"Bloom \u00e9"), 1);
+        GLint depth = 0;
+        glGetIntegerv(GL_DEBUG_GROUP_STACK_DEPTH, &depth);
+        EXPECT_EQ(depth, 3); // the default group plus ours
+        annotation->SetMarker(u"Marker");
+        EXPECT_EQ(annotation->EndEvent(), 1);
+        EXPECT_EQ(annotation->EndEvent(), 0);
+        EXPECT_EQ(annotation->EndEvent(), -1); // unbalanced: refused, nothing popped
+        // Our own groups and markers are no diagnostics.
+        EXPECT_EQ(m_Queue->GetNumStoredMessages(), 0u);
+    }
+} // namespace D3D11Test
