@@ -6,6 +6,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Platform/Win32/Win32.h"
 #include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"
+#include "Utility/CrashHandler.h"
 #include "Utility/FramePacer.h"
 #include "Utility/Version.h"
 
@@ -24,6 +25,7 @@ extern "C"
 
 int main(int argc, char** argv)
 {
+    Utility::InstallCrashHandler();
     Utility::PrintVersion();
     Utility::CommandLine::Parse(argc, argv);
     // "-sysconsole": a Linux process already writes to its terminal; the standard streams stay.

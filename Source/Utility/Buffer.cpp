@@ -14,7 +14,8 @@ namespace Utility
     Buffer::Buffer(const Buffer& other) { *this = other; }
 
     Buffer::Buffer(Buffer&& other) noexcept
-        : m_Allocator(other.m_Allocator), m_Data(std::exchange(other.m_Data, nullptr)), m_Size(std::exchange(other.m_Size, 0))
+        : m_Allocator(other.m_Allocator), m_Data(std::exchange(other.m_Data, nullptr)),
+          m_Size(std::exchange(other.m_Size, 0))
     {
     }
 
@@ -79,9 +80,10 @@ namespace Utility
     {
         if (m_Data)
         {
-            LogWarn() << "Utility::Buffer::SetAllocator" << "(): Allocator must be set before first allocation" << std::endl;
+            LogWarn() << "Utility::Buffer::SetAllocator"
+                      << "(): Allocator must be set before first allocation" << std::endl;
             return;
         }
         m_Allocator = allocator ? allocator : &GetDefaultAllocator();
     }
-}
+} // namespace Utility

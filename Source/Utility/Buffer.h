@@ -46,4 +46,4 @@ namespace Utility
         void* m_Data = nullptr;
         std::uint64_t m_Size = 0;
     };
-}
+} // namespace Utility

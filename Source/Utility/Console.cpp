@@ -61,7 +61,8 @@ namespace Console
             if (name.size() != word.size())
                 return false;
             for (std::size_t i = 0; i < name.size(); ++i)
-                if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(word[i])))
+                if (std::tolower(static_cast<unsigned char>(name[i])) !=
+                    std::tolower(static_cast<unsigned char>(word[i])))
                     return false;
             return true;
         }
@@ -179,22 +180,26 @@ namespace Console
 
         using Utility::ConCommand;
         ConCommand s_Help("help", ConCommand::NoArgsHandler(Help), "Prints This Display!");
-        ConCommand s_Exec("exec", ConCommand::ArgsHandler(Exec), "Executes all commands in a file (separated by newlines)");
+        ConCommand s_Exec("exec", ConCommand::ArgsHandler(Exec),
+                          "Executes all commands in a file (separated by newlines)");
         ConCommand s_History("history", ConCommand::NoArgsHandler(ShowHistory), "Shows previous commands");
         ConCommand s_Exit("exit", ConCommand::ArgsHandler(RequestQuit), "Quits the program");
         ConCommand s_Quit("quit", ConCommand::ArgsHandler(RequestQuit), "Quits the program");
         ConCommand s_Stop("stop", ConCommand::ArgsHandler(RequestQuit), "Quits the program");
-        ConCommand s_PerfSize("perfsize", ConCommand::ArgsHandler(PerfSize), "Changes the size of the performance visualizer");
+        ConCommand s_PerfSize("perfsize", ConCommand::ArgsHandler(PerfSize),
+                              "Changes the size of the performance visualizer");
         ConCommand s_ListObjects("listobjects", ConCommand::ArgsHandler(ListObjects), "Lists all live GameObjects");
         ConCommand s_Clear("clear", ConCommand::NoArgsHandler(ClearLines), "Clears the console window.");
-        ConCommand s_Echo("echo", ConCommand::CmdStringHandler(Echo), "Prints everything following this command to the console.");
+        ConCommand s_Echo("echo", ConCommand::CmdStringHandler(Echo),
+                          "Prints everything following this command to the console.");
 
         // From here on every complete log line of every thread also reaches the console.
-        const bool s_SinkInstalled = [] {
+        const bool s_SinkInstalled = []
+        {
             Utility::SetLogLineSink(&AddLogLine);
             return true;
         }();
-    }
+    } // namespace
 
     void Execute(std::string_view text) { ExecuteCommand(Utility::CmdString(std::string(text))); }
 
@@ -284,4 +289,4 @@ namespace Console
     float PerfScale() { return s_PerfScale; }
 
     void SetObjectLister(ObjectLister lister) { TheObjectLister() = std::move(lister); }
-}
+} // namespace Console

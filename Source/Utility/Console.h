@@ -79,4 +79,4 @@ namespace Console
     // when no object was ever created. Installed by the engine; empty function to remove.
     using ObjectLister = std::function<std::string()>;
     void SetObjectLister(ObjectLister lister);
-}
+} // namespace Console

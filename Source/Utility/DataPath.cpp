@@ -37,7 +37,7 @@ namespace Utility
             result.error = "Path '" + std::string(relative) + "' refused: " + why;
             return result;
         }
-    }
+    } // namespace
 
     fs::path DataRootFolder()
     {
@@ -122,4 +122,4 @@ namespace Utility
             return Refuse(relative, "there is no folder to look in");
         return first;
     }
-}
+} // namespace Utility

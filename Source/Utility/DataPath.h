@@ -48,4 +48,4 @@ namespace Utility
     // Tries each root in order and returns the first Found result; when none has the file,
     // the result for the first root (Missing), or the refusal.
     DataPath ResolveDataPath(std::string_view relative, const std::vector<std::filesystem::path>& roots);
-}
+} // namespace Utility

@@ -21,4 +21,4 @@ namespace Utility
 
     // The C run-time heap; one process-wide instance, usable from any thread.
     IAllocator& GetDefaultAllocator();
-}
+} // namespace Utility

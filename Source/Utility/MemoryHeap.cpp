@@ -22,12 +22,13 @@ namespace Utility
         };
 
         DefaultAllocator s_DefaultAllocator;
-    }
+    } // namespace
 
     IAllocator& GetDefaultAllocator() { return s_DefaultAllocator; }
 
     MemoryHeap::MemoryHeap(bool threadSafe)
-        : m_Heap(Win32::HeapCreate(Win32::HEAP_GENERATE_EXCEPTIONS | (threadSafe ? 0u : Win32::HEAP_NO_SERIALIZE), 0, 0))
+        : m_Heap(
+              Win32::HeapCreate(Win32::HEAP_GENERATE_EXCEPTIONS | (threadSafe ? 0u : Win32::HEAP_NO_SERIALIZE), 0, 0))
     {
         if (!m_Heap)
             throw std::runtime_error("Failed to create heap");
@@ -47,4 +48,4 @@ namespace Utility
         if (block)
             Win32::HeapFree(m_Heap, 0, block);
     }
-}
+} // namespace Utility

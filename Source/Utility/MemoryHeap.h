@@ -23,4 +23,4 @@ namespace Utility
     private:
         void* m_Heap;
     };
-}
+} // namespace Utility

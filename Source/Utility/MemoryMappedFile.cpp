@@ -23,7 +23,7 @@ namespace Utility
             std::snprintf(hex, sizeof(hex), "%x", unsigned(code));
             throw MemoryMappedFile::Error(std::string(step) + ": 0x" + hex + ": " + GetWin32ErrorText(unsigned(code)));
         }
-    }
+    } // namespace
 
     MemoryMappedFile::MemoryMappedFile(std::u16string_view path) : m_Path(path)
     {
@@ -33,12 +33,15 @@ namespace Utility
             Fail("Failed to open existing file", errno);
 
         // Whatever was opened is closed again before the error leaves.
-        const auto closeAndFail = [this](const char* step, int code) {
+        const auto closeAndFail = [this](const char* step, int code)
+        {
             ::close(m_File);
             m_File = -1;
             Fail(step, code);
         };
-        struct stat info{};
+        struct stat info
+        {
+        };
         if (::fstat(m_File, &info) != 0)
             closeAndFail("Failed to open existing file", errno);
         if (S_ISDIR(info.st_mode))
@@ -69,4 +72,4 @@ namespace Utility
         if (m_File >= 0)
             ::close(m_File);
     }
-}
+} // namespace Utility

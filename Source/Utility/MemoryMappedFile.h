@@ -32,7 +32,10 @@ namespace Utility
         MemoryMappedFile& operator=(const MemoryMappedFile&) = delete;
 
         // Exactly the file's bytes.
-        std::span<const std::byte> Bytes() const { return {static_cast<const std::byte*>(m_View), std::size_t(m_FileSize)}; }
+        std::span<const std::byte> Bytes() const
+        {
+            return {static_cast<const std::byte*>(m_View), std::size_t(m_FileSize)};
+        }
         const void* Data() const { return m_View; }
         std::uint64_t FileSize() const { return m_FileSize; }
         // The mapped region: the file's size rounded up to whole pages.
@@ -40,11 +43,10 @@ namespace Utility
         const std::u16string& Path() const { return m_Path; }
 
     private:
-
         std::u16string m_Path;
         int m_File = -1;
         void* m_View = nullptr;
         std::uint64_t m_Size = 0;
         std::uint64_t m_FileSize = 0;
     };
-}
+} // namespace Utility

@@ -40,4 +40,4 @@ namespace Utility
         CheckOwner();
         m_Heap.Free(block);
     }
-}
+} // namespace Utility

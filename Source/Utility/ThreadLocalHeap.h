@@ -35,4 +35,4 @@ namespace Utility
         std::uint32_t m_Owner;
         MemoryHeap m_Heap;
     };
-}
+} // namespace Utility

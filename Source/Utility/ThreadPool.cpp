@@ -28,22 +28,30 @@ namespace Utility
             {
             case ThreadPoolTaskResult::Cancelled:
             case ThreadPoolTaskResult::Success:
-            case ThreadPoolTaskResult::Failed: return result;
-            default: return ThreadPoolTaskResult::Failed;
+            case ThreadPoolTaskResult::Failed:
+                return result;
+            default:
+                return ThreadPoolTaskResult::Failed;
             }
         }
-    }
+    } // namespace
 
     const char* ToString(ThreadPoolTaskResult result)
     {
         switch (result)
         {
-        case ThreadPoolTaskResult::Invalid: return "Invalid";
-        case ThreadPoolTaskResult::Cancelled: return "Cancelled";
-        case ThreadPoolTaskResult::Waiting: return "Waiting";
-        case ThreadPoolTaskResult::Running: return "Running";
-        case ThreadPoolTaskResult::Success: return "Success";
-        case ThreadPoolTaskResult::Failed: return "Failed";
+        case ThreadPoolTaskResult::Invalid:
+            return "Invalid";
+        case ThreadPoolTaskResult::Cancelled:
+            return "Cancelled";
+        case ThreadPoolTaskResult::Waiting:
+            return "Waiting";
+        case ThreadPoolTaskResult::Running:
+            return "Running";
+        case ThreadPoolTaskResult::Success:
+            return "Success";
+        case ThreadPoolTaskResult::Failed:
+            return "Failed";
         }
         return "Invalid";
     }
@@ -59,10 +67,12 @@ namespace Utility
         {
             std::promise<void> started;
             std::future<void> running = started.get_future();
-            m_Workers.emplace_back([this, i, &started] {
-                started.set_value();
-                WorkerMain(i);
-            });
+            m_Workers.emplace_back(
+                [this, i, &started]
+                {
+                    started.set_value();
+                    WorkerMain(i);
+                });
             running.wait();
         }
     }
@@ -167,9 +177,8 @@ namespace Utility
         {
             std::unique_lock lock(m_Mutex);
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-            if (!m_Condition.wait_until(lock, deadline, [this] {
-                    return !m_Queue.empty() || m_Stop.load(std::memory_order_acquire);
-                }))
+            if (!m_Condition.wait_until(lock, deadline,
+                                        [this] { return !m_Queue.empty() || m_Stop.load(std::memory_order_acquire); }))
                 continue;
             if (m_Queue.empty())
                 continue;
@@ -203,4 +212,4 @@ namespace Utility
             SetStatus(queued.id, result);
         }
     }
-}
+} // namespace Utility

@@ -6,6 +6,11 @@
 // is Cancelled, Success or Failed; it stays in the pool's table for the life of the pool.
 // Any thread may add and wait for tasks; tasks run outside the pool's lock.
 //
+// Exceptions: a C++ exception out of a task on a worker is reported on the error stream
+// ("Unhandled exception on managed thread #<index>." with address 0 and the conventional C++
+// exception code) and the task ends Failed; with a debugger attached it is not caught. Hardware
+// faults in a task are not caught here: they end the process through the crash handler.
+//
 // Latency: adding a task does not wake a worker (an idle worker looks at the queue at least
 // every 250 ms), and a caller waiting for a running task looks again at least every 100 ms.
 #include "Utility/SpinLock.h"
@@ -30,7 +35,7 @@ namespace Utility
         Waiting = 2,   // queued, not started
         Running = 3,   // running on a worker or inline in WaitForTask
         Success = 4,
-        Failed = 5,    // finished with failure, or stopped by an exception
+        Failed = 5, // finished with failure, or stopped by an exception
     };
 
     const char* ToString(ThreadPoolTaskResult result);
@@ -87,4 +92,4 @@ namespace Utility
         std::string m_Name;
         bool m_Background;
     };
-}
+} // namespace Utility

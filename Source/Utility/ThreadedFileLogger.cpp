@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace
 {
     std::atomic<bool> s_LoggerAlive{false};
-    std::atomic<const ThreadedFileLogger*> s_ProcessLogger{nullptr};
+    std::atomic<ThreadedFileLogger*> s_ProcessLogger{nullptr};
 
     std::string FormatLocalTime(std::int64_t seconds, const char* format)
     {
@@ -43,6 +43,11 @@ ThreadedFileLogger& ThreadedFileLogger::Get()
 
 bool ThreadedFileLogger::IsAlive() { return s_LoggerAlive.load(std::memory_order_acquire); }
 
+ThreadedFileLogger* ThreadedFileLogger::ProcessLoggerIfAlive()
+{
+    return IsAlive() ? s_ProcessLogger.load(std::memory_order_acquire) : nullptr;
+}
+
 const char* ThreadedFileLogger::Prefix(int level)
 {
     switch (level)
@@ -58,19 +63,28 @@ fs::path ThreadedFileLogger::CreateLogFilePath(const fs::path& folder)
     const std::string name = FormatLocalTime(std::time(nullptr), "%F_%H-%M-%S") + ".log";
     Utility::CreatePrivateDirectories(folder);
 
-    // Only our own regular "*.log" files take part in the rotation.
+    // Only our own regular "*.log" files take part in the rotation (not links, folders or
+    // other files). A file-system error here is reported once and the new log still opens.
+    std::error_code ec;
     std::vector<std::pair<fs::file_time_type, fs::path>> logs;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
     {
-        if (entry.is_regular_file() && entry.path().extension() == ".log")
-            logs.emplace_back(entry.last_write_time(), entry.path());
+        std::error_code entryError;
+        if (it->path().extension() != ".log" || !fs::is_regular_file(it->symlink_status(entryError)))
+            continue;
+        const fs::file_time_type written = it->last_write_time(entryError);
+        if (!entryError)
+            logs.emplace_back(written, it->path());
     }
-    if (logs.size() > 10)
+    if (!ec && logs.size() > 10)
     {
         std::sort(logs.begin(), logs.end());
-        for (std::size_t i = 0; i + 10 < logs.size(); ++i)
-            fs::remove(logs[i].second);
+        for (std::size_t i = 0; i + 10 < logs.size() && !ec; ++i)
+            fs::remove(logs[i].second, ec);
     }
+    if (ec)
+        std::fprintf(stderr, "ThreadedFileLogger::CreateLogFilePath(): Unable to remove old log files in %s: %s\n",
+                     folder.c_str(), ec.message().c_str());
     return folder / name;
 }
 
@@ -111,6 +125,19 @@ void ThreadedFileLogger::WaitUntilWritten()
     const std::uint64_t target = m_Enqueued.load(std::memory_order_acquire);
     while (m_Written.load(std::memory_order_acquire) < target)
         std::this_thread::yield();
+}
+
+bool ThreadedFileLogger::WaitUntilWrittenFor(std::chrono::milliseconds limit)
+{
+    const std::uint64_t target = m_Enqueued.load(std::memory_order_acquire);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (m_Written.load(std::memory_order_acquire) < target)
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 std::string ThreadedFileLogger::GetLogText() const

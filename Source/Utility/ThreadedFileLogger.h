@@ -3,6 +3,7 @@
 #include <concurrentqueue/blockingconcurrentqueue.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,11 @@ public:
     void Enqueue(int level, std::string text);
     // Blocks until every message enqueued before the call has been written.
     void WaitUntilWritten();
+    // The same, giving up after the time; true when everything was written. Makes no
+    // allocation and takes no lock (the crash writer uses it).
+    bool WaitUntilWrittenFor(std::chrono::milliseconds limit);
+    // The process's logger while it lives, else null; never creates it (safe while crashing).
+    static ThreadedFileLogger* ProcessLoggerIfAlive();
 
     // Copy of every line written to the file so far. Lock order: the debugging-library mutex
     // may be held while taking the log mutex, never the reverse.
@@ -45,7 +51,8 @@ public:
     const std::filesystem::path& FilePath() const { return m_FilePath; }
 
     // Creates the folder, keeps its 10 newest "*.log" files and returns the new file's path,
-    // named by the local time as "%F_%H-%M-%S.log". Raises the standard file-system error.
+    // named by the local time as "%F_%H-%M-%S.log". Raises the standard file-system error when
+    // the folder cannot be made; a failed rotation is only reported on standard error.
     static std::filesystem::path CreateLogFilePath(const std::filesystem::path& folder);
 
     // "[LOG   @ ", "[WARN  @ " or "[ERROR @ " (any other level is an error).

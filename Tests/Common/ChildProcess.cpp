@@ -48,4 +48,4 @@ namespace TestSupport
             return -1;
         return status;
     }
-}
+} // namespace TestSupport

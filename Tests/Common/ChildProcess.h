@@ -11,4 +11,4 @@ namespace TestSupport
     // Returns the child's wait status (use WIFEXITED/WIFSIGNALED), or -1 when it did not start.
     int RunTestInChild(const std::string& fullTestName, const std::filesystem::path& home);
     bool ChildProcessMode();
-}
+} // namespace TestSupport

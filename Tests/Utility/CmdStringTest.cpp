@@ -13,7 +13,7 @@ namespace
     {
         return std::vector<std::string>(line.Tokens().begin(), line.Tokens().end());
     }
-}
+} // namespace
 
 TEST(CmdStringTest, SplitsLinesIntoWords)
 {

@@ -31,7 +31,7 @@ namespace
         void SetUp() override { fs::current_path(root.Path()); }
         void TearDown() override { fs::current_path(previous); }
     };
-}
+} // namespace
 
 TEST(ConVarTest, ParsesUpToFourNumbers)
 {
@@ -102,7 +102,8 @@ TEST_F(DataRoot, SavingReportsBadPaths)
     EXPECT_TRUE(Utility::SaveConVars("one.cfg", {"named_probe"}));
     EXPECT_EQ(ReadFile("one.cfg"), "named_probe 4\n");
 
-    auto lastLine = [] {
+    auto lastLine = []
+    {
         std::string last;
         Console::ForEachLine([&](const Console::Line& line) { last = line.text; });
         return last;

@@ -1,6 +1,7 @@
 #include "Utility/Console.h"
 
 #include "Common/TempFolder.h"
+#include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
 #include "Utility/UserFolders.h"
@@ -37,8 +38,15 @@ namespace
             return texts;
         }
         static void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+        // prefix + number, built by appending (g++ 12 warns falsely about "text" + std::string).
+        static std::string Numbered(const char* prefix, int number)
+        {
+            std::string text(prefix);
+            text += std::to_string(number);
+            return text;
+        }
     };
-}
+} // namespace
 
 TEST_F(ConsoleTest, LookupIgnoresCaseButNeedsTheWholeName)
 {
@@ -51,12 +59,14 @@ TEST_F(ConsoleTest, LookupIgnoresCaseButNeedsTheWholeName)
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0], "] PROBE_cmd");
     EXPECT_EQ(texts[2], "Command Not Found! - probe_cm");
-    Console::ForEachLine([](const Console::Line& line) {
-        if (line.text.rfind("Command", 0) == 0)
-            EXPECT_EQ(line.colour, Console::WarningColour);
-        else
-            EXPECT_EQ(line.colour, Console::EchoColour);
-    });
+    Console::ForEachLine(
+        [](const Console::Line& line)
+        {
+            if (line.text.rfind("Command", 0) == 0)
+                EXPECT_EQ(line.colour, Console::WarningColour);
+            else
+                EXPECT_EQ(line.colour, Console::EchoColour);
+        });
     EXPECT_EQ(Console::TakeScrollRequest(), 2);
     EXPECT_EQ(Console::TakeScrollRequest(), 0);
 }
@@ -64,8 +74,10 @@ TEST_F(ConsoleTest, LookupIgnoresCaseButNeedsTheWholeName)
 TEST_F(ConsoleTest, NewestRegistrationWinsAndMissingHandlerIsReported)
 {
     std::string got;
-    Utility::ConCommand older("twin_cmd", Utility::ConCommand::ArgsHandler([&](const std::string& a) { got = "older " + a; }));
-    Utility::ConCommand newer("twin_cmd", Utility::ConCommand::ArgsHandler([&](const std::string& a) { got = "newer " + a; }));
+    Utility::ConCommand older("twin_cmd",
+                              Utility::ConCommand::ArgsHandler([&](const std::string& a) { got = "older " + a; }));
+    Utility::ConCommand newer("twin_cmd",
+                              Utility::ConCommand::ArgsHandler([&](const std::string& a) { got = "newer " + a; }));
     Console::Execute("twin_cmd  a   b ");
     EXPECT_EQ(got, "newer a   b");
 
@@ -87,8 +99,9 @@ TEST_F(ConsoleTest, VariableNameAloneShowsItAndWithValueSetsIt)
     EXPECT_EQ(var.GetValue(), "12 3");
     EXPECT_EQ(Texts(), std::vector<std::string>{"] Spatial_Dist_Probe 12 3"});
     Console::Execute("spatial_dist_probe");
-    EXPECT_EQ(Texts().back(),
-              "\"spatial_dist_probe\" = \"12 3\" ( def. \"200.0\" ) min. 0.0000 max. 1.5000\n- Set Spatializer Distance\n");
+    EXPECT_EQ(
+        Texts().back(),
+        "\"spatial_dist_probe\" = \"12 3\" ( def. \"200.0\" ) min. 0.0000 max. 1.5000\n- Set Spatializer Distance\n");
 }
 
 TEST_F(ConsoleTest, EchoBlankLinesAndHistory)
@@ -125,7 +138,7 @@ TEST_F(ConsoleTest, EchoBlankLinesAndHistory)
 TEST_F(ConsoleTest, BuffersDropTheOldestEntries)
 {
     for (int i = 0; i < 513; ++i)
-        Console::AddLine("line " + std::to_string(i));
+        Console::AddLine(Numbered("line ", i));
     auto texts = Texts();
     ASSERT_EQ(texts.size(), Console::MaxLines);
     EXPECT_EQ(texts.front(), "line 1");
@@ -133,7 +146,7 @@ TEST_F(ConsoleTest, BuffersDropTheOldestEntries)
     Console::ForEachLine([](const Console::Line& line) { EXPECT_EQ(line.colour, Console::ErrorColour); });
 
     for (int i = 0; i < 65; ++i)
-        Console::Execute("h" + std::to_string(i));
+        Console::Execute(Numbered("h", i));
     EXPECT_EQ(Console::History().size(), Console::MaxHistory);
     EXPECT_EQ(Console::History().front(), "h1");
     EXPECT_EQ(Console::History().back(), "h64");
@@ -144,16 +157,23 @@ TEST_F(ConsoleTest, BuffersDropTheOldestEntries)
 
 TEST_F(ConsoleTest, LogLinesFromOtherThreadsArriveWhole)
 {
-    std::thread worker([] { Utility::LogWarn() << "Console::Test(): part one, " << "part two" << std::endl; });
+    std::thread worker(
+        []
+        {
+            Utility::LogWarn() << "Console::Test(): part one, "
+                               << "part two" << std::endl;
+        });
     worker.join();
     bool seen = false;
-    Console::ForEachLine([&](const Console::Line& line) {
-        if (line.text == "Console::Test(): part one, part two\n")
+    Console::ForEachLine(
+        [&](const Console::Line& line)
         {
-            seen = true;
-            EXPECT_EQ(line.colour, Console::WarningColour);
-        }
-    });
+            if (line.text == "Console::Test(): part one, part two\n")
+            {
+                seen = true;
+                EXPECT_EQ(line.colour, Console::WarningColour);
+            }
+        });
     EXPECT_TRUE(seen);
 }
 
@@ -164,7 +184,7 @@ TEST_F(ConsoleTest, ExecRunsFilesInOrderWithNesting)
     Write("Sub/inner.cfg", "echo two\n");
     Console::Execute("exec outer.cfg");
     EXPECT_EQ(Texts(), (std::vector<std::string>{"] exec outer.cfg", "] echo one", "one", "] exec sub/Inner.cfg",
-                                                  "] echo two", "two", "] ", "] echo three", "three"}));
+                                                 "] echo two", "two", "] ", "] echo three", "three"}));
 }
 
 TEST_F(ConsoleTest, ExecReportsBadInput)
@@ -194,8 +214,10 @@ TEST_F(ConsoleTest, ExecStopsNestingAtSixteenFiles)
 {
     // Each file runs the next; file 20 would print "deepest".
     for (int i = 1; i <= 20; ++i)
-        Write("f" + std::to_string(i) + ".cfg", i < 20 ? "echo depth " + std::to_string(i) + "\nexec f" + std::to_string(i + 1) + ".cfg"
-                                                       : "echo deepest");
+    {
+        std::string text = i < 20 ? Numbered("echo depth ", i) + Numbered("\nexec f", i + 1) + ".cfg" : "echo deepest";
+        Write(Numbered("f", i) + ".cfg", text);
+    }
     Console::Execute("exec f1.cfg");
     const auto texts = Texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "depth 16"), texts.end());
@@ -243,4 +265,28 @@ TEST_F(ConsoleTest, BuiltInsForQuitPerfsizeHelpAndListing)
     Console::Execute("listobjects");
     EXPECT_EQ(Texts().back(), "Hero: id=1\nComponents:\n");
     Console::SetObjectLister({});
+}
+
+// What the engine's start-up does with "+" switches: each runs as a console command.
+TEST_F(ConsoleTest, PlusSwitchesSetSaveShowAndQuit)
+{
+    Utility::ConVar fps("probe_fps_max", "0", "Frame cap");
+    const char* argv[] = {"rattlecage", "+probe_fps_max", "30",   "+cvar_save_all",
+                          "vars.cfg",   "+probe_fps_max", "+quit"};
+    Utility::CommandLine::Parse(int(std::size(argv)), argv);
+    for (const Utility::CommandLineEntry& entry : Utility::CommandLine::Entries())
+        if (entry.Switch.size() > 1 && entry.Switch[0] == '+')
+            Console::ExecuteCommand(Utility::CmdString(std::string_view(entry.Switch).substr(1), entry.Argument));
+    Utility::CommandLine::Clear();
+
+    std::ifstream saved("vars.cfg");
+    std::string line;
+    bool found = false;
+    while (std::getline(saved, line))
+        found = found || line == "probe_fps_max 30";
+    EXPECT_TRUE(found);
+    const auto texts = Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "\"probe_fps_max\" = \"30\" ( def. \"0\" )\n- Frame cap\n"),
+              texts.end());
+    EXPECT_TRUE(Console::QuitRequested());
 }

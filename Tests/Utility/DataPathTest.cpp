@@ -26,7 +26,7 @@ namespace
             std::ofstream(temp.Path() / "outside.cfg") << "x";
         }
     };
-}
+} // namespace
 
 TEST_F(DataFolder, ResolvesExactThenCaseInsensitively)
 {
@@ -58,9 +58,9 @@ TEST_F(DataFolder, ResolvesExactThenCaseInsensitively)
 TEST_F(DataFolder, RefusesAbsoluteEmptyAndEscapingPaths)
 {
     const std::string outside = (temp.Path() / "outside.cfg").string();
-    for (const std::string& relative : {outside, std::string("../outside.cfg"), std::string("Prefab/../../outside.cfg"),
-                                       std::string("..\\outside.cfg"), std::string("C:\\x.cfg"), std::string("\\\\server\\x"),
-                                       std::string()})
+    for (const std::string& relative :
+         {outside, std::string("../outside.cfg"), std::string("Prefab/../../outside.cfg"),
+          std::string("..\\outside.cfg"), std::string("C:\\x.cfg"), std::string("\\\\server\\x"), std::string()})
     {
         const DataPath result = ResolveDataPath(relative, root);
         EXPECT_TRUE(result.Refused()) << relative;

@@ -39,6 +39,8 @@ TEST(LogTest, FileLinesCarryLevelAndTime)
 {
     Utility::LogInfo() << "LogTest: first half, " << std::flush;
     Utility::LogInfo() << "second half " << 1.5f << std::endl;
+    // Messages of different threads are not ordered against each other: let these land first.
+    ThreadedFileLogger::Get().WaitUntilWritten();
     std::thread([] { Utility::LogWarn() << "LogTest: a warning" << std::endl; }).join();
     Utility::LogError() << "LogTest: an error" << std::endl;
     Utility::LogStreamFor(7) << "LogTest: level seven" << std::endl;
@@ -67,6 +69,10 @@ TEST(LogTest, RotationKeepsTheTenNewestLogFilesOnly)
         fs::last_write_time(path, now - std::chrono::hours(100 - i));
     }
     std::ofstream(folder / "notes.txt") << "keep";
+    // A link is not one of our files, however old its target.
+    std::ofstream(temp.Path() / "target.log") << "elsewhere";
+    fs::last_write_time(temp.Path() / "target.log", now - std::chrono::hours(2000));
+    fs::create_symlink(temp.Path() / "target.log", folder / "link.log");
     fs::last_write_time(folder / "notes.txt", now - std::chrono::hours(1000));
 
     fs::path created;
@@ -79,7 +85,7 @@ TEST(LogTest, RotationKeepsTheTenNewestLogFilesOnly)
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    std::vector<std::string> expected{created.filename().string(), "folder.log", "notes.txt"};
+    std::vector<std::string> expected{created.filename().string(), "folder.log", "link.log", "notes.txt"};
     for (int i = 2; i < 12; ++i)
         expected.push_back("old-" + std::to_string(i) + ".log");
     std::sort(expected.begin(), expected.end());

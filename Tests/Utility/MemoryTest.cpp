@@ -5,8 +5,8 @@
 
 #include "Common/TempFolder.h"
 #include "Utility/SpinLock.h"
-#include "Utility/ThreadedFileLogger.h"
 #include "Utility/Text.h"
+#include "Utility/ThreadedFileLogger.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -54,8 +54,11 @@ namespace
         std::memcpy(buffer.Data(), text, std::strlen(text));
     }
 
-    std::string Text(const Buffer& buffer) { return std::string(reinterpret_cast<const char*>(buffer.Data()), buffer.Size()); }
-}
+    std::string Text(const Buffer& buffer)
+    {
+        return std::string(reinterpret_cast<const char*>(buffer.Data()), buffer.Size());
+    }
+} // namespace
 
 TEST(BufferTest, ResizeAllocatesGrowsAndFrees)
 {
@@ -186,18 +189,20 @@ TEST(MemoryHeapTest, ThreadLocalHeapRefusesOtherThreads)
     EXPECT_EQ(Utility::ThreadLocalHeap::Current().Owner(), Utility::CurrentThreadId());
 
     std::string error;
-    std::thread other([&] {
-        try
+    std::thread other(
+        [&]
         {
-            buffer.Resize(0);
-        }
-        catch (const std::runtime_error& e)
-        {
-            error = e.what();
-        }
-        // Each thread has a heap of its own.
-        Utility::ThreadLocalHeap::Current().Free(Utility::ThreadLocalHeap::Current().Allocate(8));
-    });
+            try
+            {
+                buffer.Resize(0);
+            }
+            catch (const std::runtime_error& e)
+            {
+                error = e.what();
+            }
+            // Each thread has a heap of its own.
+            Utility::ThreadLocalHeap::Current().Free(Utility::ThreadLocalHeap::Current().Allocate(8));
+        });
     other.join();
     EXPECT_EQ(error, "Attempted to manipulate thread-local heap from another thread");
     EXPECT_EQ(buffer.Size(), 64u);

@@ -1,5 +1,8 @@
 #include "Utility/SpinLock.h"
 
+#include "Common/LogCapture.h"
+#include "Platform/Win32/Win32.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -52,4 +55,21 @@ TEST(SpinFlag, GuardsACounterAcrossThreads)
         th.join();
     EXPECT_EQ(counter, 40000);
     EXPECT_EQ(flag.load(), 0u);
+}
+
+TEST(SemaphoreHandleTest, ClosesOnResetAndReportsAFailedClose)
+{
+    TestSupport::LogCapture log;
+    Utility::SemaphoreHandle handle(Win32::CreateSemaphoreA(0, 1));
+    ASSERT_TRUE(handle);
+    // The old handle is closed (the leak checker would notice otherwise), without a message.
+    handle.Reset(Win32::CreateSemaphoreA(0, 1));
+    EXPECT_EQ(Win32::WaitForSingleObject(handle.Get(), 0), Win32::WAIT_TIMEOUT);
+    EXPECT_EQ(log.Count("Failed to close semaphore handle"), 0);
+
+    int notASemaphore = 0;
+    handle.Reset(&notASemaphore);
+    handle.Reset();
+    EXPECT_FALSE(handle);
+    EXPECT_TRUE(log.Contains(Utility::LogLevelError, "Failed to close semaphore handle"));
 }

@@ -28,11 +28,13 @@ namespace
         {
             std::future<void> running = started.get_future();
             // The future is copied: the task may still wait after this object is gone.
-            id = pool.AddTask([this, released = released] {
-                started.set_value();
-                released.wait();
-                return Result::Success;
-            });
+            id = pool.AddTask(
+                [this, released = released]
+                {
+                    started.set_value();
+                    released.wait();
+                    return Result::Success;
+                });
             running.wait();
         }
         ~BlockedWorker()
@@ -46,7 +48,7 @@ namespace
             }
         }
     };
-}
+} // namespace
 
 TEST(ThreadPoolTest, WorkerCountBelowOneMeansHardwareThreads)
 {
@@ -99,11 +101,13 @@ TEST(ThreadPoolTest, WaitingForQueuedTaskRunsItInlineMarkedRunning)
     std::thread::id ranOn;
     Result statusWhileRunning = Result::Invalid;
     ThreadPool::TaskId id = 0;
-    id = pool.AddTask([&] {
-        ranOn = std::this_thread::get_id();
-        statusWhileRunning = pool.GetStatus(id);
-        return Result::Success;
-    });
+    id = pool.AddTask(
+        [&]
+        {
+            ranOn = std::this_thread::get_id();
+            statusWhileRunning = pool.GetStatus(id);
+            return Result::Success;
+        });
     EXPECT_EQ(pool.GetStatus(id), Result::Waiting);
     EXPECT_EQ(pool.WaitForTask(id), Result::Success);
     EXPECT_EQ(ranOn, std::this_thread::get_id());
@@ -137,12 +141,14 @@ TEST(ThreadPoolTest, WaitingForRunningTaskReturnsItsResultAfterItEnds)
     ThreadPool pool("Running", false, 1);
     std::promise<void> started;
     std::atomic<bool> finished{false};
-    const auto id = pool.AddTask([&] {
-        started.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        finished = true;
-        return Result::Failed;
-    });
+    const auto id = pool.AddTask(
+        [&]
+        {
+            started.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            finished = true;
+            return Result::Failed;
+        });
     started.get_future().wait();
     EXPECT_EQ(pool.GetStatus(id), Result::Running);
     EXPECT_EQ(pool.WaitForTask(id), Result::Failed);
@@ -153,16 +159,20 @@ TEST(ThreadPoolTest, WorkerReportsThrowingTaskAndGoesOn)
 {
     ThreadPool pool("Throwing", false, 1);
     std::promise<void> thrown;
-    const auto bad = pool.AddTask([&]() -> Result {
-        thrown.set_value();
-        throw std::logic_error("task failed");
-    });
+    const auto bad = pool.AddTask(
+        [&]() -> Result
+        {
+            thrown.set_value();
+            throw std::logic_error("task failed");
+        });
     thrown.get_future().wait();
     std::promise<void> ran;
-    const auto good = pool.AddTask([&] {
-        ran.set_value();
-        return Result::Success;
-    });
+    const auto good = pool.AddTask(
+        [&]
+        {
+            ran.set_value();
+            return Result::Success;
+        });
     ran.get_future().wait();
     EXPECT_EQ(pool.WaitForTask(bad), Result::Failed);
     EXPECT_EQ(pool.WaitForTask(good), Result::Success);
@@ -179,12 +189,15 @@ TEST(ThreadPoolTest, ConcurrentAddsGetTheirOwnEntriesAndQueuedTasksNeverRunAfter
     std::vector<ThreadPool::TaskId> ids(200);
     auto pool = std::make_unique<ThreadPool>("Adders", false, 1);
     BlockedWorker blocker(*pool);
-    auto add = [&](std::size_t from) {
+    auto add = [&](std::size_t from)
+    {
         for (std::size_t i = from; i < ids.size(); i += 2)
-            ids[i] = pool->AddTask([&] {
-                ++ran;
-                return Result::Success;
-            });
+            ids[i] = pool->AddTask(
+                [&]
+                {
+                    ++ran;
+                    return Result::Success;
+                });
     };
     std::thread other(add, 1);
     add(0);
@@ -194,10 +207,12 @@ TEST(ThreadPoolTest, ConcurrentAddsGetTheirOwnEntriesAndQueuedTasksNeverRunAfter
 
     // The worker is released only while the pool is being destroyed: it finishes its task,
     // sees the stop flag and never starts the queued ones.
-    std::thread releaser([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        blocker.release.set_value();
-    });
+    std::thread releaser(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            blocker.release.set_value();
+        });
     pool.reset();
     releaser.join();
     EXPECT_EQ(ran.load(), 0);

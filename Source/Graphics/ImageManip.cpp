@@ -1,0 +1,274 @@
+#include "Utility/ExecutableTimestamp.h"
+UTILITY_UNIT_TIMESTAMP()
+
+#include "Graphics/ImageManip.h"
+
+#include "Graphics/ImageFormatVisit.h"
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+
+// Sections: the dispatch's error; Convert (one loop per ordered format pair); Fill; Resample
+// (exact halving and the general box filter).
+
+namespace Graphics::ImageManip
+{
+    void ThrowMissingCase(ImageFormat format)
+    {
+        std::ostringstream text;
+        text << "Graphics::ImageManip::ImageFormatVisit" << "(): Missing case for " << format;
+        throw std::runtime_error(text.str());
+    }
+
+    namespace
+    {
+        constexpr float DefaultFor(char letter) { return letter == 'A' ? 1.0f : 0.0f; }
+
+        // Decoding and encoding within one storage kind gives back the stored value, so a field
+        // of the same kind is copied as it is; any other field goes through its channel value.
+        template <typename S, typename D, std::size_t I, typename ValueOf>
+        inline void ConvertField(const std::uint8_t* s, std::uint8_t* d, ValueOf& valueOf)
+        {
+            using DF = typename D::template FieldAt<I>;
+            constexpr int from = S::Find(DF::Letter);
+            if constexpr (from >= 0 && DF::Kind != FieldKind::Packed &&
+                          S::template FieldAt<std::size_t(from < 0 ? 0 : from)>::Kind == DF::Kind)
+            {
+                constexpr unsigned bytes = DF::Kind == FieldKind::F32 ? 4 : DF::Kind == FieldKind::U16 ? 2 : 1;
+                std::memcpy(d + DF::Pos, s + S::template FieldAt<std::size_t(from)>::Pos, bytes);
+            }
+            else
+            {
+                EncodeField<DF>(d, valueOf.template operator()<I>());
+            }
+        }
+
+        // One loop per ordered pair: the channel mapping, storage kinds and defaults are
+        // constants inside it.
+        template <typename S, typename D>
+        void ConvertPixels(const std::uint8_t* source, std::uint32_t sourcePitch, std::uint8_t* dest, std::uint32_t destPitch,
+                           glm::uvec2 size)
+        {
+            for (std::uint32_t y = 0; y < size.y; ++y)
+            {
+                const std::uint8_t* s = source + std::size_t(y) * sourcePitch;
+                std::uint8_t* d = dest + std::size_t(y) * destPitch;
+                for (std::uint32_t x = 0; x < size.x; ++x, s += S::Stride, d += D::Stride)
+                {
+                    auto valueOf = [s]<std::size_t I>() {
+                        constexpr char letter = D::template FieldAt<I>::Letter;
+                        constexpr int from = S::Find(letter);
+                        if constexpr (from >= 0)
+                            return Decode<S, std::size_t(from)>(s);
+                        else
+                            return DefaultFor(letter);
+                    };
+                    if constexpr (D::Word != 0)
+                        EncodePixel<D>(d, valueOf);
+                    else
+                        [&]<std::size_t... I>(std::index_sequence<I...>) { (ConvertField<S, D, I>(s, d, valueOf), ...); }(
+                            std::make_index_sequence<D::FieldCount>{});
+                }
+            }
+        }
+    }
+
+    bool Convert(ImageFormat sourceFormat, ImageFormat destFormat, glm::uvec2 size, const void* source,
+                 std::uint32_t sourcePitch, void* dest, std::uint32_t destPitch)
+    {
+        // The source is dispatched first, so an unhandled source is named whatever the destination.
+        return ImageFormatVisit(sourceFormat, [&](auto s) {
+            return ImageFormatVisit(destFormat, [&](auto d) {
+                using S = decltype(s);
+                using D = decltype(d);
+                if constexpr (std::is_same_v<S, D>)
+                    return false;
+                else
+                {
+                    ConvertPixels<S, D>(static_cast<const std::uint8_t*>(source), sourcePitch,
+                                        static_cast<std::uint8_t*>(dest), destPitch, size);
+                    return true;
+                }
+            });
+        });
+    }
+
+    void Fill(ImageFormat format, void* pixels, glm::uvec2 size, const glm::vec4& color)
+    {
+        ImageFormatVisit(format, [&](auto desc) {
+            using D = decltype(desc);
+            std::uint8_t pixel[D::Stride];
+            EncodePixel<D, true>(pixel, [&color]<std::size_t I>() { return color[int(I)]; });
+
+            // Write the pixel once, then double the written run until the image is full.
+            const std::uint64_t total = std::uint64_t(size.x) * size.y * D::Stride;
+            if (total == 0)
+                return;
+            auto* out = static_cast<std::uint8_t*>(pixels);
+            std::memcpy(out, pixel, D::Stride);
+            std::uint64_t written = D::Stride;
+            while (written < total)
+            {
+                const std::uint64_t chunk = std::min(written, total - written);
+                std::memcpy(out + written, out, chunk);
+                written += chunk;
+            }
+        });
+    }
+
+    namespace
+    {
+        // Stores the averaged stored value r of field I into the pixel (or its packed word).
+        template <typename D, std::size_t I>
+        inline void StoreAverage(std::uint8_t* pixel, std::uint32_t& word, float r)
+        {
+            using F = typename D::template FieldAt<I>;
+            if constexpr (F::Kind == FieldKind::F32)
+                std::memcpy(pixel + F::Pos, &r, 4);
+            else if constexpr (F::Kind == FieldKind::S8)
+                pixel[F::Pos] = std::uint8_t(std::int8_t(std::clamp(std::round(r), -128.0f, 127.0f)));
+            else
+            {
+                // Averages of stored values stay within 0..max; the clamps only guard rounding.
+                const auto v = std::uint32_t(std::clamp(r + 0.5f, 0.0f, 65535.0f));
+                if constexpr (F::Kind == FieldKind::U8)
+                    pixel[F::Pos] = std::uint8_t(std::min(v, 255u));
+                else if constexpr (F::Kind == FieldKind::U16)
+                    StoreWord<2>(pixel + F::Pos, v);
+                else
+                    word |= (v & F::Mask) << F::Pos;
+            }
+        }
+
+        template <typename D>
+        void HalvePixels(const std::uint8_t* source, glm::uvec2 sourceSize, std::uint8_t* dest, glm::uvec2 destSize)
+        {
+            const std::size_t sourcePitch = std::size_t(sourceSize.x) * D::Stride;
+            for (std::uint32_t i = 0; i < destSize.y; ++i)
+            {
+                const std::uint8_t* row0 = source + std::size_t(2 * i) * sourcePitch;
+                const std::uint8_t* row1 = row0 + sourcePitch;
+                std::uint8_t* out = dest + std::size_t(i) * destSize.x * D::Stride;
+                for (std::uint32_t j = 0; j < destSize.x; ++j, out += D::Stride)
+                {
+                    const std::uint8_t* a = row0 + std::size_t(2 * j) * D::Stride;
+                    const std::uint8_t* b = a + D::Stride;
+                    const std::uint8_t* c = row1 + std::size_t(2 * j) * D::Stride;
+                    const std::uint8_t* d = c + D::Stride;
+                    std::uint32_t word = 0;
+                    [&]<std::size_t... I>(std::index_sequence<I...>) {
+                        (
+                            [&] {
+                                using F = typename D::template FieldAt<I>;
+                                if constexpr (F::Kind == FieldKind::F32)
+                                {
+                                    const float r = (ReadStored<D, I>(a) + ReadStored<D, I>(b) + ReadStored<D, I>(c) +
+                                                     ReadStored<D, I>(d)) *
+                                                    0.25f;
+                                    std::memcpy(out + F::Pos, &r, 4);
+                                }
+                                else
+                                {
+                                    const std::int32_t sum = ReadInt<D, I>(a) + ReadInt<D, I>(b) + ReadInt<D, I>(c) + ReadInt<D, I>(d);
+                                    if constexpr (F::Kind == FieldKind::S8)
+                                        out[F::Pos] = std::uint8_t(std::int8_t(sum / 4)); // truncates toward zero
+                                    else if constexpr (F::Kind == FieldKind::U8)
+                                        out[F::Pos] = std::uint8_t(std::uint32_t(sum) >> 2);
+                                    else if constexpr (F::Kind == FieldKind::U16)
+                                        StoreWord<2>(out + F::Pos, std::uint32_t(sum) >> 2);
+                                    else
+                                        word |= ((std::uint32_t(sum) >> 2) & F::Mask) << F::Pos;
+                                }
+                            }(),
+                            ...);
+                    }(std::make_index_sequence<D::FieldCount>{});
+                    if constexpr (D::Word != 0)
+                        StoreWord<D::Word>(out, word);
+                }
+            }
+        }
+
+        // Source rows (or columns) of one destination row: [Begin, End) with the first one's
+        // partial weight. The window starts at i / n * (source - scale), so windows drift toward
+        // the start and only the first row of a window counts partially.
+        struct Window
+        {
+            std::uint32_t Begin;
+            std::uint32_t End;
+            float Start;
+            float Stop;
+
+            Window(std::uint32_t i, std::uint32_t destSide, std::uint32_t sourceSide, float scale)
+            {
+                Start = (float(i) / float(destSide)) * (float(sourceSide) - scale);
+                Stop = Start + scale;
+                Begin = std::uint32_t(std::trunc(Start));
+                const float whole = std::trunc(Stop);
+                End = std::uint32_t(whole) + (Stop != whole ? 1u : 0u);
+                End = std::min(End, sourceSide); // float rounding must never reach past the source
+            }
+
+            float Weight(std::uint32_t k) const
+            {
+                const float fromStart = float(k) + 1.0f - Start;
+                return fromStart > 1.0f ? 1.0f : std::min(fromStart, Stop - float(k));
+            }
+        };
+
+        template <typename D>
+        void BoxFilterPixels(const std::uint8_t* source, glm::uvec2 sourceSize, std::uint8_t* dest, glm::uvec2 destSize)
+        {
+            const float sx = float(sourceSize.x) / float(destSize.x);
+            const float sy = float(sourceSize.y) / float(destSize.y);
+            const std::size_t sourcePitch = std::size_t(sourceSize.x) * D::Stride;
+            for (std::uint32_t i = 0; i < destSize.y; ++i)
+            {
+                const Window rows(i, destSize.y, sourceSize.y, sy);
+                std::uint8_t* out = dest + std::size_t(i) * destSize.x * D::Stride;
+                for (std::uint32_t j = 0; j < destSize.x; ++j, out += D::Stride)
+                {
+                    const Window columns(j, destSize.x, sourceSize.x, sx);
+                    float sums[D::FieldCount] = {};
+                    float weights = 0.0f;
+                    for (std::uint32_t k = rows.Begin; k < rows.End; ++k)
+                    {
+                        const float wy = rows.Weight(k);
+                        const std::uint8_t* p = source + std::size_t(k) * sourcePitch + std::size_t(columns.Begin) * D::Stride;
+                        for (std::uint32_t c = columns.Begin; c < columns.End; ++c, p += D::Stride)
+                        {
+                            const float w = columns.Weight(c) * wy;
+                            weights += w;
+                            [&]<std::size_t... I>(std::index_sequence<I...>) {
+                                ((sums[I] += ReadStored<D, I>(p) * w), ...);
+                            }(std::make_index_sequence<D::FieldCount>{});
+                        }
+                    }
+                    std::uint32_t word = 0;
+                    [&]<std::size_t... I>(std::index_sequence<I...>) {
+                        (StoreAverage<D, I>(out, word, sums[I] / weights), ...);
+                    }(std::make_index_sequence<D::FieldCount>{});
+                    if constexpr (D::Word != 0)
+                        StoreWord<D::Word>(out, word);
+                }
+            }
+        }
+    }
+
+    void Resample(ImageFormat format, const void* source, glm::uvec2 sourceSize, void* dest, glm::uvec2 destSize)
+    {
+        ImageFormatVisit(format, [&](auto desc) {
+            using D = decltype(desc);
+            if (destSize.x == 0 || destSize.y == 0)
+                return;
+            const auto* in = static_cast<const std::uint8_t*>(source);
+            auto* out = static_cast<std::uint8_t*>(dest);
+            const float sx = float(sourceSize.x) / float(destSize.x);
+            const float sy = float(sourceSize.y) / float(destSize.y);
+            if (sx == 2.0f && sy == 2.0f)
+                HalvePixels<D>(in, sourceSize, out, destSize);
+            else
+                BoxFilterPixels<D>(in, sourceSize, out, destSize);
+        });
+    }
+}

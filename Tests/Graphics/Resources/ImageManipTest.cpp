@@ -1,0 +1,247 @@
+#include "Graphics/ImageManip.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+using namespace Graphics;
+using F = ImageFormat;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace
+{
+    Bytes Floats(std::initializer_list<float> values)
+    {
+        Bytes out(values.size() * 4);
+        std::memcpy(out.data(), values.begin(), out.size());
+        return out;
+    }
+
+    Bytes U16(std::initializer_list<std::uint16_t> values)
+    {
+        Bytes out(values.size() * 2);
+        std::memcpy(out.data(), values.begin(), out.size());
+        return out;
+    }
+
+    Bytes S8(std::initializer_list<int> values)
+    {
+        Bytes out;
+        for (int v : values)
+            out.push_back(std::uint8_t(std::int8_t(v)));
+        return out;
+    }
+
+    // Pixel strides of the 21 handled formats.
+    const std::pair<F, unsigned> Handled[] = {
+        {F::BGR_8u8u8u, 3}, {F::BGRA_8u8u8u8u, 4}, {F::I_8u, 1}, {F::I_32f, 4}, {F::IA_8u8u, 2}, {F::IA_32f32f, 8},
+        {F::R_8u, 1}, {F::R_32f, 4}, {F::RG_8u8u, 2}, {F::RG_16u16u, 4}, {F::RG_32f32f, 8}, {F::BGR_5u6u5u, 2},
+        {F::RGB_8i8i8i, 3}, {F::RGB_8u8u8u, 3}, {F::SRGB_8u8u8u, 3}, {F::RGBE_9u9u9u5u, 4}, {F::RGB_11f11f10f, 4},
+        {F::RGB_32f32f32f, 12}, {F::RGBA_8u8u8u8u, 4}, {F::SRGBA_8u8u8u8u, 4}, {F::RGBA_32f32f32f32f, 16},
+    };
+
+    Bytes Converted(F from, const Bytes& source, F to, std::size_t destBytes)
+    {
+        Bytes dest(destBytes, 0xEE);
+        EXPECT_TRUE(ImageManip::Convert(from, to, {1, 1}, source.data(), std::uint32_t(source.size()), dest.data(),
+                                        std::uint32_t(dest.size())));
+        return dest;
+    }
+
+    std::string ThrownBy(auto&& call)
+    {
+        try
+        {
+            call();
+        }
+        catch (const std::runtime_error& e)
+        {
+            return e.what();
+        }
+        return "(nothing thrown)";
+    }
+}
+
+TEST(ImageManip, ConvertsSinglePixelsByteExactly)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float signedZero = (128.0f / 255.0f) * 2.0f - 1.0f;
+    struct Case
+    {
+        const char* What;
+        F From;
+        Bytes Source;
+        F To;
+        Bytes Expected;
+    } cases[] = {
+        {"fields matched by letter", F::BGR_8u8u8u, {1, 2, 3}, F::RGB_8u8u8u, {3, 2, 1}},
+        {"intensity is not colour", F::I_8u, {77}, F::RGBA_8u8u8u8u, {0, 0, 0, 255}},
+        {"alpha carried", F::IA_8u8u, {77, 9}, F::RGBA_8u8u8u8u, {0, 0, 0, 9}},
+        {"colour is not intensity", F::RGBA_8u8u8u8u, {1, 2, 3, 200}, F::IA_8u8u, {0, 200}},
+        {"8 to 16 bit", F::R_8u, {128}, F::RG_16u16u, U16({32896, 0})},
+        {"float to 8 bit clamps and rounds", F::RGBA_32f32f32f32f, Floats({0.5f, 1.5f, -0.1f, 0.999f}), F::RGBA_8u8u8u8u, {128, 255, 0, 255}},
+        {"float to float unclamped", F::RG_32f32f, Floats({100.0f, -2.0f}), F::RGBA_32f32f32f32f, Floats({100.0f, -2.0f, 0.0f, 1.0f})},
+        {"infinities stay infinite", F::RG_32f32f, Floats({inf, -inf}), F::RGBA_32f32f32f32f, Floats({inf, -inf, 0.0f, 1.0f})},
+        {"infinities saturate unsigned", F::RG_32f32f, Floats({inf, -inf}), F::RG_8u8u, {255, 0}},
+        {"infinities saturate signed", F::RGB_32f32f32f, Floats({inf, -inf, 0.0f}), F::RGB_8i8i8i, S8({127, -128, -1})},
+        {"sRGB copies", F::SRGB_8u8u8u, {10, 200, 33}, F::RGB_8u8u8u, {10, 200, 33}},
+        {"to sRGB copies", F::RGBA_8u8u8u8u, {10, 200, 33, 7}, F::SRGBA_8u8u8u8u, {10, 200, 33, 7}},
+        {"float to signed", F::RGB_32f32f32f, Floats({-0.5f, 0.0f, 0.5f}), F::RGB_8i8i8i, S8({-64, -1, 63})},
+        {"signed to float", F::RGB_8i8i8i, S8({-128, 0, 127}), F::RGB_32f32f32f, Floats({-1.0f, signedZero, 1.0f})},
+        {"unsigned to signed", F::RGB_8u8u8u, {0, 128, 255}, F::RGB_8i8i8i, S8({-1, 64, 127})},
+        {"signed to unsigned", F::RGB_8i8i8i, S8({-128, 0, 127}), F::RGB_8u8u8u, {0, 1, 255}},
+        {"to 5-6-5 word", F::RGB_8u8u8u, {10, 20, 30}, F::BGR_5u6u5u, U16({4 | 5 << 5 | 1 << 11})},
+        {"packed fields are unorm", F::RGBA_8u8u8u8u, {255, 0, 255, 0}, F::RGBE_9u9u9u5u, U16({0x01FF, 0x07FC})},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(Converted(c.From, c.Source, c.To, c.Expected.size()), c.Expected);
+    }
+
+    // 16-bit to 8-bit rounds: 128 -> 0, 129 -> 1, 32768 -> 128.
+    const Bytes wide = U16({128, 0, 129, 0, 32768, 0});
+    Bytes narrow(3);
+    ImageManip::Convert(F::RG_16u16u, F::R_8u, {3, 1}, wide.data(), 12, narrow.data(), 3);
+    EXPECT_EQ(narrow, (Bytes{0, 1, 128}));
+
+    // Unsigned 2 through signed and back gives 3.
+    const Bytes two{2, 2, 2};
+    Bytes back(3);
+    const Bytes viaSigned = Converted(F::RGB_8u8u8u, two, F::RGB_8i8i8i, 3);
+    ImageManip::Convert(F::RGB_8i8i8i, F::RGB_8u8u8u, {1, 1}, viaSigned.data(), 3, back.data(), 3);
+    EXPECT_EQ(back[0], 3);
+}
+
+TEST(ImageManip, ConvertHonoursPitchesAndTouchesNothingElse)
+{
+    // Equal formats: false and nothing written.
+    Bytes source{1, 2, 3, 4};
+    Bytes dest(4, 0xEE);
+    EXPECT_FALSE(ImageManip::Convert(F::RGBA_8u8u8u8u, F::RGBA_8u8u8u8u, {1, 1}, source.data(), 4, dest.data(), 4));
+    EXPECT_EQ(dest, Bytes(4, 0xEE));
+    // Empty images: true and nothing written.
+    EXPECT_TRUE(ImageManip::Convert(F::RGBA_8u8u8u8u, F::BGRA_8u8u8u8u, {0, 5}, source.data(), 4, dest.data(), 4));
+    EXPECT_EQ(dest, Bytes(4, 0xEE));
+
+    // 2x2 with gaps after each row on both sides.
+    const Bytes rows{1, 2, 3, 4, 5, 6, 0x77, 7, 8, 9, 10, 11, 12, 0x77};
+    Bytes out(2 * 8, 0xEE);
+    EXPECT_TRUE(ImageManip::Convert(F::RGB_8u8u8u, F::BGR_8u8u8u, {2, 2}, rows.data(), 7, out.data(), 8));
+    EXPECT_EQ(out, (Bytes{3, 2, 1, 6, 5, 4, 0xEE, 0xEE, 9, 8, 7, 12, 11, 10, 0xEE, 0xEE}));
+}
+
+TEST(ImageManip, EveryFormatPairConvertsWithinItsBuffers)
+{
+    // Exactly-sized buffers: a wrong stride in any of the 420 loops trips the sanitizer.
+    const glm::uvec2 size{3, 2};
+    for (const auto& [from, fromStride] : Handled)
+    {
+        Bytes source(size.x * size.y * fromStride);
+        for (std::size_t i = 0; i < source.size(); ++i)
+            source[i] = std::uint8_t(i * 37 + 11);
+        if (from == F::I_32f || from == F::IA_32f32f || from == F::R_32f || from == F::RG_32f32f || from == F::RGB_32f32f32f ||
+            from == F::RGBA_32f32f32f32f)
+            for (std::size_t i = 0; i < source.size(); i += 4)
+            {
+                const float v = float(i) / 16.0f;
+                std::memcpy(&source[i], &v, 4);
+            }
+        for (const auto& [to, toStride] : Handled)
+        {
+            Bytes dest(size.x * size.y * toStride);
+            EXPECT_EQ(ImageManip::Convert(from, to, size, source.data(), size.x * fromStride, dest.data(), size.x * toStride),
+                      from != to);
+        }
+    }
+}
+
+TEST(ImageManip, UnhandledFormatsThrowBeforeTouchingPixels)
+{
+    Bytes pixels(64, 0xEE);
+    const std::string prefix = "Graphics::ImageManip::ImageFormatVisit(): Missing case for ";
+    EXPECT_EQ(ThrownBy([&] { ImageManip::Convert(F::RG_16f16f, F::DXT1, {1, 1}, pixels.data(), 4, pixels.data(), 4); }),
+              prefix + "ImageFormat::RG_16f16f");
+    EXPECT_EQ(ThrownBy([&] { ImageManip::Convert(F::RGBA_8u8u8u8u, F::DXT1, {1, 1}, pixels.data(), 4, pixels.data(), 4); }),
+              prefix + "ImageFormat::DXT1");
+    EXPECT_EQ(ThrownBy([&] { ImageManip::Convert(F::Invalid, F::Invalid, {1, 1}, pixels.data(), 4, pixels.data(), 4); }),
+              prefix + "ImageFormat::Invalid");
+    EXPECT_EQ(ThrownBy([&] { ImageManip::Fill(F::Invalid, pixels.data(), {1, 1}, glm::vec4(1.0f)); }), prefix + "ImageFormat::Invalid");
+    EXPECT_EQ(ThrownBy([&] { ImageManip::Fill(F(99), pixels.data(), {1, 1}, glm::vec4(1.0f)); }), prefix + "ImageFormat(99)");
+    EXPECT_EQ(ThrownBy([&] { ImageManip::Resample(F::RG_16f16f, pixels.data(), {2, 2}, pixels.data(), {1, 1}); }),
+              prefix + "ImageFormat::RG_16f16f");
+    EXPECT_EQ(pixels, Bytes(64, 0xEE));
+}
+
+TEST(ImageManip, FillEncodesTheColourPositionally)
+{
+    struct Case
+    {
+        F Format;
+        glm::vec4 Color;
+        Bytes Pixel;
+    } cases[] = {
+        {F::BGRA_8u8u8u8u, {0.1f, 0.2f, 0.6f, 0.9f}, {26, 51, 153, 230}},
+        {F::IA_8u8u, {0.1f, 0.2f, 0.6f, 0.9f}, {26, 51}},
+        {F::RGBA_8u8u8u8u, {1.0f, 0.5f, 0.0f, 2.0f}, {255, 128, 0, 255}},
+        {F::BGR_8u8u8u, {1.0f, 0.0f, 0.0f, 0.0f}, {255, 0, 0}},
+        // Signed fill keeps 0 at 0 and 1 / -1 at 127 / -127.
+        {F::RGB_8i8i8i, {0.0f, 1.0f, -1.0f, 0.0f}, S8({0, 127, -127})},
+        {F::RGB_8i8i8i, {0.5f, -3.0f, 3.0f, 0.0f}, S8({64, -127, 127})},
+        {F::RGBE_9u9u9u5u, {1.0f, 0.0f, 0.0f, 1.0f}, U16({0x01FF, 0xF800})},
+        {F::BGR_5u6u5u, {1.0f, 0.0f, 0.0f, 0.0f}, U16({0x001F})},
+        {F::IA_32f32f, {0.25f, 3.0f, 9.0f, 9.0f}, Floats({0.25f, 3.0f})},
+        {F::RG_16u16u, {1.0f, 0.5f, 0.0f, 0.0f}, U16({65535, 32768})},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.Format);
+        const std::size_t stride = c.Pixel.size();
+        Bytes image(3 * 2 * stride + 1, 0xEE); // one guard byte
+        ImageManip::Fill(c.Format, image.data(), {3, 2}, c.Color);
+        for (std::size_t p = 0; p < 6; ++p)
+            EXPECT_EQ(Bytes(image.begin() + p * stride, image.begin() + (p + 1) * stride), c.Pixel) << "pixel " << p;
+        EXPECT_EQ(image.back(), 0xEE) << "exactly six pixels";
+    }
+}
+
+TEST(ImageManip, ResampleBoxFilter)
+{
+    auto resample8 = [](Bytes source, glm::uvec2 from, glm::uvec2 to) {
+        Bytes out(to.x * to.y);
+        ImageManip::Resample(F::R_8u, source.data(), from, out.data(), to);
+        return out;
+    };
+    EXPECT_EQ(resample8({1, 2, 3, 4}, {2, 2}, {1, 1}), Bytes{2}) << "exact halving truncates 2.5";
+    EXPECT_EQ(resample8({1, 2, 3, 4, 5, 6, 7, 8, 9}, {3, 3}, {1, 1}), Bytes{5});
+    EXPECT_EQ(resample8({1, 2, 3, 4, 5, 6, 7, 8, 10}, {3, 3}, {1, 1}), Bytes{5});
+    // Windows [0, 2.5) and [1.25, 3.75): the last source column is in neither.
+    EXPECT_EQ(resample8({0, 10, 20, 30, 40}, {5, 1}, {2, 1}), (Bytes{10, 21}));
+    // At scale 1 the windows drift too: column j starts at 0.8 j.
+    EXPECT_EQ(resample8({0, 10, 20, 30, 40}, {5, 1}, {5, 1}), (Bytes{0, 8, 17, 26, 36}));
+
+    const Bytes nine = Floats({1, 2, 3, 4, 5, 6, 7, 8, 10});
+    float mean = 0.0f;
+    ImageManip::Resample(F::R_32f, nine.data(), {3, 3}, &mean, {1, 1});
+    EXPECT_FLOAT_EQ(mean, 46.0f / 9.0f);
+
+    const Bytes pairs = Floats({1, 10, 2, 20, 3, 30, 4, 40});
+    float rg[2] = {};
+    ImageManip::Resample(F::RG_32f32f, pairs.data(), {2, 2}, rg, {1, 1});
+    EXPECT_EQ(rg[0], 2.5f);
+    EXPECT_EQ(rg[1], 25.0f);
+
+    // Signed halving truncates toward zero; packed fields average separately.
+    const Bytes signedBlock = S8({-1, 0, 0, -2, 0, 0, -2, 0, 0, -2, 0, 0});
+    Bytes signedOut(3);
+    ImageManip::Resample(F::RGB_8i8i8i, signedBlock.data(), {2, 2}, signedOut.data(), {1, 1});
+    EXPECT_EQ(std::int8_t(signedOut[0]), -1);
+    const Bytes words = U16({0x001F, 0x001F, 0xF800, 0xF800}); // blue 31 twice, red 31 twice
+    std::uint16_t word = 0;
+    ImageManip::Resample(F::BGR_5u6u5u, words.data(), {2, 2}, &word, {1, 1});
+    EXPECT_EQ(word, (15 << 11) | 15);
+}

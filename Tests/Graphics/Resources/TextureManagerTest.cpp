@@ -1,0 +1,122 @@
+#include "Graphics/TextureConfigDataEmpty.h"
+#include "Graphics/TextureConfigFile.h"
+#include "Graphics/TextureManager.h"
+
+#include "Common/LogCapture.h"
+#include "Utility/ConVar.h"
+
+#include "Serialization/Value.h"
+
+#include <gtest/gtest.h>
+
+using namespace Graphics;
+using State = ResourceLoadState;
+
+namespace
+{
+    std::shared_ptr<TextureConfigDataEmpty> Blank(std::string_view name, glm::uvec3 resolution)
+    {
+        auto config = std::make_shared<TextureConfigDataEmpty>();
+        config->Name = Utility::PooledString(name);
+        config->m_Format = ImageFormat::RGBA_8u8u8u8u;
+        config->m_MipCount = 1;
+        config->m_Resolution = resolution;
+        config->LazyLoad = false;
+        return config;
+    }
+
+    class TextureManagerTest : public testing::Test
+    {
+    protected:
+        TextureManagerTest() : manager(CreateTextureManager()) {}
+        ~TextureManagerTest() override
+        {
+            Utility::FindConVar("resource_expiration_time")->Set("10");
+            manager.ShutdownAll();
+            DestroyTextureManager();
+        }
+        TextureManager& manager;
+    };
+}
+
+TEST_F(TextureManagerTest, ImagePathsShareOneLazyResource)
+{
+    const Texture a(std::make_shared<TextureConfigFile>("missing.png"), ResourceCreateMode::GetOrCreate);
+    auto other = std::make_shared<TextureConfigFile>("missing.png");
+    other->NoMips = true; // ignored: the name exists
+    const Texture b(other, ResourceCreateMode::GetOrCreate);
+    EXPECT_TRUE(a == b);
+    EXPECT_EQ(a.GetSharedData()->GetAtom(false)->State, State::Expired) << "no data until first touched";
+
+    manager.m_ErrorTextureData = std::make_shared<TextureData>("__ErrorTexture");
+    TestSupport::LogCapture log;
+    EXPECT_EQ(a.GetSnapshot().State, State::Reloading);
+    manager.WaitForLoad(a.GetSharedData());
+    const auto snapshot = a.GetTypedSnapshot();
+    EXPECT_EQ(snapshot.State, State::Failed);
+    EXPECT_EQ(snapshot.Data, manager.m_ErrorTextureData) << "a texture that cannot be made draws as the error texture";
+    EXPECT_TRUE(log.Contains(Utility::LogLevelError, "Failed to create texture \"missing.png\", defaulting to error texture"));
+}
+
+TEST_F(TextureManagerTest, CountsTheBytesOfLiveTextureData)
+{
+    const std::uint64_t before = manager.m_AllocatedBytes.load();
+    const Texture texture(Blank("blank", {4, 4, 2}), ResourceCreateMode::Replace);
+    manager.WaitForAllLoads();
+    {
+        const auto snapshot = texture.GetTypedSnapshot();
+        ASSERT_EQ(snapshot.State, State::Loaded);
+        EXPECT_EQ(snapshot.Data->m_ByteSize, 4u * 4 * 4 * 2);
+        EXPECT_EQ(manager.m_AllocatedBytes.load(), before + 128);
+    }
+    Utility::FindConVar("resource_expiration_time")->Set("0");
+    manager.ExpireUnusedResources();
+    EXPECT_EQ(texture.GetSharedData()->GetAtom(false)->State, State::Expired);
+    EXPECT_EQ(manager.m_AllocatedBytes.load(), before);
+
+    // Replace if different: an equal blank stays, a bigger one reloads.
+    EXPECT_TRUE(Texture(Blank("blank", {4, 4, 2}), ResourceCreateMode::ReplaceIfDifferent) == texture);
+    manager.WaitForAllLoads();
+    Texture(Blank("blank", {8, 8, 1}), ResourceCreateMode::ReplaceIfDifferent);
+    manager.WaitForAllLoads();
+    EXPECT_EQ(texture.GetTypedSnapshot().Data->m_ByteSize, 256u);
+}
+
+TEST_F(TextureManagerTest, LoadedTexturesOutsideTheTablesAndMissingManager)
+{
+    auto config = Blank("outside", {1, 1, 1});
+    const Texture loaded(manager, config, std::make_shared<TextureData>(config->Name));
+    EXPECT_EQ(loaded.GetSnapshot().State, State::Loaded);
+    EXPECT_EQ(manager.FindResource("outside"), nullptr);
+    const Texture failed(manager, config, nullptr);
+    EXPECT_EQ(failed.GetSnapshot().State, State::Failed);
+
+    EXPECT_FALSE(manager.m_ErrorTexture);
+    EXPECT_STREQ(TextureManager::GetCCLUTName(TextureManager::CCLUT::Monochrome), "Monochrome");
+    EXPECT_EQ(TextureManager::GetTextureFolder(), std::filesystem::path("Assets") / "textures");
+
+    manager.ShutdownAll();
+    DestroyTextureManager();
+    EXPECT_FALSE(HasTextureManager());
+    EXPECT_THROW(Texture(Blank("late", {1, 1, 1}), ResourceCreateMode::GetOrCreate), std::bad_function_call);
+    EXPECT_THROW(GetTextureManager(), std::bad_optional_access);
+    CreateTextureManager(); // for the fixture's tear-down
+}
+
+TEST_F(TextureManagerTest, TextureReferencesInJson)
+{
+    using Serialization::Value;
+    const auto& type = Utility::TypeInfoOf<Texture>().GetTypeData();
+    Texture first, second;
+    EXPECT_EQ(type.Deserialize(&first, Value("UI/icon.png")), 0);
+    EXPECT_EQ(type.Deserialize(&second, Value("UI/icon.png")), 0);
+    EXPECT_TRUE(first == second) << "the same reference read twice shares one resource";
+
+    Value out;
+    EXPECT_EQ(type.Serialize(&first, out), 0);
+    EXPECT_EQ(out.GetString(), "UI/icon.png");
+
+    Texture untouched;
+    EXPECT_EQ(type.Deserialize(&untouched, Value(3.0)), 2);
+    EXPECT_TRUE(untouched.IsEmpty());
+}
