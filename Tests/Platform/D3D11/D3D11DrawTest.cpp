@@ -98,8 +98,7 @@ namespace D3D11Test
     {
         Com<ID3D11Texture2D> target;
         Com<ID3D11RenderTargetView> view;
-        MakeTarget(DXGI_FORMAT_R8G8B8A8_UNORM, 8, 8, target, view);
-        BindPipeline(view.Get(), nullptr, 8, 8);
+        MakeBoundTarget(DXGI_FORMAT_R8G8B8A8_UNORM, 8, 8, target, view);
         m_Context->RSSetState(nullptr); // default: cull back faces, clockwise is front
         const float black[4] = {0, 0, 0, 0};
         m_Context->ClearRenderTargetView(view.Get(), black);
@@ -233,8 +232,7 @@ namespace D3D11Test
 
         Com<ID3D11Texture2D> target;
         Com<ID3D11RenderTargetView> view;
-        MakeTarget(DXGI_FORMAT_R32G32B32A32_FLOAT, 16, 16, target, view);
-        BindPipeline(view.Get(), nullptr, 16, 16);
+        MakeBoundTarget(DXGI_FORMAT_R32G32B32A32_FLOAT, 16, 16, target, view);
         ID3D11ShaderResourceView* views[] = {m_White.Get(), arrayView.Get(), volumeView.Get()};
         m_Context->PSSetShaderResources(0, 3, views);
 
@@ -274,8 +272,7 @@ namespace D3D11Test
     {
         Com<ID3D11Texture2D> target;
         Com<ID3D11RenderTargetView> view;
-        MakeTarget(DXGI_FORMAT_R8G8B8A8_UNORM, 8, 8, target, view);
-        BindPipeline(view.Get(), nullptr, 8, 8);
+        MakeBoundTarget(DXGI_FORMAT_R8G8B8A8_UNORM, 8, 8, target, view);
         // Each draw re-fills the same dynamic vertex buffer; the second must not see the first.
         DrawQuad(-1, -1, 1, 1, 0, k_Red);
         DrawQuad(-1, -1, 0, 1, 0, k_Blue);
@@ -332,8 +329,7 @@ namespace D3D11Test
         ASSERT_TRUE(textureView);
         Com<ID3D11Texture2D> target;
         Com<ID3D11RenderTargetView> view;
-        MakeTarget(DXGI_FORMAT_R8G8B8A8_UNORM, 8, 8, target, view);
-        BindPipeline(view.Get(), nullptr, 8, 8);
+        MakeBoundTarget(DXGI_FORMAT_R8G8B8A8_UNORM, 8, 8, target, view);
         ID3D11ShaderResourceView* srv = textureView.Get();
         m_Context->PSSetShaderResources(0, 1, &srv);
         ID3D11SamplerState* s = sampler.Get();
@@ -580,8 +576,7 @@ namespace D3D11Test
 
         Com<ID3D11Texture2D> target;
         Com<ID3D11RenderTargetView> view;
-        MakeTarget(DXGI_FORMAT_R8G8B8A8_UNORM, 8, 8, target, view);
-        BindPipeline(view.Get(), nullptr, 8, 8);
+        MakeBoundTarget(DXGI_FORMAT_R8G8B8A8_UNORM, 8, 8, target, view);
         m_Context->IASetInputLayout(layout.Get());
         ID3D11Buffer* buffers[] = {vb.Get(), defaults.Get()};
         const UINT strides[] = {sizeof(Vertex), 16}, offsets[] = {0, 0};
@@ -617,8 +612,7 @@ namespace D3D11Test
 
         Com<ID3D11Texture2D> target;
         Com<ID3D11RenderTargetView> view;
-        MakeTarget(DXGI_FORMAT_R8G8B8A8_UNORM_SRGB, 4, 4, target, view);
-        BindPipeline(view.Get(), nullptr, 4, 4);
+        MakeBoundTarget(DXGI_FORMAT_R8G8B8A8_UNORM_SRGB, 4, 4, target, view);
         ID3D11ShaderResourceView* views[] = {srv.Get()};
         m_Context->PSSetShaderResources(0, 1, views);
         const float white[4] = {1, 1, 1, 1};
@@ -658,8 +652,7 @@ namespace D3D11Test
         }
         Com<ID3D11Texture2D> target;
         Com<ID3D11RenderTargetView> view;
-        MakeTarget(DXGI_FORMAT_R32G32B32A32_FLOAT, 4, 4, target, view);
-        BindPipeline(view.Get(), nullptr, 4, 4);
+        MakeBoundTarget(DXGI_FORMAT_R32G32B32A32_FLOAT, 4, 4, target, view);
         m_Context->PSSetShader(ps.Get(), nullptr, 0);
         ID3D11ShaderResourceView* bound[] = {views[0].Get(), views[1].Get()};
         m_Context->PSSetShaderResources(3, 2, bound);

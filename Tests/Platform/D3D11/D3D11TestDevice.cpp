@@ -158,6 +158,13 @@ namespace D3D11Test
         ASSERT_EQ(m_Device->CreateRenderTargetView(texture.Get(), nullptr, view.Out()), S_OK);
     }
 
+    void DeviceTest::MakeBoundTarget(DXGI_FORMAT format, UINT width, UINT height, Com<ID3D11Texture2D>& texture,
+                                     Com<ID3D11RenderTargetView>& view)
+    {
+        MakeTarget(format, width, height, texture, view);
+        BindPipeline(view.Get(), nullptr, width, height);
+    }
+
     void DeviceTest::BindPipeline(ID3D11RenderTargetView* target, ID3D11DepthStencilView* depth, UINT width,
                                   UINT height)
     {

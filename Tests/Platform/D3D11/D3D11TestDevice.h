@@ -61,6 +61,9 @@ namespace D3D11Test
         // A render target of the given format with its view.
         void MakeTarget(DXGI_FORMAT format, UINT width, UINT height, Com<ID3D11Texture2D>& texture,
                         Com<ID3D11RenderTargetView>& view);
+        // MakeTarget, then BindPipeline onto it without depth.
+        void MakeBoundTarget(DXGI_FORMAT format, UINT width, UINT height, Com<ID3D11Texture2D>& texture,
+                             Com<ID3D11RenderTargetView>& view);
         // Binds the test stages, layout, states of cull none, viewport of the target size.
         void BindPipeline(ID3D11RenderTargetView* target, ID3D11DepthStencilView* depth, UINT width, UINT height);
         void SetVertexParams(const VertexParams& params);
