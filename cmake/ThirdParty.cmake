@@ -7,3 +7,5 @@ target_include_directories(rc_thirdparty_headers SYSTEM INTERFACE
 target_compile_definitions(rc_thirdparty_headers INTERFACE
   GLM_FORCE_CXX17
   RAPIDJSON_HAS_STDSTRING=1)
+
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)

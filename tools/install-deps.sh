@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   libsdl2-dev rapidjson-dev libglm-dev libstb-dev libimgui-dev libconcurrentqueue-dev
-  libepoxy-dev glslang-tools spirv-cross
+  libepoxy-dev glslang-tools spirv-cross python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libegl-mesa0 libegl1 libgl1-mesa-dri libgles2
   fonts-dejavu-core

@@ -3,6 +3,9 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Components/Cheats.h"
 
+#include "Engine/Components/AI.h"
+#include "Engine/GameObjectStore.h"
+
 namespace Engine::Cheats
 {
     Utility::ConVar one_hit_kill("one_hit_kill", "0");
@@ -14,9 +17,8 @@ namespace Engine::Cheats
         // Flags every enemy (object with an Engine::AI) for removal at the next "CheckDestroy".
         void KillEnemies(const std::string&)
         {
-            // With the enemy component:
-            // for (std::uint64_t id : CollectObjectsWith<AI>())
-            //     GetGameObject(id).SetDestroyFlag(true);
+            for (std::uint64_t id : CollectObjectsWith<AI>())
+                GetGameObject(id).SetDestroyFlag(true);
         }
 
         Utility::ConCommand kill_enemies("kill_enemies", Utility::ConCommand::ArgsHandler(KillEnemies));

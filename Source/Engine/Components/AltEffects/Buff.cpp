@@ -1,0 +1,19 @@
+#include "Utility/ExecutableTimestamp.h"
+UTILITY_UNIT_TIMESTAMP()
+
+#include "Engine/Components/AltEffects/Buff.h"
+
+namespace Engine::AltEffects
+{
+    Buff::Buff(float time, float damageMultiplier, float knockbackMultiplier, float speedMultiplier, float healthRegain)
+        : TimeLeft(time), DamageMultiplier(damageMultiplier), KnockbackMultiplier(knockbackMultiplier),
+          SpeedMultiplier(speedMultiplier), HealthRegain(healthRegain)
+    {
+        AddEventHandler(Events::LogicUpdate, [](Buff& buff, const Event& event) { buff.OnLogicUpdate(event); });
+    }
+
+    void Buff::OnLogicUpdate(const Event& /*event*/)
+    {
+        // Each frame's countdown and the remove flag at its end arrive here.
+    }
+} // namespace Engine::AltEffects

@@ -1,0 +1,34 @@
+#pragma once
+// Engine::Bomb: a lit bomb that pulses in size faster as its fuse (the object's Health) burns
+// down. Its pulse is a scale modifier on the owner's Transform, keyed by this type. Main thread.
+#include "Engine/BaseComponent.h"
+#include "Utility/ReflectTypeInfo.h"
+
+#include <string_view>
+
+namespace Engine
+{
+    class Bomb : public BaseComponent<Bomb>
+    {
+    public:
+        static constexpr std::string_view TypeName = "class Engine::Bomb";
+
+        Bomb(float bulgeSize = 0.0f, float bulgeSpeed = 0.0f);
+
+        float BulgeSize;
+        float BulgeSpeed;
+        // Kept with the bomb for level designers; nothing reads them at run time.
+        float CameraShakeTime = 0.0f;
+        float CameraShakeAmount = 0.0f;
+        // Seconds since the bomb started burning.
+        float BurningTime = 0.0f;
+
+    private:
+        // "Init": the owner is checked for a Transform.
+        void OnInit(const Event& event);
+        // "LogicUpdate" with the frame time: the pulse and the fuse sound.
+        void OnLogicUpdate(const Event& event);
+    };
+} // namespace Engine
+
+UTILITY_REFLECT_DECLARE(Engine::Bomb)

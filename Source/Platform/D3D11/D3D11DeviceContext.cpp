@@ -1,0 +1,1020 @@
+#include "Utility/ExecutableTimestamp.h"
+UTILITY_UNIT_TIMESTAMP()
+
+#include "Platform/D3D11/D3D11DeviceContext.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace D3D11Layer
+{
+    namespace
+    {
+        constexpr D3D11_RASTERIZER_DESC k_DefaultRasterizer{
+            D3D11_FILL_SOLID, D3D11_CULL_BACK, FALSE, 0, 0.0f, 0.0f, TRUE, FALSE, FALSE, FALSE};
+        constexpr D3D11_DEPTH_STENCILOP_DESC k_DefaultStencilOp{D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP,
+                                                                D3D11_STENCIL_OP_KEEP, D3D11_COMPARISON_ALWAYS};
+        constexpr D3D11_DEPTH_STENCIL_DESC k_DefaultDepthStencil{
+            TRUE, D3D11_DEPTH_WRITE_MASK_ALL, D3D11_COMPARISON_LESS, FALSE, 0xff,
+            0xff, k_DefaultStencilOp,         k_DefaultStencilOp};
+        D3D11_BLEND_DESC MakeDefaultBlend()
+        {
+            D3D11_BLEND_DESC d{};
+            for (D3D11_RENDER_TARGET_BLEND_DESC& rt : d.RenderTarget)
+                rt = {FALSE,           D3D11_BLEND_ONE,  D3D11_BLEND_ZERO,   D3D11_BLEND_OP_ADD,
+                      D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_COLOR_WRITE_ENABLE_ALL};
+            return d;
+        }
+        const D3D11_BLEND_DESC k_DefaultBlend = MakeDefaultBlend();
+
+        // UTF-16 event names to UTF-8 for GL.
+        std::string Narrow(LPCWSTR text)
+        {
+            std::string out;
+            if (!text)
+                return out;
+            for (const char16_t* p = text; *p; ++p)
+            {
+                std::uint32_t c = *p;
+                if (c >= 0xd800 && c < 0xdc00 && p[1] >= 0xdc00 && p[1] < 0xe000)
+                    c = 0x10000 + ((c - 0xd800) << 10) + (*++p - 0xdc00);
+                if (c < 0x80)
+                    out += static_cast<char>(c);
+                else if (c < 0x800)
+                    out += {static_cast<char>(0xc0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3f))};
+                else if (c < 0x10000)
+                    out += {static_cast<char>(0xe0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3f)),
+                            static_cast<char>(0x80 | (c & 0x3f))};
+                else
+                    out += {static_cast<char>(0xf0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3f)),
+                            static_cast<char>(0x80 | ((c >> 6) & 0x3f)), static_cast<char>(0x80 | (c & 0x3f))};
+            }
+            return out;
+        }
+
+        // GL_POINTS is 0, so an unusable topology is k_NoMode.
+        constexpr GLenum k_NoMode = 0xffffffffu;
+        GLenum ModeOf(D3D11_PRIMITIVE_TOPOLOGY topology)
+        {
+            switch (topology)
+            {
+            case D3D11_PRIMITIVE_TOPOLOGY_POINTLIST:
+                return GL_POINTS;
+            case D3D11_PRIMITIVE_TOPOLOGY_LINELIST:
+                return GL_LINES;
+            case D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP:
+                return GL_LINE_STRIP;
+            case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST:
+                return GL_TRIANGLES;
+            case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP:
+                return GL_TRIANGLE_STRIP;
+            default:
+                return k_NoMode;
+            }
+        }
+    } // namespace
+
+    DeviceContext::DeviceContext(Device& device)
+        : ComImpl("ID3D11DeviceContext", D3D11_MESSAGE_ID_LIVE_CONTEXT), m_Device(device)
+    {
+        glCreateFramebuffers(1, &m_DrawFbo);
+        glCreateFramebuffers(1, &m_ClearFbo);
+        glCreateFramebuffers(1, &m_ReadFbo);
+        glCreateProgramPipelines(1, &m_Pipeline);
+        glCreateVertexArrays(1, &m_EmptyVao);
+        glBindProgramPipeline(m_Pipeline);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_DrawFbo);
+        // Direct3D's conventions: top-left origin of render targets, depth 0..1.
+        glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+        // Writes to sRGB views are encoded, as Direct3D does for *_SRGB render targets.
+        glEnable(GL_FRAMEBUFFER_SRGB);
+        glEnable(GL_PROGRAM_POINT_SIZE);
+        device.LabelGL(GL_FRAMEBUFFER, m_DrawFbo, "D3D11 layer: draw framebuffer");
+    }
+
+    DeviceContext::~DeviceContext()
+    {
+        ClearState();
+        glDeleteFramebuffers(1, &m_DrawFbo);
+        glDeleteFramebuffers(1, &m_ClearFbo);
+        glDeleteFramebuffers(1, &m_ReadFbo);
+        glDeleteProgramPipelines(1, &m_Pipeline);
+        glDeleteVertexArrays(1, &m_EmptyVao);
+    }
+
+    void DeviceContext::GetDevice(ID3D11Device** device)
+    {
+        if (!device)
+            return;
+        m_Device.AddRefImpl();
+        *device = &m_Device;
+    }
+
+    void DeviceContext::Post(D3D11_MESSAGE_CATEGORY category, D3D11_MESSAGE_SEVERITY severity, D3D11_MESSAGE_ID id,
+                             const char* text)
+    {
+        m_Device.Post(category, severity, id, text);
+    }
+
+    // ------------------------------------------------------------------------------------------
+    // Input assembler
+    void DeviceContext::IASetInputLayout(ID3D11InputLayout* layout)
+    {
+        if (m_Layout.Get() == layout)
+            return;
+        m_Layout.Assign(static_cast<InputLayout*>(layout));
+        m_InputDirty = true;
+    }
+
+    void DeviceContext::IASetVertexBuffers(UINT startSlot, UINT count, ID3D11Buffer* const* buffers,
+                                           const UINT* strides, const UINT* offsets)
+    {
+        if (startSlot >= m_VertexBuffers.size() || count > m_VertexBuffers.size() - startSlot)
+        {
+            Post(D3D11_MESSAGE_CATEGORY_STATE_SETTING, D3D11_MESSAGE_SEVERITY_ERROR,
+                 D3D11_MESSAGE_ID_DEVICE_IASETVERTEXBUFFERS_BUFFERS_EMPTY,
+                 "ID3D11DeviceContext::IASetVertexBuffers: slot range beyond the 32 input slots; call dropped.");
+            return;
+        }
+        for (UINT i = 0; i < count; ++i)
+        {
+            VertexBinding& b = m_VertexBuffers[startSlot + i];
+            Buffer* buffer = buffers ? static_cast<Buffer*>(buffers[i]) : nullptr;
+            if (buffer && !(buffer->Desc().BindFlags & D3D11_BIND_VERTEX_BUFFER))
+            {
+                Post(D3D11_MESSAGE_CATEGORY_STATE_SETTING, D3D11_MESSAGE_SEVERITY_ERROR,
+                     D3D11_MESSAGE_ID_DEVICE_IASETVERTEXBUFFERS_BUFFERS_EMPTY,
+                     "ID3D11DeviceContext::IASetVertexBuffers: a buffer without D3D11_BIND_VERTEX_BUFFER is bound as "
+                     "null.");
+                buffer = nullptr;
+            }
+            const UINT stride = strides ? strides[i] : 0, offset = offsets ? offsets[i] : 0;
+            if (b.Buf.Get() == buffer && b.Stride == stride && b.Offset == offset)
+                continue;
+            b.Buf.Assign(buffer);
+            b.Stride = stride;
+            b.Offset = offset;
+            m_InputDirty = true;
+        }
+    }
+
+    void DeviceContext::IASetIndexBuffer(ID3D11Buffer* buffer, DXGI_FORMAT format, UINT offset)
+    {
+        Buffer* b = static_cast<Buffer*>(buffer);
+        if (b && (!(b->Desc().BindFlags & D3D11_BIND_INDEX_BUFFER) ||
+                  (format != DXGI_FORMAT_R16_UINT && format != DXGI_FORMAT_R32_UINT)))
+        {
+            Post(D3D11_MESSAGE_CATEGORY_STATE_SETTING, D3D11_MESSAGE_SEVERITY_ERROR,
+                 D3D11_MESSAGE_ID_DEVICE_IASETINDEXBUFFER_FORMAT_INVALID,
+                 "ID3D11DeviceContext::IASetIndexBuffer: the buffer lacks D3D11_BIND_INDEX_BUFFER or the format is "
+                 "not R16_UINT/R32_UINT; bound as null.");
+            b = nullptr;
+        }
+        m_IndexBuffer.Assign(b);
+        m_IndexType = format == DXGI_FORMAT_R32_UINT ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+        m_IndexSize = format == DXGI_FORMAT_R32_UINT ? 4 : 2;
+        m_IndexOffset = offset;
+        m_InputDirty = true;
+    }
+
+    void DeviceContext::IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY topology) { m_Topology = topology; }
+
+    // ------------------------------------------------------------------------------------------
+    // Shader stages
+    void DeviceContext::VSSetShader(ID3D11VertexShader* shader, ID3D11ClassInstance* const*, UINT)
+    {
+        if (m_VS.Get() == shader)
+            return;
+        m_VS.Assign(static_cast<VertexShader*>(shader));
+        m_ProgramDirty = m_UnitsDirty = true;
+    }
+
+    void DeviceContext::GSSetShader(ID3D11GeometryShader* shader, ID3D11ClassInstance* const*, UINT)
+    {
+        if (m_GS.Get() == shader)
+            return;
+        m_GS.Assign(static_cast<GeometryShader*>(shader));
+        m_ProgramDirty = m_UnitsDirty = true;
+    }
+
+    void DeviceContext::PSSetShader(ID3D11PixelShader* shader, ID3D11ClassInstance* const*, UINT)
+    {
+        if (m_PS.Get() == shader)
+            return;
+        m_PS.Assign(static_cast<PixelShader*>(shader));
+        m_ProgramDirty = m_UnitsDirty = true;
+    }
+
+    Shader* DeviceContext::StageShader(Stage stage) const
+    {
+        switch (stage)
+        {
+        case Stage::Vertex:
+            return m_VS.Get();
+        case Stage::Geometry:
+            return m_GS.Get();
+        default:
+            return m_PS.Get();
+        }
+    }
+
+    bool DeviceContext::IsBoundAsTarget(const Texture& texture) const
+    {
+        for (const Ref<RenderTargetView>& t : m_Targets)
+            if (t && &t->Tex() == &texture)
+                return true;
+        return m_Depth && &m_Depth->Tex() == &texture;
+    }
+
+    void DeviceContext::SetShaderResources(Stage stage, UINT start, UINT count, ID3D11ShaderResourceView* const* views)
+    {
+        StageState& s = m_Stages[static_cast<UINT>(stage)];
+        if (start >= s.Views.size() || count > s.Views.size() - start)
+        {
+            Post(D3D11_MESSAGE_CATEGORY_STATE_SETTING, D3D11_MESSAGE_SEVERITY_ERROR,
+                 D3D11_MESSAGE_ID_DEVICE_PSSETSHADERRESOURCES_VIEWS_EMPTY,
+                 "ID3D11DeviceContext::SetShaderResources: slot range beyond the 128 slots; call dropped.");
+            return;
+        }
+        for (UINT i = 0; i < count; ++i)
+        {
+            ShaderResourceView* v = views ? static_cast<ShaderResourceView*>(views[i]) : nullptr;
+            if (v && IsBoundAsTarget(v->Tex()))
+            {
+                Post(D3D11_MESSAGE_CATEGORY_STATE_SETTING, D3D11_MESSAGE_SEVERITY_WARNING,
+                     D3D11_MESSAGE_ID_DEVICE_PSSETSHADERRESOURCES_HAZARD,
+                     "ID3D11DeviceContext::SetShaderResources: the resource is bound as a render target; the slot is "
+                     "set to NULL.");
+                v = nullptr;
+            }
+            if (s.Views[start + i].Get() != v)
+            {
+                s.Views[start + i].Assign(v);
+                m_UnitsDirty = true;
+            }
+        }
+    }
+
+    void DeviceContext::SetSamplers(Stage stage, UINT start, UINT count, ID3D11SamplerState* const* samplers)
+    {
+        StageState& s = m_Stages[static_cast<UINT>(stage)];
+        if (start >= s.Samplers.size() || count > s.Samplers.size() - start)
+        {
+            Post(D3D11_MESSAGE_CATEGORY_STATE_SETTING, D3D11_MESSAGE_SEVERITY_ERROR,
+                 D3D11_MESSAGE_ID_DEVICE_PSSETSAMPLERS_SAMPLERS_EMPTY,
+                 "ID3D11DeviceContext::SetSamplers: slot range beyond the 16 slots; call dropped.");
+            return;
+        }
+        for (UINT i = 0; i < count; ++i)
+        {
+            SamplerState* sampler = samplers ? static_cast<SamplerState*>(samplers[i]) : nullptr;
+            if (s.Samplers[start + i].Get() != sampler)
+            {
+                s.Samplers[start + i].Assign(sampler);
+                m_UnitsDirty = true;
+            }
+        }
+    }
+
+    void DeviceContext::SetConstantBuffers(Stage stage, UINT start, UINT count, ID3D11Buffer* const* buffers)
+    {
+        StageState& s = m_Stages[static_cast<UINT>(stage)];
+        if (start >= s.Buffers.size() || count > s.Buffers.size() - start)
+        {
+            Post(D3D11_MESSAGE_CATEGORY_STATE_SETTING, D3D11_MESSAGE_SEVERITY_ERROR,
+                 D3D11_MESSAGE_ID_DEVICE_PSSETCONSTANTBUFFERS_BUFFERS_EMPTY,
+                 "ID3D11DeviceContext::SetConstantBuffers: slot range beyond the 14 slots; call dropped.");
+            return;
+        }
+        for (UINT i = 0; i < count; ++i)
+        {
+            Buffer* b = buffers ? static_cast<Buffer*>(buffers[i]) : nullptr;
+            if (b && !(b->Desc().BindFlags & D3D11_BIND_CONSTANT_BUFFER))
+            {
+                Post(D3D11_MESSAGE_CATEGORY_STATE_SETTING, D3D11_MESSAGE_SEVERITY_ERROR,
+                     D3D11_MESSAGE_ID_DEVICE_PSSETCONSTANTBUFFERS_BUFFERS_EMPTY,
+                     "ID3D11DeviceContext::SetConstantBuffers: a buffer without D3D11_BIND_CONSTANT_BUFFER is bound "
+                     "as null.");
+                b = nullptr;
+            }
+            if (s.Buffers[start + i].Get() != b)
+                s.DirtyBuffers |= 1u << (start + i);
+            s.Buffers[start + i].Assign(b);
+        }
+    }
+
+    // ------------------------------------------------------------------------------------------
+    // Rasterizer and output merger
+    void DeviceContext::RSSetState(ID3D11RasterizerState* state)
+    {
+        if (m_Rasterizer.Get() == state)
+            return;
+        m_Rasterizer.Assign(static_cast<RasterizerState*>(state));
+        m_RasterDirty = true;
+    }
+
+    void DeviceContext::RSSetViewports(UINT count, const D3D11_VIEWPORT* viewports)
+    {
+        m_Device.MakeCurrent();
+        if (count == 0 || !viewports)
+            return;
+        // Only viewport 0 is used: the engine draws with one.
+        const D3D11_VIEWPORT& v = viewports[0];
+        glViewportIndexedf(0, v.TopLeftX, v.TopLeftY, v.Width, v.Height);
+        glDepthRangeIndexed(0, v.MinDepth, v.MaxDepth);
+    }
+
+    void DeviceContext::RSSetScissorRects(UINT count, const D3D11_RECT* rects)
+    {
+        m_Device.MakeCurrent();
+        if (count == 0 || !rects)
+        {
+            glScissorIndexed(0, 0, 0, 0, 0);
+            return;
+        }
+        const D3D11_RECT& r = rects[0];
+        glScissorIndexed(0, r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+    }
+
+    void DeviceContext::OMSetRenderTargets(UINT count, ID3D11RenderTargetView* const* views,
+                                           ID3D11DepthStencilView* depth)
+    {
+        if (count > m_Targets.size())
+        {
+            Post(D3D11_MESSAGE_CATEGORY_STATE_SETTING, D3D11_MESSAGE_SEVERITY_ERROR,
+                 D3D11_MESSAGE_ID_OMSETRENDERTARGETS_INVALIDVIEW,
+                 "ID3D11DeviceContext::OMSetRenderTargets: more than 8 render targets; call dropped.");
+            return;
+        }
+        bool same = m_Depth.Get() == depth;
+        for (UINT i = 0; i < m_Targets.size(); ++i)
+            same = same && m_Targets[i].Get() == (i < count && views ? views[i] : nullptr);
+        if (same)
+            return;
+        for (UINT i = 0; i < m_Targets.size(); ++i)
+            m_Targets[i].Assign(i < count && views ? static_cast<RenderTargetView*>(views[i]) : nullptr);
+        m_Depth.Assign(static_cast<DepthStencilView*>(depth));
+        // A resource is never read and written at once: drop its shader-resource bindings.
+        for (StageState& s : m_Stages)
+            for (Ref<ShaderResourceView>& v : s.Views)
+                if (v && IsBoundAsTarget(v->Tex()))
+                {
+                    v.Reset();
+                    m_UnitsDirty = true;
+                    Post(D3D11_MESSAGE_CATEGORY_STATE_SETTING, D3D11_MESSAGE_SEVERITY_WARNING,
+                         D3D11_MESSAGE_ID_DEVICE_OMSETRENDERTARGETS_HAZARD,
+                         "ID3D11DeviceContext::OMSetRenderTargets: a bound render target was bound as shader "
+                         "resource; that slot is set to NULL.");
+                }
+        m_FramebufferDirty = true;
+    }
+
+    void DeviceContext::OMGetRenderTargets(UINT count, ID3D11RenderTargetView** views, ID3D11DepthStencilView** depth)
+    {
+        for (UINT i = 0; views && i < count; ++i)
+        {
+            RenderTargetView* v = i < m_Targets.size() ? m_Targets[i].Get() : nullptr;
+            if (v)
+                v->AddRefImpl();
+            views[i] = v;
+        }
+        if (depth)
+        {
+            if (m_Depth)
+                m_Depth->AddRefImpl();
+            *depth = m_Depth.Get();
+        }
+    }
+
+    void DeviceContext::OMSetBlendState(ID3D11BlendState* state, const FLOAT blendFactor[4], UINT)
+    {
+        const FLOAT ones[4] = {1, 1, 1, 1};
+        const FLOAT* factor = blendFactor ? blendFactor : ones;
+        if (m_Blend.Get() == state && std::memcmp(m_BlendFactor, factor, sizeof(m_BlendFactor)) == 0)
+            return;
+        m_Blend.Assign(static_cast<BlendState*>(state));
+        std::memcpy(m_BlendFactor, factor, sizeof(m_BlendFactor));
+        m_BlendDirty = true;
+    }
+
+    void DeviceContext::OMSetDepthStencilState(ID3D11DepthStencilState* state, UINT stencilRef)
+    {
+        if (m_DepthStencil.Get() == state && m_StencilRef == stencilRef)
+            return;
+        m_DepthStencil.Assign(static_cast<DepthStencilState*>(state));
+        m_StencilRef = stencilRef;
+        m_DepthDirty = true;
+    }
+
+    void DeviceContext::Attach(GLuint fbo, GLenum point, const Attachment& a)
+    {
+        if (!a.Tex)
+        {
+            glNamedFramebufferTexture(fbo, point, 0, 0);
+            return;
+        }
+        a.Tex->EnsureRealized();
+        if (a.Layer < 0)
+            glNamedFramebufferTexture(fbo, point, a.Tex->Name(), static_cast<GLint>(a.Mip));
+        else
+            glNamedFramebufferTextureLayer(fbo, point, a.Tex->Name(), static_cast<GLint>(a.Mip), a.Layer);
+    }
+
+    void DeviceContext::ApplyFramebuffer()
+    {
+        GLenum drawBuffers[D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT];
+        bool any = false;
+        for (UINT i = 0; i < m_Targets.size(); ++i)
+        {
+            Attach(m_DrawFbo, GL_COLOR_ATTACHMENT0 + i, m_Targets[i] ? m_Targets[i]->Target() : Attachment{});
+            drawBuffers[i] = m_Targets[i] ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+            any = any || m_Targets[i];
+        }
+        glNamedFramebufferDrawBuffers(m_DrawFbo, static_cast<GLsizei>(m_Targets.size()), drawBuffers);
+        Attach(m_DrawFbo, GL_DEPTH_STENCIL_ATTACHMENT, m_Depth ? m_Depth->Target() : Attachment{});
+        m_FramebufferOk = (any || m_Depth) &&
+                          glCheckNamedFramebufferStatus(m_DrawFbo, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        m_FramebufferDirty = false;
+    }
+
+    void DeviceContext::ApplyRasterizer()
+    {
+        const D3D11_RASTERIZER_DESC& d = m_Rasterizer ? m_Rasterizer->Desc() : k_DefaultRasterizer;
+        glPolygonMode(GL_FRONT_AND_BACK, d.FillMode == D3D11_FILL_WIREFRAME ? GL_LINE : GL_FILL);
+        if (d.CullMode == D3D11_CULL_NONE)
+            glDisable(GL_CULL_FACE);
+        else
+        {
+            glEnable(GL_CULL_FACE);
+            glCullFace(d.CullMode == D3D11_CULL_FRONT ? GL_FRONT : GL_BACK);
+        }
+        // With the upper-left clip origin GL judges winding as Direct3D does.
+        glFrontFace(d.FrontCounterClockwise ? GL_CCW : GL_CW);
+        if (d.DepthBias || d.SlopeScaledDepthBias)
+        {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glEnable(GL_POLYGON_OFFSET_LINE);
+            if (d.DepthBiasClamp != 0.0f && epoxy_has_gl_extension("GL_ARB_polygon_offset_clamp"))
+                glPolygonOffsetClamp(d.SlopeScaledDepthBias, static_cast<float>(d.DepthBias), d.DepthBiasClamp);
+            else
+                glPolygonOffset(d.SlopeScaledDepthBias, static_cast<float>(d.DepthBias));
+        }
+        else
+        {
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glDisable(GL_POLYGON_OFFSET_LINE);
+        }
+        if (d.DepthClipEnable)
+            glDisable(GL_DEPTH_CLAMP);
+        else
+            glEnable(GL_DEPTH_CLAMP);
+        if (d.ScissorEnable)
+            glEnable(GL_SCISSOR_TEST);
+        else
+            glDisable(GL_SCISSOR_TEST);
+        m_RasterDirty = false;
+    }
+
+    void DeviceContext::ApplyBlend()
+    {
+        const D3D11_BLEND_DESC& d = m_Blend ? m_Blend->Desc() : k_DefaultBlend;
+        for (GLuint i = 0; i < D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT; ++i)
+        {
+            const D3D11_RENDER_TARGET_BLEND_DESC& rt = d.RenderTarget[d.IndependentBlendEnable ? i : 0];
+            if (rt.BlendEnable)
+            {
+                glEnablei(GL_BLEND, i);
+                glBlendFuncSeparatei(i, ToGL(rt.SrcBlend), ToGL(rt.DestBlend), ToGL(rt.SrcBlendAlpha),
+                                     ToGL(rt.DestBlendAlpha));
+                glBlendEquationSeparatei(i, ToGL(rt.BlendOp), ToGL(rt.BlendOpAlpha));
+            }
+            else
+                glDisablei(GL_BLEND, i);
+            const UINT8 m = rt.RenderTargetWriteMask;
+            glColorMaski(i, (m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0);
+        }
+        glBlendColor(m_BlendFactor[0], m_BlendFactor[1], m_BlendFactor[2], m_BlendFactor[3]);
+        m_BlendDirty = false;
+    }
+
+    void DeviceContext::ApplyDepthStencil()
+    {
+        const D3D11_DEPTH_STENCIL_DESC& d = m_DepthStencil ? m_DepthStencil->Desc() : k_DefaultDepthStencil;
+        if (d.DepthEnable)
+        {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(ToGL(d.DepthFunc));
+            glDepthMask(d.DepthWriteMask == D3D11_DEPTH_WRITE_MASK_ALL);
+        }
+        else
+        {
+            // Direct3D: no depth test means no depth write either.
+            glDisable(GL_DEPTH_TEST);
+            glDepthMask(GL_FALSE);
+        }
+        if (d.StencilEnable)
+        {
+            glEnable(GL_STENCIL_TEST);
+            const GLint ref = static_cast<GLint>(m_StencilRef & 0xff);
+            glStencilFuncSeparate(GL_FRONT, ToGL(d.FrontFace.StencilFunc), ref, d.StencilReadMask);
+            glStencilFuncSeparate(GL_BACK, ToGL(d.BackFace.StencilFunc), ref, d.StencilReadMask);
+            glStencilOpSeparate(GL_FRONT, ToGL(d.FrontFace.StencilFailOp), ToGL(d.FrontFace.StencilDepthFailOp),
+                                ToGL(d.FrontFace.StencilPassOp));
+            glStencilOpSeparate(GL_BACK, ToGL(d.BackFace.StencilFailOp), ToGL(d.BackFace.StencilDepthFailOp),
+                                ToGL(d.BackFace.StencilPassOp));
+            glStencilMask(d.StencilWriteMask);
+        }
+        else
+        {
+            glDisable(GL_STENCIL_TEST);
+            glStencilMask(0);
+        }
+        m_DepthDirty = false;
+    }
+
+    // ------------------------------------------------------------------------------------------
+    // Clears ignore scissor and write masks in Direct3D; the masks are put back at the next draw.
+    void DeviceContext::ClearRenderTargetView(ID3D11RenderTargetView* view, const FLOAT color[4])
+    {
+        m_Device.MakeCurrent();
+        if (!view || !color)
+            return;
+        if (m_Device.HasPending())
+            m_Device.ProcessPending();
+        Attach(m_ClearFbo, GL_COLOR_ATTACHMENT0, static_cast<RenderTargetView*>(view)->Target());
+        glDisable(GL_SCISSOR_TEST);
+        glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearNamedFramebufferfv(m_ClearFbo, GL_COLOR, 0, color);
+        glNamedFramebufferTexture(m_ClearFbo, GL_COLOR_ATTACHMENT0, 0, 0);
+        m_RasterDirty = m_BlendDirty = true;
+    }
+
+    void DeviceContext::ClearDepthStencilView(ID3D11DepthStencilView* view, UINT flags, FLOAT depth, UINT8 stencil)
+    {
+        m_Device.MakeCurrent();
+        if (!view || !(flags & (D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL)))
+            return;
+        if (m_Device.HasPending())
+            m_Device.ProcessPending();
+        Attach(m_ClearFbo, GL_DEPTH_STENCIL_ATTACHMENT, static_cast<DepthStencilView*>(view)->Target());
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glStencilMask(0xff);
+        const GLint s = stencil;
+        if ((flags & D3D11_CLEAR_DEPTH) && (flags & D3D11_CLEAR_STENCIL))
+            glClearNamedFramebufferfi(m_ClearFbo, GL_DEPTH_STENCIL, 0, depth, s);
+        else if (flags & D3D11_CLEAR_DEPTH)
+            glClearNamedFramebufferfv(m_ClearFbo, GL_DEPTH, 0, &depth);
+        else
+            glClearNamedFramebufferiv(m_ClearFbo, GL_STENCIL, 0, &s);
+        glNamedFramebufferTexture(m_ClearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
+        m_RasterDirty = m_DepthDirty = true;
+    }
+
+    // ------------------------------------------------------------------------------------------
+    // Resources
+    HRESULT DeviceContext::Map(ID3D11Resource* resource, UINT subresource, D3D11_MAP type, UINT,
+                               D3D11_MAPPED_SUBRESOURCE* mapped)
+    {
+        if (!resource || !mapped)
+            return E_INVALIDARG;
+        *mapped = {};
+        if (Buffer* b = AsBuffer(resource))
+        {
+            if (b->Desc().Usage != D3D11_USAGE_DYNAMIC || subresource != 0 ||
+                (type != D3D11_MAP_WRITE_DISCARD && type != D3D11_MAP_WRITE_NO_OVERWRITE))
+            {
+                Post(D3D11_MESSAGE_CATEGORY_RESOURCE_MANIPULATION, D3D11_MESSAGE_SEVERITY_ERROR,
+                     D3D11_MESSAGE_ID_BUFFER_MAP_INVALIDMAPTYPE,
+                     "ID3D11DeviceContext::Map: buffers map only when DYNAMIC, subresource 0, with WRITE_DISCARD or "
+                     "WRITE_NO_OVERWRITE.");
+                return E_INVALIDARG;
+            }
+            mapped->pData = b->Shadow();
+            mapped->RowPitch = mapped->DepthPitch = b->Desc().ByteWidth;
+            return S_OK;
+        }
+        Texture* t = AsTexture(resource);
+        if (!t || subresource >= t->SubresourceCount())
+            return E_INVALIDARG;
+        const D3D11_USAGE usage = t->Layout().Usage;
+        const bool read = type == D3D11_MAP_READ || type == D3D11_MAP_READ_WRITE;
+        const bool ok = (usage == D3D11_USAGE_DYNAMIC && type == D3D11_MAP_WRITE_DISCARD) ||
+                        (usage == D3D11_USAGE_STAGING && type >= D3D11_MAP_READ && type <= D3D11_MAP_READ_WRITE &&
+                         (!read || (t->Layout().CPUAccessFlags & D3D11_CPU_ACCESS_READ)));
+        if (!ok)
+        {
+            Post(D3D11_MESSAGE_CATEGORY_RESOURCE_MANIPULATION, D3D11_MESSAGE_SEVERITY_ERROR,
+                 D3D11_MESSAGE_ID_TEXTURE2D_MAP_INVALIDMAPTYPE,
+                 "ID3D11DeviceContext::Map: textures map when DYNAMIC (WRITE_DISCARD) or STAGING (READ/WRITE with the "
+                 "matching CPU access); this device does not map DEFAULT textures.");
+            return E_INVALIDARG;
+        }
+        const UINT mip = subresource % t->Layout().MipLevels;
+        mapped->pData = t->CpuData(subresource).data();
+        mapped->RowPitch = t->RowPitch(mip);
+        mapped->DepthPitch = t->SlicePitch(mip);
+        return S_OK;
+    }
+
+    void DeviceContext::Unmap(ID3D11Resource* resource, UINT subresource)
+    {
+        m_Device.MakeCurrent();
+        if (Buffer* b = AsBuffer(resource))
+        {
+            if (b->Desc().Usage == D3D11_USAGE_DYNAMIC)
+            {
+                b->Upload(0, b->Desc().ByteWidth, b->Shadow());
+                // The constant-buffer binding may point at the same name; nothing to re-bind.
+            }
+            return;
+        }
+        Texture* t = AsTexture(resource);
+        if (t && t->Layout().Usage == D3D11_USAGE_DYNAMIC && subresource < t->SubresourceCount())
+        {
+            t->EnsureRealized();
+            const UINT mip = subresource % t->Layout().MipLevels;
+            t->UploadBox(subresource, nullptr, t->CpuData(subresource).data(), t->RowPitch(mip), t->SlicePitch(mip));
+        }
+    }
+
+    void DeviceContext::UpdateSubresource(ID3D11Resource* resource, UINT subresource, const D3D11_BOX* box,
+                                          const void* data, UINT rowPitch, UINT depthPitch)
+    {
+        m_Device.MakeCurrent();
+        if (!resource || !data)
+            return;
+        if (Buffer* b = AsBuffer(resource))
+        {
+            const D3D11_BUFFER_DESC& d = b->Desc();
+            const UINT left = box ? box->left : 0, right = box ? box->right : d.ByteWidth;
+            if (d.Usage != D3D11_USAGE_DEFAULT || subresource != 0 || left >= right || right > d.ByteWidth ||
+                (box && (d.BindFlags & D3D11_BIND_CONSTANT_BUFFER)))
+            {
+                Post(D3D11_MESSAGE_CATEGORY_RESOURCE_MANIPULATION, D3D11_MESSAGE_SEVERITY_ERROR,
+                     D3D11_MESSAGE_ID_UPDATESUBRESOURCE_INVALIDDESTINATIONBOX,
+                     "ID3D11DeviceContext::UpdateSubresource: the buffer is not DEFAULT or the box is invalid; "
+                     "nothing written.");
+                return;
+            }
+            b->Upload(left, right - left, data);
+            return;
+        }
+        Texture* t = AsTexture(resource);
+        if (!t || t->Layout().Usage != D3D11_USAGE_DEFAULT || subresource >= t->SubresourceCount() ||
+            t->Format().DepthStencil)
+        {
+            Post(D3D11_MESSAGE_CATEGORY_RESOURCE_MANIPULATION, D3D11_MESSAGE_SEVERITY_ERROR,
+                 D3D11_MESSAGE_ID_UPDATESUBRESOURCE_INVALIDDESTINATIONSUBRESOURCE,
+                 "ID3D11DeviceContext::UpdateSubresource: the destination is no DEFAULT color texture subresource; "
+                 "nothing written.");
+            return;
+        }
+        const UINT mip = subresource % t->Layout().MipLevels;
+        if (box && (box->left >= box->right || box->top >= box->bottom || box->front >= box->back ||
+                    box->right > t->MipWidth(mip) || box->bottom > t->MipHeight(mip) || box->back > t->MipDepth(mip)))
+        {
+            Post(D3D11_MESSAGE_CATEGORY_RESOURCE_MANIPULATION, D3D11_MESSAGE_SEVERITY_ERROR,
+                 D3D11_MESSAGE_ID_UPDATESUBRESOURCE_INVALIDDESTINATIONBOX,
+                 "ID3D11DeviceContext::UpdateSubresource: the box is empty or outside the subresource.");
+            return;
+        }
+        t->EnsureRealized();
+        t->UploadBox(subresource, box, data, rowPitch ? rowPitch : t->RowPitch(mip), depthPitch);
+    }
+
+    void DeviceContext::CopyResource(ID3D11Resource* destination, ID3D11Resource* source)
+    {
+        m_Device.MakeCurrent();
+        Texture* dst = AsTexture(destination);
+        Texture* src = AsTexture(source);
+        if (Buffer* bd = AsBuffer(destination))
+        {
+            Buffer* bs = AsBuffer(source);
+            if (bs && bs != bd && bs->Desc().ByteWidth == bd->Desc().ByteWidth &&
+                bd->Desc().Usage != D3D11_USAGE_IMMUTABLE)
+            {
+                bs->EnsureRealized();
+                bd->EnsureRealized();
+                glCopyNamedBufferSubData(bs->Name(), bd->Name(), 0, 0, bs->Desc().ByteWidth);
+                return;
+            }
+        }
+        const auto same = [](const TextureLayout& a, const TextureLayout& b)
+        {
+            return a.Dimension == b.Dimension && a.Width == b.Width && a.Height == b.Height && a.Depth == b.Depth &&
+                   a.ArraySize == b.ArraySize && a.MipLevels == b.MipLevels;
+        };
+        if (!dst || !src || dst == src || !same(dst->Layout(), src->Layout()) ||
+            dst->Format().BlockBytes != src->Format().BlockBytes || dst->Layout().Usage == D3D11_USAGE_IMMUTABLE)
+        {
+            Post(D3D11_MESSAGE_CATEGORY_RESOURCE_MANIPULATION, D3D11_MESSAGE_SEVERITY_ERROR,
+                 D3D11_MESSAGE_ID_COPYRESOURCE_INVALIDSOURCE,
+                 "ID3D11DeviceContext::CopyResource: source and destination differ in kind, size or format, or the "
+                 "destination is immutable; nothing copied.");
+            return;
+        }
+        for (UINT i = 0; i < dst->SubresourceCount(); ++i)
+        {
+            const UINT mip = i % dst->Layout().MipLevels;
+            if (!dst->HasGLObject() && src->HasGLObject())
+                src->Download(i, dst->CpuData(i));
+            else if (dst->HasGLObject() && !src->HasGLObject())
+            {
+                dst->EnsureRealized();
+                dst->UploadBox(i, nullptr, src->CpuData(i).data(), src->RowPitch(mip), src->SlicePitch(mip));
+            }
+            else if (!dst->HasGLObject())
+                dst->CpuData(i) = src->CpuData(i);
+            else
+            {
+                src->EnsureRealized();
+                dst->EnsureRealized();
+                const UINT slice = i / dst->Layout().MipLevels;
+                const bool layered = dst->Target() == GL_TEXTURE_2D_ARRAY;
+                glCopyImageSubData(src->Name(), src->Target(), mip, 0, 0, layered ? slice : 0, dst->Name(),
+                                   dst->Target(), mip, 0, 0, layered ? slice : 0, src->MipWidth(mip),
+                                   src->MipHeight(mip), layered ? 1 : src->MipDepth(mip));
+            }
+        }
+    }
+
+    void DeviceContext::GenerateMips(ID3D11ShaderResourceView* view)
+    {
+        m_Device.MakeCurrent();
+        auto* v = static_cast<ShaderResourceView*>(view);
+        if (!v || !(v->Tex().Layout().MiscFlags & D3D11_RESOURCE_MISC_GENERATE_MIPS))
+        {
+            Post(D3D11_MESSAGE_CATEGORY_RESOURCE_MANIPULATION, D3D11_MESSAGE_SEVERITY_ERROR,
+                 D3D11_MESSAGE_ID_DEVICE_GENERATEMIPS_RESOURCE_INVALID,
+                 "ID3D11DeviceContext::GenerateMips: the resource was not created with "
+                 "D3D11_RESOURCE_MISC_GENERATE_MIPS.");
+            return;
+        }
+        v->Tex().EnsureRealized();
+        glGenerateTextureMipmap(v->Tex().Name());
+    }
+
+    // ------------------------------------------------------------------------------------------
+    // Draws
+    void DeviceContext::CheckLinkage(const ShaderRecord& producer, const ShaderRecord& consumer)
+    {
+        for (const ShaderParameter& in : consumer.Inputs)
+        {
+            if (in.SystemValue != D3D_NAME_UNDEFINED)
+                continue;
+            const ShaderParameter* out = nullptr;
+            for (const ShaderParameter& candidate : producer.Outputs)
+                if (candidate.Index == in.Index && candidate.Semantic == in.Semantic)
+                    out = &candidate;
+            if (!out)
+                Post(D3D11_MESSAGE_CATEGORY_EXECUTION, D3D11_MESSAGE_SEVERITY_ERROR,
+                     D3D11_MESSAGE_ID_DEVICE_SHADER_LINKAGE_SEMANTICNAME_NOT_FOUND,
+                     "ID3D11DeviceContext::Draw: an input semantic of the next stage is not written by the stage "
+                     "before it.");
+            else if (out->Location != in.Location)
+                Post(D3D11_MESSAGE_CATEGORY_EXECUTION, D3D11_MESSAGE_SEVERITY_ERROR,
+                     D3D11_MESSAGE_ID_DEVICE_SHADER_LINKAGE_REGISTERINDEX,
+                     "ID3D11DeviceContext::Draw: a semantic sits at different positions in two linked stages; this "
+                     "device links stages by position, so declare stage outputs and inputs in the same order.");
+        }
+    }
+
+    bool DeviceContext::PrepareDraw(const char* call)
+    {
+        m_Device.MakeCurrent();
+        if (m_Device.HasPending())
+            m_Device.ProcessPending();
+        if (m_FramebufferDirty)
+            ApplyFramebuffer();
+        if (!m_FramebufferOk)
+        {
+            Post(D3D11_MESSAGE_CATEGORY_EXECUTION, D3D11_MESSAGE_SEVERITY_ERROR,
+                 D3D11_MESSAGE_ID_DEVICE_DRAW_RENDERTARGETVIEW_NOT_SET, call);
+            return false;
+        }
+        if (m_ProgramDirty)
+        {
+            // GL joins separable stages by varying location, Direct3D by semantic: a mismatch that
+            // Direct3D would resolve is reported (once per change of stages).
+            const Shader* producer = m_VS.Get();
+            for (const Shader* consumer :
+                 {static_cast<const Shader*>(m_GS.Get()), static_cast<const Shader*>(m_PS.Get())})
+                if (producer && consumer)
+                {
+                    CheckLinkage(producer->Record(), consumer->Record());
+                    producer = consumer;
+                }
+            const GLuint vs = m_VS ? m_VS->Program() : 0, gs = m_GS ? m_GS->Program() : 0,
+                         ps = m_PS ? m_PS->Program() : 0;
+            glUseProgramStages(m_Pipeline, GL_VERTEX_SHADER_BIT, vs);
+            glUseProgramStages(m_Pipeline, GL_GEOMETRY_SHADER_BIT, gs);
+            glUseProgramStages(m_Pipeline, GL_FRAGMENT_SHADER_BIT, ps);
+            m_ProgramDirty = false;
+        }
+        if (!m_VS || !m_VS->Program() || (m_GS && !m_GS->Program()) || (m_PS && !m_PS->Program()))
+        {
+            Post(D3D11_MESSAGE_CATEGORY_EXECUTION, D3D11_MESSAGE_SEVERITY_ERROR,
+                 D3D11_MESSAGE_ID_DEVICE_DRAW_VERTEX_SHADER_NOT_SET, call);
+            return false;
+        }
+        if (m_InputDirty)
+        {
+            const GLuint vao = m_Layout ? m_Layout->VertexArray() : m_EmptyVao;
+            if (m_Layout)
+                for (UINT slot = 0, mask = m_Layout->SlotMask(); mask; ++slot, mask >>= 1)
+                {
+                    if (!(mask & 1))
+                        continue;
+                    const VertexBinding& b = m_VertexBuffers[slot];
+                    if (b.Buf)
+                        b.Buf->EnsureRealized();
+                    glVertexArrayVertexBuffer(vao, slot, b.Buf ? b.Buf->Name() : 0, b.Offset,
+                                              static_cast<GLsizei>(b.Stride));
+                }
+            if (m_IndexBuffer)
+                m_IndexBuffer->EnsureRealized();
+            glVertexArrayElementBuffer(vao, m_IndexBuffer ? m_IndexBuffer->Name() : 0);
+            if (vao != m_BoundVao)
+                glBindVertexArray(m_BoundVao = vao);
+            m_InputDirty = false;
+        }
+        for (UINT stage = 0; stage < k_StageCount; ++stage)
+        {
+            StageState& s = m_Stages[stage];
+            for (UINT slot = 0; s.DirtyBuffers; ++slot, s.DirtyBuffers >>= 1)
+                if (s.DirtyBuffers & 1)
+                {
+                    Buffer* b = s.Buffers[slot].Get();
+                    if (b)
+                        b->EnsureRealized();
+                    glBindBufferBase(GL_UNIFORM_BUFFER, k_UboBase[stage] + slot, b ? b->Name() : 0);
+                }
+        }
+        if (m_UnitsDirty)
+        {
+            for (UINT stage = 0; stage < k_StageCount; ++stage)
+            {
+                Shader* shader = StageShader(static_cast<Stage>(stage));
+                if (!shader)
+                    continue;
+                StageState& s = m_Stages[stage];
+                for (const BoundPair& pair : shader->Pairs())
+                {
+                    ShaderResourceView* v = pair.Texture >= 0 ? s.Views[pair.Texture].Get() : nullptr;
+                    SamplerState* smp =
+                        pair.Sampler >= 0 && pair.Sampler < 16 ? s.Samplers[pair.Sampler].Get() : nullptr;
+                    glBindTextureUnit(pair.Unit, v ? v->GLName() : 0);
+                    glBindSampler(pair.Unit, smp ? smp->GLName() : 0);
+                }
+            }
+            m_UnitsDirty = false;
+        }
+        if (m_RasterDirty)
+            ApplyRasterizer();
+        if (m_BlendDirty)
+            ApplyBlend();
+        if (m_DepthDirty)
+            ApplyDepthStencil();
+        if (ModeOf(m_Topology) == k_NoMode)
+        {
+            Post(D3D11_MESSAGE_CATEGORY_EXECUTION, D3D11_MESSAGE_SEVERITY_ERROR,
+                 D3D11_MESSAGE_ID_DEVICE_DRAW_INVALID_PRIMITIVETOPOLOGY, call);
+            return false;
+        }
+        return true;
+    }
+
+    void DeviceContext::Draw(UINT vertexCount, UINT startVertex)
+    {
+        if (!PrepareDraw("ID3D11DeviceContext::Draw: the draw is skipped (render target, shaders or topology "
+                         "missing or invalid)."))
+            return;
+        glDrawArrays(ModeOf(m_Topology), static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
+        ++m_DrawCount;
+    }
+
+    void DeviceContext::DrawInstanced(UINT vertexCount, UINT instanceCount, UINT startVertex, UINT startInstance)
+    {
+        if (!PrepareDraw("ID3D11DeviceContext::DrawInstanced: the draw is skipped (render target, shaders or "
+                         "topology missing or invalid)."))
+            return;
+        glDrawArraysInstancedBaseInstance(ModeOf(m_Topology), static_cast<GLint>(startVertex),
+                                          static_cast<GLsizei>(vertexCount), static_cast<GLsizei>(instanceCount),
+                                          startInstance);
+        ++m_DrawCount;
+    }
+
+    void DeviceContext::DrawIndexed(UINT indexCount, UINT startIndex, INT baseVertex)
+    {
+        DrawIndexedInstanced(indexCount, 1, startIndex, baseVertex, 0);
+    }
+
+    void DeviceContext::DrawIndexedInstanced(UINT indexCount, UINT instanceCount, UINT startIndex, INT baseVertex,
+                                             UINT startInstance)
+    {
+        if (!PrepareDraw("ID3D11DeviceContext::DrawIndexed: the draw is skipped (render target, shaders or topology "
+                         "missing or invalid)."))
+            return;
+        if (!m_IndexBuffer)
+        {
+            Post(D3D11_MESSAGE_CATEGORY_EXECUTION, D3D11_MESSAGE_SEVERITY_ERROR,
+                 D3D11_MESSAGE_ID_DEVICE_DRAW_INDEX_BUFFER_NOT_SET,
+                 "ID3D11DeviceContext::DrawIndexed: no index buffer is bound; the draw is skipped.");
+            return;
+        }
+        const auto offset =
+            static_cast<std::uintptr_t>(m_IndexOffset) + static_cast<std::uintptr_t>(startIndex) * m_IndexSize;
+        glDrawElementsInstancedBaseVertexBaseInstance(ModeOf(m_Topology), static_cast<GLsizei>(indexCount), m_IndexType,
+                                                      reinterpret_cast<const void*>(offset),
+                                                      static_cast<GLsizei>(instanceCount), baseVertex, startInstance);
+        ++m_DrawCount;
+    }
+
+    void DeviceContext::ClearState()
+    {
+        m_Layout.Reset();
+        for (VertexBinding& b : m_VertexBuffers)
+            b = VertexBinding{};
+        m_IndexBuffer.Reset();
+        m_Topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
+        m_VS.Reset();
+        m_GS.Reset();
+        m_PS.Reset();
+        for (StageState& s : m_Stages)
+        {
+            for (auto& v : s.Views)
+                v.Reset();
+            for (auto& v : s.Samplers)
+                v.Reset();
+            for (auto& v : s.Buffers)
+                v.Reset();
+            s.DirtyBuffers = (1u << D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT) - 1;
+        }
+        m_Rasterizer.Reset();
+        m_Blend.Reset();
+        m_DepthStencil.Reset();
+        for (auto& t : m_Targets)
+            t.Reset();
+        m_Depth.Reset();
+        m_StencilRef = 0;
+        std::fill(std::begin(m_BlendFactor), std::end(m_BlendFactor), 1.0f);
+        m_FramebufferDirty = m_ProgramDirty = m_InputDirty = m_UnitsDirty = true;
+        m_RasterDirty = m_BlendDirty = m_DepthDirty = true;
+    }
+
+    void DeviceContext::Flush()
+    {
+        m_Device.MakeCurrent();
+        m_Device.ProcessPending();
+        glFlush();
+    }
+
+    // ------------------------------------------------------------------------------------------
+    // Annotations: GL debug groups, seen by GL debuggers.
+    INT DeviceContext::BeginEvent(LPCWSTR name)
+    {
+        m_Device.MakeCurrent();
+        const std::string text = Narrow(name);
+        glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, static_cast<GLsizei>(text.size()), text.c_str());
+        return m_EventDepth++;
+    }
+
+    INT DeviceContext::EndEvent()
+    {
+        m_Device.MakeCurrent();
+        if (m_EventDepth == 0)
+            return -1;
+        glPopDebugGroup();
+        return --m_EventDepth;
+    }
+
+    void DeviceContext::SetMarker(LPCWSTR name)
+    {
+        m_Device.MakeCurrent();
+        const std::string text = Narrow(name);
+        glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_MARKER, 0, GL_DEBUG_SEVERITY_NOTIFICATION,
+                             static_cast<GLsizei>(text.size()), text.c_str());
+    }
+
+    BOOL DeviceContext::GetStatus() { return m_Device.IsDebug() ? TRUE : FALSE; }
+
+    void DeviceContext::PresentToWindow(Texture& backBuffer, int windowWidth, int windowHeight)
+    {
+        m_Device.MakeCurrent();
+        backBuffer.EnsureRealized();
+        glNamedFramebufferTexture(m_ReadFbo, GL_COLOR_ATTACHMENT0, backBuffer.Name(), 0);
+        glNamedFramebufferReadBuffer(m_ReadFbo, GL_COLOR_ATTACHMENT0);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_FRAMEBUFFER_SRGB);
+        const GLint w = static_cast<GLint>(backBuffer.Layout().Width),
+                    h = static_cast<GLint>(backBuffer.Layout().Height);
+        // Row 0 of the back buffer is the top of the picture; the window's row 0 is its bottom.
+        glBlitNamedFramebuffer(m_ReadFbo, 0, 0, 0, w, h, 0, windowHeight, windowWidth, 0, GL_COLOR_BUFFER_BIT,
+                               w == windowWidth && h == windowHeight ? GL_NEAREST : GL_LINEAR);
+        glEnable(GL_FRAMEBUFFER_SRGB);
+        glNamedFramebufferTexture(m_ReadFbo, GL_COLOR_ATTACHMENT0, 0, 0);
+        m_RasterDirty = true;
+    }
+} // namespace D3D11Layer

@@ -1,0 +1,225 @@
+#!/usr/bin/env python3
+"""Build-time shader compiler of the D3D11 layer (run by rc_add_shaders in cmake/Shaders.cmake).
+
+For each HLSL stage (file name ending in _VS, _GS or _PS; entry point "main"):
+  glslangValidator (HLSL front end, SPV_GOOGLE_hlsl_functionality1 so input semantics survive,
+  register shifts so b#, t# and s# stay apart) -> SPIR-V -> spirv-cross -> GLSL 4.50 and its
+  reflection. The stage blob (see Source/Platform/D3D11/D3D11ShaderRecord.h) joins the GLSL with a
+  reflection record in Direct3D terms, and all blobs of a target are written into one C++ source
+  with a look-up function. Tools run directly (no shell); any failure stops the build with the
+  compiler's message.
+
+Limits: stages of one pipeline declare their outputs and the next stage's inputs in the same order
+(GL links them by location; the layer reports a mismatch at draw time), and a cbuffer layout must
+also be expressible in GLSL std140 (HLSL offsets are kept; one std140 cannot express, such as a
+float2 right after a float at offset 4, makes spirv-cross stop the build)."""
+import argparse
+import json
+import os
+import re
+import struct
+import subprocess
+import sys
+
+TEXTURE_SHIFT = 32
+SAMPLER_SHIFT = 200
+STAGES = {"_VS": (0, "vert"), "_GS": (1, "geom"), "_PS": (2, "frag")}
+SRV_DIMENSION = {"texture1D": 2, "texture1DArray": 3, "texture2D": 4, "texture2DArray": 5, "texture3D": 8,
+                 "textureCube": 9}
+SCALARS = {"float": (3, "float", 3), "int": (2, "int", 2), "uint": (19, "uint", 1), "bool": (1, "bool", 1)}
+VECTOR_PREFIX = {"vec": "float", "ivec": "int", "uvec": "uint", "bvec": "bool"}
+
+
+def run(args):
+    result = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if result.returncode != 0:
+        sys.stderr.write(result.stdout)
+        sys.exit("shader build failed: " + " ".join(args))
+    return result.stdout
+
+
+def base_type(glsl_type):
+    """(D3D_SHADER_VARIABLE_TYPE, HLSL scalar name, register component type, rows, columns, class)."""
+    if glsl_type in SCALARS:
+        svt, name, comp = SCALARS[glsl_type]
+        return svt, name, comp, 1, 1, 0
+    m = re.fullmatch(r"(vec|ivec|uvec|bvec)([234])", glsl_type)
+    if m:
+        svt, name, comp = SCALARS[VECTOR_PREFIX[m.group(1)]]
+        return svt, name, comp, 1, int(m.group(2)), 1
+    m = re.fullmatch(r"mat([234])(?:x([234]))?", glsl_type)
+    if m:
+        cols = int(m.group(1))
+        rows = int(m.group(2) or m.group(1))
+        return 3, "float", 3, rows, cols, 3
+    sys.exit("unsupported shader variable type " + glsl_type)
+
+
+def describe(member, types):
+    """Direct3D type record and byte size of one constant-buffer member."""
+    t = member["type"]
+    elements = member.get("array", [0])[0] if member.get("array") else 0
+    if t in types:
+        record = types[t]
+        members, size = [], 0
+        for m in record["members"]:
+            sub_type, sub_size = describe(m, types)
+            members.append({"name": m["name"], "offset": m["offset"], "type": sub_type})
+            size = max(size, m["offset"] + sub_size)
+        type_record = {"class": 5, "type": 0, "rows": 1, "columns": len(members), "elements": elements,
+                       "name": record["name"], "members": members}
+    else:
+        svt, scalar, _, rows, cols, klass = base_type(t)
+        if klass == 3:
+            size = 16 * (cols - 1) + 4 * rows
+            name = "%s%dx%d" % (scalar, rows, cols)
+        else:
+            size = 4 * cols
+            name = scalar if klass == 0 else "%s%d" % (scalar, cols)
+        type_record = {"class": klass, "type": svt, "rows": rows, "columns": cols, "elements": elements, "name": name}
+    if elements:
+        size = ((size + 15) // 16) * 16 * (elements - 1) + size
+    return type_record, size
+
+
+def semantics_of(listing):
+    """Variable name -> HLSL semantic, from glslangValidator's human-readable SPIR-V."""
+    names, semantics = {}, {}
+    for line in listing.splitlines():
+        m = re.search(r'Name (\d+)\s+"([^"]*)"', line)
+        if m:
+            names[m.group(1)] = m.group(2)
+        m = re.search(r'DecorateStringGOOGLE (\d+)\(.*\) DecorationHlslSemanticGOOGLE\s+"([^"]*)"', line)
+        if m:
+            semantics[m.group(1)] = m.group(2)
+    return {names[i]: s for i, s in semantics.items() if i in names}
+
+
+def parameters(entries, semantics):
+    out = []
+    for e in sorted(entries, key=lambda e: e.get("location", 0)):
+        semantic = semantics.get(e["name"], e["name"]).upper()
+        m = re.fullmatch(r"(.*?)(\d*)", semantic)
+        _, _, comp, _, cols, _ = base_type(e["type"])
+        out.append({"semantic": m.group(1), "index": int(m.group(2) or 0), "location": e.get("location", 0),
+                    "componentType": comp, "mask": (1 << cols) - 1,
+                    "system": 64 if m.group(1) == "SV_TARGET" else 0})
+    return out
+
+
+def compile_stage(path, work_dir, glslang, spirv_cross):
+    name = os.path.splitext(os.path.basename(path))[0]
+    suffix = next((s for s in STAGES if name.upper().endswith(s)), None)
+    if not suffix:
+        sys.exit("%s: a stage file name ends in _VS, _GS or _PS" % path)
+    stage, stage_name = STAGES[suffix]
+    spv = os.path.join(work_dir, name + ".spv")
+    listing = run([glslang, "-D", "-V", "-S", stage_name, "-e", "main", "-fhlsl_functionality1", "--hlsl-iomap",
+                   "--hlsl-offsets", "--aml", "--shift-texture-binding", str(TEXTURE_SHIFT),
+                   "--shift-sampler-binding", str(SAMPLER_SHIFT), "-H", "-o", spv, path])
+    glsl = run([spirv_cross, spv, "--version", "450", "--no-es", "--separate-shader-objects",
+                "--remove-unused-variables"])
+    reflection = json.loads(run([spirv_cross, spv, "--reflect", "--remove-unused-variables"]))
+    types = reflection.get("types", {})
+    semantics = semantics_of(listing)
+
+    cbuffers, resources = [], []
+    for ubo in sorted(reflection.get("ubos", []), key=lambda u: u["binding"]):
+        variables = []
+        for m in types[ubo["type"]]["members"]:
+            t, size = describe(m, types)
+            variables.append({"name": m["name"], "offset": m["offset"], "size": size, "type": t})
+        cbuffers.append({"name": ubo["name"], "register": ubo["binding"], "size": (ubo["block_size"] + 15) // 16 * 16,
+                         "variables": variables})
+    samplers = sorted(reflection.get("separate_samplers", []), key=lambda s: s["binding"])
+    images = sorted(reflection.get("separate_images", []), key=lambda s: s["binding"])
+    # The compiler's order: samplers, then textures, then constant buffers.
+    # An array of N textures or samplers is N entries "name[i]" on consecutive registers, as the
+    # Direct3D compiler lists arrays it indexes.
+    def elements(entry, shift):
+        count = (entry.get("array") or [0])[0]
+        if not count:
+            return [(entry["name"], entry["binding"] - shift)]
+        return [("%s[%d]" % (entry["name"], i), entry["binding"] - shift + i) for i in range(count)]
+
+    for s in samplers:
+        for element, register in elements(s, SAMPLER_SHIFT):
+            resources.append({"name": element, "kind": 3, "register": register, "count": 1})
+    for t in images:
+        for element, register in elements(t, TEXTURE_SHIFT):
+            resources.append({"name": element, "kind": 2, "register": register, "count": 1,
+                              "dimension": SRV_DIMENSION.get(t["type"], 0)})
+    for cb in cbuffers:
+        resources.append({"name": cb["name"], "kind": 0, "register": cb["register"], "count": 1})
+
+    # Each combined GL sampler is one texture register used with one sampler register.
+    pairs = []
+    for uniform, size in re.findall(r"uniform\s+\w*sampler\w*\s+(SPIRV_Cross_Combined\w+)\s*(?:\[(\d+)\])?\s*;", glsl):
+        rest = uniform[len("SPIRV_Cross_Combined"):]
+        match = None
+        for t in images:
+            tname = re.sub(r"\W", "_", t["name"])
+            if not rest.startswith(tname):
+                continue
+            tail = rest[len(tname):]
+            if tail == "SPIRV_Cross_DummySampler":
+                match = (t, None)
+            for s in samplers:
+                if tail == re.sub(r"\W", "_", s["name"]):
+                    match = (t, s)
+        if not match:
+            sys.exit("%s: cannot tell the texture and sampler behind %s" % (path, uniform))
+        sampler = match[1]["binding"] - SAMPLER_SHIFT if match[1] else -1
+        if not size:
+            pairs.append({"uniform": uniform, "texture": match[0]["binding"] - TEXTURE_SHIFT, "sampler": sampler})
+        for i in range(int(size or 0)):
+            # An array of textures read through one sampler: one GL unit per element.
+            pairs.append({"uniform": "%s[%d]" % (uniform, i), "texture": match[0]["binding"] - TEXTURE_SHIFT + i,
+                          "sampler": sampler})
+
+    record = {"name": name, "cbuffers": cbuffers, "resources": resources,
+              "inputs": parameters(reflection.get("inputs", []), semantics),
+              "outputs": parameters(reflection.get("outputs", []), semantics), "pairs": pairs}
+    record_bytes = json.dumps(record, separators=(",", ":")).encode()
+    glsl_bytes = glsl.encode()
+    blob = b"RCSH" + struct.pack("<IIII", 1, stage, len(record_bytes), len(glsl_bytes)) + record_bytes + glsl_bytes + b"\0"
+    return name, blob
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--function", required=True)
+    ap.add_argument("--out-dir", required=True)
+    ap.add_argument("--glslang", required=True)
+    ap.add_argument("--spirv-cross", required=True)
+    ap.add_argument("files", nargs="+")
+    args = ap.parse_args()
+    os.makedirs(args.out_dir, exist_ok=True)
+    stages = [compile_stage(f, args.out_dir, args.glslang, args.spirv_cross) for f in args.files]
+
+    fn = args.function
+    header = ("#pragma once\n// Generated by cmake/compile_shaders.py: the shader stages of this target.\n"
+              "#include \"Platform/D3D11/EmbeddedShader.h\"\n\n#include <span>\n\n"
+              "std::span<const D3D11Layer::EmbeddedShader> %s();\n" % fn)
+    lines = ["#include \"Utility/ExecutableTimestamp.h\"", "UTILITY_UNIT_TIMESTAMP()",
+             "// Generated by cmake/compile_shaders.py from the target's HLSL stages. Do not edit.",
+             "#include \"%s.h\"" % fn, "", "namespace", "{"]
+    for name, blob in stages:
+        lines.append("    const unsigned char k_%s[] = {" % name)
+        for i in range(0, len(blob), 24):
+            lines.append("        " + ",".join(str(b) for b in blob[i:i + 24]) + ",")
+        lines.append("    };")
+    lines.append("    const D3D11Layer::EmbeddedShader k_Stages[] = {")
+    for name, _ in stages:
+        lines.append("        {\"%s\", k_%s, sizeof(k_%s)}," % (name, name, name))
+    lines += ["    };", "}", "", "std::span<const D3D11Layer::EmbeddedShader> %s() { return k_Stages; }" % fn, ""]
+    for path, text in ((os.path.join(args.out_dir, fn + ".h"), header),
+                       (os.path.join(args.out_dir, fn + ".cpp"), "\n".join(lines))):
+        old = open(path).read() if os.path.exists(path) else None
+        if old != text:
+            with open(path, "w") as f:
+                f.write(text)
+
+
+if __name__ == "__main__":
+    main()
