@@ -1,5 +1,6 @@
 // The gameplay component types as the engine sees them: their literal type names, the events
 // their constructors put into the handler tables, and the defaults their constructors give.
+#include "Common/EngineEventNames.h"
 #include "Engine/ComponentPool.h"
 #include "Engine/Components/AI.h"
 #include "Engine/Components/AltEffects/Buff.h"
@@ -36,28 +37,7 @@ namespace
     namespace Events = Engine::Events;
     using Names = std::set<std::string>;
 
-    const std::vector<Utility::PooledString>& AllEventNames()
-    {
-        static const std::vector<Utility::PooledString> names{Events::PreLogicUpdate,
-                                                              Events::LogicUpdate,
-                                                              Events::LoadingScreenUpdate,
-                                                              Events::PlatformMoved,
-                                                              Events::LoadingScreenDraw,
-                                                              Events::PostLogicUpdate,
-                                                              Events::CheckDestroy,
-                                                              Events::Init,
-                                                              Events::DebugDraw,
-                                                              Events::Draw,
-                                                              Events::UIDraw,
-                                                              Events::LightShadowsDraw,
-                                                              Events::BloomDraw,
-                                                              Events::RevalidateParents,
-                                                              Events::ReserveCapacity,
-                                                              Events::EndFrame,
-                                                              Events::BusVolumeChanged,
-                                                              Events::ConsoleCommand};
-        return names;
-    }
+    const std::vector<Utility::PooledString>& AllEventNames() { return TestSupport::AllEngineEventNames(); }
 
     // Builds one T (which fills T's handler table) and reports the events the table answers.
     template <class T, class... Args> Names HandledAfterConstruction(Args&&... args)

@@ -1,6 +1,7 @@
 // The world and UI component types: names, handler tables, constructor defaults, copies and
 // reflection records. The types are not registered here (the program's ordered component table
 // does that); everything below works on the pools and records directly.
+#include "Common/EngineEventNames.h"
 #include "Engine/Components/CameraPathController.h"
 #include "Engine/Components/CameraTarget.h"
 #include "Engine/Components/ClickCheck.h"
@@ -36,28 +37,7 @@ using ::testing::ElementsAreArray;
 
 namespace
 {
-    const std::vector<Utility::PooledString>& AllEvents()
-    {
-        static const std::vector<Utility::PooledString> events = {Events::PreLogicUpdate,
-                                                                  Events::LogicUpdate,
-                                                                  Events::LoadingScreenUpdate,
-                                                                  Events::PlatformMoved,
-                                                                  Events::LoadingScreenDraw,
-                                                                  Events::PostLogicUpdate,
-                                                                  Events::CheckDestroy,
-                                                                  Events::Init,
-                                                                  Events::DebugDraw,
-                                                                  Events::Draw,
-                                                                  Events::UIDraw,
-                                                                  Events::LightShadowsDraw,
-                                                                  Events::BloomDraw,
-                                                                  Events::RevalidateParents,
-                                                                  Events::ReserveCapacity,
-                                                                  Events::EndFrame,
-                                                                  Events::BusVolumeChanged,
-                                                                  Events::ConsoleCommand};
-        return events;
-    }
+    using TestSupport::AllEngineEventNames;
 
     struct TypeRow
     {
@@ -114,7 +94,7 @@ TEST(WorldComponentTypes, NamesAndHandlerTables)
         EXPECT_EQ(row.TypeName, row.ExpectedName);
         row.Construct();
         row.Construct(); // a second construction leaves the table as it is
-        for (const Utility::PooledString& event : AllEvents())
+        for (const Utility::PooledString& event : AllEngineEventNames())
             EXPECT_EQ(row.Handles(event), row.Events.contains(event.View())) << event.View();
     }
 }
@@ -287,10 +267,10 @@ TEST(WorldComponentTypes, ConstructorDefaults)
 
 TEST(WorldComponentTypes, CameraTargetNeverHandlesEvents)
 {
-    for (const Utility::PooledString& event : AllEvents())
+    for (const Utility::PooledString& event : AllEngineEventNames())
         EXPECT_FALSE(ComponentPool<CameraTarget>::HandlesEvent(event));
     const CameraTarget target;
-    for (const Utility::PooledString& event : AllEvents())
+    for (const Utility::PooledString& event : AllEngineEventNames())
         EXPECT_FALSE(ComponentPool<CameraTarget>::HandlesEvent(event));
 }
 
