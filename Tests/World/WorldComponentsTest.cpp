@@ -17,6 +17,7 @@
 #include "Engine/Components/ShadowCaster.h"
 #include "Engine/Components/SpineAnimator.h"
 #include "Engine/Components/SplashScreenAnimator.h"
+#include "Engine/Components/UI/Image.h"
 #include "Engine/Components/UI/ImageToggler.h"
 #include "Engine/Components/UI/UIComponent.h"
 #include "Engine/Components/UtiliMove.h"
@@ -142,6 +143,11 @@ TEST(WorldComponentTypes, ConstructorDefaults)
              EXPECT_FALSE(ui.InWorldSpace);
              EXPECT_FALSE(ui.InfluencedByTransform);
              EXPECT_TRUE(ui.GetRoot().GetChildren().empty());
+             const auto* root = dynamic_cast<const UI::Image*>(&ui.GetRoot());
+             ASSERT_NE(root, nullptr) << "the root is a default Image";
+             EXPECT_TRUE(root->ShouldDraw);
+             EXPECT_EQ(root->Local.Scale, glm::vec2(1.0f));
+             EXPECT_EQ(root->GetParent(), nullptr);
          }},
         {"ImageToggler",
          []
@@ -342,4 +348,28 @@ TEST(WorldComponentTypes, ReflectionRecords)
     EXPECT_EQ(scoreNames[10], "Damage Dealt Points");
     EXPECT_EQ(scoreNames[16], "Band Health Points");
     EXPECT_EQ(scoreNames.back(), "Progress Slider Clr Vals");
+}
+
+TEST(WorldComponentTypes, RecordSwapExchangesEveryFieldOfTwoControlIcons)
+{
+    ControlIcon a;
+    a.LeftPoint = glm::vec3(1, 2, 3);
+    a.EasingFunction = "LinIn";
+    a.TexturePath.Path = "Icon/Image";
+    a.CurrentPosition = 1;
+    a.Locked = true;
+    ControlIcon b;
+    b.TotalTime = 0.5f;
+    b.SetRemoveFlag(true);
+    Utility::TypeInfoOf<ControlIcon>().Swap(&a, &b);
+    EXPECT_EQ(b.LeftPoint, glm::vec3(1, 2, 3));
+    EXPECT_EQ(b.EasingFunction, "LinIn");
+    EXPECT_EQ(b.TexturePath.Path, "Icon/Image");
+    EXPECT_EQ(b.CurrentPosition, 1);
+    EXPECT_TRUE(b.Locked);
+    EXPECT_EQ(b.TotalTime, 1.0f);
+    EXPECT_EQ(a.TotalTime, 0.5f);
+    EXPECT_EQ(a.EasingFunction, "");
+    EXPECT_TRUE(a.GetRemoveFlag());
+    EXPECT_FALSE(a.Locked);
 }
