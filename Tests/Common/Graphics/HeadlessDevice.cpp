@@ -1,0 +1,71 @@
+#include "Common/Graphics/HeadlessDevice.h"
+
+#include <SDL2/SDL.h>
+
+// Mesa's software rasterizer keeps compiled code and driver state until the process ends.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libLLVM\nleak:swrast_dri\nleak:libgallium\nleak:libEGL\nleak:libGLX\nleak:libdrm\nleak:libSDL2\n";
+}
+
+namespace TestSupport
+{
+    void HeadlessDeviceTest::SetUp()
+    {
+        if (!SDL_WasInit(SDL_INIT_VIDEO))
+        {
+            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        }
+        // One GL window lives for the whole run so SDL keeps the GL driver loaded.
+        static SDL_Window* keepDriverLoaded =
+            SDL_CreateWindow("test driver", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(keepDriverLoaded, nullptr) << SDL_GetError();
+        m_Window = SDL_CreateWindow("graphics test", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(m_Window, nullptr) << SDL_GetError();
+
+        const D3D_FEATURE_LEVEL levels[] = {D3D_FEATURE_LEVEL_11_1, D3D_FEATURE_LEVEL_11_0};
+        DXGI_SWAP_CHAIN_DESC desc{};
+        desc.BufferDesc.Width = 64;
+        desc.BufferDesc.Height = 64;
+        desc.BufferDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+        desc.SampleDesc = {1, 0};
+        desc.BufferUsage = DXGI_USAGE_SHADER_INPUT | DXGI_USAGE_RENDER_TARGET_OUTPUT;
+        desc.BufferCount = 2;
+        desc.OutputWindow = m_Window;
+        desc.Windowed = TRUE;
+        desc.SwapEffect = DXGI_SWAP_EFFECT_DISCARD;
+        D3D_FEATURE_LEVEL obtained{};
+        ASSERT_EQ(D3D11CreateDeviceAndSwapChain(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, levels, 2,
+                                                D3D11_SDK_VERSION, &desc, &m_SwapChain, &m_Device, &obtained,
+                                                &m_Context),
+                  S_OK);
+    }
+
+    void HeadlessDeviceTest::TearDown()
+    {
+        if (m_SwapChain)
+            m_SwapChain->Release();
+        if (m_Context)
+        {
+            m_Context->ClearState();
+            m_Context->Release();
+        }
+        if (m_Device)
+            m_Device->Release();
+        m_SwapChain = nullptr;
+        m_Context = nullptr;
+        m_Device = nullptr;
+        if (m_Window)
+            SDL_DestroyWindow(m_Window);
+        m_Window = nullptr;
+    }
+
+    ID3D11Texture2D* HeadlessDeviceTest::MakeTexture2D(UINT width, UINT height, DXGI_FORMAT format, UINT arraySize)
+    {
+        const D3D11_TEXTURE2D_DESC desc{
+            width, height, 1, arraySize, format, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+        ID3D11Texture2D* texture = nullptr;
+        EXPECT_EQ(m_Device->CreateTexture2D(&desc, nullptr, &texture), S_OK);
+        return texture;
+    }
+}
