@@ -10,18 +10,26 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace TestSupport
 {
-    void HeadlessDeviceTest::SetUp()
+    SDL_Window* CreateHiddenWindow(int width, int height)
     {
-        if (!SDL_WasInit(SDL_INIT_VIDEO))
+        if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         {
-            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+            ADD_FAILURE() << SDL_GetError();
+            return nullptr;
         }
-        // One GL window lives for the whole run so SDL keeps the GL driver loaded.
         static SDL_Window* keepDriverLoaded =
             SDL_CreateWindow("test driver", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(keepDriverLoaded, nullptr) << SDL_GetError();
-        m_Window = SDL_CreateWindow("graphics test", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(m_Window, nullptr) << SDL_GetError();
+        SDL_Window* window =
+            keepDriverLoaded ? SDL_CreateWindow("test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN) : nullptr;
+        if (!window)
+            ADD_FAILURE() << SDL_GetError();
+        return window;
+    }
+
+    void HeadlessDeviceTest::SetUp()
+    {
+        m_Window = CreateHiddenWindow(64, 64);
+        ASSERT_NE(m_Window, nullptr);
 
         const D3D_FEATURE_LEVEL levels[] = {D3D_FEATURE_LEVEL_11_1, D3D_FEATURE_LEVEL_11_0};
         DXGI_SWAP_CHAIN_DESC desc{};

@@ -7,6 +7,12 @@
 
 namespace TestSupport
 {
+    // A hidden GL window of the size, for a device of the layer. Initialises SDL video on first
+    // use; one more window lives for the whole run, so SDL keeps the GL driver loaded and its
+    // allocations at exit are attributed to it (and suppressed). Null, with a test failure, when
+    // SDL cannot make it.
+    SDL_Window* CreateHiddenWindow(int width, int height);
+
     class HeadlessDeviceTest : public ::testing::Test
     {
     protected:

@@ -1,5 +1,7 @@
 #include "Platform/D3D11/D3D11TestDevice.h"
 
+#include "Common/Graphics/HeadlessDevice.h"
+
 #include "Platform/D3D11/EmbeddedShader.h"
 #include "TestShaders.h"
 
@@ -29,17 +31,8 @@ namespace D3D11Test
 
     void DeviceTest::SetUp()
     {
-        if (!SDL_WasInit(SDL_INIT_VIDEO))
-        {
-            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        }
-        // One GL window lives for the whole run, so SDL keeps the GL driver loaded: its own
-        // allocations at exit are then attributed to it (and suppressed) instead of to nothing.
-        static SDL_Window* keepDriverLoaded =
-            SDL_CreateWindow("D3D11 layer test driver", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(keepDriverLoaded, nullptr) << SDL_GetError();
-        m_Window = SDL_CreateWindow("D3D11 layer test", 0, 0, k_Width, k_Height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(m_Window, nullptr) << SDL_GetError();
+        m_Window = TestSupport::CreateHiddenWindow(k_Width, k_Height);
+        ASSERT_NE(m_Window, nullptr);
         ASSERT_EQ(CreateDevice(D3D11_CREATE_DEVICE_DEBUG), S_OK);
         ASSERT_EQ(m_Device->QueryInterface(IID_ID3D11InfoQueue, m_Queue.OutVoid()), S_OK);
         m_Queue->SetMessageCountLimit(static_cast<UINT64>(-1));
