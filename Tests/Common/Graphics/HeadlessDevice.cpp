@@ -26,26 +26,30 @@ namespace TestSupport
         return window;
     }
 
+    HRESULT CreateDeviceAndSwapChain(SDL_Window* window, UINT width, UINT height, DXGI_FORMAT format, UINT flags,
+                                     IDXGISwapChain** swapChain, ID3D11Device** device, ID3D11DeviceContext** context)
+    {
+        const D3D_FEATURE_LEVEL levels[] = {D3D_FEATURE_LEVEL_11_1, D3D_FEATURE_LEVEL_11_0};
+        DXGI_SWAP_CHAIN_DESC desc{};
+        desc.BufferDesc = {width, height, {0, 0}, format, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED};
+        desc.SampleDesc = {1, 0};
+        desc.BufferUsage = DXGI_USAGE_SHADER_INPUT | DXGI_USAGE_RENDER_TARGET_OUTPUT;
+        desc.BufferCount = 2;
+        desc.OutputWindow = window;
+        desc.Windowed = TRUE;
+        desc.SwapEffect = DXGI_SWAP_EFFECT_DISCARD;
+        D3D_FEATURE_LEVEL obtained{};
+        return D3D11CreateDeviceAndSwapChain(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, flags, levels, 2,
+                                             D3D11_SDK_VERSION, &desc, swapChain, device, &obtained, context);
+    }
+
     void HeadlessDeviceTest::SetUp()
     {
         m_Window = CreateHiddenWindow(64, 64);
         ASSERT_NE(m_Window, nullptr);
 
-        const D3D_FEATURE_LEVEL levels[] = {D3D_FEATURE_LEVEL_11_1, D3D_FEATURE_LEVEL_11_0};
-        DXGI_SWAP_CHAIN_DESC desc{};
-        desc.BufferDesc.Width = 64;
-        desc.BufferDesc.Height = 64;
-        desc.BufferDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
-        desc.SampleDesc = {1, 0};
-        desc.BufferUsage = DXGI_USAGE_SHADER_INPUT | DXGI_USAGE_RENDER_TARGET_OUTPUT;
-        desc.BufferCount = 2;
-        desc.OutputWindow = m_Window;
-        desc.Windowed = TRUE;
-        desc.SwapEffect = DXGI_SWAP_EFFECT_DISCARD;
-        D3D_FEATURE_LEVEL obtained{};
-        ASSERT_EQ(D3D11CreateDeviceAndSwapChain(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, levels, 2,
-                                                D3D11_SDK_VERSION, &desc, &m_SwapChain, &m_Device, &obtained,
-                                                &m_Context),
+        ASSERT_EQ(CreateDeviceAndSwapChain(m_Window, 64, 64, DXGI_FORMAT_R8G8B8A8_UNORM, 0, &m_SwapChain, &m_Device,
+                                           &m_Context),
                   S_OK);
     }
 

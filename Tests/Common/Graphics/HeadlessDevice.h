@@ -12,6 +12,10 @@ namespace TestSupport
     // allocations at exit are attributed to it (and suppressed). Null, with a test failure, when
     // SDL cannot make it.
     SDL_Window* CreateHiddenWindow(int width, int height);
+    // Device, immediate context and a two-buffer swap chain of the size and format on the window,
+    // at feature level 11.1 or 11.0 with the creation flags.
+    HRESULT CreateDeviceAndSwapChain(SDL_Window* window, UINT width, UINT height, DXGI_FORMAT format, UINT flags,
+                                     IDXGISwapChain** swapChain, ID3D11Device** device, ID3D11DeviceContext** context);
 
     class HeadlessDeviceTest : public ::testing::Test
     {

@@ -92,24 +92,8 @@ namespace D3D11Test
         m_SwapChain.Reset();
         m_Context.Reset();
         m_Device.Reset();
-        const D3D_FEATURE_LEVEL levels[] = {D3D_FEATURE_LEVEL_11_1, D3D_FEATURE_LEVEL_11_0};
-        DXGI_SWAP_CHAIN_DESC desc{};
-        desc.BufferDesc = {k_Width,
-                           k_Height,
-                           {0, 0},
-                           DXGI_FORMAT_R16G16B16A16_FLOAT,
-                           DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
-                           DXGI_MODE_SCALING_UNSPECIFIED};
-        desc.SampleDesc = {1, 0};
-        desc.BufferUsage = DXGI_USAGE_SHADER_INPUT | DXGI_USAGE_RENDER_TARGET_OUTPUT;
-        desc.BufferCount = 2;
-        desc.OutputWindow = m_Window;
-        desc.Windowed = TRUE;
-        desc.SwapEffect = DXGI_SWAP_EFFECT_DISCARD;
-        D3D_FEATURE_LEVEL obtained{};
-        return D3D11CreateDeviceAndSwapChain(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, flags, levels, 2,
-                                             D3D11_SDK_VERSION, &desc, m_SwapChain.Out(), m_Device.Out(), &obtained,
-                                             m_Context.Out());
+        return TestSupport::CreateDeviceAndSwapChain(m_Window, k_Width, k_Height, DXGI_FORMAT_R16G16B16A16_FLOAT, flags,
+                                                     m_SwapChain.Out(), m_Device.Out(), m_Context.Out());
     }
 
     void DeviceTest::TearDown()
