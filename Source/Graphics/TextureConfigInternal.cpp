@@ -37,10 +37,10 @@ namespace Graphics
         data->m_Resolution = {desc.Width, desc.Height, desc.ArraySize};
         data->m_MipCount = std::uint8_t(desc.MipLevels);
         data->m_Dimension = TextureDimension::Tex2D;
-        data->m_ByteSize = TextureData::CalculateByteSize(data->m_Format, data->m_Resolution, data->m_MipCount,
-                                                          data->m_Dimension);
+        data->m_ByteSize =
+            TextureData::CalculateByteSize(data->m_Format, data->m_Resolution, data->m_MipCount, data->m_Dimension);
         // The shader resource view and the default swizzle are added by the device's texture
         // creation, which finishes every kind of texture data the same way.
         return data;
     }
-}
+} // namespace Graphics

@@ -23,4 +23,4 @@ namespace Graphics
 
         UnknownPtr<ID3D11Texture2D> m_InternalTexture;
     };
-}
+} // namespace Graphics

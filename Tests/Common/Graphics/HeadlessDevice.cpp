@@ -19,8 +19,9 @@ namespace TestSupport
         }
         static SDL_Window* keepDriverLoaded =
             SDL_CreateWindow("test driver", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        SDL_Window* window =
-            keepDriverLoaded ? SDL_CreateWindow("test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN) : nullptr;
+        SDL_Window* window = keepDriverLoaded
+                                 ? SDL_CreateWindow("test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN)
+                                 : nullptr;
         if (!window)
             ADD_FAILURE() << SDL_GetError();
         return window;
@@ -31,7 +32,8 @@ namespace TestSupport
     {
         const D3D_FEATURE_LEVEL levels[] = {D3D_FEATURE_LEVEL_11_1, D3D_FEATURE_LEVEL_11_0};
         DXGI_SWAP_CHAIN_DESC desc{};
-        desc.BufferDesc = {width, height, {0, 0}, format, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED};
+        desc.BufferDesc = {
+            width, height, {0, 0}, format, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED};
         desc.SampleDesc = {1, 0};
         desc.BufferUsage = DXGI_USAGE_SHADER_INPUT | DXGI_USAGE_RENDER_TARGET_OUTPUT;
         desc.BufferCount = 2;
@@ -80,4 +82,4 @@ namespace TestSupport
         EXPECT_EQ(m_Device->CreateTexture2D(&desc, nullptr, &texture), S_OK);
         return texture;
     }
-}
+} // namespace TestSupport

@@ -31,4 +31,4 @@ namespace TestSupport
         ID3D11DeviceContext* m_Context = nullptr;
         IDXGISwapChain* m_SwapChain = nullptr;
     };
-}
+} // namespace TestSupport

@@ -1,6 +1,6 @@
 // The configuration that wraps a texture already on the device, over a headless device.
-#include "Graphics/TextureConfigDataEmpty.h"
 #include "Graphics/TextureConfigInternal.h"
+#include "Graphics/TextureConfigDataEmpty.h"
 #include "Graphics/TextureManager.h"
 
 #include "Common/Graphics/HeadlessDevice.h"
@@ -70,8 +70,9 @@ namespace
 
         TestSupport::LogCapture log;
         EXPECT_EQ(TextureConfigInternal().CreateTextureData(), nullptr);
-        EXPECT_TRUE(log.Contains(Utility::LogLevelWarning,
-                                 "Graphics::TextureConfigInternal::CreateTextureData(): m_InternalTexture was nullptr"));
+        EXPECT_TRUE(
+            log.Contains(Utility::LogLevelWarning,
+                         "Graphics::TextureConfigInternal::CreateTextureData(): m_InternalTexture was nullptr"));
     }
 
     TEST_F(TextureConfigInternalTest, BackBufferWrapperLoadsThroughTheManager)
@@ -103,4 +104,4 @@ namespace
         manager.ShutdownAll();
         DestroyTextureManager();
     }
-}
+} // namespace

@@ -113,4 +113,4 @@ namespace
         EXPECT_EQ(empty.GetDebugName(&found), "");
         EXPECT_FALSE(found);
     }
-}
+} // namespace
