@@ -6,8 +6,10 @@ and the headers themselves are neither committed nor included anywhere.
 
     tools/gen-d3d11-enum-tables.py [--include /usr/share/mingw-w64/include] [--out Source/Platform/D3D11]
 
-Writes D3D11EnumData.h (the declaration of D3D11_MESSAGE_ID; DXGI_FORMAT comes from DXGIFormat.h) and
-D3D11EnumTables.cpp (name/value tables of the enumerations below)."""
+Writes D3D11EnumData.h (the declaration of D3D11_MESSAGE_ID) and D3D11EnumTables.cpp (name/value
+tables of the enumerations below). DXGI_FORMAT's names and values are kept once, in the list of
+DXGIFormat.h (which image code uses without the layer): the script checks that list against the
+published enumeration and writes the DXGI_FORMAT table as an expansion of it."""
 import argparse
 import os
 import re
@@ -24,8 +26,18 @@ TABLES = [
     ("d3d11sdklayers.h", "D3D11_MESSAGE_ID", False),
     ("dxgiformat.h", "DXGI_FORMAT", False),
 ]
-# DXGI_FORMAT itself is declared once, in DXGIFormat.h, which image code uses without the layer.
 DECLARED = ["D3D11_MESSAGE_ID"]
+# Tables written from a list of our own headers, after checking it: (enumeration, header, list macro).
+FROM_LIST = {"DXGI_FORMAT": ("DXGIFormat.h", "RC_DXGI_FORMAT_LIST")}
+
+
+def parse_list(path, macro, prefix):
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    m = re.search(r"#define %s\(X\)(.*?)\n\n" % macro, text, re.S)
+    if not m:
+        sys.exit("list %s not found in %s" % (macro, path))
+    return [(prefix + k, int(v, 0)) for k, v in re.findall(r"X\((\w+),\s*(\w+)\)", m.group(1))]
 
 
 def parse_enum(text, name):
@@ -64,6 +76,10 @@ def main():
         if flags_only:
             entries = [(k, v) for k, v in entries if v > 0 and v & (v - 1) == 0]
         tables[name] = entries
+    for name, (header, macro) in FROM_LIST.items():
+        listed = parse_list(os.path.join(args.out, header), macro, name + "_")
+        if listed != tables[name]:
+            sys.exit("%s in %s differs from the published enumeration" % (macro, header))
     ids = tables["D3D11_MESSAGE_ID"]
     # Each block counts up by one from its start marker; a gap means the source is damaged.
     for (_, a), (k, b) in zip(ids, ids[1:]):
@@ -84,8 +100,18 @@ def main():
             f.write("};\n")
     with open(os.path.join(args.out, "D3D11EnumTables.cpp"), "w") as f:
         f.write('#include "Utility/ExecutableTimestamp.h"\nUTILITY_UNIT_TIMESTAMP()\n' + banner)
-        f.write('#include "Platform/D3D11/D3D11EnumTables.h"\n\nnamespace D3D11Layer\n{\n    namespace\n    {\n')
+        f.write('#include "Platform/D3D11/D3D11EnumTables.h"\n\n')
+        for name, (header, macro) in FROM_LIST.items():
+            f.write('#include "Platform/D3D11/%s"\n' % header)
+        f.write('\nnamespace D3D11Layer\n{\n    namespace\n    {\n')
         for name in tables:
+            if name in FROM_LIST:
+                header, macro = FROM_LIST[name]
+                f.write("        // From %s in %s, which holds the published names and values.\n" % (macro, header))
+                f.write("#define RC_%s_ENTRY(name, value) {\"%s_\" #name, value},\n" % (name, name))
+                f.write("        constexpr EnumEntry k_%s[] = {%s(RC_%s_ENTRY)};\n" % (name, macro, name))
+                f.write("#undef RC_%s_ENTRY\n" % name)
+                continue
             f.write("        constexpr EnumEntry k_%s[] = {\n" % name)
             for k, v in tables[name]:
                 f.write('            {"%s", %s},\n' % (k, hex(v) if v >= 0x100000 else v))

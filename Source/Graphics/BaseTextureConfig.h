@@ -2,8 +2,8 @@
 // The description of a texture resource, keyed by its Name: where its pixels come from and how
 // they are treated. Immutable once handed to the texture manager (loader threads read it without
 // locks). Kinds: TextureConfigFile (image files), TextureConfigDataEmpty (a blank texture of a
-// given shape), TextureConfigData (pixels already in memory); the wrapper of an existing device
-// texture joins with the graphics device layer.
+// given shape), TextureConfigData (pixels already in memory), TextureConfigInternal (a texture
+// already on the device).
 #include "Graphics/BaseResource.h"
 #include "Graphics/TextureTypes.h"
 

@@ -1,13 +1,14 @@
 #pragma once
 // The loaded form of a texture, shared between the texture manager and every handle: its name,
-// resolution, format, mip count, channel swizzle, dimension and byte size. The Direct3D texture
-// and its shader resource view join it with the device's texture creation.
+// device texture, resolution, format, mip count, channel swizzle, dimension and byte size. The
+// shader resource view joins it with the device's texture creation.
 //
 // Its byte size is counted in the texture manager's m_AllocatedBytes from the moment the manager
 // creates it until it is destroyed (on whichever thread drops the last reference).
 #include "Graphics/BaseResource.h"
 #include "Graphics/ImageFormat.h"
 #include "Graphics/TextureTypes.h"
+#include "Graphics/UnknownPtr.h"
 #include "Utility/PooledString.h"
 
 #include <glm/vec3.hpp>
@@ -31,6 +32,7 @@ namespace Graphics
                                                TextureDimension dimension);
 
         Utility::PooledString m_Name;
+        UnknownPtr<ID3D11Resource> m_Texture; // the 2D or 3D texture, or null
         bool IsErrorTexture = false; // only on the error texture's data
         glm::uvec3 m_Resolution{0u};
         std::uint8_t m_MipCount = 0;

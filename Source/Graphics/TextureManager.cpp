@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Graphics/TextureManager.h"
 
+#include "Platform/D3D11/D3D11EnumTables.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
@@ -12,8 +13,13 @@ UTILITY_UNIT_TIMESTAMP()
 UTILITY_REFLECT_ENUM(Graphics::TextureManager::CCLUT, "TextureManager::CCLUT", "enum Graphics::TextureManager::CCLUT",
                      {"Default", 0}, {"Inverted", 1}, {"Hue_60", 2}, {"Hue_120", 3}, {"Hue_180", 4}, {"Hue_240", 5},
                      {"Hue_300", 6}, {"Monochrome", 7}, {"NoBlue", 8})
-// The reflected tables of D3D11_USAGE, D3D11_BIND_FLAG and D3D11_RESOURCE_MISC_FLAG are
-// registered here once the graphics device layer provides those enumerations.
+// The Direct3D enumerations texture creation prints, named from the graphics layer's tables.
+UTILITY_REFLECT_ENUM_TABLE(D3D11_USAGE, "D3D11_USAGE", "enum D3D11_USAGE",
+                           D3D11Layer::GetEnumTable(D3D11Layer::EnumTable::D3D11_USAGE))
+UTILITY_REFLECT_ENUM_TABLE(D3D11_BIND_FLAG, "D3D11_BIND_FLAG", "enum D3D11_BIND_FLAG",
+                           D3D11Layer::GetEnumTable(D3D11Layer::EnumTable::D3D11_BIND_FLAG))
+UTILITY_REFLECT_ENUM_TABLE(D3D11_RESOURCE_MISC_FLAG, "D3D11_RESOURCE_MISC_FLAG", "enum D3D11_RESOURCE_MISC_FLAG",
+                           D3D11Layer::GetEnumTable(D3D11Layer::EnumTable::D3D11_RESOURCE_MISC_FLAG))
 
 namespace Graphics
 {

@@ -3,10 +3,13 @@
 // DXGI object, or nothing. Copying adds a reference, assigning and destroying release the old
 // one, moving transfers it; comparisons compare the raw pointers.
 //
-// Works over any T with AddRef() and Release() (and QueryInterface(iid, void**) returning an
-// HRESULT-like signed 32-bit result for the queries), so it does not depend on the graphics
-// layer's headers. Not synchronised: a holder belongs to one thread at a time; the reference
-// counts themselves are the object's business.
+// The one-argument queries and debug-name operations use the Direct3D 11 layer's interfaces and
+// ids (Platform/D3D11/D3D11.h). Their general forms, which take the interface types and ids as
+// arguments, work over any T with AddRef() and Release() (and QueryInterface(iid, void**)
+// returning an HRESULT-like signed 32-bit result). Not synchronised: a holder belongs to one
+// thread at a time; the reference counts themselves are the object's business.
+#include "Platform/D3D11/D3D11.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -17,12 +20,6 @@
 
 namespace Graphics
 {
-    namespace detail
-    {
-        // E_NOINTERFACE: the object does not offer the asked interface.
-        constexpr std::int32_t NoInterfaceResult = std::int32_t(0x80004002u);
-    }
-
     template <typename T>
     class UnknownPtr
     {
@@ -97,11 +94,18 @@ namespace Graphics
                 return nullptr;
             void* result = nullptr;
             const auto hr = std::int32_t(m_Ptr->QueryInterface(iid, &result));
-            if (hr == detail::NoInterfaceResult)
+            if (hr == E_NOINTERFACE)
                 return nullptr;
             if (hr < 0)
                 throw std::runtime_error("QueryInterface call failed");
             return static_cast<I*>(result);
+        }
+
+        // The layer's interface I, asked for by its own id.
+        template <typename I>
+        I* TryQueryAs() const
+        {
+            return TryQueryAs<I>(UuidOf<I>());
         }
 
         // As TryQueryAs, held; an absent interface throws std::runtime_error "Interface not supported".
@@ -113,11 +117,27 @@ namespace Graphics
                 throw std::runtime_error("Interface not supported");
             return UnknownPtr<I>::Attach(result);
         }
+        template <typename I>
+        UnknownPtr<I> QueryAs() const
+        {
+            return QueryAs<I>(UuidOf<I>());
+        }
 
-        // Debug names: the object's private data under `key` (WKPDID_D3DDebugObjectName), the
-        // text's bytes without a terminating zero. The interface types and ids are the graphics
-        // layer's ID3D11DeviceChild and IDXGIObject; the layer's header adds the overloads that
-        // fill them in.
+        // Debug names: the object's private data under WKPDID_D3DDebugObjectName, the text's bytes
+        // without a terminating zero, stored through ID3D11DeviceChild or else IDXGIObject and
+        // read through ID3D11DeviceChild only (an object that is only a DXGI object can be named
+        // but reads back as unnamed). Callers ignore SetDebugName's result.
+        bool SetDebugName(std::string_view name) const
+        {
+            return SetDebugName<ID3D11DeviceChild, IDXGIObject>(name, IID_ID3D11DeviceChild, IID_IDXGIObject,
+                                                                 WKPDID_D3DDebugObjectName);
+        }
+        std::string GetDebugName(bool* found = nullptr) const
+        {
+            return GetDebugName<ID3D11DeviceChild>(IID_ID3D11DeviceChild, WKPDID_D3DDebugObjectName, found);
+        }
+
+        // The general forms of the two, over any interface types, ids and key.
         //
         // Stores the name through the device-child interface, or through the DXGI object when
         // the object is no device child or that call failed. False, with nothing done, for an

@@ -32,8 +32,10 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -389,13 +391,22 @@ namespace Utility
     {
         EnumRegistration(ReflectTypeInfo& record, std::string_view displayName, std::string_view typeName,
                          std::initializer_list<ReflectValue> entries)
+            : EnumRegistration(record, displayName, typeName, std::span<const ReflectValue>(entries.begin(), entries.size()))
         {
-            Entries.reserve(entries.size() + 1);
+        }
+        // From any sized range of entries with a Name (convertible to a string view that outlives
+        // the record) and a Value (an integer).
+        template <class Range>
+        EnumRegistration(ReflectTypeInfo& record, std::string_view displayName, std::string_view typeName,
+                         const Range& entries)
+        {
+            Entries.reserve(std::size(entries) + 1);
             Entries.push_back(PlaceholderEnumEntry);
-            Entries.insert(Entries.end(), entries.begin(), entries.end());
+            for (const auto& entry : entries)
+                Entries.push_back(ReflectValue{std::string_view(entry.Name), std::int64_t(entry.Value)});
             Description.Name = displayName;
             Description.Entries = Entries.data() + 1;
-            Description.Count = entries.size();
+            Description.Count = Entries.size() - 1;
             Description.TypeInfo = &record;
             InitTypeDataEnum<E>(record, &Description, typeName);
         }
@@ -447,6 +458,19 @@ namespace Utility
 #define UTILITY_REFLECT_MEMBER(Name, Field)                                                                      \
     builder.Add<std::remove_cv_t<decltype(std::remove_reference_t<decltype(builder)>::Class::Field)>>(          \
         Name, offsetof(std::remove_reference_t<decltype(builder)>::Class, Field))
+
+// As UTILITY_REFLECT_ENUM, with the entries taken from a table (a sized range of records with
+// Name and Value) that lives as long as the program, for enumerations whose names come from
+// elsewhere.
+#define UTILITY_REFLECT_ENUM_TABLE(Type, DisplayName, TypeNameText, Table)                                        \
+    template <>                                                                                                  \
+    const ::Utility::ReflectTypeInfo& ::Utility::TypeInfoOf<Type>()                                              \
+    {                                                                                                            \
+        static ::Utility::ReflectTypeInfo record;                                                                \
+        static const ::Utility::EnumRegistration<Type> registration(record, DisplayName, TypeNameText, Table);   \
+        return record;                                                                                           \
+    }                                                                                                            \
+    UTILITY_REFLECT_BUILD_AT_STARTUP(Type)
 
 #define UTILITY_REFLECT_ENUM(Type, DisplayName, TypeNameText, ...)                                               \
     template <>                                                                                                  \

@@ -5,6 +5,10 @@
 //
 // Covers: the DXGI_FORMAT enumeration and DXGIFormatName (the published name of a value, or null
 // for a value without one). Does not cover: format support queries (the device answers those).
+//
+// The list below is the one copy of the names: the layer's DXGI_FORMAT name table
+// (D3D11EnumTables) expands it too, and tools/gen-d3d11-enum-tables.py checks it against the
+// published enumeration.
 #include <cstdint>
 
 // X(name suffix, value) for every named DXGI_FORMAT value, in value order.

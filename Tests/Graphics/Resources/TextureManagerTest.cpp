@@ -4,6 +4,7 @@
 
 #include "Common/LogCapture.h"
 #include "Utility/ConVar.h"
+#include "Utility/ReflectBuilders.h"
 
 #include "Serialization/Value.h"
 
@@ -119,4 +120,38 @@ TEST_F(TextureManagerTest, TextureReferencesInJson)
     Texture untouched;
     EXPECT_EQ(type.Deserialize(&untouched, Value(3.0)), 2);
     EXPECT_TRUE(untouched.IsEmpty());
+}
+
+TEST(TextureManagerRecords, DirectXEnumerationsAreReflected)
+{
+    struct Case
+    {
+        const Utility::ReflectTypeInfo& Type;
+        const char* Name;
+        std::uint64_t Count;
+        std::int64_t Value;
+        const char* ValueName;
+    };
+    const Case cases[] = {
+        {Utility::TypeInfoOf<D3D11_USAGE>(), "D3D11_USAGE", 4, D3D11_USAGE_DYNAMIC, "D3D11_USAGE_DYNAMIC"},
+        {Utility::TypeInfoOf<D3D11_BIND_FLAG>(), "D3D11_BIND_FLAG", 10, D3D11_BIND_RENDER_TARGET, "D3D11_BIND_RENDER_TARGET"},
+        {Utility::TypeInfoOf<D3D11_RESOURCE_MISC_FLAG>(), "D3D11_RESOURCE_MISC_FLAG", 17,
+         D3D11_RESOURCE_MISC_HW_PROTECTED, "D3D11_RESOURCE_MISC_HW_PROTECTED"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(c.Type.Size, 4u);
+        EXPECT_EQ(c.Type.Alignment, 4u);
+        const auto& description = *std::get<Utility::ReflectTypeInfo::EnumType>(c.Type.Data).Enum;
+        EXPECT_EQ(description.Name, c.Name);
+        EXPECT_EQ(description.Count, c.Count);
+        const std::uint32_t value = std::uint32_t(c.Value);
+        const auto match = Utility::ReflectEnum::FindReflectValue(description, &value);
+        ASSERT_TRUE(match);
+        EXPECT_EQ(match->Entry->Name, c.ValueName);
+    }
+    const std::uint32_t combined = D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET;
+    EXPECT_FALSE(Utility::ReflectEnum::FindReflectValue(Utility::GetReflectEnum<D3D11_BIND_FLAG>(), &combined))
+        << "flag tables hold single flags";
 }

@@ -36,7 +36,7 @@ namespace
             AddRef();
             return 0;
         }
-        return iid == 3 ? std::int32_t(0x80004005u) : Graphics::detail::NoInterfaceResult;
+        return iid == 3 ? std::int32_t(0x80004005u) : E_NOINTERFACE;
     }
 }
 
@@ -123,7 +123,7 @@ namespace
                 AddRef();
                 return 0;
             }
-            return Graphics::detail::NoInterfaceResult;
+            return E_NOINTERFACE;
         }
 
         struct ChildView

@@ -11,12 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 
-// Mesa's software rasterizer keeps compiled code and driver state until the process ends.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libLLVM\nleak:swrast_dri\nleak:libgallium\nleak:libEGL\nleak:libGLX\nleak:libdrm\nleak:libSDL2\n";
-}
-
 namespace D3D11Test
 {
     TEST_F(DeviceTest, CreatesWithEachFlagSetTheEngineTries)

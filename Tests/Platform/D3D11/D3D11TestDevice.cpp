@@ -1,5 +1,7 @@
 #include "Platform/D3D11/D3D11TestDevice.h"
 
+#include "Common/Graphics/HeadlessDevice.h"
+
 #include "Platform/D3D11/EmbeddedShader.h"
 #include "TestShaders.h"
 
@@ -29,17 +31,8 @@ namespace D3D11Test
 
     void DeviceTest::SetUp()
     {
-        if (!SDL_WasInit(SDL_INIT_VIDEO))
-        {
-            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        }
-        // One GL window lives for the whole run, so SDL keeps the GL driver loaded: its own
-        // allocations at exit are then attributed to it (and suppressed) instead of to nothing.
-        static SDL_Window* keepDriverLoaded =
-            SDL_CreateWindow("D3D11 layer test driver", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(keepDriverLoaded, nullptr) << SDL_GetError();
-        m_Window = SDL_CreateWindow("D3D11 layer test", 0, 0, k_Width, k_Height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(m_Window, nullptr) << SDL_GetError();
+        m_Window = TestSupport::CreateHiddenWindow(k_Width, k_Height);
+        ASSERT_NE(m_Window, nullptr);
         ASSERT_EQ(CreateDevice(D3D11_CREATE_DEVICE_DEBUG), S_OK);
         ASSERT_EQ(m_Device->QueryInterface(IID_ID3D11InfoQueue, m_Queue.OutVoid()), S_OK);
         m_Queue->SetMessageCountLimit(static_cast<UINT64>(-1));
@@ -99,24 +92,8 @@ namespace D3D11Test
         m_SwapChain.Reset();
         m_Context.Reset();
         m_Device.Reset();
-        const D3D_FEATURE_LEVEL levels[] = {D3D_FEATURE_LEVEL_11_1, D3D_FEATURE_LEVEL_11_0};
-        DXGI_SWAP_CHAIN_DESC desc{};
-        desc.BufferDesc = {k_Width,
-                           k_Height,
-                           {0, 0},
-                           DXGI_FORMAT_R16G16B16A16_FLOAT,
-                           DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
-                           DXGI_MODE_SCALING_UNSPECIFIED};
-        desc.SampleDesc = {1, 0};
-        desc.BufferUsage = DXGI_USAGE_SHADER_INPUT | DXGI_USAGE_RENDER_TARGET_OUTPUT;
-        desc.BufferCount = 2;
-        desc.OutputWindow = m_Window;
-        desc.Windowed = TRUE;
-        desc.SwapEffect = DXGI_SWAP_EFFECT_DISCARD;
-        D3D_FEATURE_LEVEL obtained{};
-        return D3D11CreateDeviceAndSwapChain(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, flags, levels, 2,
-                                             D3D11_SDK_VERSION, &desc, m_SwapChain.Out(), m_Device.Out(), &obtained,
-                                             m_Context.Out());
+        return TestSupport::CreateDeviceAndSwapChain(m_Window, k_Width, k_Height, DXGI_FORMAT_R16G16B16A16_FLOAT, flags,
+                                                     m_SwapChain.Out(), m_Device.Out(), m_Context.Out());
     }
 
     void DeviceTest::TearDown()
