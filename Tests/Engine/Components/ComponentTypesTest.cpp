@@ -1,6 +1,6 @@
 #include "Common/ComponentFixture.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -65,88 +65,46 @@ namespace
         {45, "Engine::Hitstop", 10},
     };
 
-    const Row* FindRow(std::string_view name)
-    {
-        const auto it = std::find_if(std::begin(Table), std::end(Table), [&](const Row& r) { return r.Name == name; });
-        return it == std::end(Table) ? nullptr : it;
-    }
-
     class ComponentTypesTest : public TestSupport::ComponentFixture
     {
     };
 } // namespace
 
-// Every registered type has its row's name and update order and keeps the table's order. With
-// the whole table registered every id is its row's id; until then each type that landed on
-// another id was reported at start-up.
+// All 46 types register at start-up, each at its row's id with its row's update order.
 TEST_F(ComponentTypesTest, RegisteredTypesFollowTheTable)
 {
     const auto& registry = Engine::GetComponentRegistry();
     const auto& errors = TestSupport::RegisterComponentTypesOnce();
-    std::uint64_t previousRow = 0;
-    for (std::size_t id = 0; id < registry.size(); ++id)
+    ASSERT_EQ(registry.size(), std::size(Table));
+    for (const Row& row : Table)
     {
-        const Engine::ComponentTypeRecord& record = registry[id];
-        SCOPED_TRACE(record.Name);
-        const Row* row = FindRow(record.QualifiedName());
-        ASSERT_NE(row, nullptr);
-        EXPECT_EQ(record.Name, "class " + std::string(row->Name));
-        EXPECT_EQ(record.UpdateOrder, row->UpdateOrder);
-        if (id > 0)
-        {
-            EXPECT_GT(row->Id, previousRow);
-        }
-        previousRow = row->Id;
-
-        const std::string report = std::string(record.Name) + " registered with id " + std::to_string(id) +
-                                   " instead of its id " + std::to_string(row->Id);
-        const bool reported =
-            std::any_of(errors.begin(), errors.end(),
-                        [&](const std::string& line) { return line.find(report) != std::string::npos; });
-        EXPECT_EQ(reported, id != row->Id);
+        const Engine::ComponentTypeRecord& record = registry[row.Id];
+        EXPECT_EQ(record.QualifiedName(), row.Name) << "id " << row.Id;
+        EXPECT_EQ(record.Name, "class " + std::string(row.Name));
+        EXPECT_EQ(record.UpdateOrder, row.UpdateOrder) << row.Name;
     }
-    if (registry.size() == std::size(Table))
-    {
-        EXPECT_TRUE(errors.empty());
-    }
-
-    // The types of this library so far are all in.
-    for (std::string_view name :
-         {"Engine::Transform", "Engine::AudioBump", "Physics::RigidBody", "Physics::ColliderLine",
-          "Physics::ColliderPolygon", "Physics::ColliderCircle", "Engine::Speaker", "Engine::Listener"})
-        EXPECT_TRUE(std::any_of(registry.begin(), registry.end(),
-                                [&](const Engine::ComponentTypeRecord& r) { return r.QualifiedName() == name; }))
-            << name;
+    EXPECT_TRUE(errors.empty());
 
     // Registering is done once; a second call changes nothing.
-    const std::size_t size = registry.size();
     Engine::RegisterComponentTypes();
-    EXPECT_EQ(registry.size(), size);
+    EXPECT_EQ(registry.size(), std::size(Table));
 }
 
 TEST_F(ComponentTypesTest, UpdateOrderListPutsTheOrderedTypesFirst)
 {
-    const auto& registry = Engine::GetComponentRegistry();
+    TestSupport::RegisterComponentTypesOnce();
     const auto& order = Engine::GetComponentUpdateOrder();
-    ASSERT_EQ(order.size(), registry.size());
-    for (std::size_t i = 1; i < order.size(); ++i)
-        EXPECT_LE(order[i - 1]->UpdateOrder, order[i]->UpdateOrder);
-
-    // The registered types of orders 0 to 9, in order, then only types of order 10.
-    std::vector<std::string_view> expected;
-    for (std::int32_t updateOrder = 0; updateOrder < 10; ++updateOrder)
-        for (const Row& row : Table)
-            if (row.UpdateOrder == updateOrder && FindRow(row.Name) &&
-                std::any_of(registry.begin(), registry.end(),
-                            [&](const Engine::ComponentTypeRecord& r) { return r.QualifiedName() == row.Name; }))
-                expected.push_back(row.Name);
-    ASSERT_LE(expected.size(), order.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
+    ASSERT_EQ(order.size(), std::size(Table));
+    const std::string_view ordered[] = {
+        "Engine::CharacterInput", "Engine::AI",     "CharacterMovementController", "Engine::VFXEmitter",
+        "Engine::SpineAnimator",  "Engine::Combat", "Engine::MovementC",           "Physics::RigidBody",
+        "Engine::Health",         "Engine::UtiliMove",
+    };
+    for (std::size_t i = 0; i < std::size(ordered); ++i)
     {
-        if (i < expected.size())
-            EXPECT_EQ(order[i]->QualifiedName(), expected[i]);
-        else
-            EXPECT_EQ(order[i]->UpdateOrder, 10) << order[i]->Name;
+        EXPECT_EQ(order[i]->QualifiedName(), ordered[i]);
+        EXPECT_EQ(order[i]->UpdateOrder, std::int32_t(i));
     }
-    EXPECT_THAT(expected, ::testing::Contains("Physics::RigidBody"));
+    for (std::size_t i = std::size(ordered); i < order.size(); ++i)
+        EXPECT_EQ(order[i]->UpdateOrder, 10) << order[i]->Name;
 }
