@@ -1,6 +1,7 @@
 // JSON text output of Value trees: writer settings, key order, numbers and failures.
 #include "Serialization/JsonWriter.h"
 
+#include "Common/FileText.h"
 #include "Common/LogCapture.h"
 #include "Common/TempFolder.h"
 
@@ -10,9 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 using Serialization::Value;
 
@@ -94,8 +93,5 @@ TEST(JsonWriter, FileTargetWritesTheSameText)
         stream.Flush();
     }
     std::fclose(file);
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), Serialization::WriteValueToString(tree));
+    EXPECT_EQ(TestSupport::ReadFileText(path), Serialization::WriteValueToString(tree));
 }

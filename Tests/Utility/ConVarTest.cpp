@@ -1,13 +1,12 @@
 #include "Utility/ConVar.h"
 
+#include "Common/FileText.h"
 #include "Common/TempFolder.h"
 #include "Utility/Console.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 namespace fs = std::filesystem;
 using Utility::ConCommand;
@@ -15,14 +14,6 @@ using Utility::ConVar;
 
 namespace
 {
-    std::string ReadFile(const fs::path& path)
-    {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     // Runs in an empty data root, the folder cvar_save_all and exec resolve against.
     struct DataRoot : ::testing::Test
     {
@@ -76,7 +67,7 @@ TEST_F(DataRoot, SaveThenExecRestoresValues)
     EXPECT_EQ(newer.GetValue(), "");
 
     Console::Execute("cvar_save_all vars.cfg");
-    const std::string text = ReadFile("vars.cfg");
+    const std::string text = TestSupport::ReadFileText("vars.cfg");
     const std::size_t b = text.find("save_probe_b \"\"\n");
     const std::size_t a = text.find("save_probe_a 2.5 3\n");
     ASSERT_NE(a, std::string::npos) << text;
@@ -98,9 +89,9 @@ TEST_F(DataRoot, SavingReportsBadPaths)
 {
     ConVar var("named_probe", "4");
     EXPECT_TRUE(Utility::SaveConVars("none.cfg", {"no_such_variable"}));
-    EXPECT_EQ(ReadFile("none.cfg"), "");
+    EXPECT_EQ(TestSupport::ReadFileText("none.cfg"), "");
     EXPECT_TRUE(Utility::SaveConVars("one.cfg", {"named_probe"}));
-    EXPECT_EQ(ReadFile("one.cfg"), "named_probe 4\n");
+    EXPECT_EQ(TestSupport::ReadFileText("one.cfg"), "named_probe 4\n");
 
     auto lastLine = []
     {

@@ -1,6 +1,7 @@
 #include "Utility/CrashHandler.h"
 
 #include "Common/ChildProcess.h"
+#include "Common/FileText.h"
 #include "Common/TempFolder.h"
 #include "Utility/Log.h"
 #include "Utility/StackWalk.h"
@@ -13,7 +14,6 @@
 
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -77,14 +77,6 @@ namespace
         for (fs::directory_iterator it(DumpFolder(home), ec), end; !ec && it != end; it.increment(ec))
             dumps.push_back(it->path());
         return dumps;
-    }
-
-    std::string ReadFile(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
     }
 
     // The child logs, installs the handler and then fails as the named case says.
@@ -153,7 +145,7 @@ TEST(CrashHandlerTest, FatalFaultsLeaveExactlyOneDumpWithTheLog)
         EXPECT_TRUE(
             std::regex_match(name, std::regex(std::string(c.module) + R"(\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d\.mdmp)")))
             << name;
-        const std::string dump = ReadFile(dumps[0]);
+        const std::string dump = TestSupport::ReadFileText(dumps[0]);
         EXPECT_EQ(dump.rfind("RCMDMP 1\n", 0), 0u);
         EXPECT_NE(dump.find(c.dumpSignal), std::string::npos) << dump;
         EXPECT_NE(dump.find(c.comment), std::string::npos) << dump;

@@ -1,6 +1,7 @@
 #include "Utility/Log.h"
 
 #include "Common/ChildProcess.h"
+#include "Common/FileText.h"
 #include "Common/TempFolder.h"
 #include "Utility/ThreadedFileLogger.h"
 #include "Utility/UserFolders.h"
@@ -11,25 +12,16 @@
 
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
 
 namespace
 {
-    std::string ReadFile(const fs::path& path)
-    {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     std::string WrittenLog()
     {
         ThreadedFileLogger::Get().WaitUntilWritten();
-        return ReadFile(ThreadedFileLogger::Get().FilePath());
+        return TestSupport::ReadFileText(ThreadedFileLogger::Get().FilePath());
     }
 
     const std::string Time = R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d\] )";
@@ -91,7 +83,7 @@ TEST(LogTest, RotationKeepsTheTenNewestLogFilesOnly)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
     // The destructor drained the queue before closing.
-    EXPECT_NE(ReadFile(created).find("] rotated\n"), std::string::npos);
+    EXPECT_NE(TestSupport::ReadFileText(created).find("] rotated\n"), std::string::npos);
 }
 
 TEST(LogTest, LinesWrittenJustBeforeExitReachTheFile)
@@ -103,7 +95,7 @@ TEST(LogTest, LinesWrittenJustBeforeExitReachTheFile)
     const fs::path logs = home.Path() / "cache" / "Kestrova" / "Ferrowick" / "Rattlecage" / "logs";
     std::string all;
     for (const auto& entry : fs::directory_iterator(logs))
-        all += ReadFile(entry.path());
+        all += TestSupport::ReadFileText(entry.path());
     EXPECT_NE(all.find("child: main thread, last words\n"), std::string::npos) << all;
     EXPECT_NE(all.find("child: worker without endl"), std::string::npos) << all;
 }

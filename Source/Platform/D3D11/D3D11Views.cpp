@@ -8,6 +8,27 @@ UTILITY_UNIT_TIMESTAMP()
 
 namespace D3D11Layer
 {
+    namespace
+    {
+        // A 2D view of a target: the whole texture, or slice 0 of an array texture.
+        void AttachTexture2D(const TextureLayout& l, UINT mipSlice, Attachment& a)
+        {
+            a.Mip = mipSlice;
+            if (l.ArraySize > 1)
+                a.Layer = 0;
+        }
+
+        // A 2D-array view of a target (D3D11_TEX2D_ARRAY_RTV / _DSV): false unless it names exactly
+        // one slice of the texture, as framebuffers attach one slice per view.
+        template <class ArrayView>
+        bool AttachTexture2DArraySlice(const TextureLayout& l, const ArrayView& view, Attachment& a)
+        {
+            a.Mip = view.MipSlice;
+            a.Layer = l.ArraySize > 1 ? static_cast<INT>(view.FirstArraySlice) : -1;
+            return view.ArraySize == 1 && view.FirstArraySlice < l.ArraySize;
+        }
+    } // namespace
+
     void ViewedTexture::HandOutResource(ID3D11Resource** resource) const
     {
         if (!resource)
@@ -216,15 +237,11 @@ namespace D3D11Layer
             break;
         case D3D11_RTV_DIMENSION_TEXTURE2D:
             ok = ok && l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D;
-            a.Mip = d.Texture2D.MipSlice;
-            if (l.ArraySize > 1)
-                a.Layer = 0;
+            AttachTexture2D(l, d.Texture2D.MipSlice, a);
             break;
         case D3D11_RTV_DIMENSION_TEXTURE2DARRAY:
-            ok = ok && l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D && d.Texture2DArray.ArraySize == 1 &&
-                 d.Texture2DArray.FirstArraySlice < l.ArraySize;
-            a.Mip = d.Texture2DArray.MipSlice;
-            a.Layer = l.ArraySize > 1 ? static_cast<INT>(d.Texture2DArray.FirstArraySlice) : -1;
+            ok = ok && l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D &&
+                 AttachTexture2DArraySlice(l, d.Texture2DArray, a);
             break;
         case D3D11_RTV_DIMENSION_TEXTURE3D:
             ok = ok && l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE3D && d.Texture3D.WSize == 1 &&
@@ -281,17 +298,9 @@ namespace D3D11Layer
         Attachment a{tex, 0, -1};
         bool ok = d.Format == l.Format && d.Flags == 0 && l.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D;
         if (d.ViewDimension == D3D11_DSV_DIMENSION_TEXTURE2D)
-        {
-            a.Mip = d.Texture2D.MipSlice;
-            if (l.ArraySize > 1)
-                a.Layer = 0;
-        }
+            AttachTexture2D(l, d.Texture2D.MipSlice, a);
         else if (d.ViewDimension == D3D11_DSV_DIMENSION_TEXTURE2DARRAY)
-        {
-            ok = ok && d.Texture2DArray.ArraySize == 1 && d.Texture2DArray.FirstArraySlice < l.ArraySize;
-            a.Mip = d.Texture2DArray.MipSlice;
-            a.Layer = l.ArraySize > 1 ? static_cast<INT>(d.Texture2DArray.FirstArraySlice) : -1;
-        }
+            ok = ok && AttachTexture2DArraySlice(l, d.Texture2DArray, a);
         else
             ok = false;
         if (!ok || a.Mip >= l.MipLevels)

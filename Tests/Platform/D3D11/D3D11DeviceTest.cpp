@@ -423,3 +423,69 @@ namespace D3D11Test
         EXPECT_EQ(m_Queue->GetNumStoredMessages(), 0u);
     }
 } // namespace D3D11Test
+
+namespace D3D11Test
+{
+    // Render-target and depth-stencil views of a 3-slice texture: each attaches exactly one slice.
+    TEST_F(DeviceTest, TargetViewsOfAnArrayTakeOneSliceEach)
+    {
+        const D3D11_TEXTURE2D_DESC colorDesc{
+            4, 4, 2, 3, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0, 0};
+        const D3D11_TEXTURE2D_DESC depthDesc{
+            4, 4, 2, 3, DXGI_FORMAT_D24_UNORM_S8_UINT, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_DEPTH_STENCIL, 0, 0};
+        Com<ID3D11Texture2D> color, depth;
+        ASSERT_EQ(m_Device->CreateTexture2D(&colorDesc, nullptr, color.Out()), S_OK);
+        ASSERT_EQ(m_Device->CreateTexture2D(&depthDesc, nullptr, depth.Out()), S_OK);
+
+        struct Case
+        {
+            const char* What;
+            bool ArrayView;
+            UINT MipSlice, FirstArraySlice, ArraySize;
+            HRESULT Expected;
+        };
+        const Case cases[] = {
+            {"2D view of an array", false, 1, 0, 0, S_OK},       {"last slice", true, 0, 2, 1, S_OK},
+            {"two slices", true, 0, 0, 2, E_INVALIDARG},         {"no slice", true, 0, 1, 0, E_INVALIDARG},
+            {"slice past the end", true, 0, 3, 1, E_INVALIDARG}, {"mip past the end", true, 2, 0, 1, E_INVALIDARG},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.What);
+            D3D11_RENDER_TARGET_VIEW_DESC rtvDesc{};
+            rtvDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+            D3D11_DEPTH_STENCIL_VIEW_DESC dsvDesc{};
+            dsvDesc.Format = DXGI_FORMAT_D24_UNORM_S8_UINT;
+            if (c.ArrayView)
+            {
+                rtvDesc.ViewDimension = D3D11_RTV_DIMENSION_TEXTURE2DARRAY;
+                rtvDesc.Texture2DArray = {c.MipSlice, c.FirstArraySlice, c.ArraySize};
+                dsvDesc.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2DARRAY;
+                dsvDesc.Texture2DArray = {c.MipSlice, c.FirstArraySlice, c.ArraySize};
+            }
+            else
+            {
+                rtvDesc.ViewDimension = D3D11_RTV_DIMENSION_TEXTURE2D;
+                rtvDesc.Texture2D = {c.MipSlice};
+                dsvDesc.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2D;
+                dsvDesc.Texture2D = {c.MipSlice};
+            }
+            Com<ID3D11RenderTargetView> rtv;
+            Com<ID3D11DepthStencilView> dsv;
+            EXPECT_EQ(m_Device->CreateRenderTargetView(color.Get(), &rtvDesc, rtv.Out()), c.Expected);
+            EXPECT_EQ(m_Device->CreateDepthStencilView(depth.Get(), &dsvDesc, dsv.Out()), c.Expected);
+            if (c.Expected != S_OK)
+                continue;
+            // The view reads back as given and clears without complaint.
+            D3D11_RENDER_TARGET_VIEW_DESC gotRtv{};
+            rtv->GetDesc(&gotRtv);
+            EXPECT_EQ(gotRtv.ViewDimension, rtvDesc.ViewDimension);
+            m_Queue->ClearStoredMessages();
+            const float black[4] = {0, 0, 0, 1};
+            m_Context->ClearRenderTargetView(rtv.Get(), black);
+            m_Context->ClearDepthStencilView(dsv.Get(), D3D11_CLEAR_DEPTH, 1.0f, 0);
+            m_Context->Flush();
+            EXPECT_TRUE(Messages().empty());
+        }
+    }
+} // namespace D3D11Test

@@ -60,19 +60,13 @@ namespace D3D11Test
     {
         Com<ID3D11Texture2D> target;
         Com<ID3D11RenderTargetView> view;
-        MakeTarget(DXGI_FORMAT_R16G16B16A16_FLOAT, k_Width, k_Height, target, view);
         const float black[4] = {0, 0, 0, 0};
-        m_Context->ClearRenderTargetView(view.Get(), black);
-        BindPipeline(view.Get(), nullptr, k_Width, k_Height);
+        MakeBoundTarget(DXGI_FORMAT_R16G16B16A16_FLOAT, k_Width, k_Height, target, view, black);
         // One triangle: top-left half of the target (clip y up = picture top).
         const Vertex tri[3] = {{{-1, 1, 0}, {0.5f, 0.25f, 0.125f, 1}, {0, 0}, 1},
                                {{1, 1, 0}, {0.5f, 0.25f, 0.125f, 1}, {1, 0}, 1},
                                {{-1, -1, 0}, {0.5f, 0.25f, 0.125f, 1}, {0, 1}, 1}};
-        D3D11_MAPPED_SUBRESOURCE mapped{};
-        ASSERT_EQ(m_Context->Map(m_QuadBuffer.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped), S_OK);
-        std::memcpy(mapped.pData, tri, sizeof(tri));
-        m_Context->Unmap(m_QuadBuffer.Get(), 0);
-        m_Context->Draw(3, 0);
+        ASSERT_NO_FATAL_FAILURE(DrawVertices(tri, 3));
         const Pixels pixels = ReadBack(target.Get(), "triangle_rgba16f");
         ASSERT_EQ(pixels.size(), size_t{k_Width} * k_Height);
         // Row 0 is the top of the picture: the covered half is above the anti-diagonal.
@@ -478,20 +472,14 @@ namespace D3D11Test
 
         Com<ID3D11Texture2D> target;
         Com<ID3D11RenderTargetView> view;
-        MakeTarget(DXGI_FORMAT_R8G8B8A8_UNORM, k_Width, k_Height, target, view);
         const float black[4] = {0, 0, 0, 1};
-        m_Context->ClearRenderTargetView(view.Get(), black);
-        BindPipeline(view.Get(), nullptr, k_Width, k_Height);
+        MakeBoundTarget(DXGI_FORMAT_R8G8B8A8_UNORM, k_Width, k_Height, target, view, black);
         m_Context->GSSetShader(gs.Get(), nullptr, 0);
         ID3D11Buffer* b = params.Get();
         m_Context->GSSetConstantBuffers(0, 1, &b);
         m_Context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_POINTLIST);
         const Vertex point{{0, 0, 0}, {0, 1, 1, 1}, {0, 0}, 1};
-        D3D11_MAPPED_SUBRESOURCE mapped{};
-        ASSERT_EQ(m_Context->Map(m_QuadBuffer.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped), S_OK);
-        std::memcpy(mapped.pData, &point, sizeof(point));
-        m_Context->Unmap(m_QuadBuffer.Get(), 0);
-        m_Context->Draw(1, 0);
+        ASSERT_NO_FATAL_FAILURE(DrawVertices(&point, 1));
         const Pixels pixels = ReadBack(target.Get(), "geometry_quad");
         // The three stages link by semantic as Direct3D would: no linkage complaint.
         EXPECT_FALSE(HasMessage(D3D11_MESSAGE_ID_DEVICE_SHADER_LINKAGE_SEMANTICNAME_NOT_FOUND));
@@ -506,10 +494,8 @@ namespace D3D11Test
     {
         Com<ID3D11Texture2D> target;
         Com<ID3D11RenderTargetView> view;
-        MakeTarget(DXGI_FORMAT_R8G8B8A8_UNORM, k_Width, k_Height, target, view);
         const float black[4] = {0, 0, 0, 1};
-        m_Context->ClearRenderTargetView(view.Get(), black);
-        BindPipeline(view.Get(), nullptr, k_Width, k_Height);
+        MakeBoundTarget(DXGI_FORMAT_R8G8B8A8_UNORM, k_Width, k_Height, target, view, black);
         // Viewport: the lower half of the picture. Scissor: its left half.
         const D3D11_VIEWPORT lower{0, 32, 64, 32, 0, 1};
         m_Context->RSSetViewports(1, &lower);
@@ -523,11 +509,7 @@ namespace D3D11Test
         const Vertex quad[6] = {{{-1, 1, 0}, {1, 0, 0, 1}, {0, 0}, 1}, {{1, 1, 0}, {1, 0, 0, 1}, {1, 0}, 1},
                                 {{-1, 0, 0}, {1, 0, 0, 1}, {0, 1}, 1}, {{-1, 0, 0}, {0, 1, 0, 1}, {0, 1}, 1},
                                 {{1, 0, 0}, {0, 1, 0, 1}, {1, 0}, 1},  {{1, -1, 0}, {0, 1, 0, 1}, {1, 1}, 1}};
-        D3D11_MAPPED_SUBRESOURCE mapped{};
-        ASSERT_EQ(m_Context->Map(m_QuadBuffer.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped), S_OK);
-        std::memcpy(mapped.pData, quad, sizeof(quad));
-        m_Context->Unmap(m_QuadBuffer.Get(), 0);
-        m_Context->Draw(6, 0);
+        ASSERT_NO_FATAL_FAILURE(DrawVertices(quad, 6));
         const Pixels pixels = ReadBack(target.Get(), "viewport_scissor");
         const auto at = [&](UINT x, UINT y) { return pixels[y * k_Width + x]; };
         EXPECT_TRUE(Near(at(4, 4), {0, 0, 0, 1}, 0.0f));   // above the viewport

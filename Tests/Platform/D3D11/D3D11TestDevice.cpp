@@ -136,9 +136,11 @@ namespace D3D11Test
     }
 
     void DeviceTest::MakeBoundTarget(DXGI_FORMAT format, UINT width, UINT height, Com<ID3D11Texture2D>& texture,
-                                     Com<ID3D11RenderTargetView>& view)
+                                     Com<ID3D11RenderTargetView>& view, const float* clearColor)
     {
         MakeTarget(format, width, height, texture, view);
+        if (clearColor)
+            m_Context->ClearRenderTargetView(view.Get(), clearColor);
         BindPipeline(view.Get(), nullptr, width, height);
     }
 
@@ -188,11 +190,17 @@ namespace D3D11Test
         // Texture v runs down the picture, clip-space y runs up.
         const Vertex quad[6] = {v(x0, y1, 0, 0), v(x1, y1, 1, 0), v(x0, y0, 0, 1),
                                 v(x0, y0, 0, 1), v(x1, y1, 1, 0), v(x1, y0, 1, 1)};
+        DrawVertices(quad, 6);
+    }
+
+    void DeviceTest::DrawVertices(const Vertex* vertices, UINT count)
+    {
+        ASSERT_LE(count, 6u);
         D3D11_MAPPED_SUBRESOURCE mapped{};
         ASSERT_EQ(m_Context->Map(m_QuadBuffer.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped), S_OK);
-        std::memcpy(mapped.pData, quad, sizeof(quad));
+        std::memcpy(mapped.pData, vertices, sizeof(Vertex) * count);
         m_Context->Unmap(m_QuadBuffer.Get(), 0);
-        m_Context->Draw(6, 0);
+        m_Context->Draw(count, 0);
     }
 
     Pixels DeviceTest::ReadBack(ID3D11Texture2D* texture, const char* pngName)

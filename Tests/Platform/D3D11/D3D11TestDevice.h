@@ -61,13 +61,15 @@ namespace D3D11Test
         // A render target of the given format with its view.
         void MakeTarget(DXGI_FORMAT format, UINT width, UINT height, Com<ID3D11Texture2D>& texture,
                         Com<ID3D11RenderTargetView>& view);
-        // MakeTarget, then BindPipeline onto it without depth.
+        // MakeTarget, cleared to the colour when one is given, then BindPipeline onto it without depth.
         void MakeBoundTarget(DXGI_FORMAT format, UINT width, UINT height, Com<ID3D11Texture2D>& texture,
-                             Com<ID3D11RenderTargetView>& view);
+                             Com<ID3D11RenderTargetView>& view, const float* clearColor = nullptr);
         // Binds the test stages, layout, states of cull none, viewport of the target size.
         void BindPipeline(ID3D11RenderTargetView* target, ID3D11DepthStencilView* depth, UINT width, UINT height);
         void SetVertexParams(const VertexParams& params);
         void SetPixelParams(const PixelParams& params);
+        // Fills the quad buffer with the vertices (six at most) and draws them.
+        void DrawVertices(const Vertex* vertices, UINT count);
         // Draws an axis-aligned quad from (x0, y0) to (x1, y1) in clip space at depth z.
         void DrawQuad(float x0, float y0, float x1, float y1, float z, const float color[4], int flags = 1);
         // Reads a 2D texture (mip 0, slice 0) back as RGBA floats; writes a PNG when RC_TEST_OUTPUT is set.

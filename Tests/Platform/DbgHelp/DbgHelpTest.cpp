@@ -1,5 +1,6 @@
 #include "Platform/DbgHelp/DbgHelp.h"
 
+#include "Common/FileText.h"
 #include "Common/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fstream>
-#include <sstream>
 
 namespace
 {
@@ -83,23 +82,20 @@ TEST(DbgHelpTest, DumpFollowsTheDocumentedLayout)
     EXPECT_TRUE(DbgHelp::MiniDumpWriteDump(file, info, "[LOG   @ x] a\n"));
     ::close(file);
 
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "RCMDMP 1\n"
-                          "signal: 11 SIGSEGV\n"
-                          "code: 1\n"
-                          "fault address: 0x0000000000000000\n"
-                          "instruction: 0x0000000000001234\n"
-                          "module: game\n"
-                          "thread: 7\n"
-                          "process: 7\n"
-                          "time: 2019-06-29-12-00-34\n"
-                          "frames: 2\n"
-                          "#0 0x0000000000001234 game Foo()+0x10\n"
-                          "#1 0x0000000000000020 ? ?\n"
-                          "comment: 14\n"
-                          "[LOG   @ x] a\n"
-                          "\nend\n");
+    EXPECT_EQ(TestSupport::ReadFileText(path), "RCMDMP 1\n"
+                                               "signal: 11 SIGSEGV\n"
+                                               "code: 1\n"
+                                               "fault address: 0x0000000000000000\n"
+                                               "instruction: 0x0000000000001234\n"
+                                               "module: game\n"
+                                               "thread: 7\n"
+                                               "process: 7\n"
+                                               "time: 2019-06-29-12-00-34\n"
+                                               "frames: 2\n"
+                                               "#0 0x0000000000001234 game Foo()+0x10\n"
+                                               "#1 0x0000000000000020 ? ?\n"
+                                               "comment: 14\n"
+                                               "[LOG   @ x] a\n"
+                                               "\nend\n");
     EXPECT_FALSE(DbgHelp::MiniDumpWriteDump(-1, info, ""));
 }
