@@ -5,46 +5,20 @@
 // members in byte-wise key order: the text lists members by key ("Camera Shake Amount" before
 // "Camera Shake Time"), not in the order the class declares them. Readers look members up by key,
 // so the order never matters when reading.
+#include "Common/GenericJson.h"
+#include "Common/LogCapture.h"
 #include "Engine/Components/Bomb.h"
 #include "Engine/Components/Follow.h"
 #include "Engine/Components/ReviveEffect.h"
-#include "Common/LogCapture.h"
-#include "Serialization/SerializeGeneric.h"
-#include "Utility/ReflectBuilders.h"
 
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
 
 #include <string>
 
 namespace
 {
-    // {"<key>": <generic form>} through the in-memory target, as the object writer nests it.
-    template <class T>
-    std::string Keyed(const char* key, const T& value)
-    {
-        rapidjson::StringBuffer buffer;
-        Serialization::MemoryJsonWriter writer(buffer);
-        Serialization::ConfigureJsonWriter(writer);
-        writer.StartObject();
-        Serialization::SerializeGeneric(key, value, writer);
-        writer.EndObject();
-        return buffer.GetString();
-    }
-
-    // Reads the member under key of the text into target through T's record; returns the result.
-    template <class T>
-    int ReadBack(const std::string& text, const char* key, T& target)
-    {
-        rapidjson::Document document;
-        document.Parse(text.c_str());
-        if (document.HasParseError())
-            return -1;
-        const Serialization::Value tree(document);
-        return Utility::TypeInfoOf<T>().GetTypeData().Deserialize(&target, tree.GetRequired(key));
-    }
+    using TestSupport::KeyedGenericText;
+    using TestSupport::ReadGenericMember;
 } // namespace
 
 TEST(GenericForm, BombWritesItsMembersInKeyOrderAndReadsBack)
@@ -54,7 +28,7 @@ TEST(GenericForm, BombWritesItsMembersInKeyOrderAndReadsBack)
     written.CameraShakeTime = 0.25f;
     written.CameraShakeAmount = 0.1f;
     written.BurningTime = 9.0f; // not reflected: never written
-    const std::string text = Keyed("Bomb", written);
+    const std::string text = KeyedGenericText("Bomb", written);
     EXPECT_EQ(text, "{\n"
                     "  \"Bomb\": {\n"
                     "    \"Bulge Size\": 1.5,\n"
@@ -65,13 +39,13 @@ TEST(GenericForm, BombWritesItsMembersInKeyOrderAndReadsBack)
                     "}");
 
     Engine::Bomb read;
-    EXPECT_EQ(ReadBack(text, "Bomb", read), 0);
+    EXPECT_EQ(ReadGenericMember(text, "Bomb", read), 0);
     EXPECT_EQ(read.BulgeSize, written.BulgeSize);
     EXPECT_EQ(read.BulgeSpeed, written.BulgeSpeed);
     EXPECT_EQ(read.CameraShakeTime, written.CameraShakeTime);
     EXPECT_EQ(read.CameraShakeAmount, written.CameraShakeAmount);
     EXPECT_EQ(read.BurningTime, 0.0f);
-    EXPECT_EQ(Keyed("Bomb", read), text);
+    EXPECT_EQ(KeyedGenericText("Bomb", read), text);
     EXPECT_TRUE(log.Lines().empty());
 }
 
@@ -82,7 +56,7 @@ TEST(GenericForm, FollowWritesTextFlagAndVectorAndReadsBack)
     written.ObjectToFollow = "Band \"Red\"";
     written.UseOffset = true;
     written.FixedOffset = glm::vec3(0.0f, 1.5f, -2.0f);
-    const std::string text = Keyed("Follow", written);
+    const std::string text = KeyedGenericText("Follow", written);
     EXPECT_EQ(text, "{\n"
                     "  \"Follow\": {\n"
                     "    \"FixedOffset\": [0.0, 1.5, -2.0],\n"
@@ -92,7 +66,7 @@ TEST(GenericForm, FollowWritesTextFlagAndVectorAndReadsBack)
                     "}");
 
     Engine::Follow read;
-    EXPECT_EQ(ReadBack(text, "Follow", read), 0);
+    EXPECT_EQ(ReadGenericMember(text, "Follow", read), 0);
     EXPECT_EQ(read.ObjectToFollow, written.ObjectToFollow);
     EXPECT_TRUE(read.UseOffset);
     EXPECT_EQ(read.FixedOffset, written.FixedOffset);
@@ -105,7 +79,7 @@ TEST(GenericForm, ReviveEffectReadsBackAndReportsAMissingMember)
     Engine::ReviveEffect written;
     written.Timer = 3.0f;
     written.TurnOffTime = 0.5f;
-    const std::string text = Keyed("ReviveEffect", written);
+    const std::string text = KeyedGenericText("ReviveEffect", written);
     EXPECT_EQ(text, "{\n"
                     "  \"ReviveEffect\": {\n"
                     "    \"Timer\": 3.0,\n"
@@ -113,7 +87,7 @@ TEST(GenericForm, ReviveEffectReadsBackAndReportsAMissingMember)
                     "  }\n"
                     "}");
     Engine::ReviveEffect read;
-    EXPECT_EQ(ReadBack(text, "ReviveEffect", read), 0);
+    EXPECT_EQ(ReadGenericMember(text, "ReviveEffect", read), 0);
     EXPECT_EQ(read.Timer, 3.0f);
     EXPECT_EQ(read.TurnOffTime, 0.5f);
     EXPECT_TRUE(log.Lines().empty());
@@ -121,7 +95,7 @@ TEST(GenericForm, ReviveEffectReadsBackAndReportsAMissingMember)
     // Both members are required: a text without one is a partial read that keeps its value.
     Engine::ReviveEffect partial;
     partial.TurnOffTime = 7.0f;
-    EXPECT_EQ(ReadBack("{\"ReviveEffect\": {\"Timer\": 2}}", "ReviveEffect", partial), 1);
+    EXPECT_EQ(ReadGenericMember("{\"ReviveEffect\": {\"Timer\": 2}}", "ReviveEffect", partial), 1);
     EXPECT_EQ(partial.Timer, 2.0f);
     EXPECT_EQ(partial.TurnOffTime, 7.0f);
     EXPECT_EQ(log.Count("(): Missing non-optional member variable Engine::ReviveEffect::Turn Off Time"), 1);
