@@ -124,6 +124,7 @@ namespace Utility
             TypeInfoOf<glm::vec2>();
             TypeInfoOf<glm::vec3>();
             TypeInfoOf<glm::vec4>();
+            TypeInfoOf<std::vector<glm::vec2>>(); // point lists (polygon and hitbox corners)
             return true;
         }();
     }

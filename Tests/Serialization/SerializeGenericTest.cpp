@@ -3,11 +3,11 @@
 // components register them) without needing the components themselves.
 #include "Serialization/SerializeGeneric.h"
 
+#include "Common/GenericJson.h"
 #include "Common/LogCapture.h"
 #include "Utility/ReflectBuilders.h"
 
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
@@ -115,17 +115,11 @@ const Utility::ReflectTypeInfo& Utility::TypeInfoOf<GenericTest::Broken>()
 
 namespace
 {
-    // Writes {"<key>": <generic form>} through the memory target, as the object writer does.
+    // Short name for the golden texts below.
     template <class T>
     std::string Keyed(const char* key, const T& value)
     {
-        rapidjson::StringBuffer buffer;
-        Serialization::MemoryJsonWriter writer(buffer);
-        Serialization::ConfigureJsonWriter(writer);
-        writer.StartObject();
-        Serialization::SerializeGeneric(key, value, writer);
-        writer.EndObject();
-        return buffer.GetString();
+        return TestSupport::KeyedGenericText(key, value);
     }
 
     template <class T>
@@ -235,14 +229,10 @@ TEST(SerializeGeneric, TextReadsBackThroughTheSameRecords)
     written.TexturePath.Path = "Menu/Icon";
     const std::string text = Keyed("ControlIcon", written);
 
-    rapidjson::Document document;
-    document.Parse(text.c_str());
-    ASSERT_FALSE(document.HasParseError());
-    const Serialization::Value tree(document);
     GenericTest::ControlIcon read;
     read.TotalTime = 0.0f;
     TestSupport::LogCapture log;
-    EXPECT_EQ(Utility::TypeInfoOf<GenericTest::ControlIcon>().GetTypeData().Deserialize(&read, tree.GetRequired("ControlIcon")), 0);
+    EXPECT_EQ(TestSupport::ReadGenericMember(text, "ControlIcon", read), 0);
     EXPECT_EQ(read.LeftPoint, written.LeftPoint);
     EXPECT_EQ(read.TotalTime, written.TotalTime);
     EXPECT_EQ(read.TexturePath.Path, "Menu/Icon");

@@ -21,6 +21,11 @@ UTILITY_REFLECT_CLASS(Engine::Health::HealthUIShake, "Health::HealthUIShake", "s
     UTILITY_REFLECT_MEMBER("Shake Amplitude", ShakeAmplitude).Min(0.0).Tooltip("Bigness of the shakiness.");
 }
 
+// The lists the Health writer and reader convert, and the inspector edits, exist before the
+// first frame like their element records.
+UTILITY_REFLECT_BUILD_AT_STARTUP(std::vector<Engine::Health::StatusIcon>)
+UTILITY_REFLECT_BUILD_AT_STARTUP(std::vector<Engine::Health::HealthUIShake>)
+
 namespace Engine
 {
     namespace
