@@ -4,6 +4,11 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$root/tools/install-deps.sh"
+if ! "$root/tools/check-format.sh" >/dev/null 2>&1; then
+  "$root/tools/check-format.sh" 2>&1 | grep -m 20 'error:' >&2 || true
+  echo "Formatting differs from .clang-format: run tools/check-format.sh --fix" >&2
+  exit 1
+fi
 cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRC_SANITIZE=ON -DRC_TESTS=ON >/dev/null
 cmake --build "$root/build-test"
 

@@ -97,7 +97,7 @@ namespace
         }
         ReportThroughput(state);
     }
-}
+} // namespace
 
 BENCHMARK(BM_WriteValueTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadValueTree)->Unit(benchmark::kMillisecond);

@@ -83,7 +83,7 @@ namespace
         }
         state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(top.size()));
     }
-}
+} // namespace
 
 namespace
 {
@@ -169,19 +169,34 @@ namespace
             delete s_Bench;
         }
     }
-}
+} // namespace
 
-BENCHMARK(ResourceCreate)->Iterations(Generations)->Threads(1)->Threads(4)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ResourceCreate)
+    ->Iterations(Generations)
+    ->Threads(1)
+    ->Threads(4)
+    ->Threads(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(ResourceLookup)->Threads(1)->Threads(4)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(Memcpy, RGBA_8u8u8u8u, ImageFormat::RGBA_8u8u8u8u)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Convert, RGB_8u8u8u_to_RGBA_8u8u8u8u, ImageFormat::RGB_8u8u8u, ImageFormat::RGBA_8u8u8u8u)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Convert, BGRA_8u8u8u8u_to_RGBA_8u8u8u8u, ImageFormat::BGRA_8u8u8u8u, ImageFormat::RGBA_8u8u8u8u)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Convert, IA_8u8u_to_RGBA_8u8u8u8u, ImageFormat::IA_8u8u, ImageFormat::RGBA_8u8u8u8u)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Convert, RGB_8u8u8u_to_RGBA_8u8u8u8u, ImageFormat::RGB_8u8u8u, ImageFormat::RGBA_8u8u8u8u)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Convert, BGRA_8u8u8u8u_to_RGBA_8u8u8u8u, ImageFormat::BGRA_8u8u8u8u, ImageFormat::RGBA_8u8u8u8u)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Convert, IA_8u8u_to_RGBA_8u8u8u8u, ImageFormat::IA_8u8u, ImageFormat::RGBA_8u8u8u8u)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Memcpy, RGBA_32f32f32f32f, ImageFormat::RGBA_32f32f32f32f)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Convert, RGBA_8u8u8u8u_to_RGBA_32f32f32f32f, ImageFormat::RGBA_8u8u8u8u, ImageFormat::RGBA_32f32f32f32f)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Convert, RGB_32f32f32f_to_RGBA_32f32f32f32f, ImageFormat::RGB_32f32f32f, ImageFormat::RGBA_32f32f32f32f)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Convert, RGBA_32f32f32f32f_to_RGBA_8u8u8u8u, ImageFormat::RGBA_32f32f32f32f, ImageFormat::RGBA_8u8u8u8u)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Convert, RGBA_8u8u8u8u_to_RGBA_32f32f32f32f, ImageFormat::RGBA_8u8u8u8u,
+                  ImageFormat::RGBA_32f32f32f32f)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Convert, RGB_32f32f32f_to_RGBA_32f32f32f32f, ImageFormat::RGB_32f32f32f,
+                  ImageFormat::RGBA_32f32f32f32f)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Convert, RGBA_32f32f32f32f_to_RGBA_8u8u8u8u, ImageFormat::RGBA_32f32f32f32f,
+                  ImageFormat::RGBA_8u8u8u8u)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(MipChain, RGBA_8u8u8u8u, ImageFormat::RGBA_8u8u8u8u)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(MipChain, RGBA_32f32f32f32f, ImageFormat::RGBA_32f32f32f32f)->Unit(benchmark::kMillisecond);
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config clang-format git
   libsdl2-dev rapidjson-dev libglm-dev libstb-dev libimgui-dev libconcurrentqueue-dev
   libepoxy-dev glslang-tools spirv-cross python3
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -11,8 +11,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include <ostream>
 
 UTILITY_REFLECT_ENUM(Graphics::ResourceLoadState, "ResourceLoadState", "enum Graphics::ResourceLoadState",
-                     {"Uninitialized", 0}, {"Waiting", 1}, {"Reloading", 2}, {"Loaded", 3}, {"Failed", 4}, {"Expired", 5},
-                     {"Shutdown", 6})
+                     {"Uninitialized", 0}, {"Waiting", 1}, {"Reloading", 2}, {"Loaded", 3}, {"Failed", 4},
+                     {"Expired", 5}, {"Shutdown", 6})
 
 UTILITY_REFLECT_CLASS(Graphics::BaseResourceConfig, "BaseResourceConfig", "class Graphics::BaseResourceConfig")
 {
@@ -46,19 +46,26 @@ namespace Graphics
         std::atomic<BaseResource::SharedResourceData::Clock> s_Clock{&PerformanceCounterNanoseconds};
 
         using Atom = BaseResource::SharedResourceData::BaseAtom;
-    }
+    } // namespace
 
     const char* ToString(ResourceLoadState state)
     {
         switch (state)
         {
-        case ResourceLoadState::Uninitialized: return "Uninitialized";
-        case ResourceLoadState::Waiting: return "Waiting";
-        case ResourceLoadState::Reloading: return "Reloading";
-        case ResourceLoadState::Loaded: return "Loaded";
-        case ResourceLoadState::Failed: return "Failed";
-        case ResourceLoadState::Expired: return "Expired";
-        case ResourceLoadState::Shutdown: return "Shutdown";
+        case ResourceLoadState::Uninitialized:
+            return "Uninitialized";
+        case ResourceLoadState::Waiting:
+            return "Waiting";
+        case ResourceLoadState::Reloading:
+            return "Reloading";
+        case ResourceLoadState::Loaded:
+            return "Loaded";
+        case ResourceLoadState::Failed:
+            return "Failed";
+        case ResourceLoadState::Expired:
+            return "Expired";
+        case ResourceLoadState::Shutdown:
+            return "Shutdown";
         }
         return "Unknown";
     }
@@ -101,16 +108,18 @@ namespace Graphics
         return m_Atom.load(std::memory_order_acquire);
     }
 
-    BaseResource::SharedResourceData::AtomPtr BaseResource::SharedResourceData::StoreAtom(
-        std::shared_ptr<const BaseResourceConfig> config, std::shared_ptr<BaseResourceData> data, ResourceLoadState state) const
+    BaseResource::SharedResourceData::AtomPtr
+    BaseResource::SharedResourceData::StoreAtom(std::shared_ptr<const BaseResourceConfig> config,
+                                                std::shared_ptr<BaseResourceData> data, ResourceLoadState state) const
     {
         auto atom = std::make_shared<const Atom>(Atom{std::move(config), std::move(data), state});
         m_Atom.store(atom, std::memory_order_release);
         return atom;
     }
 
-    BaseResource::SharedResourceData::AtomPtr BaseResource::SharedResourceData::SetAtom(
-        std::shared_ptr<const BaseResourceConfig> config, std::shared_ptr<BaseResourceData> data, ResourceLoadState state) const
+    BaseResource::SharedResourceData::AtomPtr
+    BaseResource::SharedResourceData::SetAtom(std::shared_ptr<const BaseResourceConfig> config,
+                                              std::shared_ptr<BaseResourceData> data, ResourceLoadState state) const
     {
         AtomPtr atom = StoreAtom(std::move(config), std::move(data), state);
         if (state != ResourceLoadState::Expired)
@@ -145,10 +154,10 @@ namespace Graphics
         const AtomPtr atom = m_Atom.load(std::memory_order_acquire);
         if (atom && atom->Config)
             return atom->Config->Name;
-        Utility::LogError() << "Graphics::BaseResource::SharedResourceData::GetName" << "(): " << (atom ? "config" : "atom")
-                            << " was null" << std::endl;
+        Utility::LogError() << "Graphics::BaseResource::SharedResourceData::GetName"
+                            << "(): " << (atom ? "config" : "atom") << " was null" << std::endl;
         static const Utility::PooledString inopportune(
             "Graphics::BaseResource::SharedResourceData::GetName() was called at a very inopportune time");
         return inopportune;
     }
-}
+} // namespace Graphics

@@ -91,7 +91,10 @@ namespace Graphics
 
         const SharedResource& GetSharedData() const { return m_SharedData; }
         bool IsEmpty() const { return !m_SharedData; }
-        friend bool operator==(const BaseResource& a, const BaseResource& b) { return a.m_SharedData == b.m_SharedData; }
+        friend bool operator==(const BaseResource& a, const BaseResource& b)
+        {
+            return a.m_SharedData == b.m_SharedData;
+        }
 
     protected:
         SharedResource m_SharedData;
@@ -155,8 +158,7 @@ namespace Graphics
     };
 
     // A typed handle: Config and Data are read as the resource kind's own types.
-    template <typename ConfigT, typename DataT>
-    class Resource : public BaseResource
+    template <typename ConfigT, typename DataT> class Resource : public BaseResource
     {
     public:
         struct Snapshot
@@ -175,7 +177,7 @@ namespace Graphics
                     std::static_pointer_cast<DataT>(std::move(snapshot.Data)), snapshot.State};
         }
     };
-}
+} // namespace Graphics
 
 UTILITY_REFLECT_DECLARE(Graphics::ResourceLoadState)
 UTILITY_REFLECT_DECLARE(Graphics::BaseResourceConfig)

@@ -23,16 +23,20 @@ namespace Graphics
 {
     namespace
     {
-        Utility::ConVar resource_load_delay("resource_load_delay", "0", "Extra seconds to sleep on resource loading threads.");
-        Utility::ConVar resource_expiration_time("resource_expiration_time", "10", "Seconds before unused resources are unloaded.");
+        Utility::ConVar resource_load_delay("resource_load_delay", "0",
+                                            "Extra seconds to sleep on resource loading threads.");
+        Utility::ConVar resource_expiration_time("resource_expiration_time", "10",
+                                                 "Seconds before unused resources are unloaded.");
         Utility::ConVar resource_show_expirations("resource_show_expirations", "0", "Print expirations to console.");
-        Utility::ConCommand resource_reload_all(
-            "resource_reload_all",
-            Utility::ConCommand::NoArgsHandler([] {
-                for (BaseResourceManager* manager : BaseResourceManager::GetManagers())
-                    manager->ReloadAll();
-            }),
-            "Reloads/recreates all graphical resources.");
+        Utility::ConCommand resource_reload_all("resource_reload_all",
+                                                Utility::ConCommand::NoArgsHandler(
+                                                    []
+                                                    {
+                                                        for (BaseResourceManager* manager :
+                                                             BaseResourceManager::GetManagers())
+                                                            manager->ReloadAll();
+                                                    }),
+                                                "Reloads/recreates all graphical resources.");
 
         using Lock = std::lock_guard<Utility::RecursiveSpinLock>;
 
@@ -43,7 +47,7 @@ namespace Graphics
                 return Utility::ToString(result);
             return "UNKNOWN(" + std::to_string(value) + ")";
         }
-    }
+    } // namespace
 
     std::vector<BaseResourceManager*> BaseResourceManager::s_Managers;
     std::optional<Utility::ThreadPool> BaseResourceManager::s_LoadingPool;
@@ -109,18 +113,19 @@ namespace Graphics
     void BaseResourceManager::ScheduleLoad(const std::shared_ptr<LoadingGroup>& group)
     {
         if (!s_LoadingPool)
-            throw std::logic_error("Graphics::BaseResourceManager::ScheduleLoad(): cannot load " + group->Config->Name.Str() +
-                                   " after the loading pool has been shut down");
+            throw std::logic_error("Graphics::BaseResourceManager::ScheduleLoad(): cannot load " +
+                                   group->Config->Name.Str() + " after the loading pool has been shut down");
         // The task gets the configuration now: the group's fields are only read under the locks.
         // Both are moved into the task's call, so they are released when the load returns rather
         // than when the pool gets round to destroying the callable.
-        group->TaskId = s_LoadingPool->AddTask(
-            [this, group, config = group->Config]() mutable { return AsyncFunc(std::move(group), std::move(config)); });
+        group->TaskId = s_LoadingPool->AddTask([this, group, config = group->Config]() mutable
+                                               { return AsyncFunc(std::move(group), std::move(config)); });
     }
 
     // ---- Creation ------------------------------------------------------------------------------
 
-    BaseResourceManager::SharedResource BaseResourceManager::GetOrCreate(std::shared_ptr<const BaseResourceConfig> config)
+    BaseResourceManager::SharedResource
+    BaseResourceManager::GetOrCreate(std::shared_ptr<const BaseResourceConfig> config)
     {
         const Utility::PooledString name = config->Name;
         Lock pending(m_PendingLock);
@@ -147,14 +152,15 @@ namespace Graphics
         return group->Resource;
     }
 
-    BaseResourceManager::SharedResource BaseResourceManager::CreateResource(Utility::PooledString name,
-                                                                            std::shared_ptr<const BaseResourceConfig> config,
-                                                                            ResourceCreateMode mode)
+    BaseResourceManager::SharedResource
+    BaseResourceManager::CreateResource(Utility::PooledString name, std::shared_ptr<const BaseResourceConfig> config,
+                                        ResourceCreateMode mode)
     {
         Lock pending(m_PendingLock);
         std::unique_lock<Utility::RecursiveSpinLock> completed(m_CompletedLock, std::defer_lock);
         std::shared_ptr<LoadingGroup> group;
-        auto makeGroup = [&config] {
+        auto makeGroup = [&config]
+        {
             auto made = std::make_shared<LoadingGroup>();
             made->Config = config;
             return made;
@@ -199,8 +205,8 @@ namespace Graphics
 
         if (group->Resource)
         {
-            group->Atom = group->Resource->SetAtom(config, nullptr,
-                                                   config->LazyLoad ? ResourceLoadState::Expired : ResourceLoadState::Reloading);
+            group->Atom = group->Resource->SetAtom(
+                config, nullptr, config->LazyLoad ? ResourceLoadState::Expired : ResourceLoadState::Reloading);
         }
         else
         {
@@ -275,8 +281,8 @@ namespace Graphics
         catch (const std::exception& e)
         {
             // A load that throws fails like any other, so its resource does not stay pending.
-            Utility::LogError() << "Graphics::BaseResourceManager::AsyncFunc(): Exception while creating " << config->Name.View()
-                                << ": " << e.what() << std::endl;
+            Utility::LogError() << "Graphics::BaseResourceManager::AsyncFunc(): Exception while creating "
+                                << config->Name.View() << ": " << e.what() << std::endl;
             created = false;
         }
         if (!created)
@@ -305,8 +311,9 @@ namespace Graphics
             }
             else
             {
-                Utility::LogWarn() << "Graphics::BaseResourceManager::AsyncFunc(): Compare-and-swap failed on resource ("
-                                   << name.View() << ") that was not cancelled!" << std::endl;
+                Utility::LogWarn()
+                    << "Graphics::BaseResourceManager::AsyncFunc(): Compare-and-swap failed on resource ("
+                    << name.View() << ") that was not cancelled!" << std::endl;
             }
         }
         return Utility::ThreadPoolTaskResult::Success;
@@ -336,8 +343,9 @@ namespace Graphics
             return;
         const Utility::ThreadPoolTaskResult result = s_LoadingPool->WaitForTask(taskId);
         if (result != Utility::ThreadPoolTaskResult::Success)
-            Utility::LogError() << "Thread pool task failed (" << "ThreadPool::ThreadPoolTaskResult::" << ResultText(result)
-                                << ") for resource " << atom->Config->Name.View() << std::endl;
+            Utility::LogError() << "Thread pool task failed ("
+                                << "ThreadPool::ThreadPoolTaskResult::" << ResultText(result) << ") for resource "
+                                << atom->Config->Name.View() << std::endl;
     }
 
     void BaseResourceManager::WaitForAllLoads()
@@ -404,8 +412,9 @@ namespace Graphics
             if (!atom->Config || !atom->Data || atom->Config.use_count() != 1 || atom->Data.use_count() != 1)
                 continue;
             if (resource_show_expirations.GetInt() != 0)
-                Utility::LogInfo() << "Expiring " << std::quoted(atom->Config->Name.Str()) << ": " << atom->Config.use_count()
-                                   << " config refs, " << atom->Data.use_count() << " data refs" << std::endl;
+                Utility::LogInfo() << "Expiring " << std::quoted(atom->Config->Name.Str()) << ": "
+                                   << atom->Config.use_count() << " config refs, " << atom->Data.use_count()
+                                   << " data refs" << std::endl;
             resource->StoreAtom(atom->Config, nullptr, ResourceLoadState::Expired);
         }
     }
@@ -424,8 +433,9 @@ namespace Graphics
                               [&resource](const auto& entry) { return entry.second.get() == &resource; });
         if (it == m_Completed.end())
         {
-            Utility::LogWarn() << "Graphics::BaseResourceManager::UnexpireResource" << "(): Failed to find completed resource for "
-                               << std::quoted(atom->Config->Name.Str()) << std::endl;
+            Utility::LogWarn() << "Graphics::BaseResourceManager::UnexpireResource"
+                               << "(): Failed to find completed resource for " << std::quoted(atom->Config->Name.Str())
+                               << std::endl;
             return;
         }
         const SharedResource shared = it->second;
@@ -506,4 +516,4 @@ namespace Graphics
         m_Completed.clear();
         m_ReportedHeld.clear();
     }
-}
+} // namespace Graphics

@@ -29,8 +29,8 @@ namespace Graphics
 {
     enum class ResourceCreateMode : std::uint8_t
     {
-        GetOrCreate = 0,        // an existing resource of that name is returned unchanged
-        Replace = 1,            // an existing resource keeps its shared data, takes the new configuration and loads again
+        GetOrCreate = 0, // an existing resource of that name is returned unchanged
+        Replace = 1,     // an existing resource keeps its shared data, takes the new configuration and loads again
         ReplaceIfDifferent = 2, // as Replace, unless the new configuration Equals the registered one
     };
 
@@ -44,7 +44,7 @@ namespace Graphics
         // One scheduled load, held by the pending table and by its task.
         struct LoadingGroup
         {
-            AtomPtr Atom;             // installed when scheduled: the expected value of the publishing swap
+            AtomPtr Atom; // installed when scheduled: the expected value of the publishing swap
             SharedResource Resource;
             std::int32_t TaskId = -1; // -1 until queued
             bool Cancelled = false;   // superseded or unloaded: publishes nothing (written under the locks)
@@ -118,8 +118,8 @@ namespace Graphics
 
     private:
         void ScheduleLoad(const std::shared_ptr<LoadingGroup>& group);
-        void ApplyKeepRule(const std::shared_ptr<const BaseResourceConfig>& existing, const BaseResourceConfig& incoming,
-                           const SharedResource& resource, LoadingGroup* group);
+        void ApplyKeepRule(const std::shared_ptr<const BaseResourceConfig>& existing,
+                           const BaseResourceConfig& incoming, const SharedResource& resource, LoadingGroup* group);
         void SetPending(Utility::PooledString name, std::shared_ptr<LoadingGroup> group);
         void ErasePending(Utility::PooledString name);
         void ClearPending();
@@ -137,4 +137,4 @@ namespace Graphics
         static std::vector<BaseResourceManager*> s_Managers;
         static std::optional<Utility::ThreadPool> s_LoadingPool;
     };
-}
+} // namespace Graphics

@@ -46,7 +46,7 @@ namespace Graphics
         BaseTextureConfig& operator=(const BaseTextureConfig&) = default;
         BaseTextureConfig& operator=(BaseTextureConfig&&) = default;
     };
-}
+} // namespace Graphics
 
 UTILITY_REFLECT_DECLARE(Graphics::TextureDimension)
 UTILITY_REFLECT_DECLARE(Graphics::TextureSwizzleChannel)

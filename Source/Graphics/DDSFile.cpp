@@ -36,7 +36,7 @@ namespace Graphics
                                 OffMipCount = 28, OffPfFlags = 80, OffFourCC = 84, OffBitCount = 88, OffRedMask = 92,
                                 OffGreenMask = 96, OffBlueMask = 100, OffAlphaMask = 104, OffDxgiFormat = 128,
                                 OffArraySize = 140;
-    }
+    } // namespace
 
     std::uint32_t DDSFile::Read32(std::uint64_t offset) const
     {
@@ -47,10 +47,7 @@ namespace Graphics
         return value;
     }
 
-    bool DDSFile::HasDX10Header() const
-    {
-        return Read32(OffPfFlags) == 4 && Read32(OffFourCC) == FourCC("DX10");
-    }
+    bool DDSFile::HasDX10Header() const { return Read32(OffPfFlags) == 4 && Read32(OffFourCC) == FourCC("DX10"); }
 
     std::uint64_t DDSFile::GetDataOffset() const
     {
@@ -62,15 +59,9 @@ namespace Graphics
         return {Read32(OffWidth), Read32(OffHeight), std::max(Read32(OffDepth), 1u)};
     }
 
-    std::uint32_t DDSFile::GetArraySize() const
-    {
-        return HasDX10Header() ? Read32(OffArraySize) : 1u;
-    }
+    std::uint32_t DDSFile::GetArraySize() const { return HasDX10Header() ? Read32(OffArraySize) : 1u; }
 
-    std::uint32_t DDSFile::GetMipCount() const
-    {
-        return std::min(Read32(OffMipCount), 255u);
-    }
+    std::uint32_t DDSFile::GetMipCount() const { return std::min(Read32(OffMipCount), 255u); }
 
     ImageFormat DDSFile::GetFormat() const
     {
@@ -79,8 +70,8 @@ namespace Graphics
         // The flags are compared for equality, not as bit sets.
         if (flags == 4 && fourCC == FourCC("DX10"))
             return ImageFormatInfo::GetImageFormat(DXGI_FORMAT(Read32(OffDxgiFormat)));
-        if (flags == 0x41 && Read32(OffBitCount) == 32 && Read32(OffRedMask) == 0xFFu && Read32(OffGreenMask) == 0xFF00u &&
-            Read32(OffBlueMask) == 0xFF0000u && Read32(OffAlphaMask) == 0xFF000000u)
+        if (flags == 0x41 && Read32(OffBitCount) == 32 && Read32(OffRedMask) == 0xFFu &&
+            Read32(OffGreenMask) == 0xFF00u && Read32(OffBlueMask) == 0xFF0000u && Read32(OffAlphaMask) == 0xFF000000u)
             return ImageFormat::RGBA_8u8u8u8u;
         if (flags != 4)
             return ImageFormatInfo::GetImageFormat(DXGI_FORMAT_UNKNOWN);
@@ -100,7 +91,8 @@ namespace Graphics
         const auto levels = std::uint8_t(GetMipCount());
 
         const std::uint64_t sliceSize = ImageFormatInfo::GetMipRangeSize(format, resolution, 0, levels);
-        const std::uint64_t levelOffset = mipLevel == 0 ? 0 : ImageFormatInfo::GetMipRangeSize(format, resolution, 0, mipLevel);
+        const std::uint64_t levelOffset =
+            mipLevel == 0 ? 0 : ImageFormatInfo::GetMipRangeSize(format, resolution, 0, mipLevel);
         const std::uint64_t offset = AddSat(AddSat(GetDataOffset(), MulSat(arraySlice, sliceSize)), levelOffset);
 
         ImageLevelView view;
@@ -108,8 +100,10 @@ namespace Graphics
         // Never form a pointer past the end of the file: a level that starts beyond it points at
         // the end and has nothing remaining.
         view.Data = m_Data + std::min(offset, m_Size);
-        view.Remaining = offset >= m_Size ? -std::int64_t(std::min<std::uint64_t>(offset - m_Size, std::numeric_limits<std::int64_t>::max()))
-                                          : std::int64_t(m_Size - offset);
+        view.Remaining =
+            offset >= m_Size
+                ? -std::int64_t(std::min<std::uint64_t>(offset - m_Size, std::numeric_limits<std::int64_t>::max()))
+                : std::int64_t(m_Size - offset);
         view.Resolution = {std::max(mipLevel < 32 ? resolution.x >> mipLevel : 0u, 1u),
                            std::max(mipLevel < 32 ? resolution.y >> mipLevel : 0u, 1u),
                            std::max(mipLevel < 32 ? resolution.z >> mipLevel : 0u, 1u)};
@@ -152,11 +146,12 @@ namespace Graphics
         // With a mip count of 0 no level is stored per slice for the slice arithmetic, so every
         // slice starts at the data start and only level 0 must be present.
         const auto levels = std::uint8_t(GetMipCount());
-        const std::uint64_t needed = levels == 0 ? ImageFormatInfo::GetMipLevelSize(format, resolution, 0)
-                                                 : MulSat(arraySize, ImageFormatInfo::GetMipRangeSize(format, resolution, 0, levels));
+        const std::uint64_t needed =
+            levels == 0 ? ImageFormatInfo::GetMipLevelSize(format, resolution, 0)
+                        : MulSat(arraySize, ImageFormatInfo::GetMipRangeSize(format, resolution, 0, levels));
         if (AddSat(dataOffset, needed) > m_Size)
             return "pixel data needs " + std::to_string(needed) + " bytes after offset " + std::to_string(dataOffset) +
                    " but the file is " + std::to_string(m_Size) + " bytes long (truncated file)";
         return {};
     }
-}
+} // namespace Graphics

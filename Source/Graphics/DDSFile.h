@@ -20,8 +20,8 @@ namespace Graphics
     class DDSFile
     {
     public:
-        static constexpr std::uint64_t HeaderEnd = 128;      // magic + 124-byte header
-        static constexpr std::uint64_t DX10HeaderSize = 20;  // the optional "DX10" extension
+        static constexpr std::uint64_t HeaderEnd = 128;     // magic + 124-byte header
+        static constexpr std::uint64_t DX10HeaderSize = 20; // the optional "DX10" extension
         // Largest sides Direct3D 11 can create; a header beyond them is refused as corrupt.
         static constexpr std::uint32_t MaxSide2D = 16384;
         static constexpr std::uint32_t MaxDepthOrArraySize = 2048;
@@ -53,4 +53,4 @@ namespace Graphics
         const std::byte* m_Data;
         std::uint64_t m_Size;
     };
-}
+} // namespace Graphics

@@ -58,7 +58,7 @@ namespace Graphics
 
     // "ImageFormat::RGBA_8u8u8u8u", or "ImageFormat(13)" for a value without a name.
     std::ostream& operator<<(std::ostream& out, ImageFormat format);
-}
+} // namespace Graphics
 
 // The published name ("DXGI_FORMAT_BC2_UNORM"), or "DXGI_FORMAT(120)" for a value without one.
 std::ostream& operator<<(std::ostream& out, DXGI_FORMAT format);

@@ -65,8 +65,8 @@ namespace Graphics
         std::optional<DXGI_FORMAT> GetGLInternalFormat(ImageFormat format);
         // Not the inverse of GetGLInternalFormat: the intensity formats come back as red formats.
         ImageFormat GetImageFormat(DXGI_FORMAT format);
-    }
+    } // namespace ImageFormatInfo
 
     // Levels of the full mip chain: the bit length of the largest side, at least 1.
     std::uint8_t CalculateMipCount(glm::uvec3 resolution);
-}
+} // namespace Graphics

@@ -38,8 +38,7 @@ namespace Graphics::ImageManip
     // One stored field. Letter: 'R', 'G', 'B', 'A', 'I' or 'E' (the shared exponent of
     // RGBE_9u9u9u5u). Position: byte offset in the pixel, or the bit shift inside the word for
     // Packed fields, whose width is Bits.
-    template <char L, FieldKind K, unsigned Position, unsigned Bits = 0>
-    struct Field
+    template <char L, FieldKind K, unsigned Position, unsigned Bits = 0> struct Field
     {
         static constexpr char Letter = L;
         static constexpr FieldKind Kind = K;
@@ -53,16 +52,14 @@ namespace Graphics::ImageManip
 
     // A pixel layout: stride in bytes, WordBytes 2 or 4 when the fields are bits of one word
     // (0 otherwise), and the fields in storage order.
-    template <ImageFormat F, unsigned StrideBytes, unsigned WordBytes, typename... Fields>
-    struct FormatDesc
+    template <ImageFormat F, unsigned StrideBytes, unsigned WordBytes, typename... Fields> struct FormatDesc
     {
         static constexpr ImageFormat Format = F;
         static constexpr unsigned Stride = StrideBytes;
         static constexpr unsigned Word = WordBytes;
         static constexpr std::size_t FieldCount = sizeof...(Fields);
 
-        template <std::size_t I>
-        using FieldAt = std::tuple_element_t<I, std::tuple<Fields...>>;
+        template <std::size_t I> using FieldAt = std::tuple_element_t<I, std::tuple<Fields...>>;
 
         // Index of the field with that letter, or -1.
         static constexpr int Find(char letter)
@@ -101,46 +98,66 @@ namespace Graphics::ImageManip
         using SRGBA_8u8u8u8u    = FormatDesc<ImageFormat::SRGBA_8u8u8u8u, 4, 0, Field<'R', K::U8, 0>, Field<'G', K::U8, 1>, Field<'B', K::U8, 2>, Field<'A', K::U8, 3>>;
         using RGBA_32f32f32f32f = FormatDesc<ImageFormat::RGBA_32f32f32f32f, 16, 0, Field<'R', K::F32, 0>, Field<'G', K::F32, 4>, Field<'B', K::F32, 8>, Field<'A', K::F32, 12>>;
         // clang-format on
-    }
+    } // namespace Formats
 
     // Throws the dispatch's std::runtime_error for a format without a routine.
     [[noreturn]] void ThrowMissingCase(ImageFormat format);
 
     // Calls visitor(Desc{}) with the description of `format`.
-    template <typename Visitor>
-    decltype(auto) ImageFormatVisit(ImageFormat format, Visitor&& visitor)
+    template <typename Visitor> decltype(auto) ImageFormatVisit(ImageFormat format, Visitor&& visitor)
     {
         switch (format)
         {
-        case ImageFormat::BGR_8u8u8u: return visitor(Formats::BGR_8u8u8u{});
-        case ImageFormat::BGRA_8u8u8u8u: return visitor(Formats::BGRA_8u8u8u8u{});
-        case ImageFormat::I_8u: return visitor(Formats::I_8u{});
-        case ImageFormat::I_32f: return visitor(Formats::I_32f{});
-        case ImageFormat::IA_8u8u: return visitor(Formats::IA_8u8u{});
-        case ImageFormat::IA_32f32f: return visitor(Formats::IA_32f32f{});
-        case ImageFormat::R_8u: return visitor(Formats::R_8u{});
-        case ImageFormat::R_32f: return visitor(Formats::R_32f{});
-        case ImageFormat::RG_8u8u: return visitor(Formats::RG_8u8u{});
-        case ImageFormat::RG_16u16u: return visitor(Formats::RG_16u16u{});
-        case ImageFormat::RG_32f32f: return visitor(Formats::RG_32f32f{});
-        case ImageFormat::BGR_5u6u5u: return visitor(Formats::BGR_5u6u5u{});
-        case ImageFormat::RGB_8i8i8i: return visitor(Formats::RGB_8i8i8i{});
-        case ImageFormat::RGB_8u8u8u: return visitor(Formats::RGB_8u8u8u{});
-        case ImageFormat::SRGB_8u8u8u: return visitor(Formats::SRGB_8u8u8u{});
-        case ImageFormat::RGBE_9u9u9u5u: return visitor(Formats::RGBE_9u9u9u5u{});
-        case ImageFormat::RGB_11f11f10f: return visitor(Formats::RGB_11f11f10f{});
-        case ImageFormat::RGB_32f32f32f: return visitor(Formats::RGB_32f32f32f{});
-        case ImageFormat::RGBA_8u8u8u8u: return visitor(Formats::RGBA_8u8u8u8u{});
-        case ImageFormat::SRGBA_8u8u8u8u: return visitor(Formats::SRGBA_8u8u8u8u{});
-        case ImageFormat::RGBA_32f32f32f32f: return visitor(Formats::RGBA_32f32f32f32f{});
-        default: ThrowMissingCase(format);
+        case ImageFormat::BGR_8u8u8u:
+            return visitor(Formats::BGR_8u8u8u{});
+        case ImageFormat::BGRA_8u8u8u8u:
+            return visitor(Formats::BGRA_8u8u8u8u{});
+        case ImageFormat::I_8u:
+            return visitor(Formats::I_8u{});
+        case ImageFormat::I_32f:
+            return visitor(Formats::I_32f{});
+        case ImageFormat::IA_8u8u:
+            return visitor(Formats::IA_8u8u{});
+        case ImageFormat::IA_32f32f:
+            return visitor(Formats::IA_32f32f{});
+        case ImageFormat::R_8u:
+            return visitor(Formats::R_8u{});
+        case ImageFormat::R_32f:
+            return visitor(Formats::R_32f{});
+        case ImageFormat::RG_8u8u:
+            return visitor(Formats::RG_8u8u{});
+        case ImageFormat::RG_16u16u:
+            return visitor(Formats::RG_16u16u{});
+        case ImageFormat::RG_32f32f:
+            return visitor(Formats::RG_32f32f{});
+        case ImageFormat::BGR_5u6u5u:
+            return visitor(Formats::BGR_5u6u5u{});
+        case ImageFormat::RGB_8i8i8i:
+            return visitor(Formats::RGB_8i8i8i{});
+        case ImageFormat::RGB_8u8u8u:
+            return visitor(Formats::RGB_8u8u8u{});
+        case ImageFormat::SRGB_8u8u8u:
+            return visitor(Formats::SRGB_8u8u8u{});
+        case ImageFormat::RGBE_9u9u9u5u:
+            return visitor(Formats::RGBE_9u9u9u5u{});
+        case ImageFormat::RGB_11f11f10f:
+            return visitor(Formats::RGB_11f11f10f{});
+        case ImageFormat::RGB_32f32f32f:
+            return visitor(Formats::RGB_32f32f32f{});
+        case ImageFormat::RGBA_8u8u8u8u:
+            return visitor(Formats::RGBA_8u8u8u8u{});
+        case ImageFormat::SRGBA_8u8u8u8u:
+            return visitor(Formats::SRGBA_8u8u8u8u{});
+        case ImageFormat::RGBA_32f32f32f32f:
+            return visitor(Formats::RGBA_32f32f32f32f{});
+        default:
+            ThrowMissingCase(format);
         }
     }
 
     // ---- Reading and writing one field -----------------------------------------------------
 
-    template <unsigned Bytes>
-    inline std::uint32_t LoadWord(const std::uint8_t* p)
+    template <unsigned Bytes> inline std::uint32_t LoadWord(const std::uint8_t* p)
     {
         if constexpr (Bytes == 2)
         {
@@ -156,8 +173,7 @@ namespace Graphics::ImageManip
         }
     }
 
-    template <unsigned Bytes>
-    inline void StoreWord(std::uint8_t* p, std::uint32_t w)
+    template <unsigned Bytes> inline void StoreWord(std::uint8_t* p, std::uint32_t w)
     {
         if constexpr (Bytes == 2)
         {
@@ -171,8 +187,7 @@ namespace Graphics::ImageManip
     }
 
     // The stored value of field I as a number: the unsigned or signed integer, or the float.
-    template <typename D, std::size_t I>
-    inline float ReadStored(const std::uint8_t* pixel)
+    template <typename D, std::size_t I> inline float ReadStored(const std::uint8_t* pixel)
     {
         using F = typename D::template FieldAt<I>;
         if constexpr (F::Kind == FieldKind::U8)
@@ -192,8 +207,7 @@ namespace Graphics::ImageManip
     }
 
     // The integer stored in an integer field (signed for S8).
-    template <typename D, std::size_t I>
-    inline std::int32_t ReadInt(const std::uint8_t* pixel)
+    template <typename D, std::size_t I> inline std::int32_t ReadInt(const std::uint8_t* pixel)
     {
         using F = typename D::template FieldAt<I>;
         if constexpr (F::Kind == FieldKind::U8)
@@ -207,8 +221,7 @@ namespace Graphics::ImageManip
     }
 
     // The channel value x of field I: 0..1 for unsigned fields, -1..1 for signed ones.
-    template <typename D, std::size_t I>
-    inline float Decode(const std::uint8_t* pixel)
+    template <typename D, std::size_t I> inline float Decode(const std::uint8_t* pixel)
     {
         using F = typename D::template FieldAt<I>;
         const float v = ReadStored<D, I>(pixel);
@@ -251,8 +264,7 @@ namespace Graphics::ImageManip
     }
 
     // Stores channel value x into a byte-addressed (not packed) field.
-    template <typename F, bool FillRule = false>
-    inline void EncodeField(std::uint8_t* pixel, float x)
+    template <typename F, bool FillRule = false> inline void EncodeField(std::uint8_t* pixel, float x)
     {
         if constexpr (F::Kind == FieldKind::U8)
             pixel[F::Pos] = std::uint8_t(EncodeUnorm(x, F::Max));
@@ -269,7 +281,8 @@ namespace Graphics::ImageManip
     template <typename D, bool FillRule = false, typename ValueOf>
     inline void EncodePixel(std::uint8_t* out, ValueOf&& valueOf)
     {
-        [&]<std::size_t... I>(std::index_sequence<I...>) {
+        [&]<std::size_t... I>(std::index_sequence<I...>)
+        {
             if constexpr (D::Word != 0)
             {
                 std::uint32_t word = 0;
@@ -283,6 +296,7 @@ namespace Graphics::ImageManip
             {
                 (EncodeField<typename D::template FieldAt<I>, FillRule>(out, valueOf.template operator()<I>()), ...);
             }
-        }(std::make_index_sequence<D::FieldCount>{});
+        }
+        (std::make_index_sequence<D::FieldCount>{});
     }
-}
+} // namespace Graphics::ImageManip

@@ -17,7 +17,8 @@ namespace Graphics::ImageManip
     void ThrowMissingCase(ImageFormat format)
     {
         std::ostringstream text;
-        text << "Graphics::ImageManip::ImageFormatVisit" << "(): Missing case for " << format;
+        text << "Graphics::ImageManip::ImageFormatVisit"
+             << "(): Missing case for " << format;
         throw std::runtime_error(text.str());
     }
 
@@ -47,8 +48,8 @@ namespace Graphics::ImageManip
         // One loop per ordered pair: the channel mapping, storage kinds and defaults are
         // constants inside it.
         template <typename S, typename D>
-        void ConvertPixels(const std::uint8_t* source, std::uint32_t sourcePitch, std::uint8_t* dest, std::uint32_t destPitch,
-                           glm::uvec2 size)
+        void ConvertPixels(const std::uint8_t* source, std::uint32_t sourcePitch, std::uint8_t* dest,
+                           std::uint32_t destPitch, glm::uvec2 size)
         {
             for (std::uint32_t y = 0; y < size.y; ++y)
             {
@@ -56,7 +57,8 @@ namespace Graphics::ImageManip
                 std::uint8_t* d = dest + std::size_t(y) * destPitch;
                 for (std::uint32_t x = 0; x < size.x; ++x, s += S::Stride, d += D::Stride)
                 {
-                    auto valueOf = [s]<std::size_t I>() {
+                    auto valueOf = [s]<std::size_t I>()
+                    {
                         constexpr char letter = D::template FieldAt<I>::Letter;
                         constexpr int from = S::Find(letter);
                         if constexpr (from >= 0)
@@ -67,61 +69,71 @@ namespace Graphics::ImageManip
                     if constexpr (D::Word != 0)
                         EncodePixel<D>(d, valueOf);
                     else
-                        [&]<std::size_t... I>(std::index_sequence<I...>) { (ConvertField<S, D, I>(s, d, valueOf), ...); }(
-                            std::make_index_sequence<D::FieldCount>{});
+                        [&]<std::size_t... I>(std::index_sequence<I...>)
+                        {
+                            (ConvertField<S, D, I>(s, d, valueOf), ...);
+                        }
+                    (std::make_index_sequence<D::FieldCount>{});
                 }
             }
         }
-    }
+    } // namespace
 
     bool Convert(ImageFormat sourceFormat, ImageFormat destFormat, glm::uvec2 size, const void* source,
                  std::uint32_t sourcePitch, void* dest, std::uint32_t destPitch)
     {
         // The source is dispatched first, so an unhandled source is named whatever the destination.
-        return ImageFormatVisit(sourceFormat, [&](auto s) {
-            return ImageFormatVisit(destFormat, [&](auto d) {
-                using S = decltype(s);
-                using D = decltype(d);
-                if constexpr (std::is_same_v<S, D>)
-                    return false;
-                else
-                {
-                    ConvertPixels<S, D>(static_cast<const std::uint8_t*>(source), sourcePitch,
-                                        static_cast<std::uint8_t*>(dest), destPitch, size);
-                    return true;
-                }
-            });
-        });
+        return ImageFormatVisit(sourceFormat,
+                                [&](auto s)
+                                {
+                                    return ImageFormatVisit(destFormat,
+                                                            [&](auto d)
+                                                            {
+                                                                using S = decltype(s);
+                                                                using D = decltype(d);
+                                                                if constexpr (std::is_same_v<S, D>)
+                                                                    return false;
+                                                                else
+                                                                {
+                                                                    ConvertPixels<S, D>(
+                                                                        static_cast<const std::uint8_t*>(source),
+                                                                        sourcePitch, static_cast<std::uint8_t*>(dest),
+                                                                        destPitch, size);
+                                                                    return true;
+                                                                }
+                                                            });
+                                });
     }
 
     void Fill(ImageFormat format, void* pixels, glm::uvec2 size, const glm::vec4& color)
     {
-        ImageFormatVisit(format, [&](auto desc) {
-            using D = decltype(desc);
-            std::uint8_t pixel[D::Stride];
-            EncodePixel<D, true>(pixel, [&color]<std::size_t I>() { return color[int(I)]; });
+        ImageFormatVisit(format,
+                         [&](auto desc)
+                         {
+                             using D = decltype(desc);
+                             std::uint8_t pixel[D::Stride];
+                             EncodePixel<D, true>(pixel, [&color]<std::size_t I>() { return color[int(I)]; });
 
-            // Write the pixel once, then double the written run until the image is full.
-            const std::uint64_t total = std::uint64_t(size.x) * size.y * D::Stride;
-            if (total == 0)
-                return;
-            auto* out = static_cast<std::uint8_t*>(pixels);
-            std::memcpy(out, pixel, D::Stride);
-            std::uint64_t written = D::Stride;
-            while (written < total)
-            {
-                const std::uint64_t chunk = std::min(written, total - written);
-                std::memcpy(out + written, out, chunk);
-                written += chunk;
-            }
-        });
+                             // Write the pixel once, then double the written run until the image is full.
+                             const std::uint64_t total = std::uint64_t(size.x) * size.y * D::Stride;
+                             if (total == 0)
+                                 return;
+                             auto* out = static_cast<std::uint8_t*>(pixels);
+                             std::memcpy(out, pixel, D::Stride);
+                             std::uint64_t written = D::Stride;
+                             while (written < total)
+                             {
+                                 const std::uint64_t chunk = std::min(written, total - written);
+                                 std::memcpy(out + written, out, chunk);
+                                 written += chunk;
+                             }
+                         });
     }
 
     namespace
     {
         // Stores the averaged stored value r of field I into the pixel (or its packed word).
-        template <typename D, std::size_t I>
-        inline void StoreAverage(std::uint8_t* pixel, std::uint32_t& word, float r)
+        template <typename D, std::size_t I> inline void StoreAverage(std::uint8_t* pixel, std::uint32_t& word, float r)
         {
             using F = typename D::template FieldAt<I>;
             if constexpr (F::Kind == FieldKind::F32)
@@ -157,9 +169,11 @@ namespace Graphics::ImageManip
                     const std::uint8_t* c = row1 + std::size_t(2 * j) * D::Stride;
                     const std::uint8_t* d = c + D::Stride;
                     std::uint32_t word = 0;
-                    [&]<std::size_t... I>(std::index_sequence<I...>) {
+                    [&]<std::size_t... I>(std::index_sequence<I...>)
+                    {
                         (
-                            [&] {
+                            [&]
+                            {
                                 using F = typename D::template FieldAt<I>;
                                 if constexpr (F::Kind == FieldKind::F32)
                                 {
@@ -170,7 +184,8 @@ namespace Graphics::ImageManip
                                 }
                                 else
                                 {
-                                    const std::int32_t sum = ReadInt<D, I>(a) + ReadInt<D, I>(b) + ReadInt<D, I>(c) + ReadInt<D, I>(d);
+                                    const std::int32_t sum =
+                                        ReadInt<D, I>(a) + ReadInt<D, I>(b) + ReadInt<D, I>(c) + ReadInt<D, I>(d);
                                     if constexpr (F::Kind == FieldKind::S8)
                                         out[F::Pos] = std::uint8_t(std::int8_t(sum / 4)); // truncates toward zero
                                     else if constexpr (F::Kind == FieldKind::U8)
@@ -182,7 +197,8 @@ namespace Graphics::ImageManip
                                 }
                             }(),
                             ...);
-                    }(std::make_index_sequence<D::FieldCount>{});
+                    }
+                    (std::make_index_sequence<D::FieldCount>{});
                     if constexpr (D::Word != 0)
                         StoreWord<D::Word>(out, word);
                 }
@@ -234,41 +250,48 @@ namespace Graphics::ImageManip
                     for (std::uint32_t k = rows.Begin; k < rows.End; ++k)
                     {
                         const float wy = rows.Weight(k);
-                        const std::uint8_t* p = source + std::size_t(k) * sourcePitch + std::size_t(columns.Begin) * D::Stride;
+                        const std::uint8_t* p =
+                            source + std::size_t(k) * sourcePitch + std::size_t(columns.Begin) * D::Stride;
                         for (std::uint32_t c = columns.Begin; c < columns.End; ++c, p += D::Stride)
                         {
                             const float w = columns.Weight(c) * wy;
                             weights += w;
-                            [&]<std::size_t... I>(std::index_sequence<I...>) {
+                            [&]<std::size_t... I>(std::index_sequence<I...>)
+                            {
                                 ((sums[I] += ReadStored<D, I>(p) * w), ...);
-                            }(std::make_index_sequence<D::FieldCount>{});
+                            }
+                            (std::make_index_sequence<D::FieldCount>{});
                         }
                     }
                     std::uint32_t word = 0;
-                    [&]<std::size_t... I>(std::index_sequence<I...>) {
+                    [&]<std::size_t... I>(std::index_sequence<I...>)
+                    {
                         (StoreAverage<D, I>(out, word, sums[I] / weights), ...);
-                    }(std::make_index_sequence<D::FieldCount>{});
+                    }
+                    (std::make_index_sequence<D::FieldCount>{});
                     if constexpr (D::Word != 0)
                         StoreWord<D::Word>(out, word);
                 }
             }
         }
-    }
+    } // namespace
 
     void Resample(ImageFormat format, const void* source, glm::uvec2 sourceSize, void* dest, glm::uvec2 destSize)
     {
-        ImageFormatVisit(format, [&](auto desc) {
-            using D = decltype(desc);
-            if (destSize.x == 0 || destSize.y == 0)
-                return;
-            const auto* in = static_cast<const std::uint8_t*>(source);
-            auto* out = static_cast<std::uint8_t*>(dest);
-            const float sx = float(sourceSize.x) / float(destSize.x);
-            const float sy = float(sourceSize.y) / float(destSize.y);
-            if (sx == 2.0f && sy == 2.0f)
-                HalvePixels<D>(in, sourceSize, out, destSize);
-            else
-                BoxFilterPixels<D>(in, sourceSize, out, destSize);
-        });
+        ImageFormatVisit(format,
+                         [&](auto desc)
+                         {
+                             using D = decltype(desc);
+                             if (destSize.x == 0 || destSize.y == 0)
+                                 return;
+                             const auto* in = static_cast<const std::uint8_t*>(source);
+                             auto* out = static_cast<std::uint8_t*>(dest);
+                             const float sx = float(sourceSize.x) / float(destSize.x);
+                             const float sy = float(sourceSize.y) / float(destSize.y);
+                             if (sx == 2.0f && sy == 2.0f)
+                                 HalvePixels<D>(in, sourceSize, out, destSize);
+                             else
+                                 BoxFilterPixels<D>(in, sourceSize, out, destSize);
+                         });
     }
-}
+} // namespace Graphics::ImageManip

@@ -29,4 +29,4 @@ namespace Graphics::ImageManip
     // (exact halving averages 2x2 blocks). The destination must not be larger than the source
     // on either side.
     void Resample(ImageFormat format, const void* source, glm::uvec2 sourceSize, void* dest, glm::uvec2 destSize);
-}
+} // namespace Graphics::ImageManip

@@ -8,8 +8,7 @@
 
 namespace Graphics
 {
-    template <typename Config, typename Data>
-    class ResourceManager : public BaseResourceManager
+    template <typename Config, typename Data> class ResourceManager : public BaseResourceManager
     {
     public:
         using CreateFunction = std::function<SharedResource(std::shared_ptr<const Config>, ResourceCreateMode)>;
@@ -18,9 +17,8 @@ namespace Graphics
 
         ResourceManager()
         {
-            s_CreateFunction = [this](std::shared_ptr<const Config> config, ResourceCreateMode mode) {
-                return Create(std::move(config), mode);
-            };
+            s_CreateFunction = [this](std::shared_ptr<const Config> config, ResourceCreateMode mode)
+            { return Create(std::move(config), mode); };
         }
         ~ResourceManager() override { s_CreateFunction = nullptr; }
 
@@ -43,4 +41,4 @@ namespace Graphics
             return created;
         }
     };
-}
+} // namespace Graphics

@@ -21,7 +21,7 @@ namespace
         if (block)
             Utility::ThreadLocalHeap::Current().Free(block);
     }
-}
+} // namespace
 
 #define STBI_MALLOC(bytes) DecoderAllocate(bytes)
 #define STBI_REALLOC(block, bytes) DecoderReallocate(block, bytes)

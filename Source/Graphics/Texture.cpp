@@ -21,7 +21,8 @@ namespace
         int Serialize(const void* object, Serialization::Value& out) const override
         {
             const auto& texture = *static_cast<const Graphics::Texture*>(object);
-            out = texture.GetSharedData() ? Serialization::Value(texture.GetSharedData()->GetName().Str()) : Serialization::Value();
+            out = texture.GetSharedData() ? Serialization::Value(texture.GetSharedData()->GetName().Str())
+                                          : Serialization::Value();
             return 0;
         }
 
@@ -45,17 +46,19 @@ namespace
             }
         }
     };
-}
+} // namespace
 
-template <>
-const Utility::ReflectTypeInfo& Utility::TypeInfoOf<Graphics::Texture>()
+template <> const Utility::ReflectTypeInfo& Utility::TypeInfoOf<Graphics::Texture>()
 {
     static TextureType type;
     static ReflectTypeInfo record;
-    return ReflectDetail::FilledOnce<Graphics::Texture>(record, [](ReflectTypeInfo& r) {
-        ReflectDetail::FillCommon<Graphics::Texture>(r, "class Graphics::Texture");
-        r.Data.emplace<ReflectTypeInfo::CustomType*>(&type);
-    });
+    return ReflectDetail::FilledOnce<Graphics::Texture>(record,
+                                                        [](ReflectTypeInfo& r)
+                                                        {
+                                                            ReflectDetail::FillCommon<Graphics::Texture>(
+                                                                r, "class Graphics::Texture");
+                                                            r.Data.emplace<ReflectTypeInfo::CustomType*>(&type);
+                                                        });
 }
 UTILITY_REFLECT_BUILD_AT_STARTUP(Graphics::Texture)
 
@@ -66,8 +69,9 @@ namespace Graphics
     {
     }
 
-    Texture::Texture(TextureManager& manager, std::shared_ptr<const BaseTextureConfig> config, std::shared_ptr<TextureData> data)
+    Texture::Texture(TextureManager& manager, std::shared_ptr<const BaseTextureConfig> config,
+                     std::shared_ptr<TextureData> data)
         : Resource(std::make_shared<const SharedResourceData>(&manager, std::move(config), std::move(data)))
     {
     }
-}
+} // namespace Graphics

@@ -24,9 +24,10 @@ namespace Graphics
         // (creating nothing) while no texture manager exists.
         Texture(std::shared_ptr<const BaseTextureConfig> config, ResourceCreateMode mode);
         // An already loaded texture (Failed when `data` is empty) outside the manager's tables.
-        Texture(TextureManager& manager, std::shared_ptr<const BaseTextureConfig> config, std::shared_ptr<TextureData> data);
+        Texture(TextureManager& manager, std::shared_ptr<const BaseTextureConfig> config,
+                std::shared_ptr<TextureData> data);
     };
-}
+} // namespace Graphics
 
 // In JSON a texture reference is the texture's name; reading a name gives the texture manager's
 // resource of that name, or a new image-file texture of that path (mode GetOrCreate).

@@ -35,8 +35,8 @@ namespace Graphics
             m_ArraySize = resolution.z;
             break;
         default:
-            Utility::LogError() << "Graphics::TextureBuffer::SetResolution" << "(): Invalid texture dimension " << dimension
-                                << std::endl;
+            Utility::LogError() << "Graphics::TextureBuffer::SetResolution"
+                                << "(): Invalid texture dimension " << dimension << std::endl;
             break;
         }
         m_Storage = std::monostate{};
@@ -49,8 +49,8 @@ namespace Graphics
 
     std::uint64_t TextureBuffer::GetSize() const
     {
-        return std::uint64_t(m_ArraySize) *
-               ImageFormatInfo::GetMipRangeSize(m_Format, m_Resolution, m_FirstMip, std::uint8_t(m_FirstMip + m_MipCount));
+        return std::uint64_t(m_ArraySize) * ImageFormatInfo::GetMipRangeSize(m_Format, m_Resolution, m_FirstMip,
+                                                                             std::uint8_t(m_FirstMip + m_MipCount));
     }
 
     void TextureBuffer::Allocate(Utility::IAllocator* allocator)
@@ -70,8 +70,8 @@ namespace Graphics
             return total;
         std::ostringstream text;
         text << "Graphics::TextureBuffer::ValidateDataSize"
-             << "(): Data buffer too small to fit image data! Minimum size is " << total << " bytes, but buffer was " << size
-             << "bytes. Throwing now rather than risking memory corruption later...";
+             << "(): Data buffer too small to fit image data! Minimum size is " << total << " bytes, but buffer was "
+             << size << "bytes. Throwing now rather than risking memory corruption later...";
         Utility::LogError() << text.str() << std::endl;
         throw std::runtime_error(text.str());
     }
@@ -79,7 +79,8 @@ namespace Graphics
     std::uint8_t* TextureBuffer::GetData()
     {
         return std::visit(
-            [](auto& storage) -> std::uint8_t* {
+            [](auto& storage) -> std::uint8_t*
+            {
                 if constexpr (std::is_same_v<std::decay_t<decltype(storage)>, Utility::Buffer>)
                     return storage.Data();
                 else
@@ -120,4 +121,4 @@ namespace Graphics
             return a == b || size == 0;
         return std::memcmp(a, b, size) == 0;
     }
-}
+} // namespace Graphics

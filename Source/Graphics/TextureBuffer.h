@@ -27,9 +27,9 @@ namespace Graphics
         std::uint64_t RemainingBytes = 0; // from Data to the end of the storage
         std::uint64_t PixelSize = 0;      // 0 for block-compressed formats
         std::uint64_t RowPitch = 0;
-        std::uint64_t LevelSize = 0;      // the whole level, all depth slices
+        std::uint64_t LevelSize = 0; // the whole level, all depth slices
         glm::uvec3 Resolution{0u};
-        std::uint64_t ImageSize = 0;      // one depth slice of the level (the depth pitch)
+        std::uint64_t ImageSize = 0; // one depth slice of the level (the depth pitch)
     };
 
     class TextureBuffer
@@ -63,7 +63,7 @@ namespace Graphics
         // Same shape and the same bytes.
         bool operator==(const TextureBuffer& other) const;
 
-        glm::uvec3 m_Resolution{0u}; // level 0: width, height, depth (1 for 2D)
+        glm::uvec3 m_Resolution{0u};   // level 0: width, height, depth (1 for 2D)
         std::uint32_t m_ArraySize = 0; // array slices (frames); at most 255
         std::uint8_t m_FirstMip = 0;   // always 0 in this system
         std::uint8_t m_MipCount = 0;
@@ -74,4 +74,4 @@ namespace Graphics
 
         std::variant<std::monostate, Utility::Buffer> m_Storage;
     };
-}
+} // namespace Graphics

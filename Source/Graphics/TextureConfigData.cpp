@@ -10,8 +10,8 @@ UTILITY_UNIT_TIMESTAMP()
 
 namespace Graphics
 {
-    TextureConfigData::TextureConfigData(Utility::PooledString name, ImageFormat format, glm::uvec3 resolution, bool makeMips,
-                                         std::uint8_t arraySize, Utility::IAllocator* allocator)
+    TextureConfigData::TextureConfigData(Utility::PooledString name, ImageFormat format, glm::uvec3 resolution,
+                                         bool makeMips, std::uint8_t arraySize, Utility::IAllocator* allocator)
     {
         Name = name;
         m_Buffer.m_Resolution = resolution;
@@ -27,13 +27,15 @@ namespace Graphics
         TrackBytes();
     }
 
-    TextureConfigData::TextureConfigData(const TextureConfigData& other) : TextureConfigDataEmpty(other), m_Buffer(other.m_Buffer)
+    TextureConfigData::TextureConfigData(const TextureConfigData& other)
+        : TextureConfigDataEmpty(other), m_Buffer(other.m_Buffer)
     {
         TrackBytes();
     }
 
     TextureConfigData::TextureConfigData(TextureConfigData&& other) noexcept
-        : TextureConfigDataEmpty(other), m_Buffer(std::move(other.m_Buffer)), m_TrackedBytes(std::exchange(other.m_TrackedBytes, 0))
+        : TextureConfigDataEmpty(other), m_Buffer(std::move(other.m_Buffer)),
+          m_TrackedBytes(std::exchange(other.m_TrackedBytes, 0))
     {
     }
 
@@ -63,7 +65,10 @@ namespace Graphics
         return data && m_Buffer == data->m_Buffer && TextureConfigDataEmpty::Equals(other);
     }
 
-    std::shared_ptr<BaseTextureConfig> TextureConfigData::Clone() const { return std::make_shared<TextureConfigData>(*this); }
+    std::shared_ptr<BaseTextureConfig> TextureConfigData::Clone() const
+    {
+        return std::make_shared<TextureConfigData>(*this);
+    }
 
     std::shared_ptr<TextureData> TextureConfigData::CreateTextureData() const
     {
@@ -77,4 +82,4 @@ namespace Graphics
         data->m_ByteSize = TextureData::CalculateByteSize(m_Format, data->m_Resolution, m_MipCount, Dimension);
         return data;
     }
-}
+} // namespace Graphics

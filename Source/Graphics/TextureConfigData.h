@@ -44,4 +44,4 @@ namespace Graphics
     private:
         void TrackBytes();
     };
-}
+} // namespace Graphics

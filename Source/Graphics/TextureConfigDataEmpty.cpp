@@ -10,7 +10,8 @@ namespace Graphics
     bool TextureConfigDataEmpty::Equals(const BaseResourceConfig& other) const
     {
         const auto* empty = dynamic_cast<const TextureConfigDataEmpty*>(&other);
-        return empty && m_MipCount == empty->m_MipCount && m_Resolution == empty->m_Resolution && BaseTextureConfig::Equals(other);
+        return empty && m_MipCount == empty->m_MipCount && m_Resolution == empty->m_Resolution &&
+               BaseTextureConfig::Equals(other);
     }
 
     std::shared_ptr<BaseTextureConfig> TextureConfigDataEmpty::Clone() const
@@ -28,4 +29,4 @@ namespace Graphics
         data->m_ByteSize = TextureData::CalculateByteSize(m_Format, m_Resolution, m_MipCount, Dimension);
         return data;
     }
-}
+} // namespace Graphics

@@ -35,4 +35,4 @@ namespace Graphics
         // Width, height and the number of slices (array slices times depth); set by the creator.
         glm::uvec3 m_Resolution{std::numeric_limits<std::uint32_t>::max()};
     };
-}
+} // namespace Graphics

@@ -15,7 +15,8 @@ UTILITY_REFLECT_CLASS(Graphics::TextureConfigFile, "TextureConfigFile", "class G
     builder.Base<Graphics::BaseTextureConfig>();
     UTILITY_REFLECT_MEMBER("NoMips", NoMips).Optional();
     UTILITY_REFLECT_MEMBER("MultiplyAlpha", MultiplyAlpha).Optional();
-    UTILITY_REFLECT_MEMBER("FrameFileNames", FrameFileNames).Flags(Attributes::Optional | Attributes::ImageBrowse | Attributes::CommitOnEnter);
+    UTILITY_REFLECT_MEMBER("FrameFileNames", FrameFileNames)
+        .Flags(Attributes::Optional | Attributes::ImageBrowse | Attributes::CommitOnEnter);
 }
 
 namespace Graphics
@@ -33,18 +34,21 @@ namespace Graphics
     bool TextureConfigFile::Equals(const BaseResourceConfig& other) const
     {
         const auto* file = dynamic_cast<const TextureConfigFile*>(&other);
-        return file && NoMips == file->NoMips && MultiplyAlpha == file->MultiplyAlpha && FrameFileNames == file->FrameFileNames &&
-               BaseTextureConfig::Equals(other);
+        return file && NoMips == file->NoMips && MultiplyAlpha == file->MultiplyAlpha &&
+               FrameFileNames == file->FrameFileNames && BaseTextureConfig::Equals(other);
     }
 
-    std::shared_ptr<BaseTextureConfig> TextureConfigFile::Clone() const { return std::make_shared<TextureConfigFile>(*this); }
+    std::shared_ptr<BaseTextureConfig> TextureConfigFile::Clone() const
+    {
+        return std::make_shared<TextureConfigFile>(*this);
+    }
 
     std::shared_ptr<TextureData> TextureConfigFile::CreateTextureData() const
     {
         if (FrameFileNames.empty())
         {
-            Utility::LogError() << "Failed to create texture data for " << '"' << Name.View() << '"' << ": no frames specified"
-                                << std::endl;
+            Utility::LogError() << "Failed to create texture data for " << '"' << Name.View() << '"'
+                                << ": no frames specified" << std::endl;
             return nullptr;
         }
         // Decoding the frame files into one pixel buffer and creating the device texture from it
@@ -54,4 +58,4 @@ namespace Graphics
                             << ": loading textures from files is not available in this build" << std::endl;
         return nullptr;
     }
-}
+} // namespace Graphics

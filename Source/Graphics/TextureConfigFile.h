@@ -34,6 +34,6 @@ namespace Graphics
         // The frames hold sRGB-encoded colour (not part of the JSON form).
         bool m_IsSRGB = false;
     };
-}
+} // namespace Graphics
 
 UTILITY_REFLECT_DECLARE(Graphics::TextureConfigFile)

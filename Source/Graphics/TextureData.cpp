@@ -29,4 +29,4 @@ namespace Graphics
                     ImageFormatInfo::GetMipRangeSize(format, {resolution.x, resolution.y, 1u}, 0, mipCount);
         return std::uint32_t(std::min<std::uint64_t>(total, std::numeric_limits<std::uint32_t>::max()));
     }
-}
+} // namespace Graphics

@@ -33,7 +33,7 @@ namespace Graphics
 
         Utility::PooledString m_Name;
         UnknownPtr<ID3D11Resource> m_Texture; // the 2D or 3D texture, or null
-        bool IsErrorTexture = false; // only on the error texture's data
+        bool IsErrorTexture = false;          // only on the error texture's data
         glm::uvec3 m_Resolution{0u};
         std::uint8_t m_MipCount = 0;
         ImageFormat m_Format = ImageFormat::Invalid;
@@ -47,4 +47,4 @@ namespace Graphics
         // Set when the texture manager counted the byte size; its destruction subtracts it.
         bool m_Counted = false;
     };
-}
+} // namespace Graphics

@@ -30,7 +30,7 @@ namespace Graphics
                                                 "Extra seconds to wait during async texture loads from files.");
 
         std::optional<TextureManager> s_TextureManager;
-    }
+    } // namespace
 
     const char* TextureManager::GetCCLUTName(CCLUT lut)
     {
@@ -86,8 +86,8 @@ namespace Graphics
             return true;
         }
         data = m_ErrorTextureData;
-        Utility::LogError() << "Failed to create texture " << std::quoted(config.Name.Str()) << ", defaulting to error texture"
-                            << std::endl;
+        Utility::LogError() << "Failed to create texture " << std::quoted(config.Name.Str())
+                            << ", defaulting to error texture" << std::endl;
         return false;
     }
 
@@ -103,4 +103,4 @@ namespace Graphics
     }
 
     void DestroyTextureManager() { s_TextureManager.reset(); }
-}
+} // namespace Graphics

@@ -71,7 +71,7 @@ namespace Graphics
     TextureManager& GetTextureManager();
     TextureManager& CreateTextureManager();
     void DestroyTextureManager();
-}
+} // namespace Graphics
 
 UTILITY_REFLECT_DECLARE(Graphics::TextureManager::CCLUT)
 UTILITY_REFLECT_DECLARE(D3D11_USAGE)

@@ -11,8 +11,10 @@ namespace Graphics
     {
         switch (dimension)
         {
-        case TextureDimension::Tex2D: return "2D";
-        case TextureDimension::Tex3D: return "3D";
+        case TextureDimension::Tex2D:
+            return "2D";
+        case TextureDimension::Tex3D:
+            return "3D";
         }
         return nullptr;
     }
@@ -23,4 +25,4 @@ namespace Graphics
             return out << "TextureDimension::" << name;
         return out << "TextureDimension(" << unsigned(dimension) << ")";
     }
-}
+} // namespace Graphics

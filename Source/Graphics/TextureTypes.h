@@ -38,4 +38,4 @@ namespace Graphics
         CPUWrite = 16,    // the processor writes it
         Dynamic = 32,     // rewritten often by the processor; takes effect for single-slice textures
     };
-}
+} // namespace Graphics

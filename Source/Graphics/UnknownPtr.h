@@ -20,8 +20,7 @@
 
 namespace Graphics
 {
-    template <typename T>
-    class UnknownPtr
+    template <typename T> class UnknownPtr
     {
     public:
         UnknownPtr() = default;
@@ -87,8 +86,7 @@ namespace Graphics
         // The held object's interface I with a new reference the caller owns, or null when
         // nothing is held or the object does not offer it. Any other failure of QueryInterface
         // throws std::runtime_error "QueryInterface call failed".
-        template <typename I, typename Iid>
-        I* TryQueryAs(const Iid& iid) const
+        template <typename I, typename Iid> I* TryQueryAs(const Iid& iid) const
         {
             if (!m_Ptr)
                 return nullptr;
@@ -102,26 +100,17 @@ namespace Graphics
         }
 
         // The layer's interface I, asked for by its own id.
-        template <typename I>
-        I* TryQueryAs() const
-        {
-            return TryQueryAs<I>(UuidOf<I>());
-        }
+        template <typename I> I* TryQueryAs() const { return TryQueryAs<I>(UuidOf<I>()); }
 
         // As TryQueryAs, held; an absent interface throws std::runtime_error "Interface not supported".
-        template <typename I, typename Iid>
-        UnknownPtr<I> QueryAs(const Iid& iid) const
+        template <typename I, typename Iid> UnknownPtr<I> QueryAs(const Iid& iid) const
         {
             I* result = TryQueryAs<I>(iid);
             if (!result)
                 throw std::runtime_error("Interface not supported");
             return UnknownPtr<I>::Attach(result);
         }
-        template <typename I>
-        UnknownPtr<I> QueryAs() const
-        {
-            return QueryAs<I>(UuidOf<I>());
-        }
+        template <typename I> UnknownPtr<I> QueryAs() const { return QueryAs<I>(UuidOf<I>()); }
 
         // Debug names: the object's private data under WKPDID_D3DDebugObjectName, the text's bytes
         // without a terminating zero, stored through ID3D11DeviceChild or else IDXGIObject and
@@ -130,7 +119,7 @@ namespace Graphics
         bool SetDebugName(std::string_view name) const
         {
             return SetDebugName<ID3D11DeviceChild, IDXGIObject>(name, IID_ID3D11DeviceChild, IID_IDXGIObject,
-                                                                 WKPDID_D3DDebugObjectName);
+                                                                WKPDID_D3DDebugObjectName);
         }
         std::string GetDebugName(bool* found = nullptr) const
         {
@@ -143,9 +132,11 @@ namespace Graphics
         // the object is no device child or that call failed. False, with nothing done, for an
         // empty holder or an object with neither interface.
         template <typename DeviceChild, typename DxgiObject, typename Iid, typename Key>
-        bool SetDebugName(std::string_view name, const Iid& deviceChildId, const Iid& dxgiObjectId, const Key& key) const
+        bool SetDebugName(std::string_view name, const Iid& deviceChildId, const Iid& dxgiObjectId,
+                          const Key& key) const
         {
-            const auto size = std::uint32_t(std::min<std::size_t>(name.size(), std::numeric_limits<std::uint32_t>::max()));
+            const auto size =
+                std::uint32_t(std::min<std::size_t>(name.size(), std::numeric_limits<std::uint32_t>::max()));
             if (auto child = UnknownPtr<DeviceChild>::Attach(TryQueryAs<DeviceChild>(deviceChildId)))
                 if (std::int32_t(child->SetPrivateData(key, size, name.data())) >= 0)
                     return true;
@@ -184,4 +175,4 @@ namespace Graphics
     private:
         T* m_Ptr = nullptr;
     };
-}
+} // namespace Graphics

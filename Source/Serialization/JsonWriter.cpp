@@ -20,8 +20,7 @@ namespace Serialization
 {
     namespace
     {
-        template <class Writer>
-        void Configure(Writer& writer)
+        template <class Writer> void Configure(Writer& writer)
         {
             writer.SetIndent(' ', 2);
             writer.SetFormatOptions(rapidjson::kFormatSingleLineArray);
@@ -34,8 +33,7 @@ namespace Serialization
             return text.size() <= std::numeric_limits<rapidjson::SizeType>::max();
         }
 
-        template <class Writer>
-        bool Write(const Value& value, Writer& writer)
+        template <class Writer> bool Write(const Value& value, Writer& writer)
         {
             if (value.IsValueless())
             {
@@ -44,10 +42,18 @@ namespace Serialization
             }
             switch (value.GetType())
             {
-            case Value::Type::Null: writer.Null(); return true;
-            case Value::Type::Bool: writer.Bool(value.ToBool()); return true;
-            case Value::Type::Int: writer.Int64(value.ToInt64()); return true;
-            case Value::Type::UInt: writer.Uint64(value.ToUInt64()); return true;
+            case Value::Type::Null:
+                writer.Null();
+                return true;
+            case Value::Type::Bool:
+                writer.Bool(value.ToBool());
+                return true;
+            case Value::Type::Int:
+                writer.Int64(value.ToInt64());
+                return true;
+            case Value::Type::UInt:
+                writer.Uint64(value.ToUInt64());
+                return true;
             case Value::Type::Double:
             {
                 const double number = value.ToDouble();
@@ -55,9 +61,9 @@ namespace Serialization
                 {
                     // JSON has no such numbers; null keeps the document valid.
                     writer.Null();
-                    Utility::LogError() << "Serialization::WriteValue" << "(): Cannot write "
-                                        << (std::isnan(number) ? "NaN" : "an infinite number") << ", wrote null instead"
-                                        << std::endl;
+                    Utility::LogError() << "Serialization::WriteValue"
+                                        << "(): Cannot write " << (std::isnan(number) ? "NaN" : "an infinite number")
+                                        << ", wrote null instead" << std::endl;
                     return false;
                 }
                 return writer.Double(number);
@@ -112,7 +118,7 @@ namespace Serialization
             writer.Null();
             return false;
         }
-    }
+    } // namespace
 
     void ConfigureJsonWriter(MemoryJsonWriter& writer) { Configure(writer); }
     void ConfigureJsonWriter(FileJsonWriter& writer) { Configure(writer); }
@@ -130,4 +136,4 @@ namespace Serialization
             *ok = written;
         return std::string(buffer.GetString(), buffer.GetSize());
     }
-}
+} // namespace Serialization

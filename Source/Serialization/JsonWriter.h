@@ -14,8 +14,8 @@
 namespace Serialization
 {
     // In-memory text (editor clipboard, snapshots) and buffered file output (levels, prefabs).
-    using MemoryJsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer, rapidjson::UTF8<char>, rapidjson::UTF8<char>,
-                                                     rapidjson::CrtAllocator, 0>;
+    using MemoryJsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer, rapidjson::UTF8<char>,
+                                                     rapidjson::UTF8<char>, rapidjson::CrtAllocator, 0>;
     using FileJsonWriter = rapidjson::PrettyWriter<rapidjson::FileWriteStream, rapidjson::UTF8<char>,
                                                    rapidjson::UTF8<char>, rapidjson::CrtAllocator, 0>;
 
@@ -32,4 +32,4 @@ namespace Serialization
 
     // The value as pretty JSON text with the settings above; ok (when given) receives the result.
     std::string WriteValueToString(const Value& value, bool* ok = nullptr);
-}
+} // namespace Serialization

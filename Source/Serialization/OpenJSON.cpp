@@ -20,7 +20,8 @@ namespace Serialization
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
         if (!file)
         {
-            Utility::LogWarn() << "Serialization::OpenJSON" << "(): Failed to open file \"" << path << "\"" << std::endl;
+            Utility::LogWarn() << "Serialization::OpenJSON"
+                               << "(): Failed to open file \"" << path << "\"" << std::endl;
             return false;
         }
         std::vector<char> buffer(65536);
@@ -28,11 +29,12 @@ namespace Serialization
         document.ParseStream<rapidjson::kParseCommentsFlag>(stream);
         if (document.HasParseError())
         {
-            Utility::LogWarn() << "Serialization::OpenJSON" << "(): Failed to parse file \"" << path
+            Utility::LogWarn() << "Serialization::OpenJSON"
+                               << "(): Failed to parse file \"" << path
                                << "\": " << rapidjson::GetParseError_En(document.GetParseError()) << " (at byte offset "
                                << document.GetErrorOffset() << ")" << std::endl;
             return false;
         }
         return true;
     }
-}
+} // namespace Serialization

@@ -9,4 +9,4 @@ namespace Serialization
     // Parses the file into the document. A file that cannot be opened or does not parse gives a
     // warning (for a parse error with RapidJSON's message and the byte offset) and false.
     bool OpenJSON(const std::string& path, rapidjson::Document& document);
-}
+} // namespace Serialization

@@ -18,8 +18,8 @@ namespace Serialization
         {
             const int result = type.GetTypeData().Serialize(object, value);
             if (result != 0)
-                Utility::LogError() << "Serialization::SerializeGeneric" << "(): Value serialization of \""
-                                    << type.TypeName << "\" failed" << std::endl;
+                Utility::LogError() << "Serialization::SerializeGeneric"
+                                    << "(): Value serialization of \"" << type.TypeName << "\" failed" << std::endl;
             return result;
         }
 
@@ -28,8 +28,8 @@ namespace Serialization
         {
             if (WriteValue(value, writer))
                 return true;
-            Utility::LogError() << "Serialization::SerializeGeneric" << "(): RapidJSON serialization of \""
-                                << type.TypeName << "\" failed" << std::endl;
+            Utility::LogError() << "Serialization::SerializeGeneric"
+                                << "(): RapidJSON serialization of \"" << type.TypeName << "\" failed" << std::endl;
             return false;
         }
 
@@ -46,15 +46,14 @@ namespace Serialization
             WriteConverted(type, value, writer);
         }
 
-        template <class Writer>
-        bool ValueOnly(const Utility::ReflectTypeInfo& type, const void* object, Writer& writer)
+        template <class Writer> bool ValueOnly(const Utility::ReflectTypeInfo& type, const void* object, Writer& writer)
         {
             Value value;
             if (Convert(type, object, value) == 2)
                 return false;
             return WriteConverted(type, value, writer);
         }
-    }
+    } // namespace
 
     void SerializeGenericKeyed(std::string_view key, const Utility::ReflectTypeInfo& type, const void* object,
                                MemoryJsonWriter& writer)
@@ -74,4 +73,4 @@ namespace Serialization
     {
         return ValueOnly(type, object, writer);
     }
-}
+} // namespace Serialization

@@ -24,15 +24,13 @@ namespace Serialization
     bool SerializeGenericValue(const Utility::ReflectTypeInfo& type, const void* object, MemoryJsonWriter& writer);
     bool SerializeGenericValue(const Utility::ReflectTypeInfo& type, const void* object, FileJsonWriter& writer);
 
-    template <class T, class Writer>
-    void SerializeGeneric(std::string_view key, const T& value, Writer& writer)
+    template <class T, class Writer> void SerializeGeneric(std::string_view key, const T& value, Writer& writer)
     {
         SerializeGenericKeyed(key, Utility::TypeInfoOf<T>(), &value, writer);
     }
 
-    template <class T, class Writer>
-    bool SerializeGeneric(const T& value, Writer& writer)
+    template <class T, class Writer> bool SerializeGeneric(const T& value, Writer& writer)
     {
         return SerializeGenericValue(Utility::TypeInfoOf<T>(), &value, writer);
     }
-}
+} // namespace Serialization

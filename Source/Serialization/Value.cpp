@@ -7,9 +7,8 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include <rapidjson/document.h>
 
-UTILITY_REFLECT_ENUM(Serialization::Value::Type, "Value::Type", "enum Serialization::Value::Type",
-                     {"Null", 0}, {"Bool", 1}, {"Int", 2}, {"UInt", 3}, {"Double", 4}, {"String", 5}, {"Object", 6},
-                     {"Array", 7})
+UTILITY_REFLECT_ENUM(Serialization::Value::Type, "Value::Type", "enum Serialization::Value::Type", {"Null", 0},
+                     {"Bool", 1}, {"Int", 2}, {"UInt", 3}, {"Double", 4}, {"String", 5}, {"Object", 6}, {"Array", 7})
 
 namespace Serialization
 {
@@ -45,8 +44,8 @@ namespace Serialization
         }
         else
         {
-            Utility::LogError() << "Serialization::Value::Value" << "(): Encountered unknown rapidjson value type"
-                                << std::endl;
+            Utility::LogError() << "Serialization::Value::Value"
+                                << "(): Encountered unknown rapidjson value type" << std::endl;
         }
     }
-}
+} // namespace Serialization

@@ -62,8 +62,7 @@ namespace Serialization
         Value(Object value) : m_Data(std::move(value)) {}
         Value(Array value) : m_Data(std::move(value)) {}
         // Signed integers become Int, unsigned ones UInt.
-        template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
-        Value(T value)
+        template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0> Value(T value)
         {
             if constexpr (std::is_signed_v<T>)
                 m_Data.template emplace<std::int64_t>(value);
@@ -174,11 +173,16 @@ namespace Serialization
     {
         switch (GetType())
         {
-        case Type::Bool: return std::get<bool>(m_Data);
-        case Type::Int: return std::get<std::int64_t>(m_Data) != 0;
-        case Type::UInt: return std::get<std::uint64_t>(m_Data) != 0;
-        case Type::Double: return !(std::get<double>(m_Data) == 0.0); // NaN counts as true
-        default: return false;
+        case Type::Bool:
+            return std::get<bool>(m_Data);
+        case Type::Int:
+            return std::get<std::int64_t>(m_Data) != 0;
+        case Type::UInt:
+            return std::get<std::uint64_t>(m_Data) != 0;
+        case Type::Double:
+            return !(std::get<double>(m_Data) == 0.0); // NaN counts as true
+        default:
+            return false;
         }
     }
 
@@ -187,8 +191,10 @@ namespace Serialization
         constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
         switch (GetType())
         {
-        case Type::Bool: return std::get<bool>(m_Data) ? 1 : 0;
-        case Type::Int: return std::get<std::int64_t>(m_Data);
+        case Type::Bool:
+            return std::get<bool>(m_Data) ? 1 : 0;
+        case Type::Int:
+            return std::get<std::int64_t>(m_Data);
         case Type::UInt:
         {
             const std::uint64_t u = std::get<std::uint64_t>(m_Data);
@@ -205,7 +211,8 @@ namespace Serialization
                 return std::numeric_limits<std::int64_t>::min();
             return std::int64_t(d); // truncates toward zero
         }
-        default: return 0;
+        default:
+            return 0;
         }
     }
 
@@ -213,13 +220,15 @@ namespace Serialization
     {
         switch (GetType())
         {
-        case Type::Bool: return std::get<bool>(m_Data) ? 1 : 0;
+        case Type::Bool:
+            return std::get<bool>(m_Data) ? 1 : 0;
         case Type::Int:
         {
             const std::int64_t i = std::get<std::int64_t>(m_Data);
             return i < 0 ? 0 : std::uint64_t(i);
         }
-        case Type::UInt: return std::get<std::uint64_t>(m_Data);
+        case Type::UInt:
+            return std::get<std::uint64_t>(m_Data);
         case Type::Double:
         {
             const double d = std::get<double>(m_Data);
@@ -229,7 +238,8 @@ namespace Serialization
                 return std::numeric_limits<std::uint64_t>::max();
             return std::uint64_t(d);
         }
-        default: return 0;
+        default:
+            return 0;
         }
     }
 
@@ -237,13 +247,18 @@ namespace Serialization
     {
         switch (GetType())
         {
-        case Type::Bool: return std::get<bool>(m_Data) ? 1.0 : 0.0;
-        case Type::Int: return double(std::get<std::int64_t>(m_Data));
-        case Type::UInt: return double(std::get<std::uint64_t>(m_Data));
-        case Type::Double: return std::get<double>(m_Data);
-        default: return 0.0;
+        case Type::Bool:
+            return std::get<bool>(m_Data) ? 1.0 : 0.0;
+        case Type::Int:
+            return double(std::get<std::int64_t>(m_Data));
+        case Type::UInt:
+            return double(std::get<std::uint64_t>(m_Data));
+        case Type::Double:
+            return std::get<double>(m_Data);
+        default:
+            return 0.0;
         }
     }
-}
+} // namespace Serialization
 
 UTILITY_REFLECT_DECLARE(Serialization::Value::Type)

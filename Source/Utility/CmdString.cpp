@@ -30,7 +30,7 @@ namespace Utility
                     return false;
             return true;
         }
-    }
+    } // namespace
 
     CmdString::CmdString(std::string line) : m_Text(std::move(line)) { Tokenize(); }
 
@@ -55,10 +55,7 @@ namespace Utility
 
     CmdString::CmdString(CmdString&& other) noexcept : CmdString(static_cast<const CmdString&>(other)) {}
 
-    CmdString& CmdString::operator=(CmdString&& other) noexcept
-    {
-        return *this = static_cast<const CmdString&>(other);
-    }
+    CmdString& CmdString::operator=(CmdString&& other) noexcept { return *this = static_cast<const CmdString&>(other); }
 
     void CmdString::RebaseFrom(const std::string& otherText, const std::vector<std::string_view>& otherTokens)
     {
@@ -117,4 +114,4 @@ namespace Utility
         const char* end = m_Tokens.back().data() + m_Tokens.back().size();
         return std::string_view(begin, std::size_t(end - begin));
     }
-}
+} // namespace Utility

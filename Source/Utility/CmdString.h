@@ -37,4 +37,4 @@ namespace Utility
         std::string m_Text;
         std::vector<std::string_view> m_Tokens;
     };
-}
+} // namespace Utility

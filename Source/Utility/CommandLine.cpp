@@ -14,14 +14,15 @@ namespace Utility
             static std::vector<CommandLineEntry> entries;
             return entries;
         }
-    }
+    } // namespace
 
     void CommandLine::Parse(int argc, const char* const* argv)
     {
         std::vector<CommandLineEntry>& entries = Storage();
         std::string currentSwitch;
         std::string currentText;
-        auto close = [&] {
+        auto close = [&]
+        {
             if (currentSwitch.empty() && currentText.empty())
                 return;
             entries.push_back({std::move(currentSwitch), std::move(currentText)});
@@ -59,4 +60,4 @@ namespace Utility
 
     const std::vector<CommandLineEntry>& CommandLine::Entries() { return Storage(); }
     void CommandLine::Clear() { Storage().clear(); }
-}
+} // namespace Utility

@@ -26,4 +26,4 @@ namespace Utility
         // For tests: forget the parsed entries.
         static void Clear();
     };
-}
+} // namespace Utility

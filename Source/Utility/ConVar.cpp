@@ -27,7 +27,7 @@ namespace Utility
             out << value;
             return out.str();
         }
-    }
+    } // namespace
 
     ConCommand* ConCommand::Head() { return ListHead(); }
 
@@ -59,14 +59,21 @@ namespace Utility
     {
         switch (m_Handler.index())
         {
-        case 0: std::get<0>(m_Handler)(line); break;
-        case 1: std::get<1>(m_Handler)(std::string(line.GetArguments())); break;
-        case 2: std::get<2>(m_Handler)(); break;
+        case 0:
+            std::get<0>(m_Handler)(line);
+            break;
+        case 1:
+            std::get<1>(m_Handler)(std::string(line.GetArguments()));
+            break;
+        case 2:
+            std::get<2>(m_Handler)();
+            break;
         }
     }
 
     ConVar::ConVar(std::string name, std::string_view defaultText, std::string help)
-        : ConCommand(std::move(name), CmdStringHandler([this](const CmdString& line) { SetFromArgs(line); }), std::move(help)),
+        : ConCommand(std::move(name), CmdStringHandler([this](const CmdString& line) { SetFromArgs(line); }),
+                     std::move(help)),
           m_Default(defaultText)
     {
         Set(std::string_view(m_Default));
@@ -109,7 +116,8 @@ namespace Utility
     void ConVar::Set(const glm::vec4& values)
     {
         m_Values = values;
-        m_Value = FloatText(values.x) + " " + FloatText(values.y) + " " + FloatText(values.z) + " " + FloatText(values.w);
+        m_Value =
+            FloatText(values.x) + " " + FloatText(values.y) + " " + FloatText(values.z) + " " + FloatText(values.w);
     }
 
     int ConVar::GetInt() const
@@ -152,7 +160,10 @@ namespace Utility
                 if (!listed)
                     continue;
             }
-            text.append(var->GetName()).append(" ").append(var->GetValue().empty() ? "\"\"" : var->GetValue()).append("\n");
+            text.append(var->GetName())
+                .append(" ")
+                .append(var->GetValue().empty() ? "\"\"" : var->GetValue())
+                .append("\n");
         }
         if (!WriteFileAtomically(path, text))
         {
@@ -193,5 +204,5 @@ namespace Utility
         ConCommand s_CvarSaveAll("cvar_save_all", ConCommand::CmdStringHandler(SaveAllFromConsole));
         ConCommand s_ResetAllVars("reset_all_vars", ConCommand::NoArgsHandler([] { ResetAllConVars(); }),
                                   "Resets all ConVars");
-    }
-}
+    } // namespace
+} // namespace Utility

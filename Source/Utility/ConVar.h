@@ -52,7 +52,9 @@ namespace Utility
     public:
         ConVar(std::string name, std::string_view defaultText, std::string help = {});
         ConVar(std::string name, const char* defaultText, std::string help = {})
-            : ConVar(std::move(name), std::string_view(defaultText), std::move(help)) {}
+            : ConVar(std::move(name), std::string_view(defaultText), std::move(help))
+        {
+        }
         ConVar(std::string name, int defaultValue, std::string help = {});
         ConVar(std::string name, float defaultValue, std::string help = {});
         ~ConVar() override = default;
@@ -86,4 +88,4 @@ namespace Utility
     // An empty list of names means every variable. Returns false when the file was not written.
     bool SaveConVars(const std::string& path, const std::vector<std::string>& names = {});
     void ResetAllConVars();
-}
+} // namespace Utility

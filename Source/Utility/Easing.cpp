@@ -23,7 +23,11 @@ namespace Utility
             return -0.5f * (u * (u - 2.0f) - 1.0f);
         }
         float CubicIn(float x) { return x * x * x; }
-        float CubicOut(float x) { float u = x - 1.0f; return u * u * u + 1.0f; }
+        float CubicOut(float x)
+        {
+            float u = x - 1.0f;
+            return u * u * u + 1.0f;
+        }
         float CubicInOut(float x)
         {
             float t = 2.0f * x;
@@ -33,7 +37,11 @@ namespace Utility
             return 0.5f * (u * u * u + 2.0f);
         }
         float QuarticIn(float x) { return x * x * x * x; }
-        float QuarticOut(float x) { float u = x - 1.0f; return -(u * u * u * u - 1.0f); }
+        float QuarticOut(float x)
+        {
+            float u = x - 1.0f;
+            return -(u * u * u * u - 1.0f);
+        }
         float QuarticInOut(float x)
         {
             float t = 2.0f * x;
@@ -43,7 +51,11 @@ namespace Utility
             return -0.5f * (u * u * u * u - 2.0f);
         }
         float QuinticIn(float x) { return x * x * x * x * x; }
-        float QuinticOut(float x) { float u = x - 1.0f; return u * u * u * u * u + 1.0f; }
+        float QuinticOut(float x)
+        {
+            float u = x - 1.0f;
+            return u * u * u * u * u + 1.0f;
+        }
         float QuinticInOut(float x)
         {
             float t = 2.0f * x;
@@ -93,20 +105,37 @@ namespace Utility
             EasingFunction function;
         };
         constexpr Entry kTable[] = {
-            {"LinIn", LinIn},           {"QuadIn", QuadIn},         {"QuadOut", QuadOut},
-            {"QuadInOut", QuadInOut},   {"CubicIn", CubicIn},       {"CubicOut", CubicOut},
-            {"CubicInOut", CubicInOut}, {"QuarticIn", QuarticIn},   {"QuarticOut", QuarticOut},
-            {"QuarticInOut", QuarticInOut}, {"QuinticIn", QuinticIn}, {"QuinticOut", QuinticOut},
-            {"QuinticInOut", QuinticInOut}, {"SinIn", SinIn},       {"SinOut", SinOut},
-            {"SinInOut", SinInOut},     {"ExpoIn", ExpoIn},         {"ExpoOut", ExpoOut},
-            {"ExpoInOut", ExpoInOut},   {"CircleIn", CircleIn},     {"CircleOut", CircleOut},
-            {"CircleInOut", CircleInOut}, {"BounceIn", BounceIn},   {"BounceOut", BounceOut},
+            {"LinIn", LinIn},
+            {"QuadIn", QuadIn},
+            {"QuadOut", QuadOut},
+            {"QuadInOut", QuadInOut},
+            {"CubicIn", CubicIn},
+            {"CubicOut", CubicOut},
+            {"CubicInOut", CubicInOut},
+            {"QuarticIn", QuarticIn},
+            {"QuarticOut", QuarticOut},
+            {"QuarticInOut", QuarticInOut},
+            {"QuinticIn", QuinticIn},
+            {"QuinticOut", QuinticOut},
+            {"QuinticInOut", QuinticInOut},
+            {"SinIn", SinIn},
+            {"SinOut", SinOut},
+            {"SinInOut", SinInOut},
+            {"ExpoIn", ExpoIn},
+            {"ExpoOut", ExpoOut},
+            {"ExpoInOut", ExpoInOut},
+            {"CircleIn", CircleIn},
+            {"CircleOut", CircleOut},
+            {"CircleInOut", CircleInOut},
+            {"BounceIn", BounceIn},
+            {"BounceOut", BounceOut},
             {"None", None},
         };
 
         const std::unordered_map<std::string_view, EasingFunction>& Table()
         {
-            static const auto table = [] {
+            static const auto table = []
+            {
                 std::unordered_map<std::string_view, EasingFunction> map;
                 for (const Entry& e : kTable)
                     map.emplace(e.name, e.function);
@@ -114,7 +143,7 @@ namespace Utility
             }();
             return table;
         }
-    }
+    } // namespace
 
     EasingFunction GetEasingByName(std::string_view name)
     {
@@ -125,7 +154,8 @@ namespace Utility
 
     const std::vector<std::string_view>& GetEasingNames()
     {
-        static const std::vector<std::string_view> names = [] {
+        static const std::vector<std::string_view> names = []
+        {
             std::vector<std::string_view> v;
             for (const Entry& e : kTable)
                 v.push_back(e.name);
@@ -133,4 +163,4 @@ namespace Utility
         }();
         return names;
     }
-}
+} // namespace Utility

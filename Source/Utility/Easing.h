@@ -11,4 +11,4 @@ namespace Utility
     EasingFunction GetEasingByName(std::string_view name);
     // The 25 names in table order, for choosers.
     const std::vector<std::string_view>& GetEasingNames();
-}
+} // namespace Utility

@@ -20,11 +20,8 @@ namespace Utility
             static std::string text;
             return text;
         }
-        int NumberAt(std::string_view text, std::size_t at)
-        {
-            return std::atoi(std::string(text.substr(at)).c_str());
-        }
-    }
+        int NumberAt(std::string_view text, std::size_t at) { return std::atoi(std::string(text.substr(at)).c_str()); }
+    } // namespace
 
     ExecutableTimestamp::ExecutableTimestamp(std::string_view date, std::string_view time)
     {
@@ -47,8 +44,9 @@ namespace Utility
         }
         if (month < 0)
         {
-            LogError() << "Utility::ExecutableTimestamp::ExecutableTimestamp(): Unable to parse month from date string \""
-                       << date << "\"" << std::endl;
+            LogError()
+                << "Utility::ExecutableTimestamp::ExecutableTimestamp(): Unable to parse month from date string \""
+                << date << "\"" << std::endl;
             return;
         }
         const int day = NumberAt(date, 4);
@@ -77,4 +75,4 @@ namespace Utility
 
     const std::string& ExecutableTimestamp::GetBuildTimestamp() { return NewestText(); }
     std::int64_t ExecutableTimestamp::GetBuildTime() { return NewestTime(); }
-}
+} // namespace Utility

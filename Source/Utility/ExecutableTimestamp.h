@@ -18,7 +18,10 @@ namespace Utility
         // Seconds since the epoch of the newest stamp recorded so far (0 before any).
         static std::int64_t GetBuildTime();
     };
-}
+} // namespace Utility
 
-#define UTILITY_UNIT_TIMESTAMP() \
-    namespace { [[maybe_unused]] const ::Utility::ExecutableTimestamp s_UnitTimestamp(__DATE__, __TIME__); }
+#define UTILITY_UNIT_TIMESTAMP()                                                                                       \
+    namespace                                                                                                          \
+    {                                                                                                                  \
+        [[maybe_unused]] const ::Utility::ExecutableTimestamp s_UnitTimestamp(__DATE__, __TIME__);                     \
+    }

@@ -17,7 +17,8 @@ namespace Utility
 {
     bool WriteFileAtomically(const fs::path& target, std::string_view content, std::string* errorText)
     {
-        auto fail = [&](const char* what) {
+        auto fail = [&](const char* what)
+        {
             if (errorText)
                 *errorText = std::string(what) + ": " + std::strerror(errno);
             return false;
@@ -73,4 +74,4 @@ namespace Utility
         }
         return true;
     }
-}
+} // namespace Utility

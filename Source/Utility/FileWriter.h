@@ -11,4 +11,4 @@ namespace Utility
     // Returns false (target untouched) when anything failed; errorText, when given, says why.
     bool WriteFileAtomically(const std::filesystem::path& target, std::string_view content,
                              std::string* errorText = nullptr);
-}
+} // namespace Utility

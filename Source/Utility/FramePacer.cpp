@@ -13,7 +13,8 @@ namespace Utility
     FramePacer::Clock FramePacer::SystemClock()
     {
         Clock clock;
-        clock.now = [] {
+        clock.now = []
+        {
             std::int64_t count = 0, frequency = 1;
             Win32::QueryPerformanceCounter(&count);
             Win32::QueryPerformanceFrequency(&frequency);
@@ -58,4 +59,4 @@ namespace Utility
             step = elapsed > kMaxStep ? kMaxStep : elapsed;
         }
     }
-}
+} // namespace Utility

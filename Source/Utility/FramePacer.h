@@ -17,8 +17,8 @@ namespace Utility
 
         struct Clock
         {
-            std::function<std::int64_t()> now;              // monotonic nanoseconds
-            std::function<void(std::int64_t ms)> sleepMs;   // whole milliseconds
+            std::function<std::int64_t()> now;            // monotonic nanoseconds
+            std::function<void(std::int64_t ms)> sleepMs; // whole milliseconds
         };
 
         // The high-resolution counter and a real sleep.
@@ -34,4 +34,4 @@ namespace Utility
         std::function<int()> m_ReadCap;
         bool m_TimerGranted;
     };
-}
+} // namespace Utility

@@ -33,7 +33,7 @@ namespace
             return nullptr;
         }
     }
-}
+} // namespace
 
 namespace Utility
 {
@@ -47,12 +47,15 @@ namespace Utility
             thread_local LogStream error(LogLevelError);
             switch (level)
             {
-            case LogLevelInfo: return info;
-            case LogLevelWarning: return warn;
-            default: return error;
+            case LogLevelInfo:
+                return info;
+            case LogLevelWarning:
+                return warn;
+            default:
+                return error;
             }
         }
-    }
+    } // namespace
 
     std::ostream& LogInfo() { return ThreadStream(LogLevelInfo); }
     std::ostream& LogWarn() { return ThreadStream(LogLevelWarning); }
@@ -61,7 +64,7 @@ namespace Utility
 
     void SetLogLineSink(LogLineSink sink) { s_LogLineSink.store(sink); }
     LogLineSink GetLogLineSink() { return s_LogLineSink.load(); }
-}
+} // namespace Utility
 
 LogStream::LogStream(int level) : std::ostream(static_cast<std::streambuf*>(this)), m_Level(level)
 {

@@ -32,7 +32,7 @@ namespace Utility
     using LogLineSink = void (*)(std::string_view text, int level);
     void SetLogLineSink(LogLineSink sink);
     LogLineSink GetLogLineSink();
-}
+} // namespace Utility
 
 // A thread's stream for one level: its own buffer and the ostream over it. Each flush hands the
 // text to ThreadedFileLogger.

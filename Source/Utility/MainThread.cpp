@@ -13,4 +13,4 @@ namespace Utility
     }
 
     bool IsMainThread() { return std::this_thread::get_id() == s_MainThread; }
-}
+} // namespace Utility

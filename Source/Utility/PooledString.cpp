@@ -30,7 +30,7 @@ namespace Utility
             static SpinFlag flag{0};
             return flag;
         }
-    }
+    } // namespace
 
     PooledString::PooledString(std::string_view text)
     {
@@ -48,4 +48,4 @@ namespace Utility
         SpinLockGuard guard(GetPoolFlag());
         return pool.size();
     }
-}
+} // namespace Utility

@@ -26,7 +26,10 @@ namespace Utility
 
         friend bool operator==(PooledString a, PooledString b) { return a.m_Entry == b.m_Entry; }
         friend bool operator!=(PooledString a, PooledString b) { return a.m_Entry != b.m_Entry; }
-        friend bool operator<(PooledString a, PooledString b) { return std::less<const std::string*>()(a.m_Entry, b.m_Entry); }
+        friend bool operator<(PooledString a, PooledString b)
+        {
+            return std::less<const std::string*>()(a.m_Entry, b.m_Entry);
+        }
 
         const std::string* Entry() const { return m_Entry; }
         // Number of distinct texts interned so far.
@@ -35,10 +38,9 @@ namespace Utility
     private:
         const std::string* m_Entry;
     };
-}
+} // namespace Utility
 
-template <>
-struct std::hash<Utility::PooledString>
+template <> struct std::hash<Utility::PooledString>
 {
     std::size_t operator()(Utility::PooledString s) const noexcept { return std::hash<const void*>()(s.Entry()); }
 };

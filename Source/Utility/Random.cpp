@@ -18,4 +18,4 @@ namespace Utility
         const float high = std::max(a, b);
         return low + (high - low) * unit;
     }
-}
+} // namespace Utility

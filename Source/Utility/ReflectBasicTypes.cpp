@@ -22,12 +22,15 @@ namespace Utility
         {
             const std::string k(key);
             const std::string v(value);
-            return "class std::map<" + k + "," + v + ",struct std::less<" + k + ">,class std::allocator<struct std::pair<" +
-                   k + " const ," + v + "> > >";
+            return "class std::map<" + k + "," + v + ",struct std::less<" + k +
+                   ">,class std::allocator<struct std::pair<" + k + " const ," + v + "> > >";
         }
 
-        std::string OptionalTypeName(std::string_view value) { return "class std::optional<" + std::string(value) + ">"; }
-    }
+        std::string OptionalTypeName(std::string_view value)
+        {
+            return "class std::optional<" + std::string(value) + ">";
+        }
+    } // namespace ReflectDetail
 
     namespace
     {
@@ -37,25 +40,24 @@ namespace Utility
         public:
             int Serialize(const void*, Serialization::Value&) const override
             {
-                LogError() << "Utility::InitTypeDataCustom::MonostateType::Serialize" << "(): Should never get here..."
-                           << std::endl;
+                LogError() << "Utility::InitTypeDataCustom::MonostateType::Serialize"
+                           << "(): Should never get here..." << std::endl;
                 return 2;
             }
             int Deserialize(void*, const Serialization::Value&) const override
             {
-                LogError() << "Utility::InitTypeDataCustom::MonostateType::Deserialize" << "(): Should never get here..."
-                           << std::endl;
+                LogError() << "Utility::InitTypeDataCustom::MonostateType::Deserialize"
+                           << "(): Should never get here..." << std::endl;
                 return 2;
             }
         };
 
-        template <class T, class Fill>
-        const ReflectTypeInfo& Basic(Fill&& fill)
+        template <class T, class Fill> const ReflectTypeInfo& Basic(Fill&& fill)
         {
             static ReflectTypeInfo record;
             return ReflectDetail::FilledOnce<T>(record, fill);
         }
-    }
+    } // namespace
 
     // The custom builder: the monostate record points at its one MonostateType object.
     const ReflectTypeInfo& InitTypeDataCustom(ReflectTypeInfo& record)
@@ -70,11 +72,10 @@ namespace Utility
         return record;
     }
 
-#define UTILITY_BASIC_RECORD(Type, Builder, Name)                                                         \
-    template <>                                                                                           \
-    const ReflectTypeInfo& TypeInfoOf<Type>()                                                             \
-    {                                                                                                     \
-        return Basic<Type>([](ReflectTypeInfo& r) { Builder<Type>(r, Name); });                           \
+#define UTILITY_BASIC_RECORD(Type, Builder, Name)                                                                      \
+    template <> const ReflectTypeInfo& TypeInfoOf<Type>()                                                              \
+    {                                                                                                                  \
+        return Basic<Type>([](ReflectTypeInfo& r) { Builder<Type>(r, Name); });                                        \
     }
 
     UTILITY_BASIC_RECORD(bool, InitTypeDataArithmetic, "bool")
@@ -102,8 +103,7 @@ namespace Utility
     UTILITY_BASIC_RECORD(glm::ivec4, InitTypeDataGlmVec, "struct glm::vec<4,int,0>")
 #undef UTILITY_BASIC_RECORD
 
-    template <>
-    const ReflectTypeInfo& TypeInfoOf<std::monostate>()
+    template <> const ReflectTypeInfo& TypeInfoOf<std::monostate>()
     {
         return Basic<std::monostate>([](ReflectTypeInfo& r) { InitTypeDataCustom(r); });
     }
@@ -111,7 +111,8 @@ namespace Utility
     namespace
     {
         // Every basic record exists before the first frame.
-        [[maybe_unused]] const bool s_BasicRecordsBuilt = [] {
+        [[maybe_unused]] const bool s_BasicRecordsBuilt = []
+        {
             TypeInfoOf<std::monostate>();
             TypeInfoOf<bool>();
             TypeInfoOf<int>();
@@ -127,5 +128,5 @@ namespace Utility
             TypeInfoOf<std::vector<glm::vec2>>(); // point lists (polygon and hitbox corners)
             return true;
         }();
-    }
-}
+    } // namespace
+} // namespace Utility

@@ -46,15 +46,13 @@ namespace Utility
     {
         // Trivially copyable types exchange their bytes; the others move through a temporary
         // (std::swap, or the container's own swap that exchanges storage).
-        template <class T>
-        void SwapValues(void* a, void* b)
+        template <class T> void SwapValues(void* a, void* b)
         {
             using std::swap;
             swap(*static_cast<T*>(a), *static_cast<T*>(b));
         }
 
-        template <class T>
-        void FillCommon(ReflectTypeInfo& record, std::string_view typeName)
+        template <class T> void FillCommon(ReflectTypeInfo& record, std::string_view typeName)
         {
             record.TypeIdentity = &typeid(T);
             record.TypeName = typeName;
@@ -64,12 +62,24 @@ namespace Utility
                 record.Swap = &SwapValues<T>;
         }
 
-        template <class T> struct IsVector : std::false_type {};
-        template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
-        template <class T> struct IsMap : std::false_type {};
-        template <class K, class V, class C, class A> struct IsMap<std::map<K, V, C, A>> : std::true_type {};
-        template <class T> struct IsOptional : std::false_type {};
-        template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+        template <class T> struct IsVector : std::false_type
+        {
+        };
+        template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type
+        {
+        };
+        template <class T> struct IsMap : std::false_type
+        {
+        };
+        template <class K, class V, class C, class A> struct IsMap<std::map<K, V, C, A>> : std::true_type
+        {
+        };
+        template <class T> struct IsOptional : std::false_type
+        {
+        };
+        template <class T> struct IsOptional<std::optional<T>> : std::true_type
+        {
+        };
 
         // Names of container types as messages print them, composed from the element names.
         std::string VectorTypeName(std::string_view element);
@@ -77,20 +87,18 @@ namespace Utility
         std::string OptionalTypeName(std::string_view value);
 
         // Fills record once, on the first call from any thread, and returns it.
-        template <class T, class Fill>
-        const ReflectTypeInfo& FilledOnce(ReflectTypeInfo& record, Fill&& fill)
+        template <class T, class Fill> const ReflectTypeInfo& FilledOnce(ReflectTypeInfo& record, Fill&& fill)
         {
             static const bool filled = (fill(record), true);
             (void)filled;
             return record;
         }
-    }
+    } // namespace ReflectDetail
 
     // The custom builder of std::monostate, the placeholder members' type.
     const ReflectTypeInfo& InitTypeDataCustom(ReflectTypeInfo& record);
 
-    template <class T>
-    void InitTypeDataArithmetic(ReflectTypeInfo& record, std::string_view typeName)
+    template <class T> void InitTypeDataArithmetic(ReflectTypeInfo& record, std::string_view typeName)
     {
         static_assert(std::is_arithmetic_v<T>);
         ReflectDetail::FillCommon<T>(record, typeName);
@@ -99,15 +107,15 @@ namespace Utility
             std::uint8_t(std::is_floating_point_v<T>), std::uint8_t(sizeof(T)));
     }
 
-    template <class T>
-    void InitTypeDataString(ReflectTypeInfo& record, std::string_view typeName)
+    template <class T> void InitTypeDataString(ReflectTypeInfo& record, std::string_view typeName)
     {
         ReflectDetail::FillCommon<T>(record, typeName);
         auto& kind = record.Data.emplace<ReflectTypeInfo::StringType>();
         if constexpr (std::is_same_v<T, PooledString>)
         {
             kind.Get = [](const void* object) { return static_cast<const PooledString*>(object)->View(); };
-            kind.Set = [](void* object, std::string_view text) { *static_cast<PooledString*>(object) = PooledString(text); };
+            kind.Set = [](void* object, std::string_view text)
+            { *static_cast<PooledString*>(object) = PooledString(text); };
         }
         else
         {
@@ -117,8 +125,7 @@ namespace Utility
     }
 
     // glm::vec<N, C, Q>: the component record and the components' byte offsets.
-    template <class V>
-    void InitTypeDataGlmVec(ReflectTypeInfo& record, std::string_view typeName)
+    template <class V> void InitTypeDataGlmVec(ReflectTypeInfo& record, std::string_view typeName)
     {
         using Component = typename V::value_type;
         ReflectDetail::FillCommon<V>(record, typeName);
@@ -127,11 +134,11 @@ namespace Utility
         kind.Count = std::uint8_t(V::length());
         const V probe{};
         for (int i = 0; i < V::length(); ++i)
-            kind.Offsets[i] = std::uint8_t(reinterpret_cast<const char*>(&probe[i]) - reinterpret_cast<const char*>(&probe));
+            kind.Offsets[i] =
+                std::uint8_t(reinterpret_cast<const char*>(&probe[i]) - reinterpret_cast<const char*>(&probe));
     }
 
-    template <class V>
-    void InitTypeDataVector(ReflectTypeInfo& record, std::string_view typeName)
+    template <class V> void InitTypeDataVector(ReflectTypeInfo& record, std::string_view typeName)
     {
         using Element = typename V::value_type;
         static_assert(!std::is_same_v<Element, bool>, "std::vector<bool> has no element addresses");
@@ -140,7 +147,8 @@ namespace Utility
         kind.Size = [](const void* object) { return static_cast<const V*>(object)->size(); };
         kind.Element = [](void* object, std::size_t index) -> void* { return &static_cast<V*>(object)->at(index); };
         kind.Append = [](void* object) -> void* { return &static_cast<V*>(object)->emplace_back(); };
-        kind.Erase = [](void* object, std::size_t index) {
+        kind.Erase = [](void* object, std::size_t index)
+        {
             V& vector = *static_cast<V*>(object);
             vector.erase(vector.begin() + std::ptrdiff_t(index));
         };
@@ -149,8 +157,7 @@ namespace Utility
     }
 
     // std::map with std::string or Utility::PooledString keys.
-    template <class M>
-    void InitTypeDataMap(ReflectTypeInfo& record, std::string_view typeName)
+    template <class M> void InitTypeDataMap(ReflectTypeInfo& record, std::string_view typeName)
     {
         using Key = typename M::key_type;
         using Entry = typename M::value_type;
@@ -159,7 +166,8 @@ namespace Utility
         ReflectDetail::FillCommon<M>(record, typeName);
         auto& kind = record.Data.emplace<ReflectTypeInfo::MapType>();
         kind.Size = [](const void* object) { return static_cast<const M*>(object)->size(); };
-        kind.ForEach = [](const void* object, ReflectTypeInfo::MapType::EntryCallback callback, void* context) {
+        kind.ForEach = [](const void* object, ReflectTypeInfo::MapType::EntryCallback callback, void* context)
+        {
             for (const Entry& entry : *static_cast<const M*>(object))
                 callback(&entry, context);
         };
@@ -170,8 +178,7 @@ namespace Utility
         kind.ValueType = &TypeInfoOf<typename M::mapped_type>();
     }
 
-    template <class O>
-    void InitTypeDataOptional(ReflectTypeInfo& record, std::string_view typeName)
+    template <class O> void InitTypeDataOptional(ReflectTypeInfo& record, std::string_view typeName)
     {
         using Held = typename O::value_type;
         ReflectDetail::FillCommon<O>(record, typeName);
@@ -194,15 +201,15 @@ namespace Utility
     }
 
     template <class C>
-    void InitTypeDataClass(ReflectTypeInfo& record, const ReflectTypeInfo::ClassData* description, std::string_view typeName)
+    void InitTypeDataClass(ReflectTypeInfo& record, const ReflectTypeInfo::ClassData* description,
+                           std::string_view typeName)
     {
         ReflectDetail::FillCommon<C>(record, typeName);
         record.Data.emplace<ReflectTypeInfo::ClassType>(description);
     }
 
     // Containers get their records here on first use; classes and enumerations from their units.
-    template <class T>
-    const ReflectTypeInfo& TypeInfoOf()
+    template <class T> const ReflectTypeInfo& TypeInfoOf()
     {
         static_assert(ReflectDetail::IsVector<T>::value || ReflectDetail::IsMap<T>::value ||
                           ReflectDetail::IsOptional<T>::value,
@@ -210,29 +217,33 @@ namespace Utility
                       "with UTILITY_REFLECT_CLASS or UTILITY_REFLECT_ENUM");
         static ReflectTypeInfo record;
         static std::string name;
-        return ReflectDetail::FilledOnce<T>(record, [](ReflectTypeInfo& r) {
-            if constexpr (ReflectDetail::IsVector<T>::value)
+        return ReflectDetail::FilledOnce<T>(
+            record,
+            [](ReflectTypeInfo& r)
             {
-                name = ReflectDetail::VectorTypeName(TypeInfoOf<typename T::value_type>().TypeName);
-                InitTypeDataVector<T>(r, name);
-            }
-            else if constexpr (ReflectDetail::IsMap<T>::value)
-            {
-                name = ReflectDetail::MapTypeName(TypeInfoOf<typename T::key_type>().TypeName,
-                                                  TypeInfoOf<typename T::mapped_type>().TypeName);
-                InitTypeDataMap<T>(r, name);
-            }
-            else
-            {
-                name = ReflectDetail::OptionalTypeName(TypeInfoOf<typename T::value_type>().TypeName);
-                InitTypeDataOptional<T>(r, name);
-            }
-        });
+                if constexpr (ReflectDetail::IsVector<T>::value)
+                {
+                    name = ReflectDetail::VectorTypeName(TypeInfoOf<typename T::value_type>().TypeName);
+                    InitTypeDataVector<T>(r, name);
+                }
+                else if constexpr (ReflectDetail::IsMap<T>::value)
+                {
+                    name = ReflectDetail::MapTypeName(TypeInfoOf<typename T::key_type>().TypeName,
+                                                      TypeInfoOf<typename T::mapped_type>().TypeName);
+                    InitTypeDataMap<T>(r, name);
+                }
+                else
+                {
+                    name = ReflectDetail::OptionalTypeName(TypeInfoOf<typename T::value_type>().TypeName);
+                    InitTypeDataOptional<T>(r, name);
+                }
+            });
     }
 
     template <class T>
     ReflectTypeInfo::ClassMember ReflectTypeInfo::ClassMember::Make(std::string_view name, std::uint64_t offset,
-                                                                    const ClassData* owner, MemberAttributes&& attributes)
+                                                                    const ClassData* owner,
+                                                                    MemberAttributes&& attributes)
     {
         ClassMember member(name, offset, owner, std::move(attributes), &TypeInfoOf<T>());
         if constexpr (std::is_same_v<T, float>)
@@ -282,8 +293,7 @@ namespace Utility
         }
 
     private:
-        template <class T, class U>
-        MemberAttributesBuilder& Fill(T (&values)[4], U value)
+        template <class T, class U> MemberAttributesBuilder& Fill(T (&values)[4], U value)
         {
             for (T& v : values)
                 v = T(value);
@@ -294,14 +304,12 @@ namespace Utility
 
     // Collects a class's members while its registration function runs; the descriptors are made
     // afterwards, once every member's attributes are final (the typed form narrows them).
-    template <class C>
-    class ClassBuilder
+    template <class C> class ClassBuilder
     {
     public:
         using Class = C;
 
-        template <class M>
-        MemberAttributesBuilder Add(std::string_view name, std::size_t offset)
+        template <class M> MemberAttributesBuilder Add(std::string_view name, std::size_t offset)
         {
             TypeInfoOf<M>(); // built before the owner, so it is filled when the owner is read
             m_Pending.push_back(Pending{name, offset, {}, &MakeMember<M>});
@@ -309,8 +317,7 @@ namespace Utility
         }
 
         // A base class whose members land in the same JSON object, written first.
-        template <class B>
-        void Base()
+        template <class B> void Base()
         {
             static_assert(std::is_base_of_v<B, C>);
             m_Base = std::get<ReflectTypeInfo::ClassType>(TypeInfoOf<B>().Data).Data;
@@ -346,7 +353,8 @@ namespace Utility
         }
 
     private:
-        using MakeFn = ReflectTypeInfo::ClassMember (*)(std::string_view, std::uint64_t, const ReflectTypeInfo::ClassData*,
+        using MakeFn = ReflectTypeInfo::ClassMember (*)(std::string_view, std::uint64_t,
+                                                        const ReflectTypeInfo::ClassData*,
                                                         ReflectTypeInfo::MemberAttributes&&);
         template <class M>
         static ReflectTypeInfo::ClassMember MakeMember(std::string_view name, std::uint64_t offset,
@@ -371,8 +379,7 @@ namespace Utility
     };
 
     // The static parts of one class's record; built once inside TypeInfoOf<C>().
-    template <class C>
-    struct ClassRegistration
+    template <class C> struct ClassRegistration
     {
         ClassRegistration(ReflectTypeInfo& record, std::string_view displayName, std::string_view typeName,
                           void (*describe)(ClassBuilder<C>&))
@@ -386,12 +393,12 @@ namespace Utility
     };
 
     // The static parts of one enumeration's record.
-    template <class E>
-    struct EnumRegistration
+    template <class E> struct EnumRegistration
     {
         EnumRegistration(ReflectTypeInfo& record, std::string_view displayName, std::string_view typeName,
                          std::initializer_list<ReflectValue> entries)
-            : EnumRegistration(record, displayName, typeName, std::span<const ReflectValue>(entries.begin(), entries.size()))
+            : EnumRegistration(record, displayName, typeName,
+                               std::span<const ReflectValue>(entries.begin(), entries.size()))
         {
         }
         // From any sized range of entries with a Name (convertible to a string view that outlives
@@ -415,70 +422,65 @@ namespace Utility
     };
 
     // The class description of a reflected class, or the enumeration description of an enum.
-    template <class C>
-    const ReflectTypeInfo::ClassData& GetClassData()
+    template <class C> const ReflectTypeInfo::ClassData& GetClassData()
     {
         return *std::get<ReflectTypeInfo::ClassType>(TypeInfoOf<C>().Data).Data;
     }
-    template <class E>
-    const ReflectEnum& GetReflectEnum()
+    template <class E> const ReflectEnum& GetReflectEnum()
     {
         return *std::get<ReflectTypeInfo::EnumType>(TypeInfoOf<E>().Data).Enum;
     }
-}
+} // namespace Utility
 
 #define UTILITY_REFLECT_CAT2(a, b) a##b
 #define UTILITY_REFLECT_CAT(a, b) UTILITY_REFLECT_CAT2(a, b)
 
 // Builds the record during the unit's static initialisation, before the first frame.
-#define UTILITY_REFLECT_BUILD_AT_STARTUP(Type)                                                                   \
-    namespace                                                                                                    \
-    {                                                                                                            \
-        [[maybe_unused]] const ::Utility::ReflectTypeInfo& UTILITY_REFLECT_CAT(s_ReflectRecord_, __LINE__) =     \
-            ::Utility::TypeInfoOf<Type>();                                                                       \
+#define UTILITY_REFLECT_BUILD_AT_STARTUP(Type)                                                                         \
+    namespace                                                                                                          \
+    {                                                                                                                  \
+        [[maybe_unused]] const ::Utility::ReflectTypeInfo&                                                             \
+            UTILITY_REFLECT_CAT(s_ReflectRecord_, __LINE__) = ::Utility::TypeInfoOf<Type>();                           \
     }
 
 // Member offsets come from offsetof, which GCC supports for classes with virtual functions
 // (not with virtual bases); the warning about non-standard-layout classes is off in this unit.
-#define UTILITY_REFLECT_CLASS(Type, DisplayName, TypeNameText)                                                   \
-    _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")                                                     \
-    static void UTILITY_REFLECT_CAT(ReflectDescribe_, __LINE__)(::Utility::ClassBuilder<Type>& builder);         \
-    template <>                                                                                                  \
-    const ::Utility::ReflectTypeInfo& ::Utility::TypeInfoOf<Type>()                                              \
-    {                                                                                                            \
-        static ::Utility::ReflectTypeInfo record;                                                                \
-        static const ::Utility::ClassRegistration<Type> registration(record, DisplayName, TypeNameText,          \
-                                                                     &UTILITY_REFLECT_CAT(ReflectDescribe_, __LINE__)); \
-        return record;                                                                                           \
-    }                                                                                                            \
-    UTILITY_REFLECT_BUILD_AT_STARTUP(Type)                                                                       \
-    static void UTILITY_REFLECT_CAT(ReflectDescribe_, __LINE__)([[maybe_unused]] ::Utility::ClassBuilder<Type>& builder)
+#define UTILITY_REFLECT_CLASS(Type, DisplayName, TypeNameText)                                                         \
+    _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") static void UTILITY_REFLECT_CAT(                          \
+        ReflectDescribe_, __LINE__)(::Utility::ClassBuilder<Type> & builder);                                          \
+    template <> const ::Utility::ReflectTypeInfo& ::Utility::TypeInfoOf<Type>()                                        \
+    {                                                                                                                  \
+        static ::Utility::ReflectTypeInfo record;                                                                      \
+        static const ::Utility::ClassRegistration<Type> registration(                                                  \
+            record, DisplayName, TypeNameText, &UTILITY_REFLECT_CAT(ReflectDescribe_, __LINE__));                      \
+        return record;                                                                                                 \
+    }                                                                                                                  \
+    UTILITY_REFLECT_BUILD_AT_STARTUP(Type)                                                                             \
+    static void UTILITY_REFLECT_CAT(ReflectDescribe_,                                                                  \
+                                    __LINE__)([[maybe_unused]] ::Utility::ClassBuilder<Type> & builder)
 
 // Inside a UTILITY_REFLECT_CLASS body: adds the data member `Field` under the JSON key Name.
-#define UTILITY_REFLECT_MEMBER(Name, Field)                                                                      \
-    builder.Add<std::remove_cv_t<decltype(std::remove_reference_t<decltype(builder)>::Class::Field)>>(          \
+#define UTILITY_REFLECT_MEMBER(Name, Field)                                                                            \
+    builder.Add<std::remove_cv_t<decltype(std::remove_reference_t<decltype(builder)>::Class::Field)>>(                 \
         Name, offsetof(std::remove_reference_t<decltype(builder)>::Class, Field))
 
 // As UTILITY_REFLECT_ENUM, with the entries taken from a table (a sized range of records with
 // Name and Value) that lives as long as the program, for enumerations whose names come from
 // elsewhere.
-#define UTILITY_REFLECT_ENUM_TABLE(Type, DisplayName, TypeNameText, Table)                                        \
-    template <>                                                                                                  \
-    const ::Utility::ReflectTypeInfo& ::Utility::TypeInfoOf<Type>()                                              \
-    {                                                                                                            \
-        static ::Utility::ReflectTypeInfo record;                                                                \
-        static const ::Utility::EnumRegistration<Type> registration(record, DisplayName, TypeNameText, Table);   \
-        return record;                                                                                           \
-    }                                                                                                            \
+#define UTILITY_REFLECT_ENUM_TABLE(Type, DisplayName, TypeNameText, Table)                                             \
+    template <> const ::Utility::ReflectTypeInfo& ::Utility::TypeInfoOf<Type>()                                        \
+    {                                                                                                                  \
+        static ::Utility::ReflectTypeInfo record;                                                                      \
+        static const ::Utility::EnumRegistration<Type> registration(record, DisplayName, TypeNameText, Table);         \
+        return record;                                                                                                 \
+    }                                                                                                                  \
     UTILITY_REFLECT_BUILD_AT_STARTUP(Type)
 
-#define UTILITY_REFLECT_ENUM(Type, DisplayName, TypeNameText, ...)                                               \
-    template <>                                                                                                  \
-    const ::Utility::ReflectTypeInfo& ::Utility::TypeInfoOf<Type>()                                              \
-    {                                                                                                            \
-        static ::Utility::ReflectTypeInfo record;                                                                \
-        static const ::Utility::EnumRegistration<Type> registration(record, DisplayName, TypeNameText,           \
-                                                                    {__VA_ARGS__});                              \
-        return record;                                                                                           \
-    }                                                                                                            \
+#define UTILITY_REFLECT_ENUM(Type, DisplayName, TypeNameText, ...)                                                     \
+    template <> const ::Utility::ReflectTypeInfo& ::Utility::TypeInfoOf<Type>()                                        \
+    {                                                                                                                  \
+        static ::Utility::ReflectTypeInfo record;                                                                      \
+        static const ::Utility::EnumRegistration<Type> registration(record, DisplayName, TypeNameText, {__VA_ARGS__}); \
+        return record;                                                                                                 \
+    }                                                                                                                  \
     UTILITY_REFLECT_BUILD_AT_STARTUP(Type)

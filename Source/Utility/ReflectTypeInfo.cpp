@@ -41,7 +41,8 @@ namespace Utility
         if (std::holds_alternative<UnusedType>(Data))
             throw std::logic_error("Utility::ReflectTypeInfo::GetTypeData(): Record was never filled");
         return std::visit(
-            [](auto& kind) -> ITypeData& {
+            [](auto& kind) -> ITypeData&
+            {
                 if constexpr (std::is_base_of_v<ITypeData, std::decay_t<decltype(kind)>>)
                     return kind;
                 else
@@ -86,7 +87,7 @@ namespace Utility
                 return std::uint64_t(d);
             return std::uint64_t(TruncateToInt64(d));
         }
-    }
+    } // namespace
 
     // ---- Member attributes and descriptors ----
 
@@ -151,7 +152,8 @@ namespace Utility
         MemberAttributes::Limits& hi = Attributes.Maximum;
         auto raise = [](auto& limit, auto value) { limit = std::max(limit, decltype(+limit)(value)); };
         auto lower = [](auto& limit, auto value) { limit = std::min(limit, decltype(+limit)(value)); };
-        auto apply = [&](double minimum, double maximum, bool narrowIntegers) {
+        auto apply = [&](double minimum, double maximum, bool narrowIntegers)
+        {
             for (int i = 0; i < 4; ++i)
             {
                 raise(lo.Doubles[i], minimum);
@@ -166,11 +168,21 @@ namespace Utility
         };
         switch (range)
         {
-        case NumberRange::Float: apply(-double(FLT_MAX), double(FLT_MAX), false); break;
-        case NumberRange::Bool: apply(0.0, 1.0, true); break;
-        case NumberRange::UInt32: apply(0.0, 4294967295.0, true); break;
-        case NumberRange::Int32: apply(-2147483648.0, 2147483647.0, true); break;
-        case NumberRange::UInt64: apply(0.0, TwoPow64, false); break;
+        case NumberRange::Float:
+            apply(-double(FLT_MAX), double(FLT_MAX), false);
+            break;
+        case NumberRange::Bool:
+            apply(0.0, 1.0, true);
+            break;
+        case NumberRange::UInt32:
+            apply(0.0, 4294967295.0, true);
+            break;
+        case NumberRange::Int32:
+            apply(-2147483648.0, 2147483647.0, true);
+            break;
+        case NumberRange::UInt64:
+            apply(0.0, TwoPow64, false);
+            break;
         }
     }
 
@@ -178,7 +190,7 @@ namespace Utility
 
     void ReflectTypeInfo::ArithmeticType::ThrowInvalidByteCount() const
     {
-        const char* what = IsFloating ? "(): Invalid floating-point byte count "
+        const char* what = IsFloating   ? "(): Invalid floating-point byte count "
                            : IsUnsigned ? "(): Invalid unsigned integer byte count "
                                         : "(): Invalid signed integer byte count ";
         std::ostringstream text;
@@ -190,15 +202,16 @@ namespace Utility
     namespace
     {
         // Integer of up to 32 bits from a number Value, saturated (doubles truncated first).
-        template <class T>
-        T SaturateTo(const Value& in)
+        template <class T> T SaturateTo(const Value& in)
         {
             constexpr auto lo = std::numeric_limits<T>::min();
             constexpr auto hi = std::numeric_limits<T>::max();
             switch (in.GetType())
             {
-            case Value::Type::Int: return T(std::clamp<std::int64_t>(in.ToInt64(), lo, hi));
-            case Value::Type::UInt: return T(std::min<std::uint64_t>(in.ToUInt64(), std::uint64_t(hi)));
+            case Value::Type::Int:
+                return T(std::clamp<std::int64_t>(in.ToInt64(), lo, hi));
+            case Value::Type::UInt:
+                return T(std::min<std::uint64_t>(in.ToUInt64(), std::uint64_t(hi)));
             case Value::Type::Double:
             {
                 const double d = in.ToDouble();
@@ -206,7 +219,8 @@ namespace Utility
                     return 0;
                 return T(std::clamp(std::trunc(d), double(lo), double(hi)));
             }
-            default: return in.ToBool() ? 1 : 0;
+            default:
+                return in.ToBool() ? 1 : 0;
             }
         }
 
@@ -219,19 +233,21 @@ namespace Utility
                 return -std::numeric_limits<float>::infinity();
             return float(d);
         }
-    }
+    } // namespace
 
     int ReflectTypeInfo::ArithmeticType::Serialize(const void* object, Value& out) const
     {
-        Visit(const_cast<void*>(object), [&](auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, bool>)
-                out = Value(v);
-            else if constexpr (std::is_floating_point_v<T>)
-                out = Value(double(v));
-            else
-                out = Value(v); // Int or UInt by signedness
-        });
+        Visit(const_cast<void*>(object),
+              [&](auto& v)
+              {
+                  using T = std::decay_t<decltype(v)>;
+                  if constexpr (std::is_same_v<T, bool>)
+                      out = Value(v);
+                  else if constexpr (std::is_floating_point_v<T>)
+                      out = Value(double(v));
+                  else
+                      out = Value(v); // Int or UInt by signedness
+              });
         return 0;
     }
 
@@ -239,29 +255,39 @@ namespace Utility
     {
         if (!in.IsScalarNumber())
             return 2;
-        Visit(object, [&](auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, bool>)
-                v = in.ToBool();
-            else if constexpr (std::is_same_v<T, double>)
-                v = in.ToDouble();
-            else if constexpr (std::is_same_v<T, float>)
-            {
-                switch (in.GetType())
-                {
-                case Value::Type::Int: v = float(in.ToInt64()); break;
-                case Value::Type::UInt: v = float(in.ToUInt64()); break;
-                case Value::Type::Double: v = NarrowToFloat(in.ToDouble()); break;
-                default: v = in.ToBool() ? 1.0f : 0.0f; break;
-                }
-            }
-            else if constexpr (std::is_same_v<T, std::int64_t>)
-                v = in.ToInt64();
-            else if constexpr (std::is_same_v<T, std::uint64_t>)
-                v = in.ToUInt64();
-            else
-                v = SaturateTo<T>(in);
-        });
+        Visit(object,
+              [&](auto& v)
+              {
+                  using T = std::decay_t<decltype(v)>;
+                  if constexpr (std::is_same_v<T, bool>)
+                      v = in.ToBool();
+                  else if constexpr (std::is_same_v<T, double>)
+                      v = in.ToDouble();
+                  else if constexpr (std::is_same_v<T, float>)
+                  {
+                      switch (in.GetType())
+                      {
+                      case Value::Type::Int:
+                          v = float(in.ToInt64());
+                          break;
+                      case Value::Type::UInt:
+                          v = float(in.ToUInt64());
+                          break;
+                      case Value::Type::Double:
+                          v = NarrowToFloat(in.ToDouble());
+                          break;
+                      default:
+                          v = in.ToBool() ? 1.0f : 0.0f;
+                          break;
+                      }
+                  }
+                  else if constexpr (std::is_same_v<T, std::int64_t>)
+                      v = in.ToInt64();
+                  else if constexpr (std::is_same_v<T, std::uint64_t>)
+                      v = in.ToUInt64();
+                  else
+                      v = SaturateTo<T>(in);
+              });
         return 0;
     }
 
@@ -271,21 +297,23 @@ namespace Utility
     {
         struct IntegralBits
         {
-            std::int64_t Bits;   // sign- or zero-extended value as two's complement
+            std::int64_t Bits; // sign- or zero-extended value as two's complement
             bool IsUnsigned;
         };
 
         std::optional<IntegralBits> ReadIntegral(const ReflectTypeInfo::ArithmeticType& type, const void* object)
         {
-            return type.Visit(const_cast<void*>(object), [](auto& v) -> std::optional<IntegralBits> {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_floating_point_v<T>)
-                    return std::nullopt;
-                else if constexpr (std::is_unsigned_v<T>)
-                    return IntegralBits{std::int64_t(std::uint64_t(v)), true};
-                else
-                    return IntegralBits{std::int64_t(v), false};
-            });
+            return type.Visit(const_cast<void*>(object),
+                              [](auto& v) -> std::optional<IntegralBits>
+                              {
+                                  using T = std::decay_t<decltype(v)>;
+                                  if constexpr (std::is_floating_point_v<T>)
+                                      return std::nullopt;
+                                  else if constexpr (std::is_unsigned_v<T>)
+                                      return IntegralBits{std::int64_t(std::uint64_t(v)), true};
+                                  else
+                                      return IntegralBits{std::int64_t(v), false};
+                              });
         }
 
         const ReflectTypeInfo::ArithmeticType& UnderlyingOf(const ReflectEnum& enumeration)
@@ -293,14 +321,15 @@ namespace Utility
             const auto& enumType = std::get<ReflectTypeInfo::EnumType>(enumeration.TypeInfo->Data);
             return std::get<ReflectTypeInfo::ArithmeticType>(enumType.UnderlyingType->Data);
         }
-    }
+    } // namespace
 
     std::optional<ReflectEnum::Match> ReflectEnum::FindReflectValue(const ReflectEnum& enumeration, const void* value)
     {
         const std::optional<IntegralBits> bits = ReadIntegral(UnderlyingOf(enumeration), value);
         if (!bits)
         {
-            LogError() << "Utility::ReflectEnum::FindReflectValue(): (FindReflectValue void*) invalid type" << std::endl;
+            LogError() << "Utility::ReflectEnum::FindReflectValue(): (FindReflectValue void*) invalid type"
+                       << std::endl;
             return std::nullopt;
         }
         for (std::size_t i = 0; i < enumeration.Count; ++i)
@@ -321,24 +350,26 @@ namespace Utility
         const auto& underlying = std::get<ArithmeticType>(UnderlyingType->Data);
         std::ostream& log = LogError();
         log << "Attempted to serialize unknown enum value ";
-        underlying.Visit(const_cast<void*>(object), [&](auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_floating_point_v<T>)
-            {
-                log << v;
-                out = Value(double(v));
-            }
-            else if constexpr (std::is_same_v<T, bool> || std::is_unsigned_v<T>)
-            {
-                log << std::uint64_t(v);
-                out = Value(std::uint64_t(v));
-            }
-            else
-            {
-                log << std::int64_t(v);
-                out = Value(std::int64_t(v));
-            }
-        });
+        underlying.Visit(const_cast<void*>(object),
+                         [&](auto& v)
+                         {
+                             using T = std::decay_t<decltype(v)>;
+                             if constexpr (std::is_floating_point_v<T>)
+                             {
+                                 log << v;
+                                 out = Value(double(v));
+                             }
+                             else if constexpr (std::is_same_v<T, bool> || std::is_unsigned_v<T>)
+                             {
+                                 log << std::uint64_t(v);
+                                 out = Value(std::uint64_t(v));
+                             }
+                             else
+                             {
+                                 log << std::int64_t(v);
+                                 out = Value(std::int64_t(v));
+                             }
+                         });
         log << std::endl;
         return 1;
     }
@@ -381,15 +412,17 @@ namespace Utility
         }
 
         const std::int64_t value = found->Value;
-        underlying.Visit(object, [&](auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, bool>)
-                v = value != 0;
-            else if constexpr (std::is_floating_point_v<T>)
-                v = T(value);
-            else
-                v = T(std::uint64_t(value)); // low bytes
-        });
+        underlying.Visit(object,
+                         [&](auto& v)
+                         {
+                             using T = std::decay_t<decltype(v)>;
+                             if constexpr (std::is_same_v<T, bool>)
+                                 v = value != 0;
+                             else if constexpr (std::is_floating_point_v<T>)
+                                 v = T(value);
+                             else
+                                 v = T(std::uint64_t(value)); // low bytes
+                         });
         return 0;
     }
 
@@ -453,7 +486,8 @@ namespace Utility
             const int r = element.Serialize(Element(const_cast<void*>(object), i), array.back());
             if (r != 0)
             {
-                LogError() << "SerializeArray" << "(): Failed to serialize element of vector" << std::endl;
+                LogError() << "SerializeArray"
+                           << "(): Failed to serialize element of vector" << std::endl;
                 if (r == 2)
                     array.pop_back();
                 result = 1;
@@ -557,7 +591,8 @@ namespace Utility
         void SerializeMapPair(const void* entry, void* context)
         {
             auto& state = *static_cast<MapWriteState*>(context);
-            const std::string_view key = state.KeyType->Get ? state.KeyType->Get(state.Map->Key(entry)) : std::string_view();
+            const std::string_view key =
+                state.KeyType->Get ? state.KeyType->Get(state.Map->Key(entry)) : std::string_view();
             Value& slot = (*state.Out)[key];
             const int r = state.ValueType->Serialize(state.Map->EntryValue(entry), slot);
             if (r == 0)
@@ -565,7 +600,8 @@ namespace Utility
             if (r == 2)
                 slot = Value(); // the key keeps a value: null
             std::ostream& log = LogError();
-            log << "Utility::ReflectTypeInfo::MapType::SerializePair" << "(): Failed to serialize map pair \"";
+            log << "Utility::ReflectTypeInfo::MapType::SerializePair"
+                << "(): Failed to serialize map pair \"";
             for (const char c : key)
             {
                 if (c == '"' || c == '\\')
@@ -575,7 +611,7 @@ namespace Utility
             log << '"' << std::endl;
             state.Result = 1;
         }
-    }
+    } // namespace
 
     int ReflectTypeInfo::MapType::Serialize(const void* object, Value& out) const
     {
@@ -644,7 +680,8 @@ namespace Utility
         int result = 0;
         if (const ClassData* base = Data->Base)
         {
-            result = base->SerializeCallbacks->Deserialize(DeserializeContext{Bytes(object) + Data->BaseOffset, base, in});
+            result =
+                base->SerializeCallbacks->Deserialize(DeserializeContext{Bytes(object) + Data->BaseOffset, base, in});
             if (result != 0)
             {
                 LogError() << "Utility::ReflectTypeInfo::ClassType::DeserializeGeneric"
@@ -694,4 +731,4 @@ namespace Utility
         static const GenericSerializeClassCallbacks callbacks;
         return callbacks;
     }
-}
+} // namespace Utility

@@ -46,8 +46,7 @@ namespace Utility
     class IReflectionCallbacks;
 
     // The record of T. Defined by ReflectBasicTypes.cpp, ReflectBuilders.h or T's own unit.
-    template <class T>
-    const ReflectTypeInfo& TypeInfoOf();
+    template <class T> const ReflectTypeInfo& TypeInfoOf();
 
     struct ReflectTypeInfo
     {
@@ -71,12 +70,12 @@ namespace Utility
         {
             enum Flags : std::uint32_t
             {
-                Optional = 1u << 0,       // may be missing from JSON; read keeps the value silently
-                Color = 1u << 1,          // 3/4-component float vectors use a colour editor
-                Slider = 1u << 3,         // numbers use a slider between the scaled limits
-                ImageBrowse = 1u << 5,    // strings get "Browse for Image..."
-                CommitOnEnter = 1u << 6,  // strings report a change only on Enter
-                EasingList = 1u << 7,     // strings pick from the easing-function names
+                Optional = 1u << 0,      // may be missing from JSON; read keeps the value silently
+                Color = 1u << 1,         // 3/4-component float vectors use a colour editor
+                Slider = 1u << 3,        // numbers use a slider between the scaled limits
+                ImageBrowse = 1u << 5,   // strings get "Browse for Image..."
+                CommitOnEnter = 1u << 6, // strings report a change only on Enter
+                EasingList = 1u << 7,    // strings pick from the easing-function names
             };
 
             struct Limits
@@ -125,15 +124,17 @@ namespace Utility
         class ArithmeticType final : public ITypeData
         {
         public:
-            ArithmeticType(std::uint8_t isBool, std::uint8_t isUnsigned, std::uint8_t isFloating, std::uint8_t byteCount)
-                : IsBool(isBool), IsUnsigned(isUnsigned), IsFloating(isFloating), ByteCount(byteCount) {}
+            ArithmeticType(std::uint8_t isBool, std::uint8_t isUnsigned, std::uint8_t isFloating,
+                           std::uint8_t byteCount)
+                : IsBool(isBool), IsUnsigned(isUnsigned), IsFloating(isFloating), ByteCount(byteCount)
+            {
+            }
             int Serialize(const void* object, Serialization::Value& out) const override;
             int Deserialize(void* object, const Serialization::Value& in) const override;
 
             // Calls visitor(T&) with the value at the address typed as this record describes it.
             // An impossible byte count is a registration error: logged and thrown.
-            template <class Visitor>
-            decltype(auto) Visit(void* object, Visitor&& visitor) const;
+            template <class Visitor> decltype(auto) Visit(void* object, Visitor&& visitor) const;
 
             std::uint8_t IsBool;
             std::uint8_t IsUnsigned;
@@ -252,11 +253,11 @@ namespace Utility
 
         struct ClassData
         {
-            std::string_view Name;                 // display name, used in messages
+            std::string_view Name; // display name, used in messages
             const ReflectTypeInfo* TypeInfo = nullptr;
             const ClassData* Base = nullptr;
             std::uint64_t BaseOffset = 0;
-            const ClassMember* Members = nullptr;  // first real member (after the placeholder)
+            const ClassMember* Members = nullptr; // first real member (after the placeholder)
             std::uint64_t MemberCount = 0;
             const ISerializeCallbacks* SerializeCallbacks = nullptr;
             const IReflectionCallbacks* ReflectionCallbacks = nullptr;
@@ -286,7 +287,7 @@ namespace Utility
             // Raises the minimums and lowers the maximums to the range of a number type.
             void NarrowLimits(NumberRange range);
 
-            std::string_view Name;       // also the JSON key
+            std::string_view Name; // also the JSON key
             std::uint64_t Offset = 0;
             const ClassData* Owner = nullptr;
             MemberAttributes Attributes;
@@ -324,15 +325,15 @@ namespace Utility
         // width and signedness, extended to 64 bits); the first in entry order wins.
         static std::optional<Match> FindReflectValue(const ReflectEnum& enumeration, const void* value);
 
-        std::string_view Name;                      // "Value::Type"
-        const ReflectValue* Entries = nullptr;      // first real entry (after the placeholder)
+        std::string_view Name;                 // "Value::Type"
+        const ReflectValue* Entries = nullptr; // first real entry (after the placeholder)
         std::uint64_t Count = 0;
-        const ReflectTypeInfo* TypeInfo = nullptr;  // the enumeration's own record
+        const ReflectTypeInfo* TypeInfo = nullptr; // the enumeration's own record
     };
 
     // The placeholders that lead every member and entry array; never visited.
     extern const std::string_view PlaceholderMemberName; // "dummy_allow_empty_array"
-    extern const ReflectValue PlaceholderEnumEntry;       // "DummyEnum_AllowEmptyArray" = 0
+    extern const ReflectValue PlaceholderEnumEntry;      // "DummyEnum_AllowEmptyArray" = 0
 
     struct SerializeContext
     {
@@ -394,20 +395,30 @@ namespace Utility
         {
             switch (ByteCount)
             {
-            case 1: return visitor(*static_cast<std::uint8_t*>(object));
-            case 2: return visitor(*static_cast<std::uint16_t*>(object));
-            case 4: return visitor(*static_cast<std::uint32_t*>(object));
-            case 8: return visitor(*static_cast<std::uint64_t*>(object));
-            default: ThrowInvalidByteCount();
+            case 1:
+                return visitor(*static_cast<std::uint8_t*>(object));
+            case 2:
+                return visitor(*static_cast<std::uint16_t*>(object));
+            case 4:
+                return visitor(*static_cast<std::uint32_t*>(object));
+            case 8:
+                return visitor(*static_cast<std::uint64_t*>(object));
+            default:
+                ThrowInvalidByteCount();
             }
         }
         switch (ByteCount)
         {
-        case 1: return visitor(*static_cast<std::int8_t*>(object));
-        case 2: return visitor(*static_cast<std::int16_t*>(object));
-        case 4: return visitor(*static_cast<std::int32_t*>(object));
-        case 8: return visitor(*static_cast<std::int64_t*>(object));
-        default: ThrowInvalidByteCount();
+        case 1:
+            return visitor(*static_cast<std::int8_t*>(object));
+        case 2:
+            return visitor(*static_cast<std::int16_t*>(object));
+        case 4:
+            return visitor(*static_cast<std::int32_t*>(object));
+        case 8:
+            return visitor(*static_cast<std::int64_t*>(object));
+        default:
+            ThrowInvalidByteCount();
         }
     }
 
@@ -435,9 +446,8 @@ namespace Utility
     template <> const ReflectTypeInfo& TypeInfoOf<glm::ivec2>();
     template <> const ReflectTypeInfo& TypeInfoOf<glm::ivec3>();
     template <> const ReflectTypeInfo& TypeInfoOf<glm::ivec4>();
-}
+} // namespace Utility
 
 // In a reflected class's or enumeration's header (at global scope): announces that its unit
 // defines the record with UTILITY_REFLECT_CLASS or UTILITY_REFLECT_ENUM.
-#define UTILITY_REFLECT_DECLARE(Type) \
-    template <> const ::Utility::ReflectTypeInfo& ::Utility::TypeInfoOf<Type>();
+#define UTILITY_REFLECT_DECLARE(Type) template <> const ::Utility::ReflectTypeInfo& ::Utility::TypeInfoOf<Type>();

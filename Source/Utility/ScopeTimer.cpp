@@ -20,7 +20,7 @@ namespace Utility
             Win32::QueryPerformanceCounter(&count);
             return count;
         }
-    }
+    } // namespace
 
     ScopeTimer::ScopeTimer(std::string n) : start(Now()), name(std::move(n)) {}
     ScopeTimer::ScopeTimer(const char* n) : start(Now()), name(n ? n : "") {}
@@ -54,7 +54,9 @@ namespace Utility
             Win32::OutputDebugStringA(buffer);
             return;
         }
-        std::ostream& stream = LogStreamFor(target == Info ? LogLevelInfo : target == Warning ? LogLevelWarning : LogLevelError);
+        std::ostream& stream = LogStreamFor(target == Info      ? LogLevelInfo
+                                            : target == Warning ? LogLevelWarning
+                                                                : LogLevelError);
         // Three decimals for the report, then the log's own four-decimal format again.
         const std::ios::fmtflags flags = stream.flags();
         const std::streamsize precision = stream.precision();
@@ -64,4 +66,4 @@ namespace Utility
         stream.flags(flags);
         stream.precision(precision);
     }
-}
+} // namespace Utility

@@ -40,4 +40,4 @@ namespace Utility
     private:
         std::string_view NameView() const;
     };
-}
+} // namespace Utility

@@ -56,7 +56,8 @@ namespace Utility
     {
         if (m_Owner.load(std::memory_order_relaxed) != CurrentThreadId() || m_Depth == 0)
         {
-            std::fputs("Utility::RecursiveSpinLock::unlock(): called by a thread that does not hold the lock\n", stderr);
+            std::fputs("Utility::RecursiveSpinLock::unlock(): called by a thread that does not hold the lock\n",
+                       stderr);
             std::abort();
         }
         if (--m_Depth == 0)
@@ -69,4 +70,4 @@ namespace Utility
             LogError() << "Failed to close semaphore handle" << std::endl;
         m_Handle = handle;
     }
-}
+} // namespace Utility

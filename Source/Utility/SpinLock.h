@@ -71,4 +71,4 @@ namespace Utility
     private:
         SpinFlag* m_Flag;
     };
-}
+} // namespace Utility

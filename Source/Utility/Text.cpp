@@ -24,11 +24,27 @@ namespace Utility
             const unsigned char lead = static_cast<unsigned char>(text[i]);
             int extra = 0;
             char32_t value = 0;
-            if (lead < 0x80) { value = lead; }
-            else if ((lead & 0xE0) == 0xC0) { value = lead & 0x1F; extra = 1; }
-            else if ((lead & 0xF0) == 0xE0) { value = lead & 0x0F; extra = 2; }
-            else if ((lead & 0xF8) == 0xF0) { value = lead & 0x07; extra = 3; }
-            else return false;
+            if (lead < 0x80)
+            {
+                value = lead;
+            }
+            else if ((lead & 0xE0) == 0xC0)
+            {
+                value = lead & 0x1F;
+                extra = 1;
+            }
+            else if ((lead & 0xF0) == 0xE0)
+            {
+                value = lead & 0x0F;
+                extra = 2;
+            }
+            else if ((lead & 0xF8) == 0xF0)
+            {
+                value = lead & 0x07;
+                extra = 3;
+            }
+            else
+                return false;
             if (i + std::size_t(extra) >= text.size() && extra > 0)
                 return false;
             for (int k = 1; k <= extra; ++k)
@@ -45,7 +61,7 @@ namespace Utility
             out = value;
             return true;
         }
-    }
+    } // namespace
 
     std::u16string ToWideString(std::string_view text)
     {
@@ -76,8 +92,8 @@ namespace Utility
         }
         if (!ok)
         {
-            LogWarn() << "Utility::ToWideString(): MultiByteToWideChar returned 0, GetLastError() returned 0x" << std::hex
-                      << kInvalidData << std::dec << ": " << GetWin32ErrorText(kInvalidData) << std::endl;
+            LogWarn() << "Utility::ToWideString(): MultiByteToWideChar returned 0, GetLastError() returned 0x"
+                      << std::hex << kInvalidData << std::dec << ": " << GetWin32ErrorText(kInvalidData) << std::endl;
             return {};
         }
         return result;
@@ -153,4 +169,4 @@ namespace Utility
             *count = std::size_t(next - text.data());
         return value;
     }
-}
+} // namespace Utility

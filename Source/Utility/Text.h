@@ -45,24 +45,21 @@ namespace Utility
         private:
             std::basic_string<CharT>& m_Target;
         };
-    }
+    } // namespace detail
 
-    template <typename T>
-    void AppendToString(std::string& target, const T& value)
+    template <typename T> void AppendToString(std::string& target, const T& value)
     {
         detail::StringRefStream<char> stream(target);
         stream << value;
     }
 
-    template <typename T>
-    std::string& StringAppend(std::string& target, const T& value)
+    template <typename T> std::string& StringAppend(std::string& target, const T& value)
     {
         AppendToString(target, value);
         return target;
     }
 
-    template <typename T>
-    void ToString(std::string& target, const T& value)
+    template <typename T> void ToString(std::string& target, const T& value)
     {
         target.clear();
         AppendToString(target, value);
@@ -79,4 +76,4 @@ namespace Utility
     // Skips leading white space, then parses one float (decimal, scientific, inf, nan; no '+').
     // count receives the characters used, including the skipped white space (0 when nothing parsed).
     std::optional<float> ParseFloat(std::string_view text, std::size_t* count = nullptr);
-}
+} // namespace Utility

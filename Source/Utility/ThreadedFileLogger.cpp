@@ -27,12 +27,13 @@ namespace
         const std::size_t n = std::strftime(buffer, sizeof(buffer), format, &parts);
         return std::string(buffer, n);
     }
-}
+} // namespace
 
 ThreadedFileLogger& ThreadedFileLogger::Get()
 {
     static ThreadedFileLogger logger(Utility::UserTempFolder() / "logs");
-    static const bool published = [] {
+    static const bool published = []
+    {
         s_ProcessLogger.store(&logger);
         s_LoggerAlive.store(true, std::memory_order_release);
         return true;
@@ -52,9 +53,12 @@ const char* ThreadedFileLogger::Prefix(int level)
 {
     switch (level)
     {
-    case 0: return "[LOG   @ ";
-    case 1: return "[WARN  @ ";
-    default: return "[ERROR @ ";
+    case 0:
+        return "[LOG   @ ";
+    case 1:
+        return "[WARN  @ ";
+    default:
+        return "[ERROR @ ";
     }
 }
 
@@ -93,7 +97,8 @@ ThreadedFileLogger::ThreadedFileLogger(const fs::path& folder)
     m_FilePath = CreateLogFilePath(folder);
     m_File.open(m_FilePath, std::ios::out | std::ios::app);
     if (!m_File)
-        std::fprintf(stderr, "ThreadedFileLogger::ThreadedFileLogger(): Unable to open log file %s\n", m_FilePath.c_str());
+        std::fprintf(stderr, "ThreadedFileLogger::ThreadedFileLogger(): Unable to open log file %s\n",
+                     m_FilePath.c_str());
     m_Thread = std::thread([this] { ThreadMain(); });
 }
 

@@ -44,7 +44,7 @@ namespace Utility
             CreatePrivateDirectories(folder);
             return folder;
         }
-    }
+    } // namespace
 
     void CreatePrivateDirectories(const fs::path& folder)
     {
@@ -53,7 +53,8 @@ namespace Utility
         {
             current /= part;
             if (::mkdir(current.c_str(), 0700) != 0 && errno != EEXIST)
-                throw fs::filesystem_error("create_directories", current, std::error_code(errno, std::generic_category()));
+                throw fs::filesystem_error("create_directories", current,
+                                           std::error_code(errno, std::generic_category()));
         }
         if (!fs::is_directory(folder))
             throw fs::filesystem_error("create_directories", folder, std::make_error_code(std::errc::not_a_directory));
@@ -70,4 +71,4 @@ namespace Utility
         static const fs::path folder = MakeUserFolder("XDG_DATA_HOME", ".local/share", "create_directories");
         return folder;
     }
-}
+} // namespace Utility

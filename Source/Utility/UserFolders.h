@@ -14,4 +14,4 @@ namespace Utility
 
     // Creates the folder and its missing parents with mode 0700 (existing ones keep theirs).
     void CreatePrivateDirectories(const std::filesystem::path& folder);
-}
+} // namespace Utility

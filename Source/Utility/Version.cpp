@@ -9,6 +9,8 @@ namespace Utility
 {
     void PrintVersion()
     {
-        LogInfo() << "Glimmerforge " << "RELEASE" << " build, " << ExecutableTimestamp::GetBuildTimestamp() << std::endl;
+        LogInfo() << "Glimmerforge "
+                  << "RELEASE"
+                  << " build, " << ExecutableTimestamp::GetBuildTimestamp() << std::endl;
     }
-}
+} // namespace Utility

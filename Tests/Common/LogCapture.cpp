@@ -7,7 +7,7 @@ namespace TestSupport
         std::mutex s_Mutex;
         std::vector<LogCapture::Line> s_Lines;
         Utility::LogLineSink s_Forward = nullptr;
-    }
+    } // namespace
 
     LogCapture::LogCapture() : m_Previous(Utility::GetLogLineSink())
     {
@@ -57,8 +57,7 @@ namespace TestSupport
 
     namespace
     {
-        template <class Visit>
-        void ForEachLine(const std::vector<LogCapture::Line>& chunks, Visit&& visit)
+        template <class Visit> void ForEachLine(const std::vector<LogCapture::Line>& chunks, Visit&& visit)
         {
             for (const LogCapture::Line& chunk : chunks)
             {
@@ -71,22 +70,25 @@ namespace TestSupport
                 }
             }
         }
-    }
+    } // namespace
 
     std::vector<std::string> LogCapture::Texts(int level) const
     {
         std::vector<std::string> texts;
-        ForEachLine(Lines(), [&](int l, std::string_view line) {
-            if (l == level)
-                texts.emplace_back(line);
-        });
+        ForEachLine(Lines(),
+                    [&](int l, std::string_view line)
+                    {
+                        if (l == level)
+                            texts.emplace_back(line);
+                    });
         return texts;
     }
 
     int LogCapture::Count(std::string_view fragment) const
     {
         int count = 0;
-        ForEachLine(Lines(), [&](int, std::string_view line) { count += line.find(fragment) != std::string_view::npos; });
+        ForEachLine(Lines(),
+                    [&](int, std::string_view line) { count += line.find(fragment) != std::string_view::npos; });
         return count;
     }
 
@@ -95,4 +97,4 @@ namespace TestSupport
         std::lock_guard lock(s_Mutex);
         s_Lines.clear();
     }
-}
+} // namespace TestSupport

@@ -38,4 +38,4 @@ namespace TestSupport
         static void Sink(std::string_view text, int level);
         Utility::LogLineSink m_Previous;
     };
-}
+} // namespace TestSupport

@@ -16,7 +16,7 @@ namespace TestSupport
                 std::abort();
             return pattern;
         }
-    }
+    } // namespace
 
     void UsePrivateHome()
     {
@@ -34,4 +34,4 @@ namespace TestSupport
         std::error_code ec;
         fs::remove_all(m_Path, ec);
     }
-}
+} // namespace TestSupport

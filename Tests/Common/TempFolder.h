@@ -20,4 +20,4 @@ namespace TestSupport
     private:
         std::filesystem::path m_Path;
     };
-}
+} // namespace TestSupport

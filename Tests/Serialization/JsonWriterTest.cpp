@@ -17,9 +17,12 @@ using Serialization::Value;
 
 namespace
 {
-    Value Object(std::initializer_list<std::pair<const std::string, Value>> members) { return Value(Value::Object(members)); }
+    Value Object(std::initializer_list<std::pair<const std::string, Value>> members)
+    {
+        return Value(Value::Object(members));
+    }
     Value Array(std::initializer_list<Value> items) { return Value(Value::Array(items)); }
-}
+} // namespace
 
 TEST(JsonWriter, GoldenTexts)
 {
@@ -42,8 +45,7 @@ TEST(JsonWriter, GoldenTexts)
         {Value("q\"b\\"), R"("q\"b\\")"},
         {Object({{"b", Value(1)}, {"a", Value(true)}, {"ab", Value()}}),
          "{\n  \"a\": true,\n  \"ab\": null,\n  \"b\": 1\n}"},
-        {Object({{"Points", Array({Value(1), Object({{"x", Value(2)}}), Array({Value("s")})})},
-                 {"Name", Value("n")}}),
+        {Object({{"Points", Array({Value(1), Object({{"x", Value(2)}}), Array({Value("s")})})}, {"Name", Value("n")}}),
          "{\n"
          "  \"Name\": \"n\",\n"
          "  \"Points\": [1, {\n"
@@ -71,8 +73,7 @@ TEST(JsonWriter, NonFiniteNumbersBecomeNullAndAreReported)
     EXPECT_EQ(text, "{\n  \"Points\": [1.0, 2.0, null, 4.0],\n  \"Z\": null,\n  \"a\": 1\n}");
     EXPECT_EQ(log.Texts(2), (std::vector<std::string>{
                                 "Serialization::WriteValue(): Cannot write NaN, wrote null instead",
-                                "RapidJSON serialization of [2] failed",
-                                "RapidJSON serialization of \"Points\" failed",
+                                "RapidJSON serialization of [2] failed", "RapidJSON serialization of \"Points\" failed",
                                 "Serialization::WriteValue(): Cannot write an infinite number, wrote null instead",
                                 "RapidJSON serialization of \"Z\" failed"}));
 }

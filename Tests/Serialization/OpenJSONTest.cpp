@@ -17,12 +17,13 @@ namespace
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
-}
+} // namespace
 
 TEST(OpenJSON, AcceptsComments)
 {
     TestSupport::TempFolder folder;
-    const std::string path = WriteFile(folder, "level.json", "// level\n{ /* objects */ \"GameObjects\": [] // none\n}\n");
+    const std::string path =
+        WriteFile(folder, "level.json", "// level\n{ /* objects */ \"GameObjects\": [] // none\n}\n");
     TestSupport::LogCapture log;
     rapidjson::Document document;
     EXPECT_TRUE(Serialization::OpenJSON(path, document));
@@ -37,7 +38,8 @@ TEST(OpenJSON, MissingFileWarns)
     TestSupport::LogCapture log;
     rapidjson::Document document;
     EXPECT_FALSE(Serialization::OpenJSON(path, document));
-    EXPECT_EQ(log.Texts(1), std::vector<std::string>{"Serialization::OpenJSON(): Failed to open file \"" + path + "\""});
+    EXPECT_EQ(log.Texts(1),
+              std::vector<std::string>{"Serialization::OpenJSON(): Failed to open file \"" + path + "\""});
 }
 
 TEST(OpenJSON, ParseErrorGivesOneWarningWithTheOffset)

@@ -64,7 +64,7 @@ namespace GenericTest
         int Serialize(const void*, Serialization::Value&) const override { return 2; }
         int Deserialize(void*, const Serialization::Value&) const override { return 2; }
     };
-}
+} // namespace GenericTest
 
 using Attributes = Utility::ReflectTypeInfo::MemberAttributes;
 
@@ -102,28 +102,28 @@ UTILITY_REFLECT_CLASS(GenericTest::HealthUIShake, "Health::HealthUIShake", "stru
 UTILITY_REFLECT_ENUM(GenericTest::StatsType, "Engine::ScoreTracker::StatsType", "enum Engine::ScoreTracker::StatsType",
                      {"NONE", -1}, {"DAMAGE_DEALT", 0}, {"KILLS_CRASH", 3})
 
-template <>
-const Utility::ReflectTypeInfo& Utility::TypeInfoOf<GenericTest::Broken>()
+template <> const Utility::ReflectTypeInfo& Utility::TypeInfoOf<GenericTest::Broken>()
 {
     static ReflectTypeInfo record;
     static GenericTest::BrokenType type;
-    return ReflectDetail::FilledOnce<GenericTest::Broken>(record, [](ReflectTypeInfo& r) {
-        ReflectDetail::FillCommon<GenericTest::Broken>(r, "class Graphics::Material");
-        r.Data.emplace<ReflectTypeInfo::CustomType*>(&type);
-    });
+    return ReflectDetail::FilledOnce<GenericTest::Broken>(record,
+                                                          [](ReflectTypeInfo& r)
+                                                          {
+                                                              ReflectDetail::FillCommon<GenericTest::Broken>(
+                                                                  r, "class Graphics::Material");
+                                                              r.Data.emplace<ReflectTypeInfo::CustomType*>(&type);
+                                                          });
 }
 
 namespace
 {
     // Short name for the golden texts below.
-    template <class T>
-    std::string Keyed(const char* key, const T& value)
+    template <class T> std::string Keyed(const char* key, const T& value)
     {
         return TestSupport::KeyedGenericText(key, value);
     }
 
-    template <class T>
-    std::string ValueOnly(const T& value, bool& ok)
+    template <class T> std::string ValueOnly(const T& value, bool& ok)
     {
         rapidjson::StringBuffer buffer;
         Serialization::MemoryJsonWriter writer(buffer);
@@ -133,7 +133,7 @@ namespace
         writer.EndArray();
         return buffer.GetString();
     }
-}
+} // namespace
 
 TEST(SerializeGeneric, KeyedGoldenForms)
 {
@@ -192,10 +192,10 @@ TEST(SerializeGeneric, PartialAndFailedConversions)
     // An enumeration value without entry is written as its number; the conversion is partial.
     EXPECT_EQ(ValueOnly(GenericTest::StatsType(9), ok), "[9]");
     EXPECT_TRUE(ok);
-    EXPECT_EQ(log.Texts(2), (std::vector<std::string>{
-                                "Attempted to serialize unknown enum value 9",
-                                "Serialization::SerializeGeneric(): Value serialization of \"enum "
-                                "Engine::ScoreTracker::StatsType\" failed"}));
+    EXPECT_EQ(log.Texts(2),
+              (std::vector<std::string>{"Attempted to serialize unknown enum value 9",
+                                        "Serialization::SerializeGeneric(): Value serialization of \"enum "
+                                        "Engine::ScoreTracker::StatsType\" failed"}));
 
     log.Clear();
     EXPECT_EQ(ValueOnly(GenericTest::Broken{}, ok), "[]");
@@ -219,7 +219,8 @@ TEST(SerializeGeneric, UnwritableNumbersAreReportedWithTheType)
                                    "  }\n"
                                    "}");
     EXPECT_EQ(log.Count("RapidJSON serialization of \"Bulge Speed\" failed"), 1);
-    EXPECT_EQ(log.Count("Serialization::SerializeGeneric(): RapidJSON serialization of \"class Engine::Bomb\" failed"), 1);
+    EXPECT_EQ(log.Count("Serialization::SerializeGeneric(): RapidJSON serialization of \"class Engine::Bomb\" failed"),
+              1);
 }
 
 TEST(SerializeGeneric, TextReadsBackThroughTheSameRecords)

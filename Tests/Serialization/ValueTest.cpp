@@ -21,7 +21,7 @@ namespace
         EXPECT_FALSE(document.HasParseError()) << text;
         return Value(document);
     }
-}
+} // namespace
 
 TEST(Value, NumbersTakeTheNarrowestKind)
 {

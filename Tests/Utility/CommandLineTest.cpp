@@ -24,7 +24,7 @@ namespace
         CommandLine::Clear();
         CommandLine::Parse(int(argv.size()), argv.data());
     }
-}
+} // namespace
 
 TEST(CommandLine, ParseTable)
 {

@@ -18,11 +18,13 @@ namespace
         FramePacer::Clock Make()
         {
             FramePacer::Clock c;
-            c.now = [this] {
+            c.now = [this]
+            {
                 now += perRead;
                 return now;
             };
-            c.sleepMs = [this](std::int64_t ms) {
+            c.sleepMs = [this](std::int64_t ms)
+            {
                 sleeps.push_back(ms);
                 now += ms * 1000000;
             };
@@ -34,15 +36,18 @@ namespace
     {
         std::vector<std::int64_t> steps;
         std::size_t frame = 0;
-        FramePacer pacer(clock.Make(), [cap] { return cap; }, granted);
-        pacer.Run([&](std::int64_t step) {
-            steps.push_back(step);
-            clock.now += work[frame];
-            return ++frame < work.size();
-        });
+        FramePacer pacer(
+            clock.Make(), [cap] { return cap; }, granted);
+        pacer.Run(
+            [&](std::int64_t step)
+            {
+                steps.push_back(step);
+                clock.now += work[frame];
+                return ++frame < work.size();
+            });
         return steps;
     }
-}
+} // namespace
 
 TEST(FramePacer, FirstStepThenMeasuredStepsCapped)
 {

@@ -25,7 +25,7 @@ namespace
     }
 
     const std::string Time = R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d\] )";
-}
+} // namespace
 
 TEST(LogTest, FileLinesCarryLevelAndTime)
 {
@@ -38,8 +38,8 @@ TEST(LogTest, FileLinesCarryLevelAndTime)
     Utility::LogStreamFor(7) << "LogTest: level seven" << std::endl;
 
     const std::string file = WrittenLog();
-    EXPECT_TRUE(std::regex_search(file, std::regex(R"(\[LOG   @ )" + Time + R"(LogTest: first half, \[LOG   @ )" + Time +
-                                                   "second half 1.5000\n")))
+    EXPECT_TRUE(std::regex_search(file, std::regex(R"(\[LOG   @ )" + Time + R"(LogTest: first half, \[LOG   @ )" +
+                                                   Time + "second half 1.5000\n")))
         << file;
     EXPECT_TRUE(std::regex_search(file, std::regex(R"(\[WARN  @ )" + Time + "LogTest: a warning\n")));
     EXPECT_TRUE(std::regex_search(file, std::regex(R"(\[ERROR @ )" + Time + "LogTest: an error\n")));

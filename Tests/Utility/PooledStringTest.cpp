@@ -49,11 +49,13 @@ TEST(PooledString, ConcurrentInterningGivesOneEntry)
     std::vector<const std::string*> entries(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&entries, t] {
-            for (int i = 0; i < 200; ++i)
-                PooledString(std::string("race-") + std::to_string(i));
-            entries[t] = PooledString("race-same-new-text").Entry();
-        });
+        threads.emplace_back(
+            [&entries, t]
+            {
+                for (int i = 0; i < 200; ++i)
+                    PooledString(std::string("race-") + std::to_string(i));
+                entries[t] = PooledString("race-same-new-text").Entry();
+            });
     for (auto& th : threads)
         th.join();
     for (int t = 1; t < kThreads; ++t)

@@ -8,7 +8,8 @@
 
 TEST(Random, EachThreadDrawsTheSeed5489Sequence)
 {
-    auto draw = [] {
+    auto draw = []
+    {
         std::vector<float> v;
         for (int i = 0; i < 5; ++i)
             v.push_back(Utility::RandomFloat(0.0f, 1.0f));
@@ -25,20 +26,26 @@ TEST(Random, EachThreadDrawsTheSeed5489Sequence)
 
 TEST(Random, BoundsInEitherOrderAndEqualBoundsDoNotDraw)
 {
-    std::thread([] {
-        for (int i = 0; i < 1000; ++i)
+    std::thread(
+        []
         {
-            const float v = Utility::RandomFloat(3.0f, 1.0f);
-            EXPECT_GE(v, 1.0f);
-            EXPECT_LE(v, 3.0f);
-        }
-    }).join();
+            for (int i = 0; i < 1000; ++i)
+            {
+                const float v = Utility::RandomFloat(3.0f, 1.0f);
+                EXPECT_GE(v, 1.0f);
+                EXPECT_LE(v, 3.0f);
+            }
+        })
+        .join();
 
     std::vector<float> withSkip, without;
-    std::thread([&] {
-        EXPECT_EQ(Utility::RandomFloat(2.0f, 2.0f), 2.0f);
-        withSkip.push_back(Utility::RandomFloat(0.0f, 1.0f));
-    }).join();
+    std::thread(
+        [&]
+        {
+            EXPECT_EQ(Utility::RandomFloat(2.0f, 2.0f), 2.0f);
+            withSkip.push_back(Utility::RandomFloat(0.0f, 1.0f));
+        })
+        .join();
     std::thread([&] { without.push_back(Utility::RandomFloat(0.0f, 1.0f)); }).join();
     EXPECT_EQ(withSkip, without);
 }

@@ -17,8 +17,7 @@ namespace
     constexpr std::int64_t I64Max = std::numeric_limits<std::int64_t>::max();
     constexpr std::uint64_t U64Max = std::numeric_limits<std::uint64_t>::max();
 
-    template <class T>
-    Member Make(Attributes attributes = {})
+    template <class T> Member Make(Attributes attributes = {})
     {
         return Member::Make<T>("m", 0, nullptr, std::move(attributes));
     }
@@ -30,7 +29,7 @@ namespace
         Attributes::SetValues(a.Maximum, hi, hi, hi, hi);
         return a;
     }
-}
+} // namespace
 
 TEST(ReflectMemberAttributes, Defaults)
 {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <limits>
 
 using Serialization::Value;
@@ -92,17 +92,19 @@ namespace ReflectTest
         int Before = 1;
         Unwritable Broken;
     };
-}
+} // namespace ReflectTest
 
-template <>
-const ReflectTypeInfo& Utility::TypeInfoOf<ReflectTest::Unwritable>()
+template <> const ReflectTypeInfo& Utility::TypeInfoOf<ReflectTest::Unwritable>()
 {
     static ReflectTypeInfo record;
     static ReflectTest::UnwritableType type;
-    return Utility::ReflectDetail::FilledOnce<ReflectTest::Unwritable>(record, [](ReflectTypeInfo& r) {
-        Utility::ReflectDetail::FillCommon<ReflectTest::Unwritable>(r, "struct ReflectTest::Unwritable");
-        r.Data.emplace<ReflectTypeInfo::CustomType*>(&type);
-    });
+    return Utility::ReflectDetail::FilledOnce<ReflectTest::Unwritable>(
+        record,
+        [](ReflectTypeInfo& r)
+        {
+            Utility::ReflectDetail::FillCommon<ReflectTest::Unwritable>(r, "struct ReflectTest::Unwritable");
+            r.Data.emplace<ReflectTypeInfo::CustomType*>(&type);
+        });
 }
 
 UTILITY_REFLECT_ENUM(ReflectTest::StatsType, "Engine::ScoreTracker::StatsType", "enum Engine::ScoreTracker::StatsType",
@@ -150,26 +152,26 @@ UTILITY_REFLECT_CLASS(ReflectTest::WithUnwritable, "WithUnwritable", "struct Ref
 
 namespace
 {
-    template <class T>
-    int ToValue(const T& object, Value& out)
+    template <class T> int ToValue(const T& object, Value& out)
     {
         return TypeInfoOf<T>().GetTypeData().Serialize(&object, out);
     }
-    template <class T>
-    int FromValue(T& object, const Value& in)
+    template <class T> int FromValue(T& object, const Value& in)
     {
         return TypeInfoOf<T>().GetTypeData().Deserialize(&object, in);
     }
 
     Value Array(std::initializer_list<Value> items) { return Value(Value::Array(items)); }
-}
+} // namespace
 
 TEST(ReflectArithmetic, RecordsDescribeTheirNumbers)
 {
     const auto& b = std::get<ReflectTypeInfo::ArithmeticType>(TypeInfoOf<bool>().Data);
-    EXPECT_EQ((std::array<int, 4>{b.IsBool, b.IsUnsigned, b.IsFloating, b.ByteCount}), (std::array<int, 4>{1, 1, 0, 1}));
+    EXPECT_EQ((std::array<int, 4>{b.IsBool, b.IsUnsigned, b.IsFloating, b.ByteCount}),
+              (std::array<int, 4>{1, 1, 0, 1}));
     const auto& f = std::get<ReflectTypeInfo::ArithmeticType>(TypeInfoOf<float>().Data);
-    EXPECT_EQ((std::array<int, 4>{f.IsBool, f.IsUnsigned, f.IsFloating, f.ByteCount}), (std::array<int, 4>{0, 0, 1, 4}));
+    EXPECT_EQ((std::array<int, 4>{f.IsBool, f.IsUnsigned, f.IsFloating, f.ByteCount}),
+              (std::array<int, 4>{0, 0, 1, 4}));
     EXPECT_EQ(TypeInfoOf<int>().Data.index(), 1u);
     EXPECT_EQ(TypeInfoOf<int>().Size, 4u);
     EXPECT_EQ(TypeInfoOf<std::string>().Data.index(), 5u);
@@ -186,8 +188,9 @@ TEST(ReflectArithmetic, ReadsSaturateAndTruncate)
         Value In;
         std::uint8_t Expected;
     };
-    const Case cases[] = {{Value(300), 255}, {Value(-5), 0}, {Value(3.9), 3}, {Value(true), 1},
-                          {Value(-3.9), 0}, {Value(std::uint64_t(1) << 63), 255}, {Value(std::nan("")), 0}};
+    const Case cases[] = {{Value(300), 255},       {Value(-5), 0},   {Value(3.9), 3},
+                          {Value(true), 1},        {Value(-3.9), 0}, {Value(std::uint64_t(1) << 63), 255},
+                          {Value(std::nan("")), 0}};
     for (const Case& c : cases)
     {
         std::uint8_t v = 42;
@@ -254,9 +257,12 @@ TEST(ReflectArithmetic, ImpossibleByteCountIsLoggedAndThrown)
     }
     catch (const std::runtime_error& e)
     {
-        EXPECT_STREQ(e.what(), "Utility::ReflectTypeInfo::ArithmeticType::Visit(): Invalid unsigned integer byte count 3");
+        EXPECT_STREQ(e.what(),
+                     "Utility::ReflectTypeInfo::ArithmeticType::Visit(): Invalid unsigned integer byte count 3");
     }
-    EXPECT_EQ(log.Texts(2), std::vector<std::string>{"Utility::ReflectTypeInfo::ArithmeticType::Visit(): Invalid unsigned integer byte count 3"});
+    EXPECT_EQ(log.Texts(2),
+              std::vector<std::string>{
+                  "Utility::ReflectTypeInfo::ArithmeticType::Visit(): Invalid unsigned integer byte count 3"});
 }
 
 TEST(ReflectEnum, WritesNamesAndUnknownValuesAsNumbers)
@@ -294,10 +300,10 @@ TEST(ReflectEnum, ReadsNamesAndOldNumbers)
 
     EXPECT_EQ(FromValue(stat, Value(-1)), 0);
     EXPECT_EQ(stat, ReflectTest::StatsType::NONE);
-    EXPECT_EQ(log.Texts(1),
-              std::vector<std::string>{"Deserialized enum value Engine::ScoreTracker::StatsType::NONE from an integral value "
-                                       "(compatibility mode). Deserialized values may be incorrect. Saving and re-opening "
-                                       "the file will upgrade it to the new string-based system."});
+    EXPECT_EQ(log.Texts(1), std::vector<std::string>{
+                                "Deserialized enum value Engine::ScoreTracker::StatsType::NONE from an integral value "
+                                "(compatibility mode). Deserialized values may be incorrect. Saving and re-opening "
+                                "the file will upgrade it to the new string-based system."});
     log.Clear();
 
     struct Bad
@@ -333,7 +339,8 @@ TEST(ReflectEnum, DescriptionsSkipThePlaceholder)
     EXPECT_EQ(stats.Entries[-1].Name, "DummyEnum_AllowEmptyArray");
     EXPECT_EQ(stats.TypeInfo, &TypeInfoOf<ReflectTest::StatsType>());
     const ReflectTest::EnemyTypes none = ReflectTest::NONE;
-    const auto match = Utility::ReflectEnum::FindReflectValue(Utility::GetReflectEnum<ReflectTest::EnemyTypes>(), &none);
+    const auto match =
+        Utility::ReflectEnum::FindReflectValue(Utility::GetReflectEnum<ReflectTest::EnemyTypes>(), &none);
     ASSERT_TRUE(match);
     EXPECT_EQ(match->Index, 0u);
 }
@@ -344,7 +351,8 @@ TEST(ReflectVector, FailedElementsAreLeftOut)
     std::vector<int> list{5};
     EXPECT_EQ(FromValue(list, Array({Value(1), Value(2), Value("x"), Value(4)})), 1);
     EXPECT_EQ(list, (std::vector<int>{1, 2, 4}));
-    EXPECT_EQ(log.Count("Utility::ReflectTypeInfo::VectorType::Deserialize(): Failed to deserialize element of array"), 1);
+    EXPECT_EQ(log.Count("Utility::ReflectTypeInfo::VectorType::Deserialize(): Failed to deserialize element of array"),
+              1);
 
     EXPECT_EQ(FromValue(list, Value(3)), 2);
     EXPECT_TRUE(list.empty());
@@ -486,11 +494,12 @@ TEST(ReflectClass, ReadsMembersReportsMissingAndBadOnes)
     EXPECT_EQ(holder.Small, 7);
     EXPECT_EQ(holder.Maybe, 3);
     EXPECT_EQ(holder.Required, 1);
-    EXPECT_EQ(log.Texts(2), (std::vector<std::string>{
-                                "Utility::ReflectTypeInfo::ClassType::DeserializeGeneric(): Failed to deserialize member "
-                                "variable Holder::Small",
-                                "Utility::ReflectTypeInfo::ClassType::DeserializeGeneric(): Missing non-optional member "
-                                "variable Holder::Required"}));
+    EXPECT_EQ(log.Texts(2),
+              (std::vector<std::string>{
+                  "Utility::ReflectTypeInfo::ClassType::DeserializeGeneric(): Failed to deserialize member "
+                  "variable Holder::Small",
+                  "Utility::ReflectTypeInfo::ClassType::DeserializeGeneric(): Missing non-optional member "
+                  "variable Holder::Required"}));
 
     log.Clear();
     EXPECT_EQ(FromValue(holder, Value(Value::Object{{"Small", Value(1)}, {"Required", Value(2)}})), 0);
@@ -551,7 +560,8 @@ TEST(ReflectCustom, PlaceholderTypeIsNeverConverted)
     Value out;
     EXPECT_EQ(ToValue(nothing, out), 2);
     EXPECT_EQ(FromValue(nothing, out), 2);
-    EXPECT_EQ(log.Texts(2), (std::vector<std::string>{
-                                "Utility::InitTypeDataCustom::MonostateType::Serialize(): Should never get here...",
-                                "Utility::InitTypeDataCustom::MonostateType::Deserialize(): Should never get here..."}));
+    EXPECT_EQ(log.Texts(2),
+              (std::vector<std::string>{
+                  "Utility::InitTypeDataCustom::MonostateType::Serialize(): Should never get here...",
+                  "Utility::InitTypeDataCustom::MonostateType::Deserialize(): Should never get here..."}));
 }

@@ -17,14 +17,15 @@ namespace
         std::string name;
         std::int32_t target = -1;
     };
-}
+} // namespace
 
 TEST(ScopeTimer, ReportsOnceUnlessLeftByException)
 {
     Report r;
     {
         Utility::ScopeTimer t("normal");
-        t.report = [&](std::string_view n, std::int32_t target, float) {
+        t.report = [&](std::string_view n, std::int32_t target, float)
+        {
             ++r.calls;
             r.name = n;
             r.target = target;

@@ -18,10 +18,12 @@ TEST(RecursiveSpinLock, ReentryAndHandOver)
     EXPECT_EQ(lock.Depth(), 3u);
 
     std::atomic<bool> acquired{false};
-    std::thread other([&] {
-        std::lock_guard guard(lock);
-        acquired = true;
-    });
+    std::thread other(
+        [&]
+        {
+            std::lock_guard guard(lock);
+            acquired = true;
+        });
     lock.unlock();
     lock.unlock();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -44,13 +46,15 @@ TEST(SpinFlag, GuardsACounterAcrossThreads)
     int counter = 0;
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < 10000; ++i)
+        threads.emplace_back(
+            [&]
             {
-                Utility::SpinLockGuard guard(flag);
-                ++counter;
-            }
-        });
+                for (int i = 0; i < 10000; ++i)
+                {
+                    Utility::SpinLockGuard guard(flag);
+                    ++counter;
+                }
+            });
     for (auto& th : threads)
         th.join();
     EXPECT_EQ(counter, 40000);

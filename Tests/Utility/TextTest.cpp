@@ -45,13 +45,8 @@ TEST(Text, ParseFloatCountsSkippedWhiteSpace)
         std::size_t count;
     };
     const Case cases[] = {
-        {"  -2.5e1x", -25.0f, 8},
-        {"abc", std::nullopt, 0},
-        {"", std::nullopt, 0},
-        {"   ", std::nullopt, 0},
-        {"1.5", 1.5f, 3},
-        {"+1", std::nullopt, 0},
-        {"\t7 8", 7.0f, 2},
+        {"  -2.5e1x", -25.0f, 8}, {"abc", std::nullopt, 0}, {"", std::nullopt, 0}, {"   ", std::nullopt, 0},
+        {"1.5", 1.5f, 3},         {"+1", std::nullopt, 0},  {"\t7 8", 7.0f, 2},
     };
     for (const Case& c : cases)
     {
@@ -88,6 +83,7 @@ TEST(Text, InvalidUtf8WarnsAndGivesEmpty)
     TestSupport::LogCapture capture;
     EXPECT_TRUE(Utility::ToWideString("\xC3").empty());
     EXPECT_TRUE(Utility::ToWideString("").empty());
-    EXPECT_TRUE(capture.Contains(Utility::LogLevelWarning,
-                                 "Utility::ToWideString(): MultiByteToWideChar returned 0, GetLastError() returned 0x"));
+    EXPECT_TRUE(
+        capture.Contains(Utility::LogLevelWarning,
+                         "Utility::ToWideString(): MultiByteToWideChar returned 0, GetLastError() returned 0x"));
 }

@@ -18,7 +18,9 @@ TEST(UserFolders, PrivateFoldersUnderXdgHomes)
     EXPECT_EQ(data, fs::path(std::getenv("XDG_DATA_HOME")) / "Kestrova" / "Ferrowick" / "Rattlecage");
     for (const fs::path& p : {temp, data})
     {
-        struct stat st{};
+        struct stat st
+        {
+        };
         ASSERT_EQ(::stat(p.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u) << p;
     }

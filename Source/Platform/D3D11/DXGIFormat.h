@@ -12,6 +12,7 @@
 #include <cstdint>
 
 // X(name suffix, value) for every named DXGI_FORMAT value, in value order.
+// clang-format off
 #define RC_DXGI_FORMAT_LIST(X) \
     X(UNKNOWN, 0) \
     X(R32G32B32A32_TYPELESS, 1) X(R32G32B32A32_FLOAT, 2) X(R32G32B32A32_UINT, 3) X(R32G32B32A32_SINT, 4) \
@@ -46,13 +47,14 @@
     X(YUY2, 107) X(Y210, 108) X(Y216, 109) X(NV11, 110) X(AI44, 111) X(IA44, 112) X(P8, 113) X(A8P8, 114) \
     X(B4G4R4A4_UNORM, 115) \
     X(P208, 130) X(V208, 131) X(V408, 132)
+// clang-format on
 
 enum DXGI_FORMAT : std::uint32_t
 {
 #define RC_DXGI_FORMAT_ENUMERATOR(name, value) DXGI_FORMAT_##name = value,
     RC_DXGI_FORMAT_LIST(RC_DXGI_FORMAT_ENUMERATOR)
 #undef RC_DXGI_FORMAT_ENUMERATOR
-    DXGI_FORMAT_FORCE_UINT = 0xffffffffu,
+        DXGI_FORMAT_FORCE_UINT = 0xffffffffu,
 };
 
 // The published name ("DXGI_FORMAT_BC2_UNORM") of a named value; null for any other value.
@@ -60,8 +62,8 @@ constexpr const char* DXGIFormatName(DXGI_FORMAT format)
 {
     switch (format)
     {
-#define RC_DXGI_FORMAT_NAME_CASE(name, value) \
-    case DXGI_FORMAT_##name: \
+#define RC_DXGI_FORMAT_NAME_CASE(name, value)                                                                          \
+    case DXGI_FORMAT_##name:                                                                                           \
         return "DXGI_FORMAT_" #name;
         RC_DXGI_FORMAT_LIST(RC_DXGI_FORMAT_NAME_CASE)
 #undef RC_DXGI_FORMAT_NAME_CASE

@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <ctime>
 #include <fstream>
 #include <mutex>
+#include <new>
 
 namespace Win32
 {
@@ -31,7 +31,7 @@ namespace Win32
             return sink;
         }
         thread_local DWORD t_LastError = 0;
-    }
+    } // namespace
 
     bool IsDebuggerPresent()
     {
@@ -137,7 +137,7 @@ namespace Win32
         constexpr DWORD ERROR_INVALID_HANDLE = EBADF;
         constexpr DWORD ERROR_INVALID_PARAMETER = EINVAL;
         constexpr DWORD ERROR_TOO_MANY_POSTS = EOVERFLOW;
-    }
+    } // namespace
 
     HANDLE CreateSemaphoreA(long initialCount, long maximumCount)
     {
@@ -274,7 +274,7 @@ namespace Win32
                 throw std::bad_alloc();
             return nullptr;
         }
-    }
+    } // namespace
 
     HeapHandle HeapCreate(DWORD options, std::size_t, std::size_t)
     {
@@ -378,4 +378,4 @@ namespace Win32
         sched_param param{};
         return pthread_setschedparam(pthread_self(), background ? SCHED_IDLE : SCHED_OTHER, &param) == 0;
     }
-}
+} // namespace Win32

@@ -76,4 +76,4 @@ namespace Win32
 
     void SetThreadDescription(std::string_view name);
     bool SetThreadBackgroundMode(bool background);
-}
+} // namespace Win32

@@ -96,8 +96,8 @@ TEST_F(ComponentTypesTest, UpdateOrderListPutsTheOrderedTypesFirst)
     const auto& order = Engine::GetComponentUpdateOrder();
     ASSERT_EQ(order.size(), std::size(Table));
     const std::string_view ordered[] = {
-        "Engine::CharacterInput", "Engine::AI",     "CharacterMovementController", "Engine::VFXEmitter",
-        "Engine::SpineAnimator",  "Engine::Combat", "Engine::MovementC",           "Physics::RigidBody",
+        "Engine::CharacterInput", "Engine::AI",        "CharacterMovementController", "Engine::VFXEmitter",
+        "Engine::SpineAnimator",  "Engine::Combat",    "Engine::MovementC",           "Physics::RigidBody",
         "Engine::Health",         "Engine::UtiliMove",
     };
     for (std::size_t i = 0; i < std::size(ordered); ++i)

@@ -70,7 +70,7 @@ namespace
         spec.DataBytes = dataBytes;
         return spec;
     }
-}
+} // namespace
 
 TEST(DDSFile, BlockCompressedFilesAndTheirLevels)
 {
@@ -158,7 +158,8 @@ TEST(DDSFile, FormatDetectionComparesFlagsExactly)
     auto bgra = MakeDDS(blueFirst);
     EXPECT_EQ(DDSFile(bgra.data(), bgra.size()).GetFormat(), F::Invalid);
     const std::string text = testing::internal::GetCapturedStderr();
-    EXPECT_NE(text.find("Unrecognized or unsupported image format DXGI_FORMAT_BC2_UNORM passed into"), std::string::npos);
+    EXPECT_NE(text.find("Unrecognized or unsupported image format DXGI_FORMAT_BC2_UNORM passed into"),
+              std::string::npos);
 }
 
 TEST(DDSFile, UntrustedFilesAreRefusedWithoutReadingOutside)
@@ -170,7 +171,8 @@ TEST(DDSFile, UntrustedFilesAreRefusedWithoutReadingOutside)
         std::vector<std::byte> Bytes;
         const char* Expected;
     };
-    auto spec = [](auto change) {
+    auto spec = [](auto change)
+    {
         DdsSpec s = Rgba8(4, 3, 84);
         change(s);
         return MakeDDS(s);
@@ -183,10 +185,13 @@ TEST(DDSFile, UntrustedFilesAreRefusedWithoutReadingOutside)
     cases.push_back({"bad magic", spec([](DdsSpec&) {}), nullptr});
     std::memcpy(cases.back().Bytes.data(), "PNG ", 4);
     cases.back().Expected = "signature";
-    cases.push_back({"header size too small", spec([](DdsSpec& s) { s.HeaderSize = 12; }), "smaller than a DDS header"});
-    cases.push_back({"header size past the end", spec([](DdsSpec& s) { s.HeaderSize = 0xFFFFFFF0u; }), "runs past the end"});
+    cases.push_back(
+        {"header size too small", spec([](DdsSpec& s) { s.HeaderSize = 12; }), "smaller than a DDS header"});
+    cases.push_back(
+        {"header size past the end", spec([](DdsSpec& s) { s.HeaderSize = 0xFFFFFFF0u; }), "runs past the end"});
     cases.push_back({"zero width", spec([](DdsSpec& s) { s.Width = 0; }), "width or height is 0"});
-    cases.push_back({"huge sides", spec([](DdsSpec& s) { s.Width = s.Height = 0x80000000u; }), "exceed the largest texture"});
+    cases.push_back(
+        {"huge sides", spec([](DdsSpec& s) { s.Width = s.Height = 0x80000000u; }), "exceed the largest texture"});
     cases.push_back({"more mips than data", spec([](DdsSpec& s) { s.MipCount = 255; }), "truncated file"});
     cases.push_back({"unsupported format", spec([](DdsSpec& s) { s.Flags = 4, s.FourCC = "DXT3"; }), "not supported"});
     {

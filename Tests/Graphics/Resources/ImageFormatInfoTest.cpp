@@ -10,8 +10,7 @@ using F = ImageFormat;
 
 namespace
 {
-    template <typename T>
-    std::string Printed(T value)
+    template <typename T> std::string Printed(T value)
     {
         std::ostringstream out;
         out << value;
@@ -26,7 +25,7 @@ namespace
         bool Floating;
         int Dxgi; // -1: none
     };
-}
+} // namespace
 
 TEST(ImageFormatInfo, FormatTableAnswersEveryQuery)
 {
@@ -68,7 +67,8 @@ TEST(ImageFormatInfo, FormatTableAnswersEveryQuery)
         EXPECT_EQ(Info::IsFloatingPoint(row.Format), row.Floating);
         const auto dxgi = Info::GetGLInternalFormat(row.Format);
         EXPECT_EQ(dxgi.has_value(), row.Dxgi >= 0);
-        if (dxgi && row.Format != F::I_8u && row.Format != F::I_32f && row.Format != F::IA_8u8u && row.Format != F::IA_32f32f)
+        if (dxgi && row.Format != F::I_8u && row.Format != F::I_32f && row.Format != F::IA_8u8u &&
+            row.Format != F::IA_32f32f)
         {
             EXPECT_EQ(Info::GetImageFormat(*dxgi), row.Format) << "round trip";
         }
@@ -90,14 +90,18 @@ TEST(ImageFormatInfo, UnsupportedQueriesAreReportedWithTheirSignature)
     EXPECT_EQ(Info::GetImageFormat(DXGI_FORMAT(120)), F::Invalid);
     EXPECT_FALSE(Info::GetGLInternalFormat(F::RGB_8u8u8u)); // silently
     const std::string text = testing::internal::GetCapturedStderr();
-    EXPECT_NE(text.find("Cannot call Graphics::ImageFormatInfo::GetPixelSize on compressed texture formats like ImageFormat::DXT5"),
-              std::string::npos);
-    EXPECT_NE(text.find("Unrecognized or unsupported image format ImageFormat::Invalid passed into unsigned char __cdecl "
-                        "Graphics::ImageFormatInfo::GetPixelSize(enum Graphics::ImageFormat)"),
-              std::string::npos);
-    EXPECT_NE(text.find("Unrecognized or unsupported image format DXGI_FORMAT(120) passed into enum Graphics::ImageFormat "
-                        "__cdecl Graphics::ImageFormatInfo::GetImageFormat(enum DXGI_FORMAT)"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find(
+            "Cannot call Graphics::ImageFormatInfo::GetPixelSize on compressed texture formats like ImageFormat::DXT5"),
+        std::string::npos);
+    EXPECT_NE(
+        text.find("Unrecognized or unsupported image format ImageFormat::Invalid passed into unsigned char __cdecl "
+                  "Graphics::ImageFormatInfo::GetPixelSize(enum Graphics::ImageFormat)"),
+        std::string::npos);
+    EXPECT_NE(
+        text.find("Unrecognized or unsupported image format DXGI_FORMAT(120) passed into enum Graphics::ImageFormat "
+                  "__cdecl Graphics::ImageFormatInfo::GetImageFormat(enum DXGI_FORMAT)"),
+        std::string::npos);
     EXPECT_EQ(text.find("RGB_8u8u8u"), std::string::npos);
 }
 
@@ -129,10 +133,11 @@ TEST(ImageFormatInfo, PitchesSizesAndMipArithmetic)
     {
         glm::uvec3 Resolution;
         unsigned Count;
-    } mips[] = {{{1, 1, 1}, 1}, {{2, 2, 1}, 2}, {{256, 256, 1}, 9}, {{257, 1, 1}, 9}, {{300, 200, 1}, 9},
-                {{1920, 1080, 1}, 11}, {{4, 4, 64}, 7}, {{0, 0, 0}, 1}};
+    } mips[] = {{{1, 1, 1}, 1},     {{2, 2, 1}, 2},        {{256, 256, 1}, 9}, {{257, 1, 1}, 9},
+                {{300, 200, 1}, 9}, {{1920, 1080, 1}, 11}, {{4, 4, 64}, 7},    {{0, 0, 0}, 1}};
     for (const auto& m : mips)
-        EXPECT_EQ(CalculateMipCount(m.Resolution), m.Count) << m.Resolution.x << "x" << m.Resolution.y << "x" << m.Resolution.z;
+        EXPECT_EQ(CalculateMipCount(m.Resolution), m.Count)
+            << m.Resolution.x << "x" << m.Resolution.y << "x" << m.Resolution.z;
 }
 
 TEST(ImageFormatInfo, ChannelsAndBlocks)

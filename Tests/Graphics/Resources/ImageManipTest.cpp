@@ -38,10 +38,13 @@ namespace
 
     // Pixel strides of the 21 handled formats.
     const std::pair<F, unsigned> Handled[] = {
-        {F::BGR_8u8u8u, 3}, {F::BGRA_8u8u8u8u, 4}, {F::I_8u, 1}, {F::I_32f, 4}, {F::IA_8u8u, 2}, {F::IA_32f32f, 8},
-        {F::R_8u, 1}, {F::R_32f, 4}, {F::RG_8u8u, 2}, {F::RG_16u16u, 4}, {F::RG_32f32f, 8}, {F::BGR_5u6u5u, 2},
-        {F::RGB_8i8i8i, 3}, {F::RGB_8u8u8u, 3}, {F::SRGB_8u8u8u, 3}, {F::RGBE_9u9u9u5u, 4}, {F::RGB_11f11f10f, 4},
-        {F::RGB_32f32f32f, 12}, {F::RGBA_8u8u8u8u, 4}, {F::SRGBA_8u8u8u8u, 4}, {F::RGBA_32f32f32f32f, 16},
+        {F::BGR_8u8u8u, 3},    {F::BGRA_8u8u8u8u, 4},  {F::I_8u, 1},
+        {F::I_32f, 4},         {F::IA_8u8u, 2},        {F::IA_32f32f, 8},
+        {F::R_8u, 1},          {F::R_32f, 4},          {F::RG_8u8u, 2},
+        {F::RG_16u16u, 4},     {F::RG_32f32f, 8},      {F::BGR_5u6u5u, 2},
+        {F::RGB_8i8i8i, 3},    {F::RGB_8u8u8u, 3},     {F::SRGB_8u8u8u, 3},
+        {F::RGBE_9u9u9u5u, 4}, {F::RGB_11f11f10f, 4},  {F::RGB_32f32f32f, 12},
+        {F::RGBA_8u8u8u8u, 4}, {F::SRGBA_8u8u8u8u, 4}, {F::RGBA_32f32f32f32f, 16},
     };
 
     Bytes Converted(F from, const Bytes& source, F to, std::size_t destBytes)
@@ -64,7 +67,7 @@ namespace
         }
         return "(nothing thrown)";
     }
-}
+} // namespace
 
 TEST(ImageManip, ConvertsSinglePixelsByteExactly)
 {
@@ -83,9 +86,15 @@ TEST(ImageManip, ConvertsSinglePixelsByteExactly)
         {"alpha carried", F::IA_8u8u, {77, 9}, F::RGBA_8u8u8u8u, {0, 0, 0, 9}},
         {"colour is not intensity", F::RGBA_8u8u8u8u, {1, 2, 3, 200}, F::IA_8u8u, {0, 200}},
         {"8 to 16 bit", F::R_8u, {128}, F::RG_16u16u, U16({32896, 0})},
-        {"float to 8 bit clamps and rounds", F::RGBA_32f32f32f32f, Floats({0.5f, 1.5f, -0.1f, 0.999f}), F::RGBA_8u8u8u8u, {128, 255, 0, 255}},
-        {"float to float unclamped", F::RG_32f32f, Floats({100.0f, -2.0f}), F::RGBA_32f32f32f32f, Floats({100.0f, -2.0f, 0.0f, 1.0f})},
-        {"infinities stay infinite", F::RG_32f32f, Floats({inf, -inf}), F::RGBA_32f32f32f32f, Floats({inf, -inf, 0.0f, 1.0f})},
+        {"float to 8 bit clamps and rounds",
+         F::RGBA_32f32f32f32f,
+         Floats({0.5f, 1.5f, -0.1f, 0.999f}),
+         F::RGBA_8u8u8u8u,
+         {128, 255, 0, 255}},
+        {"float to float unclamped", F::RG_32f32f, Floats({100.0f, -2.0f}), F::RGBA_32f32f32f32f,
+         Floats({100.0f, -2.0f, 0.0f, 1.0f})},
+        {"infinities stay infinite", F::RG_32f32f, Floats({inf, -inf}), F::RGBA_32f32f32f32f,
+         Floats({inf, -inf, 0.0f, 1.0f})},
         {"infinities saturate unsigned", F::RG_32f32f, Floats({inf, -inf}), F::RG_8u8u, {255, 0}},
         {"infinities saturate signed", F::RGB_32f32f32f, Floats({inf, -inf, 0.0f}), F::RGB_8i8i8i, S8({127, -128, -1})},
         {"sRGB copies", F::SRGB_8u8u8u, {10, 200, 33}, F::RGB_8u8u8u, {10, 200, 33}},
@@ -144,8 +153,8 @@ TEST(ImageManip, EveryFormatPairConvertsWithinItsBuffers)
         Bytes source(size.x * size.y * fromStride);
         for (std::size_t i = 0; i < source.size(); ++i)
             source[i] = std::uint8_t(i * 37 + 11);
-        if (from == F::I_32f || from == F::IA_32f32f || from == F::R_32f || from == F::RG_32f32f || from == F::RGB_32f32f32f ||
-            from == F::RGBA_32f32f32f32f)
+        if (from == F::I_32f || from == F::IA_32f32f || from == F::R_32f || from == F::RG_32f32f ||
+            from == F::RGB_32f32f32f || from == F::RGBA_32f32f32f32f)
             for (std::size_t i = 0; i < source.size(); i += 4)
             {
                 const float v = float(i) / 16.0f;
@@ -154,8 +163,9 @@ TEST(ImageManip, EveryFormatPairConvertsWithinItsBuffers)
         for (const auto& [to, toStride] : Handled)
         {
             Bytes dest(size.x * size.y * toStride);
-            EXPECT_EQ(ImageManip::Convert(from, to, size, source.data(), size.x * fromStride, dest.data(), size.x * toStride),
-                      from != to);
+            EXPECT_EQ(
+                ImageManip::Convert(from, to, size, source.data(), size.x * fromStride, dest.data(), size.x * toStride),
+                from != to);
         }
     }
 }
@@ -164,15 +174,35 @@ TEST(ImageManip, UnhandledFormatsThrowBeforeTouchingPixels)
 {
     Bytes pixels(64, 0xEE);
     const std::string prefix = "Graphics::ImageManip::ImageFormatVisit(): Missing case for ";
-    EXPECT_EQ(ThrownBy([&] { ImageManip::Convert(F::RG_16f16f, F::DXT1, {1, 1}, pixels.data(), 4, pixels.data(), 4); }),
+    EXPECT_EQ(ThrownBy(
+                  [&] {
+                      ImageManip::Convert(F::RG_16f16f, F::DXT1, {1, 1}, pixels.data(), 4, pixels.data(), 4);
+                  }),
               prefix + "ImageFormat::RG_16f16f");
-    EXPECT_EQ(ThrownBy([&] { ImageManip::Convert(F::RGBA_8u8u8u8u, F::DXT1, {1, 1}, pixels.data(), 4, pixels.data(), 4); }),
+    EXPECT_EQ(ThrownBy(
+                  [&] {
+                      ImageManip::Convert(F::RGBA_8u8u8u8u, F::DXT1, {1, 1}, pixels.data(), 4, pixels.data(), 4);
+                  }),
               prefix + "ImageFormat::DXT1");
-    EXPECT_EQ(ThrownBy([&] { ImageManip::Convert(F::Invalid, F::Invalid, {1, 1}, pixels.data(), 4, pixels.data(), 4); }),
+    EXPECT_EQ(ThrownBy(
+                  [&] {
+                      ImageManip::Convert(F::Invalid, F::Invalid, {1, 1}, pixels.data(), 4, pixels.data(), 4);
+                  }),
               prefix + "ImageFormat::Invalid");
-    EXPECT_EQ(ThrownBy([&] { ImageManip::Fill(F::Invalid, pixels.data(), {1, 1}, glm::vec4(1.0f)); }), prefix + "ImageFormat::Invalid");
-    EXPECT_EQ(ThrownBy([&] { ImageManip::Fill(F(99), pixels.data(), {1, 1}, glm::vec4(1.0f)); }), prefix + "ImageFormat(99)");
-    EXPECT_EQ(ThrownBy([&] { ImageManip::Resample(F::RG_16f16f, pixels.data(), {2, 2}, pixels.data(), {1, 1}); }),
+    EXPECT_EQ(ThrownBy(
+                  [&] {
+                      ImageManip::Fill(F::Invalid, pixels.data(), {1, 1}, glm::vec4(1.0f));
+                  }),
+              prefix + "ImageFormat::Invalid");
+    EXPECT_EQ(ThrownBy(
+                  [&] {
+                      ImageManip::Fill(F(99), pixels.data(), {1, 1}, glm::vec4(1.0f));
+                  }),
+              prefix + "ImageFormat(99)");
+    EXPECT_EQ(ThrownBy(
+                  [&] {
+                      ImageManip::Resample(F::RG_16f16f, pixels.data(), {2, 2}, pixels.data(), {1, 1});
+                  }),
               prefix + "ImageFormat::RG_16f16f");
     EXPECT_EQ(pixels, Bytes(64, 0xEE));
 }
@@ -211,7 +241,8 @@ TEST(ImageManip, FillEncodesTheColourPositionally)
 
 TEST(ImageManip, ResampleBoxFilter)
 {
-    auto resample8 = [](Bytes source, glm::uvec2 from, glm::uvec2 to) {
+    auto resample8 = [](Bytes source, glm::uvec2 from, glm::uvec2 to)
+    {
         Bytes out(to.x * to.y);
         ImageManip::Resample(F::R_8u, source.data(), from, out.data(), to);
         return out;

@@ -29,7 +29,10 @@ namespace
             const auto* same = dynamic_cast<const TestConfig*>(&other);
             return same && same->Value == Value && BaseResourceConfig::Equals(other);
         }
-        std::shared_ptr<BaseResourceConfig> CloneResourceConfig() const override { return std::make_shared<TestConfig>(*this); }
+        std::shared_ptr<BaseResourceConfig> CloneResourceConfig() const override
+        {
+            return std::make_shared<TestConfig>(*this);
+        }
     };
 
     struct TestData : BaseResourceData
@@ -40,7 +43,8 @@ namespace
 
     using TestHandle = Resource<TestConfig, TestData>;
 
-    std::shared_ptr<const TestConfig> Config(std::string_view name, int value = 0, bool lazy = false, bool expire = true)
+    std::shared_ptr<const TestConfig> Config(std::string_view name, int value = 0, bool lazy = false,
+                                             bool expire = true)
     {
         auto config = std::make_shared<TestConfig>();
         config->Name = Utility::PooledString(name);
@@ -130,7 +134,7 @@ namespace
 
     std::int64_t s_FakeNow = 0;
     std::int64_t FakeClock() { return s_FakeNow; }
-}
+} // namespace
 
 TEST_F(ResourceManagerTest, HandlesAndTouching)
 {
@@ -186,7 +190,8 @@ TEST_F(ResourceManagerTest, LoadsPublishLoadedOrFailed)
     const auto failed = broken.GetTypedSnapshot();
     EXPECT_EQ(failed.State, State::Failed);
     ASSERT_TRUE(failed.Data) << "the data handed back is kept";
-    EXPECT_TRUE(log.Contains(Utility::LogLevelError, "Graphics::BaseResourceManager::AsyncFunc(): Failed to create resource data for broken"));
+    EXPECT_TRUE(log.Contains(Utility::LogLevelError,
+                             "Graphics::BaseResourceManager::AsyncFunc(): Failed to create resource data for broken"));
     EXPECT_EQ(broken.GetSnapshot().State, State::Failed) << "touching a failed resource changes nothing";
 }
 
@@ -224,7 +229,8 @@ TEST_F(ResourceManagerTest, ExpiryAndReloadOnTouch)
     }
     int skipped = 0;
     for (const auto& line : log.Lines())
-        skipped += line.text.find("Skipping expiration of \"expiring\": 2 config refs, 2 data refs") != std::string::npos;
+        skipped +=
+            line.text.find("Skipping expiration of \"expiring\": 2 config refs, 2 data refs") != std::string::npos;
     EXPECT_EQ(skipped, 1) << "reported once while it stays held";
 
     manager.ExpireUnusedResources();
@@ -301,7 +307,9 @@ TEST_F(ResourceManagerTest, ReplaceIfDifferentKeepsEqualConfigurations)
     // An expired resource comes back when the equal configuration is not lazy.
     manager.Make(Config("same", 5, false, true), Mode::ReplaceIfDifferent);
     ExpireAfter("0");
-    { ResourceSnapshot drop = handle.GetSnapshot(); }
+    {
+        ResourceSnapshot drop = handle.GetSnapshot();
+    }
     manager.ExpireUnusedResources();
     ASSERT_EQ(handle.GetSharedData()->GetAtom(false)->State, State::Expired);
     manager.Make(Config("same", 5, false, true), Mode::ReplaceIfDifferent);
@@ -409,21 +417,23 @@ TEST_F(ResourceManagerTest, ManyThreadsCreateTouchAndExpire)
     std::atomic<bool> stop{false};
     std::vector<std::thread> threads;
     for (int t = 0; t < 6; ++t)
-        threads.emplace_back([&, t] {
-            std::mt19937 random(t);
-            while (!stop)
+        threads.emplace_back(
+            [&, t]
             {
-                const std::string name = "stress" + std::to_string(random() % Names);
-                const TestHandle handle(manager.GetOrCreate(Config(name, t, random() % 2 == 0)));
-                const ResourceSnapshot snapshot = handle.GetSnapshot();
-                if (snapshot.Data)
+                std::mt19937 random(t);
+                while (!stop)
                 {
-                    EXPECT_TRUE(snapshot.State == State::Loaded || snapshot.State == State::Failed);
+                    const std::string name = "stress" + std::to_string(random() % Names);
+                    const TestHandle handle(manager.GetOrCreate(Config(name, t, random() % 2 == 0)));
+                    const ResourceSnapshot snapshot = handle.GetSnapshot();
+                    if (snapshot.Data)
+                    {
+                        EXPECT_TRUE(snapshot.State == State::Loaded || snapshot.State == State::Failed);
+                    }
+                    if (random() % 8 == 0)
+                        manager.WaitForLoad(handle.GetSharedData());
                 }
-                if (random() % 8 == 0)
-                    manager.WaitForLoad(handle.GetSharedData());
-            }
-        });
+            });
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
     while (std::chrono::steady_clock::now() < until)
     {

@@ -15,7 +15,7 @@ namespace
         auto* out = static_cast<std::vector<unsigned char>*>(context);
         out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
     }
-}
+} // namespace
 
 TEST(StbImage, DecodesOnWorkerThreadsFromTheirOwnHeaps)
 {
@@ -26,16 +26,20 @@ TEST(StbImage, DecodesOnWorkerThreadsFromTheirOwnHeaps)
     std::vector<std::thread> workers;
     std::vector<int> matches(4, 0);
     for (int t = 0; t < 4; ++t)
-        workers.emplace_back([&, t] {
-            for (int round = 0; round < 20; ++round)
+        workers.emplace_back(
+            [&, t]
             {
-                int width = 0, height = 0, channels = 0;
-                unsigned char* decoded = stbi_load_from_memory(png.data(), int(png.size()), &width, &height, &channels, 0);
-                if (decoded && width == 2 && height == 2 && channels == 4 && std::equal(pixels, pixels + 16, decoded))
-                    ++matches[std::size_t(t)];
-                stbi_image_free(decoded);
-            }
-        });
+                for (int round = 0; round < 20; ++round)
+                {
+                    int width = 0, height = 0, channels = 0;
+                    unsigned char* decoded =
+                        stbi_load_from_memory(png.data(), int(png.size()), &width, &height, &channels, 0);
+                    if (decoded && width == 2 && height == 2 && channels == 4 &&
+                        std::equal(pixels, pixels + 16, decoded))
+                        ++matches[std::size_t(t)];
+                    stbi_image_free(decoded);
+                }
+            });
     for (std::thread& worker : workers)
         worker.join();
     EXPECT_EQ(matches, std::vector<int>(4, 20));

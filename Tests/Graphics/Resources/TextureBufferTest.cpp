@@ -30,7 +30,7 @@ namespace
         void* Reallocate(void*, std::size_t) override { return nullptr; }
         void Free(void*) override {}
     };
-}
+} // namespace
 
 TEST(TextureBuffer, LevelLayoutOfAnArray)
 {
@@ -74,8 +74,9 @@ TEST(TextureBuffer, CompressedVolumeAndEmptyShapes)
     TestSupport::LogCapture log;
     reshaped.SetResolution({1, 1, 1}, TextureDimension(7));
     EXPECT_EQ(reshaped.m_Resolution, glm::uvec3(64, 32, 1));
-    EXPECT_TRUE(log.Contains(Utility::LogLevelError,
-                             "Graphics::TextureBuffer::SetResolution(): Invalid texture dimension TextureDimension(7)"));
+    EXPECT_TRUE(
+        log.Contains(Utility::LogLevelError,
+                     "Graphics::TextureBuffer::SetResolution(): Invalid texture dimension TextureDimension(7)"));
 }
 
 TEST(TextureBuffer, CopiesCompareAndAllocationFailures)
@@ -103,9 +104,10 @@ TEST(TextureBuffer, CopiesCompareAndAllocationFailures)
     }
     catch (const std::runtime_error& e)
     {
-        EXPECT_STREQ(e.what(), "Graphics::TextureBuffer::ValidateDataSize(): Data buffer too small to fit image data! Minimum "
-                               "size is 42 bytes, but buffer was 10bytes. Throwing now rather than risking memory corruption "
-                               "later...");
+        EXPECT_STREQ(e.what(),
+                     "Graphics::TextureBuffer::ValidateDataSize(): Data buffer too small to fit image data! Minimum "
+                     "size is 42 bytes, but buffer was 10bytes. Throwing now rather than risking memory corruption "
+                     "later...");
     }
     EXPECT_TRUE(log.Contains(Utility::LogLevelError, "Data buffer too small"));
 }
@@ -114,12 +116,14 @@ TEST(TextureBuffer, ThreadLocalStorageStaysOnItsThread)
 {
     std::promise<TextureBuffer*> made;
     std::promise<void> done;
-    std::thread owner([&] {
-        TextureBuffer buffer = Shaped(F::RGBA_8u8u8u8u, {8, 8, 1}, 1, 1);
-        buffer.Allocate(&Utility::ThreadLocalHeap::Current());
-        made.set_value(&buffer);
-        done.get_future().wait(); // released here, on its own thread
-    });
+    std::thread owner(
+        [&]
+        {
+            TextureBuffer buffer = Shaped(F::RGBA_8u8u8u8u, {8, 8, 1}, 1, 1);
+            buffer.Allocate(&Utility::ThreadLocalHeap::Current());
+            made.set_value(&buffer);
+            done.get_future().wait(); // released here, on its own thread
+        });
     TextureBuffer* foreign = made.get_future().get();
     try
     {

@@ -17,7 +17,7 @@ namespace
         void* Reallocate(void*, std::size_t) override { return nullptr; }
         void Free(void*) override {}
     };
-}
+} // namespace
 
 TEST(TextureConfig, ImagePathDefaults)
 {

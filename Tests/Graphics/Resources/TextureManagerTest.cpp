@@ -1,6 +1,6 @@
+#include "Graphics/TextureManager.h"
 #include "Graphics/TextureConfigDataEmpty.h"
 #include "Graphics/TextureConfigFile.h"
-#include "Graphics/TextureManager.h"
 
 #include "Common/LogCapture.h"
 #include "Utility/ConVar.h"
@@ -38,7 +38,7 @@ namespace
         }
         TextureManager& manager;
     };
-}
+} // namespace
 
 TEST_F(TextureManagerTest, ImagePathsShareOneLazyResource)
 {
@@ -56,7 +56,8 @@ TEST_F(TextureManagerTest, ImagePathsShareOneLazyResource)
     const auto snapshot = a.GetTypedSnapshot();
     EXPECT_EQ(snapshot.State, State::Failed);
     EXPECT_EQ(snapshot.Data, manager.m_ErrorTextureData) << "a texture that cannot be made draws as the error texture";
-    EXPECT_TRUE(log.Contains(Utility::LogLevelError, "Failed to create texture \"missing.png\", defaulting to error texture"));
+    EXPECT_TRUE(
+        log.Contains(Utility::LogLevelError, "Failed to create texture \"missing.png\", defaulting to error texture"));
 }
 
 TEST_F(TextureManagerTest, CountsTheBytesOfLiveTextureData)
@@ -134,7 +135,8 @@ TEST(TextureManagerRecords, DirectXEnumerationsAreReflected)
     };
     const Case cases[] = {
         {Utility::TypeInfoOf<D3D11_USAGE>(), "D3D11_USAGE", 4, D3D11_USAGE_DYNAMIC, "D3D11_USAGE_DYNAMIC"},
-        {Utility::TypeInfoOf<D3D11_BIND_FLAG>(), "D3D11_BIND_FLAG", 10, D3D11_BIND_RENDER_TARGET, "D3D11_BIND_RENDER_TARGET"},
+        {Utility::TypeInfoOf<D3D11_BIND_FLAG>(), "D3D11_BIND_FLAG", 10, D3D11_BIND_RENDER_TARGET,
+         "D3D11_BIND_RENDER_TARGET"},
         {Utility::TypeInfoOf<D3D11_RESOURCE_MISC_FLAG>(), "D3D11_RESOURCE_MISC_FLAG", 17,
          D3D11_RESOURCE_MISC_HW_PROTECTED, "D3D11_RESOURCE_MISC_HW_PROTECTED"},
     };

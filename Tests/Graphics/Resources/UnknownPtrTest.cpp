@@ -38,7 +38,7 @@ namespace
         }
         return iid == 3 ? std::int32_t(0x80004005u) : E_NOINTERFACE;
     }
-}
+} // namespace
 
 TEST(UnknownPtr, CountsReferencesThroughCopiesMovesAndResets)
 {
@@ -166,13 +166,14 @@ namespace
     using Holder = UnknownPtr<NamedObject>;
     bool SetName(const Holder& holder, std::string_view name)
     {
-        return holder.SetDebugName<NamedObject::ChildView, NamedObject::DxgiView>(name, DeviceChildId, DxgiObjectId, NameKey);
+        return holder.SetDebugName<NamedObject::ChildView, NamedObject::DxgiView>(name, DeviceChildId, DxgiObjectId,
+                                                                                  NameKey);
     }
     std::string GetName(const Holder& holder, bool* found)
     {
         return holder.GetDebugName<NamedObject::ChildView>(DeviceChildId, NameKey, found);
     }
-}
+} // namespace
 
 TEST(UnknownPtr, DebugNamesThroughPrivateData)
 {
