@@ -6,10 +6,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Utility/DataPath.h"
 #include "Utility/FileWriter.h"
 #include "Utility/Log.h"
-
-#include <cctype>
-#include <charconv>
-#include <sstream>
+#include "Utility/Text.h"
 
 namespace Utility
 {
@@ -23,9 +20,9 @@ namespace Utility
 
         std::string FloatText(float value)
         {
-            std::ostringstream out;
-            out << value;
-            return out.str();
+            std::string text;
+            AppendToString(text, value);
+            return text;
         }
     } // namespace
 
@@ -93,23 +90,15 @@ namespace Utility
     {
         m_Value.assign(text);
         m_Values = glm::vec4(0.0f);
-        const char* cursor = m_Value.data();
-        const char* end = cursor + m_Value.size();
+        std::string_view rest = m_Value;
         for (int i = 0; i < 4; ++i)
         {
-            while (cursor < end && std::isspace(static_cast<unsigned char>(*cursor)))
-                ++cursor;
-            if (cursor >= end)
+            std::size_t used = 0;
+            const std::optional<float> number = ParseFloat(rest, &used);
+            if (!number)
                 break;
-            float number = 0.0f;
-            const auto [next, error] = std::from_chars(cursor, end, number, std::chars_format::general);
-            if (error == std::errc::invalid_argument)
-                break;
-            // Out-of-range numbers still consume their text; keep the conversion's saturation.
-            if (error == std::errc::result_out_of_range)
-                number = std::strtof(std::string(cursor, next).c_str(), nullptr);
-            m_Values[i] = number;
-            cursor = next;
+            m_Values[i] = *number;
+            rest.remove_prefix(used);
         }
     }
 
