@@ -33,6 +33,8 @@ names=()
 for t in "${targets[@]}"; do names+=("${exe[$t]}"); done
 cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-4}" --target "${names[@]}"
 
+# The targets keep no log file (Tests/Fuzz/FuzzSupport.h); anything per-user stays in the build.
+export XDG_DATA_HOME="$build/home/data"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"

@@ -1,6 +1,8 @@
 // libFuzzer target: a DDS file as it would arrive from disk. Validate() must reject anything it
 // cannot describe safely, and every level of a file it accepts must lie inside the bytes; the
 // queries must never read outside the buffer even on a file it refuses.
+#include "FuzzSupport.h"
+
 #include "Graphics/DDSFile.h"
 #include "Graphics/ImageFormatInfo.h"
 #include "Graphics/ImageManip.h"
@@ -55,6 +57,12 @@ namespace
     }
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzSupport::QuietLog();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const Graphics::DDSFile file(data, size);
@@ -66,9 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)file.GetDataOffset();
     const std::uint32_t mips = file.GetMipCount();
     const std::uint32_t slices = file.GetArraySize();
+    // (An unsupported format is logged on every query: one level is enough for those.)
+    const bool supported = format != Graphics::ImageFormat::Invalid;
     for (std::uint32_t level : {0u, 1u, mips, 255u})
         for (std::uint32_t slice : {0u, slices, 0xFFFFFFFFu})
         {
+            if (!supported && (level != 0 || slice != 0xFFFFFFFFu))
+                continue;
             const Graphics::ImageLevelView view = file.GetLevel(std::uint8_t(std::min(level, 255u)), slice);
             Check(view.Data >= file.GetData() && view.Data <= file.GetData() + file.GetSize());
         }
@@ -76,10 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!file.Validate().empty())
         return 0;
 
-    // An accepted file: every stored level of every slice is inside the bytes.
-    // (With a mip count of 0 every slice is level 0 at the data start.)
+    // An accepted file: every stored level of the first, second and last slice is inside the
+    // bytes (all 2048 slices would make each run slow; the last one ends the data). With a mip
+    // count of 0 every slice is level 0 at the data start.
     const std::uint32_t levels = std::max(mips, 1u);
-    for (std::uint32_t slice = 0; slice < slices; ++slice)
+    for (std::uint32_t slice : {0u, std::min(1u, slices - 1), slices - 1})
         for (std::uint32_t level = 0; level < levels; ++level)
             ReadLevel(file, file.GetLevel(std::uint8_t(level), slice));
     return 0;
