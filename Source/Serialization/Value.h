@@ -112,11 +112,15 @@ namespace Serialization
             }
             iterator find(std::string_view key)
             {
-                const iterator it = lower_bound(key);
-                return it != end() && it->first == key ? it : end();
+                return begin() + (static_cast<const Object*>(this)->find(key) - cbegin());
             }
             const_iterator find(std::string_view key) const
             {
+                // Most objects have a handful of members: comparing lengths first skips nearly
+                // every byte comparison.
+                if (m_Members.size() <= 8)
+                    return std::find_if(m_Members.begin(), m_Members.end(),
+                                        [key](const value_type& member) { return member.first == key; });
                 const const_iterator it = lower_bound(key);
                 return it != end() && it->first == key ? it : end();
             }
