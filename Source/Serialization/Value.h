@@ -61,9 +61,9 @@ namespace Serialization
         };
 
         // Members ordered by key in one block, so a tree read from text costs one allocation per
-        // object and lookups are binary searches. Keys are unique. As in a vector, inserting or
-        // erasing moves the later members: a reference into an Object is valid until the next
-        // insertion into it or erasure from it.
+        // object and lookups search contiguous memory. Keys are unique and must not be changed
+        // through an iterator. As in a vector, inserting or erasing moves the later members: a
+        // reference into an Object is valid until the next insertion into it or erasure from it.
         class Object
         {
         public:
