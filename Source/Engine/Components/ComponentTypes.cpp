@@ -21,6 +21,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/Follow.h"
 #include "Engine/Components/Health.h"
 #include "Engine/Components/Hitstop.h"
+#include "Engine/GameObject.h"
 #include "Engine/Components/Laser.h"
 #include "Engine/Components/Light.h"
 #include "Engine/Components/Listener.h"
@@ -124,6 +125,11 @@ namespace Engine
             Row<AltEffects::Taser>(                         44, 10);
             Row<Hitstop>(                                   45, 10);
             // clang-format on
+
+            // Rigid bodies pause while their object carries the hit freeze, which lives here,
+            // above physics.
+            Physics::RigidBody::SetHitstopQuery([](const GameObject& object)
+                                                { return object.GetComponent<Hitstop>() != nullptr; });
             return true;
         }();
         (void)registered;
