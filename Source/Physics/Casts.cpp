@@ -170,8 +170,8 @@ namespace Physics
             point += position;
         if (WalkObjects<ColliderCircle>([&](std::uint64_t id)
                                         { return PolygonCastVsCircle(position, normals, points, id, hits, mask); }) ||
-            WalkObjects<ColliderPolygon>(
-                [&](std::uint64_t id) { return PolygonCastVsPolygon(position, normals, points, id, hits, mask); }) ||
+            WalkObjects<ColliderPolygon>([&](std::uint64_t id)
+                                         { return PolygonCastVsPolygon(position, normals, points, id, hits, mask); }) ||
             WalkObjects<ColliderLine>([&](std::uint64_t id) { return PolygonCastVsLine(points, id, hits, mask); }))
             return true;
         return hits && !hits->empty();

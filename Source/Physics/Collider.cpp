@@ -61,8 +61,8 @@ namespace Physics
         return a >= 0 && b >= 0 && GroupPairs[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
     }
 
-    bool Collider::FindPlacements(const CollisionInfo& info, LookupOrder order, std::string_view function,
-                                  Placement& a, Placement& b)
+    bool Collider::FindPlacements(const CollisionInfo& info, LookupOrder order, std::string_view function, Placement& a,
+                                  Placement& b)
     {
         const Engine::GameObject& objectA = Engine::GetGameObject(info.ObjectA);
         const Engine::GameObject& objectB = Engine::GetGameObject(info.ObjectB);
@@ -116,8 +116,7 @@ namespace Physics
         RigidBody* bodyA = FindComponent<RigidBody>(objectA, ResolveName);
         RigidBody* bodyB = bodyA ? FindComponent<RigidBody>(objectB, ResolveName) : nullptr;
         Engine::Transform* transformA = bodyB ? FindComponent<Engine::Transform>(objectA, ResolveName) : nullptr;
-        Engine::Transform* transformB =
-            transformA ? FindComponent<Engine::Transform>(objectB, ResolveName) : nullptr;
+        Engine::Transform* transformB = transformA ? FindComponent<Engine::Transform>(objectB, ResolveName) : nullptr;
         if (!transformB)
             return;
 

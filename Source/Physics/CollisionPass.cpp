@@ -49,7 +49,8 @@ namespace Engine
         }
         // Moving platforms carry what stands on them: their lines go first, each class in store
         // order.
-        std::stable_partition(s_Lines.begin(), s_Lines.end(), [](const Physics::ColliderLine* line)
+        std::stable_partition(s_Lines.begin(), s_Lines.end(),
+                              [](const Physics::ColliderLine* line)
                               { return line->ColliderGroup == Physics::ColliderGroup::MOVING_PLATFORM; });
 
         for (std::size_t a = 0; a < s_Shapes.size(); ++a)

@@ -15,8 +15,7 @@ namespace Engine
 namespace Physics
 {
     // Writes the missing-component error line for the object.
-    void ReportMissingComponent(const Engine::GameObject& object, std::string_view typeName,
-                                std::string_view function);
+    void ReportMissingComponent(const Engine::GameObject& object, std::string_view typeName, std::string_view function);
 
     // The object's T, or null after reporting it missing.
     template <class T> T* FindComponent(const Engine::GameObject& object, std::string_view function)

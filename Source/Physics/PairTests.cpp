@@ -6,8 +6,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include <glm/geometric.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 namespace Physics
