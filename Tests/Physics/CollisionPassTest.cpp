@@ -74,8 +74,8 @@ TEST_F(CollisionPassTest, LinesOfMovingPlatformsGoFirstAndLinesIgnoreLines)
 {
     // Two static lines at the same height; the first to respond decides the bounce, because the
     // circle then rests exactly on the second. The platform line comes first in store order.
-    const std::vector<std::uint64_t> lines = InStoreOrder({MakeBody({0, 0}, {0, 0}, false, 0.0f),
-                                                           MakeBody({0, 0}, {0, 0}, false, 0.0f)});
+    const std::vector<std::uint64_t> lines =
+        InStoreOrder({MakeBody({0, 0}, {0, 0}, false, 0.0f), MakeBody({0, 0}, {0, 0}, false, 0.0f)});
     Attach<ColliderLine>(lines[0], glm::vec2(-100, 0), glm::vec2(100, 0), false, Group::PLATFORM);
     Attach<ColliderLine>(lines[1], glm::vec2(-100, 0), glm::vec2(100, 0), false, Group::MOVING_PLATFORM);
     Body(lines[0]).Restitution = 0.0f;

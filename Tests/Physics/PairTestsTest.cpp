@@ -135,8 +135,7 @@ TEST_F(PairTestsTest, PolygonSweptAgainstAFloorLine)
 
     // Ending 0.05 in front: only positive depths count for polygons, while a circle rests.
     EXPECT_EQ(floor.IsColliding(Attach<ColliderPolygon>(MakeBody({0, 0.05f}, {0, 5}), boxOnFloor)).Depth, 0.0f);
-    EXPECT_NEAR(floor.IsColliding(Attach<ColliderCircle>(MakeBody({0, 10.05f}, {0, 15}), 10.0f)).Depth, -0.05f,
-                1e-4f);
+    EXPECT_NEAR(floor.IsColliding(Attach<ColliderCircle>(MakeBody({0, 10.05f}, {0, 15}), 10.0f)).Depth, -0.05f, 1e-4f);
 }
 
 TEST_F(PairTestsTest, GroupsAndMissingComponentsGiveNoHit)

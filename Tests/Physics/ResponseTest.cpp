@@ -24,8 +24,7 @@ namespace
         RigidBody& B() const { return Body(m_B); }
         void Resolve(float depth, glm::vec2 normal) const
         {
-            Engine::GetGameObject(m_A).GetComponent<ColliderCircle>()->Resolve(
-                CollisionInfo{m_A, m_B, depth, normal});
+            Engine::GetGameObject(m_A).GetComponent<ColliderCircle>()->Resolve(CollisionInfo{m_A, m_B, depth, normal});
         }
 
         std::uint64_t m_A = 0;
