@@ -4,9 +4,9 @@
 // ratio to the 16.67 ms frame of 60 frames per second, and pair tests per second (shape pairs
 // S * (S - 1) / 2 plus lines * S for S shapes). Integration runs between the timed passes.
 #include "Engine/ComponentTypes.h"
-#include "Engine/Engine.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
+#include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Physics/ColliderCircle.h"
@@ -58,8 +58,7 @@ namespace
         {
             const std::uint64_t id = MakeObject({uniform(0, width), uniform(0, 2000)}, false);
             const std::vector<glm::vec2> points = Box(uniform(100, 400), 20);
-            Attach<Physics::ColliderPolygon>(id, points.data(), points.size(), false,
-                                             Physics::ColliderGroup::PLATFORM);
+            Attach<Physics::ColliderPolygon>(id, points.data(), points.size(), false, Physics::ColliderGroup::PLATFORM);
         }
         for (int i = 0; i < Lines; ++i)
         {
@@ -114,12 +113,10 @@ namespace
         state.counters["pair_tests_per_s"] =
             benchmark::Counter(pairTests * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) / 1e3,
-                                                            benchmark::Counter::kIsRate |
-                                                                benchmark::Counter::kInvert);
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         // Above 1 the pass alone misses the 60 fps frame.
-        state.counters["ratio_to_16.67ms"] =
-            benchmark::Counter(static_cast<double>(state.iterations()) / 60.0,
-                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["ratio_to_16.67ms"] = benchmark::Counter(
+            static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         Engine::ClearGameObjects();
         for (const Engine::ComponentTypeRecord& record : Engine::GetComponentRegistry())
             for (std::uint64_t i = 0, n = record.Count(); i < n; ++i)

@@ -3,7 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Physics/Collider.h"
 
-#include "Engine/Engine.h"
+#include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Physics/ColliderCircle.h"

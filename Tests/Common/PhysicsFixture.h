@@ -2,7 +2,7 @@
 // Fixture for physics tests: objects with a Transform and a RigidBody, placed where they are now
 // and where they were before the frame's logic, and the store order the collision pass walks.
 #include "Common/ComponentFixture.h"
-#include "Engine/Engine.h"
+#include "Engine/FrameClock.h"
 #include "Physics/RigidBody.h"
 
 #include <glm/vec2.hpp>
