@@ -140,7 +140,6 @@ namespace Graphics
         inline VertexAttribute<float, 4, 0>& TexCoordBounds = BuiltInVertexAttributes::Get().TexCoordBounds;
         inline VertexAttribute<float, 2, 0>& ParticleSize = BuiltInVertexAttributes::Get().ParticleSize;
         inline VertexAttribute<float, 1, 0>& ParticleRotation = BuiltInVertexAttributes::Get().ParticleRotation;
-        inline VertexAttribute<float, 1, 0>& ParticleTextureFrame =
-            BuiltInVertexAttributes::Get().ParticleTextureFrame;
+        inline VertexAttribute<float, 1, 0>& ParticleTextureFrame = BuiltInVertexAttributes::Get().ParticleTextureFrame;
     } // namespace VertexAttributes
 } // namespace Graphics

@@ -13,7 +13,8 @@ namespace
     using Graphics::MeshBuilder;
     using Graphics::PrimitiveType;
 
-    template <typename T> T ReadAt(const MeshBuilder& mesh, std::uint32_t vertex, const Graphics::VertexAttributeBase& a)
+    template <typename T>
+    T ReadAt(const MeshBuilder& mesh, std::uint32_t vertex, const Graphics::VertexAttributeBase& a)
     {
         T value;
         std::memcpy(&value,

@@ -19,8 +19,12 @@ namespace
             std::uint8_t components;
             std::int32_t defaultsOffset;
         };
-        const Expected expected[] = {{"POSITION", 3, 0},         {"COLOR", 4, 12},          {"TEXCOORD", 2, 28},
-                                     {"TEXCOORD_BOUNDS", 4, 36}, {"PARTICLE_SIZE", 2, 52},  {"PARTICLE_ROTATION", 1, 60},
+        const Expected expected[] = {{"POSITION", 3, 0},
+                                     {"COLOR", 4, 12},
+                                     {"TEXCOORD", 2, 28},
+                                     {"TEXCOORD_BOUNDS", 4, 36},
+                                     {"PARTICLE_SIZE", 2, 52},
+                                     {"PARTICLE_ROTATION", 1, 60},
                                      {"PARTICLE_TEXTURE_FRAME", 1, 64}};
         const auto& registry = VertexAttributeBase::GetRegistry();
         ASSERT_EQ(VertexAttributeBase::GetRegistryCount(), 7);
