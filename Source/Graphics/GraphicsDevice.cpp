@@ -89,8 +89,7 @@ namespace Graphics
             desc.CPUAccessFlags = data ? 0u : static_cast<UINT>(D3D11_CPU_ACCESS_WRITE);
             const D3D11_SUBRESOURCE_DATA initial{data, 0, 0};
             ID3D11Buffer* buffer = nullptr;
-            const HRESULT hr =
-                s_Device ? s_Device->CreateBuffer(&desc, data ? &initial : nullptr, &buffer) : E_POINTER;
+            const HRESULT hr = s_Device ? s_Device->CreateBuffer(&desc, data ? &initial : nullptr, &buffer) : E_POINTER;
             if (FAILED(hr))
             {
                 Utility::LogError() << "Call to ID3D11Device::CreateBuffer failed (from " << signature
@@ -361,7 +360,7 @@ namespace Graphics
                                 << static_cast<std::uint32_t>(hr) << std::dec << std::endl;
     }
 
-    void ReleaseDevice()
+    void ReleaseDeviceObjects()
     {
         s_SwapChain.Reset();
         s_Context.Reset();
@@ -369,6 +368,11 @@ namespace Graphics
         s_Device.Reset();
         s_DXGIDevice.Reset();
         s_Adapter.Reset();
+    }
+
+    void ReleaseDevice()
+    {
+        ReleaseDeviceObjects();
         // The window's GL context went with the device; the SDL window itself goes before SDL.
         s_MainWindow.reset();
         SDL_Quit();

@@ -54,6 +54,8 @@ namespace Graphics
     // The last steps of shut-down: releases swap chain, context, info queue, device, DXGI device
     // and adapter in that order, quits SDL and reports the objects still alive.
     void ReleaseDevice();
+    // The first step of ReleaseDevice alone: empties the six holders in that order.
+    void ReleaseDeviceObjects();
 
     // The names of the set creation flags joined by " | ", "[None]" when none of them is set.
     std::string PrintCreateDeviceFlags(std::uint32_t flags);

@@ -104,10 +104,7 @@ namespace Graphics
 
     void Window::RemoveListener(std::int32_t id) { m_Listeners.erase(id); }
 
-    bool Window::IsFullscreen() const
-    {
-        return (SDL_GetWindowFlags(m_Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    }
+    bool Window::IsFullscreen() const { return (SDL_GetWindowFlags(m_Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
     void Window::SetFullscreen(bool fullscreen)
     {
