@@ -20,8 +20,8 @@ namespace Graphics
         }
         auto KeyOf(const RasterizerDesc& d)
         {
-            return std::make_tuple(std::uint8_t(d.Fill), std::uint8_t(d.Cull), d.Winding, d.DepthBias,
-                                   d.DepthBiasClamp, d.SlopeScaledDepthBias, d.DepthClip);
+            return std::make_tuple(std::uint8_t(d.Fill), std::uint8_t(d.Cull), d.Winding, d.DepthBias, d.DepthBiasClamp,
+                                   d.SlopeScaledDepthBias, d.DepthClip);
         }
 
         // Nearest integer, halves away from zero, saturating at the 32-bit range; NaN gives 0.
@@ -164,14 +164,8 @@ namespace Graphics
         for (std::size_t i = 0; i < modes.size(); ++i)
         {
             D3D11_RENDER_TARGET_BLEND_DESC& rt = out.RenderTarget[i];
-            rt = {FALSE,
-                  D3D11_BLEND_ONE,
-                  D3D11_BLEND_ZERO,
-                  D3D11_BLEND_OP_ADD,
-                  D3D11_BLEND_ONE,
-                  D3D11_BLEND_ZERO,
-                  D3D11_BLEND_OP_ADD,
-                  0};
+            rt = {FALSE,           D3D11_BLEND_ONE,  D3D11_BLEND_ZERO,   D3D11_BLEND_OP_ADD,
+                  D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, 0};
             const std::uint8_t mode = modes[i];
             if (mode == NoBlendMode)
                 continue;

@@ -57,8 +57,8 @@ namespace Graphics
     {
         DrawMode Fill = DrawMode::Solid; // Edges (and the unnamed 0): wireframe
         CullMode Cull = CullMode::NoCull;
-        std::uint8_t Winding = 0;     // 1: front faces are counter-clockwise; anything else: clockwise
-        float DepthBias = 0.0f;       // rounded to the nearest integer when built
+        std::uint8_t Winding = 0; // 1: front faces are counter-clockwise; anything else: clockwise
+        float DepthBias = 0.0f;   // rounded to the nearest integer when built
         float DepthBiasClamp = 0.0f;
         float SlopeScaledDepthBias = 0.0f;
         bool DepthClip = false;
@@ -82,7 +82,7 @@ namespace Graphics
         float Anisotropy = 0.0f; // above 0 selects anisotropic filtering
         float MinLOD = 0.0f;
         float MaxLOD = D3D11_FLOAT32_MAX;
-        float LODBias = 0.0f;                       // clamped to -16 .. 15.99 when built
+        float LODBias = 0.0f;                         // clamped to -16 .. 15.99 when built
         std::array<float, 4> BorderColor{0, 0, 0, 0}; // only with ClampToBorderColor
 
         friend bool operator==(const SamplerDesc&, const SamplerDesc&) = default;

@@ -108,7 +108,7 @@ namespace Graphics
     }
 
     UnknownPtr<ID3D11Buffer> StateObjectCache::FindOrCreateConstantBuffer(ShaderStageType stage, std::int32_t slot,
-                                                                         std::uint32_t size)
+                                                                          std::uint32_t size)
     {
         static constexpr const char* name = "StateManager::FindOrCreateConstantBuffer";
         Utility::ScopeTimer timer(name);

@@ -66,10 +66,7 @@ namespace Graphics
         };
         struct BlendEqual
         {
-            bool operator()(const D3D11_BLEND_DESC& a, const D3D11_BLEND_DESC& b) const
-            {
-                return BlendDescEqual(a, b);
-            }
+            bool operator()(const D3D11_BLEND_DESC& a, const D3D11_BLEND_DESC& b) const { return BlendDescEqual(a, b); }
         };
 
         UnknownPtr<ID3D11Device> m_Device;

@@ -11,7 +11,7 @@ namespace
     {
         const Utility::ReflectEnum& table = Utility::GetReflectEnum<BlendMode>();
         EXPECT_EQ(table.Name, "BlendMode");
-        const char* names[] = {"Overwrite", "AlphaTest", "Blend", "BlendPreMulAlpha",
+        const char* names[] = {"Overwrite", "AlphaTest", "Blend",    "BlendPreMulAlpha",
                                "Add",       "AddAlpha",  "AddColor", "Multiply"};
         ASSERT_EQ(table.Count, std::size(names));
         for (std::size_t i = 0; i < table.Count; ++i)
@@ -25,12 +25,12 @@ namespace
 
     TEST(RenderStateEnumsTest, CompareFuncAndStencilOpTranslateByTable)
     {
-        const D3D11_COMPARISON_FUNC funcs[] = {D3D11_COMPARISON_NEVER,   D3D11_COMPARISON_LESS,
-                                               D3D11_COMPARISON_LESS_EQUAL, D3D11_COMPARISON_GREATER,
+        const D3D11_COMPARISON_FUNC funcs[] = {D3D11_COMPARISON_NEVER,         D3D11_COMPARISON_LESS,
+                                               D3D11_COMPARISON_LESS_EQUAL,    D3D11_COMPARISON_GREATER,
                                                D3D11_COMPARISON_GREATER_EQUAL, D3D11_COMPARISON_EQUAL,
-                                               D3D11_COMPARISON_NOT_EQUAL, D3D11_COMPARISON_ALWAYS};
-        const D3D11_STENCIL_OP ops[] = {D3D11_STENCIL_OP_KEEP,     D3D11_STENCIL_OP_ZERO, D3D11_STENCIL_OP_REPLACE,
-                                        D3D11_STENCIL_OP_INCR_SAT, D3D11_STENCIL_OP_INCR, D3D11_STENCIL_OP_DECR_SAT,
+                                               D3D11_COMPARISON_NOT_EQUAL,     D3D11_COMPARISON_ALWAYS};
+        const D3D11_STENCIL_OP ops[] = {D3D11_STENCIL_OP_KEEP,     D3D11_STENCIL_OP_ZERO,  D3D11_STENCIL_OP_REPLACE,
+                                        D3D11_STENCIL_OP_INCR_SAT, D3D11_STENCIL_OP_INCR,  D3D11_STENCIL_OP_DECR_SAT,
                                         D3D11_STENCIL_OP_DECR,     D3D11_STENCIL_OP_INVERT};
         for (std::uint8_t i = 0; i < 8; ++i)
         {
@@ -199,7 +199,8 @@ namespace
                 h = (h ^ static_cast<const unsigned char*>(data)[i]) * 0x100000001b3ull;
             return h;
         };
-        auto combine = [](std::uint64_t& seed, std::uint64_t v) { seed ^= v + 0x9e3779b9ull + (seed << 6) + (seed >> 2); };
+        auto combine = [](std::uint64_t& seed, std::uint64_t v)
+        { seed ^= v + 0x9e3779b9ull + (seed << 6) + (seed >> 2); };
         const std::uint32_t zero4 = 0;
         const std::uint8_t zero1 = 0;
         std::uint64_t target = 0;
