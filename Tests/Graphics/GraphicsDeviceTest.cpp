@@ -90,8 +90,9 @@ namespace
         LogCapture log;
         Graphics::CreateDevice(Graphics::GetMainWindow());
         ASSERT_TRUE(Graphics::GetInfoQueue());
-        EXPECT_TRUE(log.Contains(Utility::LogLevelInfo, "Success! Feature level D3D_FEATURE_LEVEL::"
-                                                        "D3D_FEATURE_LEVEL_11_1 with flags (D3D11_CREATE_DEVICE_DEBUG)"));
+        EXPECT_TRUE(log.Contains(Utility::LogLevelInfo,
+                                 "Success! Feature level D3D_FEATURE_LEVEL::"
+                                 "D3D_FEATURE_LEVEL_11_1 with flags (D3D11_CREATE_DEVICE_DEBUG)"));
         EXPECT_TRUE(log.Contains(Utility::LogLevelWarning, "Failed to create device: 0x80004005"));
         EXPECT_TRUE(log.Contains(Utility::LogLevelInfo, "Graphics::InitInfoQueue(): Initial info queue message count "
                                                         "limit: "));
@@ -152,8 +153,8 @@ namespace
         {
             const char* Switch;
             bool Windowed;
-        } cases[] = {{"-sw", true},        {"-window", true},  {"-windowed", true}, {"-startwindowed", true},
-                     {"-SW", false},       {"-swx", false},    {"+sw", false},      {nullptr, false}};
+        } cases[] = {{"-sw", true},  {"-window", true}, {"-windowed", true}, {"-startwindowed", true},
+                     {"-SW", false}, {"-swx", false},   {"+sw", false},      {nullptr, false}};
         for (const auto& c : cases)
         {
             const char* argv[] = {"rattlecage", c.Switch};

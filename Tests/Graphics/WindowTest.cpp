@@ -1,8 +1,8 @@
 // The window's event pump: size listeners in id order, the sticky quit flag, every event handed
 // on, and the fullscreen command.
+#include "Graphics/Window.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/LogCapture.h"
-#include "Graphics/Window.h"
 #include "Utility/Console.h"
 
 #include <SDL2/SDL.h>
@@ -66,9 +66,8 @@ namespace
         PushResize(1024, 768);
         PushResize(640, 360);
         window.ProcessEvents();
-        const std::vector<std::string> expected = {"a 800x600",  "c 800x600",  "d 800x600",  "a 1024x768",
-                                                   "c 1024x768", "d 1024x768", "a 640x360", "c 640x360",
-                                                   "d 640x360"};
+        const std::vector<std::string> expected = {"a 800x600",  "c 800x600", "d 800x600", "a 1024x768", "c 1024x768",
+                                                   "d 1024x768", "a 640x360", "c 640x360", "d 640x360"};
         EXPECT_EQ(calls, expected);
         EXPECT_TRUE(window.IsQuitRequested());
         EXPECT_GE(hooked, 4);
