@@ -1,7 +1,7 @@
 // Texture descriptions from configurations (usage rules) and from live textures.
+#include "Graphics/CommonTextureDesc.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/LogCapture.h"
-#include "Graphics/CommonTextureDesc.h"
 #include "Graphics/TextureConfigDataEmpty.h"
 
 namespace
@@ -71,8 +71,8 @@ namespace
         auto& device = Graphics::GetDevice();
         EXPECT_FALSE(Graphics::SupportsMapOnDefaultTextures());
 
-        const D3D11_TEXTURE2D_DESC d2{8, 4, 1, 6, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT,
-                                      D3D11_BIND_SHADER_RESOURCE, 0, 0};
+        const D3D11_TEXTURE2D_DESC d2{
+            8, 4, 1, 6, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
         ID3D11Texture2D* t2 = nullptr;
         ASSERT_EQ(device->CreateTexture2D(&d2, nullptr, &t2), S_OK);
         const CommonTextureDesc array(Graphics::UnknownPtr<ID3D11Resource>::Attach(t2));
@@ -81,16 +81,16 @@ namespace
         ASSERT_TRUE(array.m_SampleDesc);
         EXPECT_EQ(array.m_SampleDesc->Count, 1u);
 
-        const D3D11_TEXTURE3D_DESC d3{4, 4, 16, 1, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_USAGE_DEFAULT,
-                                      D3D11_BIND_SHADER_RESOURCE, 0, 0};
+        const D3D11_TEXTURE3D_DESC d3{
+            4, 4, 16, 1, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
         ID3D11Texture3D* t3 = nullptr;
         ASSERT_EQ(device->CreateTexture3D(&d3, nullptr, &t3), S_OK);
         const CommonTextureDesc volume(Graphics::UnknownPtr<ID3D11Resource>::Attach(t3));
         EXPECT_EQ(volume.m_DepthOrArraySize, 16u);
         EXPECT_FALSE(volume.m_SampleDesc);
 
-        const D3D11_TEXTURE1D_DESC d1{32, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_USAGE_DEFAULT,
-                                      D3D11_BIND_SHADER_RESOURCE, 0, 0};
+        const D3D11_TEXTURE1D_DESC d1{
+            32, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
         ID3D11Texture1D* t1 = nullptr;
         ASSERT_EQ(device->CreateTexture1D(&d1, nullptr, &t1), S_OK);
         const CommonTextureDesc line(Graphics::UnknownPtr<ID3D11Resource>::Attach(t1));
