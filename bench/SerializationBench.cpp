@@ -2,7 +2,7 @@
 // settings, and reading that text back into a tree, next to a plain RapidJSON parse of the same
 // text (the limit a reader on top of RapidJSON can reach).
 #include "Serialization/JsonWriter.h"
-#include "Serialization/Value.h"
+#include "Utility/Value.h"
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>

@@ -5,8 +5,8 @@
 // Objects keep their members ordered by byte-wise key comparison, so a tree written back lists
 // its members in key order, never in insertion order.
 //
-// Everything except the RapidJSON conversion is inline: the reflection records in Utility
-// convert through this header without linking the serialization library.
+// It lives with the reflection records (Utility) that convert through it; the JSON text readers
+// and writers above build on it.
 #include "Utility/Log.h"
 #include "Utility/ReflectTypeInfo.h"
 

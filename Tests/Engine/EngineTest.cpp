@@ -2,10 +2,10 @@
 
 #include "Common/LogCapture.h"
 #include "Engine/ComponentPool.h"
-#include "Engine/Engine.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
+#include "Engine/Loop/Engine.h"
 #include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"
 #include "Utility/Console.h"

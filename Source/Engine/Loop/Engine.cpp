@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Engine.h"
+#include "Engine/Loop/Engine.h"
 
 #include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"
