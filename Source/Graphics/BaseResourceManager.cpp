@@ -57,6 +57,7 @@ namespace Graphics
 
     BaseResourceManager::BaseResourceManager()
     {
+        RC_ASSERT_MAIN_THREAD("Graphics::BaseResourceManager::BaseResourceManager");
         s_Managers.push_back(this);
         if (!s_LoadingPool)
             s_LoadingPool.emplace("BaseResourceManager", true, 0);
@@ -64,11 +65,12 @@ namespace Graphics
 
     BaseResourceManager::~BaseResourceManager()
     {
+        RC_ASSERT_MAIN_THREAD("Graphics::BaseResourceManager::~BaseResourceManager");
         std::erase(s_Managers, this);
         Lock pending(m_PendingLock);
-        if (!m_Pending.empty() && s_LoadingPool)
-            Utility::LogError() << "Graphics::BaseResourceManager::~BaseResourceManager(): " << m_Pending.size()
-                                << " loads still scheduled; call ShutdownAll or WaitForAllLoads first" << std::endl;
+        // A scheduled load would call into this manager after it is gone.
+        RC_ASSERT(m_Pending.empty() || !s_LoadingPool,
+                  "a resource manager was destroyed with loads scheduled: call ShutdownAll or WaitForAllLoads first");
         Lock completed(m_CompletedLock);
         for (const auto& [name, group] : m_Pending)
         {
