@@ -47,7 +47,9 @@ def read_layers(source):
 # (regular expressions on the header name). The window and event pump, the input backend and the
 # ImGui integration go here when they are written; keep this list short.
 SYSTEM_HEADER_ALLOWED = {
-    # "Graphics/Window.cpp": [r"SDL2?/.*", r"SDL.*\.h"],
+    # The window and its event pump, and the device that starts SDL video and opens the window.
+    "Graphics/Window.cpp": [r"SDL2/.*"],
+    "Graphics/GraphicsDevice.cpp": [r"SDL2/.*"],
 }
 
 # Headers that belong below Source/Platform.
