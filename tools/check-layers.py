@@ -145,7 +145,7 @@ def self_test():
         "Source/Input/Beside.cpp": '#include "Audio/Mixer.h"\n',
         "Source/Audio/Mixer.h": "#pragma once\n",
         "Source/Utility/Posix.cpp": "#include <sys/mman.h>\n",
-        "Source/Graphics/Window.cpp": "#include <SDL2/SDL.h>\n#include <csignal>\n",
+        "Source/Graphics/Renderer.cpp": "#include <SDL2/SDL.h>\n#include <csignal>\n",
         "Source/Strange/Thing.cpp": "\n",
     }
     expected = [
@@ -154,8 +154,8 @@ def self_test():
         "Source/Engine/Up.cpp:1: includes Engine/Loop/Engine.h",
         "Source/Input/Beside.cpp:1: includes Audio/Mixer.h from Input, which sits beside Audio",
         "Source/Utility/Posix.cpp:1: <sys/mman.h> belongs below Source/Platform",
-        "Source/Graphics/Window.cpp:1: <SDL2/SDL.h> belongs below Source/Platform",
-        "Source/Graphics/Window.cpp:2: <csignal> belongs below Source/Platform",
+        "Source/Graphics/Renderer.cpp:1: <SDL2/SDL.h> belongs below Source/Platform",
+        "Source/Graphics/Renderer.cpp:2: <csignal> belongs below Source/Platform",
         "Source/Strange/: folder is not in the layer table",
     ]
     with open(os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "Source", "README.md")) as f:
