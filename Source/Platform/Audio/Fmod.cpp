@@ -200,8 +200,8 @@ namespace FMOD
             std::fill(bus->buffer.begin(), bus->buffer.begin() + frames * 2, 0.0f);
         for (auto& voice : voices)
         {
-            if (voice->paused || (voice->state != FMOD_STUDIO_PLAYBACK_PLAYING &&
-                                  voice->state != FMOD_STUDIO_PLAYBACK_STOPPING))
+            if (voice->paused ||
+                (voice->state != FMOD_STUDIO_PLAYBACK_PLAYING && voice->state != FMOD_STUDIO_PLAYBACK_STOPPING))
                 continue;
             RenderVoice(*voice, frames);
         }

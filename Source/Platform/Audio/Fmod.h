@@ -201,12 +201,11 @@ namespace FMOD
     {
     public:
         // Asks the description's get-parameter-data callback; safe from any thread.
-        FMOD_RESULT getParameterData(int index, void** data, unsigned int* length, char* valuestr,
-                                     int valuestrlen);
+        FMOD_RESULT getParameterData(int index, void** data, unsigned int* length, char* valuestr, int valuestrlen);
         // Detaches the DSP (if attached) and frees it.
         FMOD_RESULT release();
 
-    // Inside of the stand-in.
+        // Inside of the stand-in.
         FMOD_DSP_DESCRIPTION m_Description;
         FMOD_DSP_STATE m_State;
         FMOD_DSP_STATE_FUNCTIONS m_Functions;
@@ -223,7 +222,7 @@ namespace FMOD
         // ignored). A DSP already on another group is refused.
         FMOD_RESULT addDSP(int index, DSP* dsp);
 
-    // Inside of the stand-in.
+        // Inside of the stand-in.
         Detail::BusNode* m_Bus = nullptr;
     };
 
@@ -238,7 +237,7 @@ namespace FMOD
         // Output of systems created from now on (FMOD_OUTPUTTYPE_NOSOUND_NRT: no device).
         static void setDefaultOutput(FMOD_OUTPUTTYPE output);
 
-    // Inside of the stand-in.
+        // Inside of the stand-in.
         Detail::Mixer* m_Mixer = nullptr;
     };
 
@@ -252,7 +251,7 @@ namespace FMOD
             // Unloads the bank's events; their instances stop and are released.
             FMOD_RESULT unload();
 
-        // Inside of the stand-in.
+            // Inside of the stand-in.
             Detail::Mixer* m_Mixer = nullptr;
         };
 
@@ -262,7 +261,7 @@ namespace FMOD
             FMOD_RESULT createInstance(EventInstance** instance);
             FMOD_RESULT getPath(char* path, int size, int* retrieved);
 
-        // Inside of the stand-in.
+            // Inside of the stand-in.
             Detail::EventData* m_Event = nullptr;
         };
 
@@ -283,7 +282,7 @@ namespace FMOD
             // Stops the instance at once and frees it: the handle is invalid afterwards.
             FMOD_RESULT release();
 
-        // Inside of the stand-in.
+            // Inside of the stand-in.
             Detail::Voice* m_Voice = nullptr;
         };
 
@@ -297,7 +296,7 @@ namespace FMOD
             FMOD_RESULT stopAllEvents(FMOD_STUDIO_STOP_MODE mode);
             FMOD_RESULT getChannelGroup(ChannelGroup** group);
 
-        // Inside of the stand-in.
+            // Inside of the stand-in.
             Detail::BusNode* m_Node = nullptr;
         };
 

@@ -36,7 +36,10 @@ namespace TestSupport
         out.write(reinterpret_cast<const char*>(data.data()), bytes);
     }
 
-    inline float FullScaleSine(std::size_t i) { return static_cast<float>(std::sin(i * 2.0 * 3.14159265358979 / 48.0)); }
+    inline float FullScaleSine(std::size_t i)
+    {
+        return static_cast<float>(std::sin(i * 2.0 * 3.14159265358979 / 48.0));
+    }
 
     inline void WriteText(const std::filesystem::path& path, const std::string& text)
     {

@@ -1,6 +1,6 @@
+#include "Platform/Audio/Fmod.h"
 #include "Common/Audio/TestSounds.h"
 #include "Common/TempFolder.h"
-#include "Platform/Audio/Fmod.h"
 
 #include <gtest/gtest.h>
 
@@ -85,8 +85,8 @@ namespace
 
     TEST_F(FmodTest, BusesAndEventsOfTheManifestAreFound)
     {
-        for (const char* path : {"bus:/", "bus:/Unpaused", "bus:/Unpaused/SFX", "bus:/Unpaused/Music",
-                                 "bus:/Paused", "bus:/Death"})
+        for (const char* path :
+             {"bus:/", "bus:/Unpaused", "bus:/Unpaused/SFX", "bus:/Unpaused/Music", "bus:/Paused", "bus:/Death"})
             EXPECT_NE(Bus(path), nullptr) << path;
         FMOD::Studio::Bus* bus = nullptr;
         EXPECT_EQ(m_System->getBus("bus:/Nope", &bus), FMOD_ERR_EVENT_NOTFOUND);
