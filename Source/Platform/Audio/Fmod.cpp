@@ -88,6 +88,13 @@ namespace FMOD
         FindOrAddBus("bus:/");
     }
 
+    Detail::Mixer::~Mixer()
+    {
+        for (auto& dsp : dsps)
+            if (dsp->m_Description.release)
+                dsp->m_Description.release(&dsp->m_State);
+    }
+
     Detail::BusNode* Detail::Mixer::FindOrAddBus(const std::string& rawPath)
     {
         std::string path = rawPath;
@@ -249,6 +256,8 @@ namespace FMOD
         std::lock_guard lock(mixer->mutex);
         if (m_AttachedTo)
             m_AttachedTo->dsp = nullptr;
+        if (m_Description.release)
+            m_Description.release(&m_State);
         std::erase_if(mixer->dsps, [this](const std::unique_ptr<DSP>& d) { return d.get() == this; });
         return FMOD_OK;
     }
@@ -585,7 +594,7 @@ namespace FMOD
                 return FMOD_ERR_INVALID_PARAM;
             std::lock_guard lock(m_Node->mixer->mutex);
             *group = m_Node->used ? &m_Node->group : nullptr;
-            return m_Node->used ? FMOD_OK : FMOD_ERR_STUDIO_NOT_LOADED;
+            return m_Node->used ? FMOD_OK : FMOD_ERR_NOTREADY;
         }
 
         FMOD_RESULT System::create(System** system, unsigned int headerversion)

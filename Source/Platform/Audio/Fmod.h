@@ -32,7 +32,7 @@
 // - Commands take effect at once, not at the next update(); update() only retires finished
 //   instances' states (they already read STOPPED).
 // - A bus's channel group exists once an instance routed through the bus has been started;
-//   before that getChannelGroup fails with FMOD_ERR_STUDIO_NOT_LOADED.
+//   before that getChannelGroup fails with FMOD_ERR_NOTREADY.
 // - A custom DSP added to a channel group sees that bus's output (after its volume) on the mixer
 //   thread, one block at a time; only the read, create and get-parameter-data callbacks are
 //   used. The DSP passes on what its read callback writes.
@@ -123,6 +123,7 @@ struct FMOD_3D_ATTRIBUTES
 // Custom DSP description (only the fields the program fills).
 struct FMOD_DSP_STATE;
 using FMOD_DSP_CREATE_CALLBACK = FMOD_RESULT (*)(FMOD_DSP_STATE* state);
+using FMOD_DSP_RELEASE_CALLBACK = FMOD_RESULT (*)(FMOD_DSP_STATE* state);
 using FMOD_DSP_READ_CALLBACK = FMOD_RESULT (*)(FMOD_DSP_STATE* state, float* inbuffer, float* outbuffer,
                                                unsigned int length, int inchannels, int* outchannels);
 using FMOD_DSP_GETPARAM_DATA_CALLBACK = FMOD_RESULT (*)(FMOD_DSP_STATE* state, int index, void** data,
@@ -163,6 +164,8 @@ struct FMOD_DSP_DESCRIPTION
     int numinputbuffers = 0;
     int numoutputbuffers = 0;
     FMOD_DSP_CREATE_CALLBACK create = nullptr;
+    // Called when the DSP is freed (release, or the system's release), to free plug-in data.
+    FMOD_DSP_RELEASE_CALLBACK release = nullptr;
     FMOD_DSP_READ_CALLBACK read = nullptr;
     FMOD_DSP_GETPARAM_DATA_CALLBACK getparameterdata = nullptr;
     int numparameters = 0;

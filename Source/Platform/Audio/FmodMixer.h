@@ -100,6 +100,9 @@ namespace FMOD::Detail
         FMOD_3D_ATTRIBUTES listener{};
 
         Mixer();
+        ~Mixer();
+        Mixer(const Mixer&) = delete;
+        Mixer& operator=(const Mixer&) = delete;
         BusNode* FindOrAddBus(const std::string& path);
         void MarkUsed(BusNode* bus);
         // With the lock held.

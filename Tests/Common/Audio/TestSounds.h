@@ -14,6 +14,7 @@ namespace TestSupport
     inline void WriteFloatWav(const std::filesystem::path& path, std::size_t frames,
                               const std::function<float(std::size_t)>& sample)
     {
+        std::filesystem::create_directories(path.parent_path());
         std::vector<float> data(frames * 2);
         for (std::size_t i = 0; i < frames; ++i)
             data[i * 2] = data[i * 2 + 1] = sample(i);

@@ -229,7 +229,7 @@ namespace
         g_Tap = &tap;
         FMOD::Studio::Bus* sfx = Bus("bus:/Unpaused/SFX");
         FMOD::ChannelGroup* group = nullptr;
-        EXPECT_EQ(sfx->getChannelGroup(&group), FMOD_ERR_STUDIO_NOT_LOADED);
+        EXPECT_EQ(sfx->getChannelGroup(&group), FMOD_ERR_NOTREADY);
         EXPECT_EQ(group, nullptr);
         Start("event:/SFX/dc");
         sfx->setVolume(0.5f);
