@@ -105,21 +105,20 @@ namespace AudioEngine
             return out + "\"";
         }
 
-        Utility::ConCommand list_sounds(
-            "list_sounds",
-            Utility::ConCommand::NoArgsHandler(
-                []
-                {
-                    for (const std::string& name : GetSoundNames())
-                        Utility::LogInfo() << name << std::endl;
-                }),
-            "Lists all loaded sounds");
+        Utility::ConCommand list_sounds("list_sounds",
+                                        Utility::ConCommand::NoArgsHandler(
+                                            []
+                                            {
+                                                for (const std::string& name : GetSoundNames())
+                                                    Utility::LogInfo() << name << std::endl;
+                                            }),
+                                        "Lists all loaded sounds");
 
-        Utility::ConCommand volume(
-            "volume",
-            Utility::ConCommand::ArgsHandler([](const std::string& text)
-                                             { SetBusVolume("bus:/", std::strtof(text.c_str(), nullptr)); }),
-            "Set Master Volume");
+        Utility::ConCommand
+            volume("volume",
+                   Utility::ConCommand::ArgsHandler([](const std::string& text)
+                                                    { SetBusVolume("bus:/", std::strtof(text.c_str(), nullptr)); }),
+                   "Set Master Volume");
     } // namespace
 
     void ErrorCheck(FMOD_RESULT result)
@@ -140,9 +139,8 @@ namespace AudioEngine
             return;
         ErrorCheck(g_System->getLowLevelSystem(&g_LowLevel));
         ErrorCheck(On(g_LowLevel, [](FMOD::System& s) { return s.setSoftwareFormat(0, FMOD_SPEAKERMODE_STEREO, 0); }));
-        const FMOD_STUDIO_INITFLAGS studioFlags = Utility::CommandLine::HasSwitch("-liveupdate")
-                                                      ? FMOD_STUDIO_INIT_LIVEUPDATE
-                                                      : FMOD_STUDIO_INIT_NORMAL;
+        const FMOD_STUDIO_INITFLAGS studioFlags =
+            Utility::CommandLine::HasSwitch("-liveupdate") ? FMOD_STUDIO_INIT_LIVEUPDATE : FMOD_STUDIO_INIT_NORMAL;
         ErrorCheck(g_System->initialize(1024, studioFlags, FMOD_INIT_NORMAL, nullptr));
         LoadBanks();
     }

@@ -27,15 +27,16 @@ namespace AudioEngine
             return *analysers;
         }
 
-        Utility::ConCommand get_vol(
-            "get_vol",
-            Utility::ConCommand::CmdStringHandler(
-                [](const Utility::CmdString& line)
-                {
-                    const std::string path = line.size() > 1 ? std::string(line[1]) : std::string("bus:/");
-                    Utility::LogInfo() << path << " Volume: " << GetBusVolume(path) << std::endl;
-                }),
-            "Gets the volume of a bus, or the master bus if one is not given.");
+        Utility::ConCommand get_vol("get_vol",
+                                    Utility::ConCommand::CmdStringHandler(
+                                        [](const Utility::CmdString& line)
+                                        {
+                                            const std::string path =
+                                                line.size() > 1 ? std::string(line[1]) : std::string("bus:/");
+                                            Utility::LogInfo()
+                                                << path << " Volume: " << GetBusVolume(path) << std::endl;
+                                        }),
+                                    "Gets the volume of a bus, or the master bus if one is not given.");
     } // namespace
 
     DSPEffectVolumeAnalysis::DSPEffectVolumeAnalysis(const std::string& busPath) : m_BusPath(busPath)
@@ -186,8 +187,10 @@ namespace AudioEngine
         float peak = 0.0f;
         for (int c = 0; c < channels; ++c)
             for (unsigned n = 0; n < capture->blockSize; ++n)
-                peak = std::max(peak, std::fabs(capture->buffer[static_cast<unsigned>(c) + n * static_cast<unsigned>(channels)]
-                                                    .load(std::memory_order_relaxed)));
+                peak = std::max(
+                    peak,
+                    std::fabs(capture->buffer[static_cast<unsigned>(c) + n * static_cast<unsigned>(channels)].load(
+                        std::memory_order_relaxed)));
         return peak;
     }
 

@@ -36,8 +36,8 @@ namespace AudioEngine
         static FMOD_RESULT DSPReleaseCallback(FMOD_DSP_STATE* state);
         static FMOD_RESULT DSPReadCallback(FMOD_DSP_STATE* state, float* in, float* out, unsigned int length,
                                            int inChannels, int* outChannels);
-        static FMOD_RESULT DSPGetParameterCallback(FMOD_DSP_STATE* state, int index, void** data,
-                                                   unsigned int* length, char* valueText);
+        static FMOD_RESULT DSPGetParameterCallback(FMOD_DSP_STATE* state, int index, void** data, unsigned int* length,
+                                                   char* valueText);
 
     private:
         FMOD_RESULT Attach();
