@@ -43,8 +43,8 @@ namespace Graphics
             Utility::LogError() << LoadDataName << "(): " << path << " holds " << slices << " slices of "
                                 << resolution.x << "x" << resolution.y << "x" << resolution.z
                                 << ", which do not fit the texture's " << buffer.m_ArraySize << " slices of "
-                                << buffer.m_Resolution.x << "x" << buffer.m_Resolution.y << "x"
-                                << buffer.m_Resolution.z << std::endl;
+                                << buffer.m_Resolution.x << "x" << buffer.m_Resolution.y << "x" << buffer.m_Resolution.z
+                                << std::endl;
             return false;
         }
 

@@ -64,8 +64,8 @@ namespace Graphics
         if (stbi_info_from_memory(static_cast<const stbi_uc*>(file->Data()), length, &width, &height, &channels))
             return std::make_unique<ImageTextureDataSource>(std::move(file), isSRGB);
 
-        Utility::LogError() << CreateName << "(): Invalid, corrupted, or otherwise unrecognizable texture file "
-                            << path << std::endl;
+        Utility::LogError() << CreateName << "(): Invalid, corrupted, or otherwise unrecognizable texture file " << path
+                            << std::endl;
         return nullptr;
     }
 
@@ -78,9 +78,7 @@ namespace Graphics
         case 2:
             return isFloat ? ImageFormat::IA_32f32f : ImageFormat::IA_8u8u;
         case 3:
-            return isFloat  ? ImageFormat::RGB_32f32f32f
-                   : isSRGB ? ImageFormat::SRGB_8u8u8u
-                            : ImageFormat::RGB_8u8u8u;
+            return isFloat ? ImageFormat::RGB_32f32f32f : isSRGB ? ImageFormat::SRGB_8u8u8u : ImageFormat::RGB_8u8u8u;
         case 4:
             return isFloat  ? ImageFormat::RGBA_32f32f32f32f
                    : isSRGB ? ImageFormat::SRGBA_8u8u8u8u

@@ -61,8 +61,9 @@ namespace Graphics
         const int length = int(std::min<std::uint64_t>(m_File->FileSize(), INT_MAX));
         int width = 0, height = 0, channels = 0;
         DecodedImage decoded;
-        decoded.Pixels = m_IsHDR ? static_cast<void*>(stbi_loadf_from_memory(bytes, length, &width, &height, &channels, 0))
-                                 : static_cast<void*>(stbi_load_from_memory(bytes, length, &width, &height, &channels, 0));
+        decoded.Pixels = m_IsHDR
+                             ? static_cast<void*>(stbi_loadf_from_memory(bytes, length, &width, &height, &channels, 0))
+                             : static_cast<void*>(stbi_load_from_memory(bytes, length, &width, &height, &channels, 0));
         if (!decoded.Pixels)
         {
             const char* reason = stbi_failure_reason();
@@ -84,9 +85,8 @@ namespace Graphics
         {
             Utility::LogError() << "Failed to load image " << FilePath() << ": a " << size.x << "x" << size.y
                                 << " frame does not fit slice " << arraySlice << ", depth " << depthSlice << " of a "
-                                << buffer.m_Resolution.x << "x" << buffer.m_Resolution.y << "x"
-                                << buffer.m_Resolution.z << " texture of " << buffer.m_ArraySize << " slices"
-                                << std::endl;
+                                << buffer.m_Resolution.x << "x" << buffer.m_Resolution.y << "x" << buffer.m_Resolution.z
+                                << " texture of " << buffer.m_ArraySize << " slices" << std::endl;
             return false;
         }
 
@@ -117,8 +117,8 @@ namespace Graphics
             {
                 const TextureLevelView above = buffer.GetLevel(std::uint8_t(m - 1), arraySlice);
                 const TextureLevelView below = buffer.GetLevel(m, arraySlice);
-                ImageManip::Resample(buffer.m_Format, above.Data, {above.Resolution.x, above.Resolution.y},
-                                     below.Data, {below.Resolution.x, below.Resolution.y});
+                ImageManip::Resample(buffer.m_Format, above.Data, {above.Resolution.x, above.Resolution.y}, below.Data,
+                                     {below.Resolution.x, below.Resolution.y});
             }
         return true;
     }

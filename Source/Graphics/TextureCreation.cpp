@@ -244,8 +244,8 @@ namespace Graphics
             return {};
         }
         const TextureDescription d = DescribeTexture(config, *device.Get());
-        D3D11_TEXTURE2D_DESC desc{d.Width,    d.Height,        d.MipLevels,     d.DepthOrArraySize, d.Format, {1, 0},
-                                  d.Usage,    d.BindFlags,     d.CPUAccessFlags, d.MiscFlags};
+        D3D11_TEXTURE2D_DESC desc{d.Width, d.Height, d.MipLevels, d.DepthOrArraySize, d.Format,
+                                  {1, 0},  d.Usage,  d.BindFlags, d.CPUAccessFlags,   d.MiscFlags};
         std::vector<D3D11_SUBRESOURCE_DATA> initial;
         if (buffer && buffer->m_ArraySize >= 1)
         {
@@ -356,8 +356,8 @@ namespace Graphics
         data->m_Format = config.m_Format;
         data->m_MipCount = config.m_MipCount;
         data->m_Dimension = config.Dimension;
-        data->m_ByteSize = TextureData::CalculateByteSize(config.m_Format, resolution, config.m_MipCount,
-                                                          config.Dimension);
+        data->m_ByteSize =
+            TextureData::CalculateByteSize(config.m_Format, resolution, config.m_MipCount, config.Dimension);
         return data;
     }
 } // namespace Graphics

@@ -71,8 +71,8 @@ namespace TestSupport
     {
         std::filesystem::create_directories(path.parent_path());
         const auto data = Pixels(width, height, channels, pixel);
-        ASSERT_TRUE(stbi_write_png(path.c_str(), int(width), int(height), int(channels), data.data(),
-                                   int(width * channels)));
+        ASSERT_TRUE(
+            stbi_write_png(path.c_str(), int(width), int(height), int(channels), data.data(), int(width * channels)));
     }
 
     void WritePNG16(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height,
@@ -142,11 +142,10 @@ namespace TestSupport
     {
         using Kind = DDSFixture::Kind;
         const bool dx10 = f.Header == Kind::DX10;
-        const bool compressed = f.Header == Kind::DXT1 || f.Header == Kind::DXT3 || f.Header == Kind::DXT5 ||
-                                (dx10 && (f.DxgiFormat == 71 || f.DxgiFormat == 74 || f.DxgiFormat == 77 ||
-                                          f.DxgiFormat == 98));
-        const std::uint32_t blockBytes =
-            f.Header == Kind::DXT1 || (dx10 && f.DxgiFormat == 71) ? 8u : 16u;
+        const bool compressed =
+            f.Header == Kind::DXT1 || f.Header == Kind::DXT3 || f.Header == Kind::DXT5 ||
+            (dx10 && (f.DxgiFormat == 71 || f.DxgiFormat == 74 || f.DxgiFormat == 77 || f.DxgiFormat == 98));
+        const std::uint32_t blockBytes = f.Header == Kind::DXT1 || (dx10 && f.DxgiFormat == 71) ? 8u : 16u;
 
         std::vector<std::uint8_t> bytes(dx10 ? 148 : 128, 0);
         std::memcpy(bytes.data(), "DDS ", 4);

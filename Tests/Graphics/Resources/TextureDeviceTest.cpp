@@ -49,10 +49,7 @@ namespace
             fs::current_path(previous);
         }
 
-        fs::path TexturePath(const std::string& name) const
-        {
-            return root.Path() / "Assets" / "textures" / name;
-        }
+        fs::path TexturePath(const std::string& name) const { return root.Path() / "Assets" / "textures" / name; }
 
         static std::shared_ptr<TextureConfigData> Pixels(const char* name, ImageFormat format, glm::uvec3 resolution,
                                                          std::uint8_t arraySize, glm::vec4 colour)
@@ -232,8 +229,9 @@ TEST_F(TextureDeviceTest, AFailedLoadDrawsTheErrorCheckerboard)
 TEST_F(TextureDeviceTest, FileTexturesAndColourTexturesDraw)
 {
     WritePNG(TexturePath("ui/Badge.png"), 4, 4, 4,
-             [](std::uint32_t x, std::uint32_t, std::uint32_t c)
-             { return std::uint8_t(c == 3 ? 255 : x < 2 ? (c == 0 ? 255 : 0) : (c == 2 ? 255 : 0)); });
+             [](std::uint32_t x, std::uint32_t, std::uint32_t c) {
+                 return std::uint8_t(c == 3 ? 255 : x < 2 ? (c == 0 ? 255 : 0) : (c == 2 ? 255 : 0));
+             });
     TextureManager& manager = CreateTextureManager();
     const Texture badge(std::make_shared<TextureConfigFile>("UI/badge.png"), ResourceCreateMode::GetOrCreate);
     badge.GetSnapshot();
@@ -292,8 +290,8 @@ TEST_F(TextureDeviceTest, PackedFloatFormatsHoldTheColourTheyAreGiven)
     for (ImageFormat format : {ImageFormat::RGB_11f11f10f, ImageFormat::RGBE_9u9u9u5u})
     {
         SCOPED_TRACE(::testing::PrintToString(format));
-        auto config = std::make_shared<TextureConfigData>(Utility::PooledString("packed"), format,
-                                                          glm::uvec3(2, 2, 1), false, std::uint8_t(1), nullptr);
+        auto config = std::make_shared<TextureConfigData>(Utility::PooledString("packed"), format, glm::uvec3(2, 2, 1),
+                                                          false, std::uint8_t(1), nullptr);
         for (int i = 0; i < 4; ++i)
             ImageManip::Convert(ImageFormat::RGBA_32f32f32f32f, format, {1, 1}, colour, 16,
                                 config->m_Buffer.GetData() + 4 * i, 4);
