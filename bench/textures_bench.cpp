@@ -83,7 +83,11 @@ namespace
             if (!Window)
                 return false;
             DXGI_SWAP_CHAIN_DESC sc{};
-            sc.BufferDesc = {64, 64, {0, 0}, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
+            sc.BufferDesc = {64,
+                             64,
+                             {0, 0},
+                             DXGI_FORMAT_R8G8B8A8_UNORM,
+                             DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
                              DXGI_MODE_SCALING_UNSPECIFIED};
             sc.SampleDesc = {1, 0};
             sc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
