@@ -9,6 +9,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/ISystem.h"
+#include "Graphics/BaseResourceManager.h"
+#include "Graphics/TextureManager.h"
 #include "Utility/CmdString.h"
 #include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"
@@ -172,6 +174,13 @@ namespace Engine
                 BroadcastEvent(Events::DebugDraw);
         }
 
+        // With resource_wait_for_load set, a frame with resource loads still pending runs no pause
+        // handling and no logic, so objects never act on half-loaded resources.
+        bool WaitingForResourceLoads()
+        {
+            return resource_wait_for_load.GetInt() != 0 && Graphics::BaseResourceManager::GetLoadingCount() > 0;
+        }
+
         // Every component still in a pool after the store was cleared, once, by type name.
         void ReportLeakedComponents()
         {
@@ -236,8 +245,10 @@ namespace Engine
         for (std::size_t i = 0; i < systems.size(); ++i)
             systems[i]->Init();
 
-        // 6. Wait for the queued loads of the render-target manager, then of the texture manager
-        //    (BaseResourceManager::WaitForAllLoads).
+        // 6. Wait for the queued loads of the render-target manager (with the render targets),
+        //    then of the texture manager.
+        if (Graphics::HasTextureManager())
+            Graphics::GetTextureManager().WaitForAllLoads();
         // 7. The first level: Serialization::LoadLevel(GetFirstLevelPath() as a wide path), full
         //    level switch, loading screen allowed.
 
@@ -280,17 +291,19 @@ namespace Engine
         // 15.
         BroadcastEvent(Events::ReserveCapacity);
 
-        // 16. Resource wait: resource_wait_for_load set and a resource load pending (the resource
-        //    managers' GetLoadingCount): continue at step 21.
-        // 17. Pause input: when pausable, Esc or controller 0's or 1's Menu button pressed this
-        //    frame: SetPaused(!IsPaused()).
-        // 18. Pause menu: when pausable and the window lacks input focus, set the paused flag.
-        //    Paused without an object named "Pause_PauseMenu": Engine::UI::OpenPause; otherwise,
-        //    when IsPaused() is false: Engine::UI::ClosePause.
-        // 19. Focus sleep: without input focus, sleep engine_no_focus_sleep milliseconds.
+        // 16. Resource wait: with resource_wait_for_load set and a load pending, continue at step 21.
+        if (!WaitingForResourceLoads())
+        {
+            // 17. Pause input: when pausable, Esc or controller 0's or 1's Menu button pressed this
+            //    frame: SetPaused(!IsPaused()).
+            // 18. Pause menu: when pausable and the window lacks input focus, set the paused flag.
+            //    Paused without an object named "Pause_PauseMenu": Engine::UI::OpenPause; otherwise,
+            //    when IsPaused() is false: Engine::UI::ClosePause.
+            // 19. Focus sleep: without input focus, sleep engine_no_focus_sleep milliseconds.
 
-        // 20. Logic.
-        RunLogicEvents(seconds);
+            // 20. Logic.
+            RunLogicEvents(seconds);
+        }
 
         // 21. Collision pass (skipped with "-editor" while not playing): Engine::UpdateCollisions().
 
@@ -308,7 +321,9 @@ namespace Engine
         // 27.
         BroadcastEvent(Events::EndFrame);
 
-        // 28. BaseResourceManager::ExpireUnusedResources() of every manager, in list order.
+        // 28. The expiry sweep of every resource manager, in list order.
+        for (Graphics::BaseResourceManager* manager : Graphics::BaseResourceManager::GetManagers())
+            manager->ExpireUnusedResources();
 
         // 29.
         ++FrameCount;
@@ -338,8 +353,12 @@ namespace Engine
         // 6. Audio: AudioEngine::ReleaseAll(), unload every bank, release the studio system.
         // 7. Remove the input's mouse-wheel event watch.
         // 8. Destroy the renderer.
-        // 9. Resource managers: render targets (shut down, destroy), shader library, textures
-        //    (shut down, drop the kept handle, destroy), meshes (shut down, destroy).
+        // 9. Resource managers: the render-target manager (ShutdownAll, destroy), the shader
+        //    library (destroy); then the texture manager: ShutdownAll, which also drops the
+        //    error texture's data it keeps, then destroy it; then the mesh manager (ShutdownAll,
+        //    destroy).
+        if (Graphics::HasTextureManager())
+            Graphics::GetTextureManager().ShutdownAll();
         // 10. The state cache, then the swap chain, context, debug queue, device and DXGI objects.
         // 11. Quit SDL.
         // 12. Graphics::ReportLiveObjects().
