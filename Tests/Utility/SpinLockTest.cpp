@@ -96,8 +96,9 @@ TEST(RecursiveSpinLock, WaiterGivesTheProcessorToAnIdlePriorityHolder)
             while (!waiting)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             // Work counted in this thread's own processor time: it advances only while the
-            // holder actually runs, whatever else the machine does.
-            const std::int64_t until = ThreadCpuNs() + 20'000'000;
+            // holder actually runs, whatever else the machine does. It is longer than the yields
+            // of the back-off could hand over in scheduler ticks, so the waiter must sleep.
+            const std::int64_t until = ThreadCpuNs() + 100'000'000;
             while (ThreadCpuNs() < until)
             {
             }
