@@ -9,6 +9,10 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/ISystem.h"
+#include "Graphics/GraphicsDevice.h"
+#include "Graphics/GraphicsObjects.h"
+#include "Graphics/IRenderer.h"
+#include "Graphics/Window.h"
 #include "Utility/CmdString.h"
 #include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"
@@ -223,8 +227,9 @@ namespace Engine
         // The console's "listobjects" lists the store.
         Console::SetObjectLister(&ListGameObjects);
 
-        // 1. Graphics::Initialize(): SDL, the hidden window, device and swap chain, state cache,
-        //    resource managers, shader library, render targets, renderer.
+        // 1. SDL, the hidden window, device and swap chain, state cache, resource managers,
+        //    shader library, render targets, renderer.
+        Graphics::Initialize();
         // 2. ImGuiSystem::Init().
         // 3. Input::Init().
         // 4. Audio: the FMOD Studio system (header version 0x00011008) and its low-level system,
@@ -249,8 +254,12 @@ namespace Engine
         // 9. The "+" switches as console commands.
         RunStartupCommands();
 
-        // 10. One empty frame: Renderer::BeginFrame(), Renderer::EndFrame().
-        // 11. Show the window.
+        // 10. One empty frame, so the window never shows an undrawn client area.
+        Graphics::GetRenderer().BeginFrame();
+        Graphics::GetRenderer().EndFrame();
+
+        // 11.
+        Graphics::GetMainWindow().Show();
     }
 
     bool Update(std::int64_t frameStepNs)
@@ -266,11 +275,19 @@ namespace Engine
         // 4.
         BroadcastEvent(Events::ReserveCapacity);
 
-        // 5. Graphics::ProcessD3D11InfoQueue().
-        // 6. Graphics::Window::ProcessEvents(): SDL events, ImGui input, listeners, quit flag.
+        // Graphics steps run once graphics started (tests may drive frames without it).
+        const bool graphics = Graphics::HasRenderer();
+
+        // 5.
+        Graphics::ProcessD3D11InfoQueue();
+        // 6. SDL events, ImGui input, size listeners, quit flag.
+        if (graphics)
+            Graphics::GetMainWindow().ProcessEvents();
         // 7-11. Input: keyboard states, mouse position, wheel age, mouse buttons,
         //    Input::UpdateControllers(), Input::RecordTelemetry().
-        // 12. Renderer::BeginFrame().
+        // 12.
+        if (graphics)
+            Graphics::GetRenderer().BeginFrame();
         // 13. Pending level load (Serialization::DeferredLoad): while its loading screen fades in or
         //    resources load, continue at step 22; apply the kept document once, then fade "Load"
         //    out, start the level's music and clear the load. A load whose loading-screen object
@@ -303,7 +320,9 @@ namespace Engine
         // 24. Audio: pause "bus:/" without input focus, resume it with focus; update the studio
         //    system; AudioEngine::Update().
         // 25. GPU event "ImGuiSystem::Update" around ImGuiSystem::Update().
-        // 26. Renderer::EndFrame(), which presents.
+        // 26. Gamma pass and present.
+        if (graphics)
+            Graphics::GetRenderer().EndFrame();
 
         // 27.
         BroadcastEvent(Events::EndFrame);
@@ -313,9 +332,9 @@ namespace Engine
         // 29.
         ++FrameCount;
 
-        // 30. Go on unless quitting was asked for: "exit", "quit" or "stop" in the console (and,
-        //    with the window, its quit flag).
-        return !Console::QuitRequested();
+        // 30. Go on unless quitting was asked for: "exit", "quit" or "stop" in the console, or the
+        //    window's quit flag (its close button, or a lost device).
+        return !Console::QuitRequested() && !(graphics && Graphics::GetMainWindow().IsQuitRequested());
     }
 
     void Shutdown()
@@ -340,9 +359,12 @@ namespace Engine
         // 8. Destroy the renderer.
         // 9. Resource managers: render targets (shut down, destroy), shader library, textures
         //    (shut down, drop the kept handle, destroy), meshes (shut down, destroy).
-        // 10. The state cache, then the swap chain, context, debug queue, device and DXGI objects.
-        // 11. Quit SDL.
-        // 12. Graphics::ReportLiveObjects().
+        // 10. The state cache,
+        Graphics::DestroyGraphicsObjects();
+        //    then the swap chain, context, debug queue, device and DXGI objects,
+        // 11. SDL,
+        // 12. and the report of Direct3D objects still alive.
+        Graphics::ReleaseDevice();
 
         Console::SetObjectLister({});
     }

@@ -3,8 +3,55 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Graphics/GraphicsObjects.h"
 
+#include "Graphics/GraphicsDevice.h"
+#include "Graphics/IStateAPI.h"
+#include "Graphics/OptimizedMesh.h"
+#include "Graphics/RenderTarget.h"
+#include "Graphics/Renderer.h"
+#include "Graphics/ShaderLibrary.h"
+#include "Graphics/TextureManager.h"
+#include "Graphics/TextureView.h"
+
 namespace Graphics
 {
-    void CreateGraphicsObjects() {}
-    void DestroyGraphicsObjects() {}
+    void CreateGraphicsObjects()
+    {
+        SetStateManager(nullptr);
+        SetStateManager(CreateStateManager());
+
+        DestroyOptimizedMeshManager();
+        CreateOptimizedMeshManager(); // with its Init: the unit mesh
+
+        DestroyTextureManager();
+        CreateTextureManager(); // with its Init: the built-in textures
+
+        DestroyShaderLibrary();
+        CreateShaderLibrary().LoadShaders();
+
+        DestroyRenderTargetManager();
+        CreateRenderTargetManager();
+
+        DestroyRenderer();
+        CreateRenderer(GetMainWindow());
+
+        // Asks the renderer for the back buffer's size, hence last.
+        GetRenderTargetManager().Init();
+    }
+
+    void DestroyGraphicsObjects()
+    {
+        DestroyRenderer();
+        if (HasRenderTargetManager())
+            GetRenderTargetManager().ShutdownAll();
+        DestroyRenderTargetManager();
+        DestroyShaderLibrary();
+        ClearTextureViews();
+        if (HasTextureManager())
+            GetTextureManager().ShutdownAll();
+        DestroyTextureManager();
+        if (HasOptimizedMeshManager())
+            GetOptimizedMeshManager().ShutdownAll();
+        DestroyOptimizedMeshManager();
+        SetStateManager(nullptr);
+    }
 } // namespace Graphics

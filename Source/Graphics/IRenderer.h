@@ -6,6 +6,8 @@
 //
 // Main thread only. World units: with the default camera a view of 1920x1080 units centred on
 // the camera position, y upwards; depths -0.1 to 100.1 are visible.
+#include "Graphics/FrameStats.h"
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -21,23 +23,6 @@ namespace Graphics
     class Material;
     class RenderTarget;
     class Texture;
-
-    // Counters of one frame, zeroed by BeginFrame; the render-state cache fills the last two.
-    struct FrameStats
-    {
-        std::uint32_t m_IndexedDrawCalls = 0;
-        std::uint32_t m_DrawCalls = 0;
-        std::uint32_t m_PointDraws = 0;
-        std::uint32_t m_LineDraws = 0;
-        std::uint32_t m_LineStripDraws = 0;
-        std::uint32_t m_TriangleDraws = 0;
-        std::uint32_t m_Primitives = 0;
-        std::uint32_t m_VerticesOrIndices = 0;
-        std::uint32_t m_StreamedDraws = 0;
-        std::uint32_t m_StaticDraws = 0;
-        std::uint32_t m_StateChangesRequested = 0;
-        std::uint32_t m_StateChanges = 0;
-    };
 
     class IRenderer
     {
