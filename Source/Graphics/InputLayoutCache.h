@@ -61,8 +61,8 @@ namespace Graphics::detail
 
     // A new input layout on the program's device, or null (no code, or the device refused it).
     // The element list is kept alive with the layout (private data under InputLayoutDescId).
-    UnknownPtr<ID3D11InputLayout> CreateInputLayout(const InputLayoutCache::Key& key,
-                                                    const VertexShaderInputs& shader);
+    UnknownPtr<ID3D11InputLayout> CreateInputLayout(const InputLayoutCache::Key& key, const VertexShaderInputs& shader);
 
-    inline constexpr GUID InputLayoutDescId{0x08588A3D, 0xB4EF, 0x4612, {0x90, 0x12, 0xED, 0x30, 0x0F, 0xE6, 0x1B, 0x25}};
+    inline constexpr GUID InputLayoutDescId{
+        0x08588A3D, 0xB4EF, 0x4612, {0x90, 0x12, 0xED, 0x30, 0x0F, 0xE6, 0x1B, 0x25}};
 } // namespace Graphics::detail

@@ -49,13 +49,13 @@ template <> const Utility::ReflectTypeInfo& Utility::TypeInfoOf<Graphics::Optimi
 {
     static OptimizedMeshType type;
     static ReflectTypeInfo record;
-    return ReflectDetail::FilledOnce<Graphics::OptimizedMesh>(
-        record,
-        [](ReflectTypeInfo& r)
-        {
-            ReflectDetail::FillCommon<Graphics::OptimizedMesh>(r, "class Graphics::OptimizedMesh");
-            r.Data.emplace<ReflectTypeInfo::CustomType*>(&type);
-        });
+    return ReflectDetail::FilledOnce<Graphics::OptimizedMesh>(record,
+                                                              [](ReflectTypeInfo& r)
+                                                              {
+                                                                  ReflectDetail::FillCommon<Graphics::OptimizedMesh>(
+                                                                      r, "class Graphics::OptimizedMesh");
+                                                                  r.Data.emplace<ReflectTypeInfo::CustomType*>(&type);
+                                                              });
 }
 UTILITY_REFLECT_BUILD_AT_STARTUP(Graphics::OptimizedMesh)
 

@@ -7,6 +7,7 @@
 //
 // Owned by the StateManager; main (rendering) thread only. Every Find returns a new reference,
 // or null when the device refused the object (nothing is cached then).
+#include "Graphics/IStateAPI.h"
 #include "Graphics/RenderStateDesc.h"
 #include "Graphics/UnknownPtr.h"
 
@@ -18,13 +19,6 @@
 
 namespace Graphics
 {
-    enum class ShaderStageType : std::uint8_t
-    {
-        Vertex = 0,
-        Geometry = 1,
-        Pixel = 2,
-    };
-
     class StateObjectCache
     {
     public:

@@ -1,5 +1,5 @@
-#include "Graphics/InputLayoutCache.h"
 #include "Graphics/OptimizedMesh.h"
+#include "Graphics/InputLayoutCache.h"
 
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/LogCapture.h"
