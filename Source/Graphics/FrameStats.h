@@ -15,8 +15,8 @@ namespace Graphics
         std::uint32_t LineStripDraws = 0;
         std::uint32_t TriangleDraws = 0;
         std::uint32_t PrimitivesDrawn = 0;
-        std::uint32_t VerticesSubmitted = 0; // vertices of non-indexed draws, indices of indexed ones
-        std::uint32_t StreamedDraws = 0;     // through the streaming buffers
+        std::uint32_t VerticesSubmitted = 0;  // vertices of non-indexed draws, indices of indexed ones
+        std::uint32_t StreamedDraws = 0;      // through the streaming buffers
         std::uint32_t OptimizedMeshDraws = 0; // from an optimized mesh's own buffers
         std::uint32_t StateChangesRequested = 0;
         std::uint32_t StateChanges = 0;

@@ -99,7 +99,8 @@ namespace Graphics
     {
         const glm::vec2 p = m_Camera.m_Position;
         const float r = m_Camera.m_Rotation;
-        m_Camera.m_View = glm::lookAtLH(glm::vec3(p, -1.0f), glm::vec3(p, 0.0f), glm::vec3(std::sin(r), std::cos(r), 0));
+        m_Camera.m_View =
+            glm::lookAtLH(glm::vec3(p, -1.0f), glm::vec3(p, 0.0f), glm::vec3(std::sin(r), std::cos(r), 0));
     }
 
     void Renderer::UpdateProjection()

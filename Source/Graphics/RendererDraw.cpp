@@ -3,12 +3,12 @@ UTILITY_UNIT_TIMESTAMP()
 
 // Draw submission of the Renderer: every draw of the program comes through Draw(model, mesh,
 // material); the other draw operations and the render-target copies are built on it.
+#include "Graphics/GraphicsDevice.h"
 #include "Graphics/IStateAPI.h"
 #include "Graphics/Material.h"
 #include "Graphics/OptimizedMesh.h"
 #include "Graphics/Renderer.h"
 #include "Graphics/ShaderLibrary.h"
-#include "Graphics/GraphicsDevice.h"
 #include "Utility/Log.h"
 
 #include <glm/ext/matrix_transform.hpp>
@@ -227,17 +227,15 @@ namespace Graphics
             return;
         const RenderTarget& source = m_RenderTargetStack.back().front();
         const auto sourceTexture = std::static_pointer_cast<TextureData>(source.GetTexture().GetSnapshot().Data);
-        const auto destinationTexture =
-            std::static_pointer_cast<TextureData>(target.GetTexture().GetSnapshot().Data);
+        const auto destinationTexture = std::static_pointer_cast<TextureData>(target.GetTexture().GetSnapshot().Data);
         if (!sourceTexture || !destinationTexture)
             return;
         CopyTo(source, target, {0u, 0u}, glm::uvec2(sourceTexture->m_Resolution), {0u, 0u},
                glm::uvec2(destinationTexture->m_Resolution));
     }
 
-    void Renderer::CopyTopTo(const RenderTarget& target, const glm::uvec2& sourcePosition,
-                             const glm::uvec2& sourceSize, const glm::uvec2& destinationPosition,
-                             const glm::uvec2& destinationSize)
+    void Renderer::CopyTopTo(const RenderTarget& target, const glm::uvec2& sourcePosition, const glm::uvec2& sourceSize,
+                             const glm::uvec2& destinationPosition, const glm::uvec2& destinationSize)
     {
         if (m_RenderTargetStack.empty() || m_RenderTargetStack.back().empty())
             return;

@@ -79,8 +79,8 @@ namespace Graphics
         if (type != ShaderStageType::Vertex)
             return;
         ID3D11ShaderReflection* reflectionRaw = nullptr;
-        if (FAILED(D3DReflect(blob.Data, blob.Size, IID_ID3D11ShaderReflection,
-                              reinterpret_cast<void**>(&reflectionRaw))))
+        if (FAILED(
+                D3DReflect(blob.Data, blob.Size, IID_ID3D11ShaderReflection, reinterpret_cast<void**>(&reflectionRaw))))
             throw std::runtime_error("Graphics::ShaderStage: no reflection of stage " + m_Name);
         auto reflection = UnknownPtr<ID3D11ShaderReflection>::Attach(reflectionRaw);
         D3D11_SHADER_DESC desc{};
@@ -121,8 +121,7 @@ namespace Graphics
     {
     }
 
-    bool Shader::Bind(IStateAPI& state, const glm::mat4& mvp, const Material& material,
-                      const ResolvedMesh& mesh) const
+    bool Shader::Bind(IStateAPI& state, const glm::mat4& mvp, const Material& material, const ResolvedMesh& mesh) const
     {
         if (!mesh.Geometry)
             return false;

@@ -7,8 +7,8 @@
 // the mesh's input layout (cached per vertex stage), the vertex constants (colour scalar,
 // texture matrix, model-view-projection matrix) and, for the pixel stage, the alpha-test
 // reference and the base texture with its sampler. Main thread only.
-#include "Graphics/InputLayoutCache.h"
 #include "Graphics/IStateAPI.h"
+#include "Graphics/InputLayoutCache.h"
 #include "Graphics/UnknownPtr.h"
 
 #include <glm/mat4x4.hpp>

@@ -40,8 +40,8 @@ namespace Graphics
         void CheckSlot(std::int32_t slot, std::int32_t limit, const char* operation)
         {
             if (slot >= limit)
-                throw std::out_of_range(std::string("StateManager::") + operation + "(): slot " +
-                                        std::to_string(slot) + " out of range");
+                throw std::out_of_range(std::string("StateManager::") + operation + "(): slot " + std::to_string(slot) +
+                                        " out of range");
         }
 
         bool SameViewport(glm::vec2 a, glm::vec2 b) { return a.x == b.x && a.y == b.y; }
@@ -360,10 +360,9 @@ namespace Graphics
                 if (!dynamic)
                 {
                     const D3D11_BOX box{0, 0, 0, level.Resolution.x, level.Resolution.y, level.Resolution.z};
-                    m_Context->UpdateSubresource(
-                        texture.Get(), subresource, &box, level.Data,
-                        UINT(std::min<std::uint64_t>(level.RowPitch, 0xFFFFFFFFu)),
-                        UINT(std::min<std::uint64_t>(level.ImageSize, 0xFFFFFFFFu)));
+                    m_Context->UpdateSubresource(texture.Get(), subresource, &box, level.Data,
+                                                 UINT(std::min<std::uint64_t>(level.RowPitch, 0xFFFFFFFFu)),
+                                                 UINT(std::min<std::uint64_t>(level.ImageSize, 0xFFFFFFFFu)));
                     continue;
                 }
                 D3D11_MAPPED_SUBRESOURCE mapped{};

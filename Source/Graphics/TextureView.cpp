@@ -47,8 +47,5 @@ namespace Graphics
         ++s_Frame;
     }
 
-    void ClearTextureViews()
-    {
-        s_Views.clear();
-    }
+    void ClearTextureViews() { s_Views.clear(); }
 } // namespace Graphics
