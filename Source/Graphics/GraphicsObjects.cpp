@@ -10,7 +10,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/Renderer.h"
 #include "Graphics/ShaderLibrary.h"
 #include "Graphics/TextureManager.h"
-#include "Graphics/TextureView.h"
 
 namespace Graphics
 {
@@ -45,7 +44,6 @@ namespace Graphics
             GetRenderTargetManager().ShutdownAll();
         DestroyRenderTargetManager();
         DestroyShaderLibrary();
-        ClearTextureViews();
         if (HasTextureManager())
             GetTextureManager().ShutdownAll();
         DestroyTextureManager();

@@ -405,6 +405,6 @@ namespace Graphics
     {
         const auto data = std::static_pointer_cast<TextureData>(texture.GetSnapshot().Data);
         if (data)
-            GetStateManager().GenerateMips(GetTextureView(*data));
+            GetStateManager().GenerateMips(data->GetShaderResourceView());
     }
 } // namespace Graphics

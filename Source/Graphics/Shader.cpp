@@ -7,7 +7,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/Material.h"
 #include "Graphics/OptimizedMesh.h"
 #include "Graphics/TextureManager.h"
-#include "Graphics/TextureView.h"
+#include "Graphics/TextureData.h"
 #include "Platform/D3D11/EmbeddedShader.h"
 
 #include <glm/gtc/type_ptr.hpp>
@@ -164,7 +164,7 @@ namespace Graphics
         UnknownPtr<ID3D11ShaderResourceView> view;
         if (texture)
             if (const auto data = std::static_pointer_cast<TextureData>(texture->GetSnapshot().Data))
-                view = GetTextureView(*data);
+                view = data->GetShaderResourceView();
         state.SetTexture(ShaderStageType::Pixel, k_BaseTextureSlot, view);
         state.SetSampler(ShaderStageType::Pixel, k_BaseSamplerSlot, material.GetBaseSampler());
         return true;
