@@ -8,17 +8,17 @@ namespace Graphics
 {
     struct FrameStats
     {
-        std::uint32_t IndexedDrawCalls = 0;
-        std::uint32_t NonIndexedDrawCalls = 0;
-        std::uint32_t PointDraws = 0;
-        std::uint32_t LineDraws = 0;
-        std::uint32_t LineStripDraws = 0;
-        std::uint32_t TriangleDraws = 0;
-        std::uint32_t PrimitivesDrawn = 0;
-        std::uint32_t VerticesSubmitted = 0;  // vertices of non-indexed draws, indices of indexed ones
-        std::uint32_t StreamedDraws = 0;      // through the streaming buffers
-        std::uint32_t OptimizedMeshDraws = 0; // from an optimized mesh's own buffers
-        std::uint32_t StateChangesRequested = 0;
-        std::uint32_t StateChanges = 0;
+        std::uint32_t m_IndexedDrawCalls = 0;
+        std::uint32_t m_DrawCalls = 0; // non-indexed
+        std::uint32_t m_PointDraws = 0;
+        std::uint32_t m_LineDraws = 0;
+        std::uint32_t m_LineStripDraws = 0;
+        std::uint32_t m_TriangleDraws = 0;
+        std::uint32_t m_Primitives = 0;
+        std::uint32_t m_VerticesOrIndices = 0; // vertices of non-indexed draws, indices of indexed ones
+        std::uint32_t m_StreamedDraws = 0;     // through the streaming buffers
+        std::uint32_t m_StaticDraws = 0;       // from an optimized mesh's own buffers
+        std::uint32_t m_StateChangesRequested = 0;
+        std::uint32_t m_StateChanges = 0;
     };
 } // namespace Graphics

@@ -95,21 +95,21 @@ namespace Graphics
         const bool indexed = builder->IsIndexed();
         const std::uint32_t n =
             indexed ? static_cast<std::uint32_t>(builder->GetIndices().size()) : builder->GetVertexCount();
-        m_Stats.VerticesSubmitted += n;
+        m_Stats.m_VerticesOrIndices += n;
         const PrimitiveType type = builder->GetPrimitiveType();
         switch (type)
         {
         case PrimitiveType::Points:
-            m_Stats.PrimitivesDrawn += n;
+            m_Stats.m_Primitives += n;
             break;
         case PrimitiveType::Lines:
-            m_Stats.PrimitivesDrawn += n / 2;
+            m_Stats.m_Primitives += n / 2;
             break;
         case PrimitiveType::LineStrip:
-            m_Stats.PrimitivesDrawn += n - 1;
+            m_Stats.m_Primitives += n - 1;
             break;
         case PrimitiveType::Triangles:
-            m_Stats.PrimitivesDrawn += n / 3;
+            m_Stats.m_Primitives += n / 3;
             break;
         default:
             return false;
@@ -118,16 +118,16 @@ namespace Graphics
         switch (type)
         {
         case PrimitiveType::Points:
-            ++m_Stats.PointDraws;
+            ++m_Stats.m_PointDraws;
             break;
         case PrimitiveType::Lines:
-            ++m_Stats.LineDraws;
+            ++m_Stats.m_LineDraws;
             break;
         case PrimitiveType::LineStrip:
-            ++m_Stats.LineStripDraws;
+            ++m_Stats.m_LineStripDraws;
             break;
         case PrimitiveType::Triangles:
-            ++m_Stats.TriangleDraws;
+            ++m_Stats.m_TriangleDraws;
             break;
         }
 
@@ -135,7 +135,7 @@ namespace Graphics
         {
             state.SetVertexBuffer(optimized->m_VertexBuffer, builder->GetVertexStride(), 0);
             state.SetIndexBuffer(optimized->m_IndexBuffer, IndexFormat::Index32, 0);
-            ++m_Stats.OptimizedMeshDraws;
+            ++m_Stats.m_StaticDraws;
         }
         else
         {
@@ -156,19 +156,19 @@ namespace Graphics
                     return false;
                 state.SetIndexBuffer(m_IndexBuffer, IndexFormat::Index32, 0);
             }
-            ++m_Stats.StreamedDraws;
+            ++m_Stats.m_StreamedDraws;
         }
 
         state.CommitBlendState();
         if (indexed)
         {
             m_Context->DrawIndexed(n, 0, 0);
-            ++m_Stats.IndexedDrawCalls;
+            ++m_Stats.m_IndexedDrawCalls;
         }
         else
         {
             m_Context->Draw(n, 0);
-            ++m_Stats.NonIndexedDrawCalls;
+            ++m_Stats.m_DrawCalls;
         }
         return true;
     }

@@ -91,25 +91,25 @@ namespace Graphics
 
     void StateManager::SetBlendMode(BlendMode mode, std::uint8_t renderTarget)
     {
-        ++Stats().StateChangesRequested;
+        ++Stats().m_StateChangesRequested;
         if (renderTarget >= MaxRenderTargets)
             throw std::out_of_range("StateManager::SetBlendMode(): render target index out of range");
         if (m_Bound.Blend[renderTarget] == std::uint8_t(mode))
             return;
         m_Bound.Blend[renderTarget] = std::uint8_t(mode);
         m_Bound.BlendDirty = true;
-        ++Stats().StateChanges;
+        ++Stats().m_StateChanges;
     }
 
     void StateManager::SetDepthStencilState(const DepthStencilDesc& desc)
     {
-        ++Stats().StateChangesRequested;
+        ++Stats().m_StateChangesRequested;
         if (m_Bound.DepthStencil && *m_Bound.DepthStencil == desc)
             return;
         const auto state = m_Caches.FindOrCreateDepthStencilState(desc);
         m_Context->OMSetDepthStencilState(state.Get(), desc.StencilRef);
         m_Bound.DepthStencil = desc;
-        ++Stats().StateChanges;
+        ++Stats().m_StateChanges;
     }
 
     DepthStencilDesc StateManager::GetDepthStencilState() const
@@ -119,20 +119,20 @@ namespace Graphics
 
     void StateManager::SetRasterizerState(const RasterizerDesc& desc)
     {
-        ++Stats().StateChangesRequested;
+        ++Stats().m_StateChangesRequested;
         if (m_Bound.Rasterizer && *m_Bound.Rasterizer == desc)
             return;
         const auto state = m_Caches.FindOrCreateRasterizerState(desc);
         m_Context->RSSetState(state.Get());
         m_Bound.Rasterizer = desc;
-        ++Stats().StateChanges;
+        ++Stats().m_StateChanges;
     }
 
     RasterizerDesc StateManager::GetRasterizerState() const { return m_Bound.Rasterizer.value_or(RasterizerDesc{}); }
 
     void StateManager::SetPrimitiveTopology(PrimitiveType topology)
     {
-        ++Stats().StateChangesRequested;
+        ++Stats().m_StateChangesRequested;
         const auto code = std::uint8_t(topology);
         if (code > 3 || m_Bound.Topology == code)
             return;
@@ -141,16 +141,16 @@ namespace Graphics
             D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST};
         m_Context->IASetPrimitiveTopology(topologies[code]);
         m_Bound.Topology = code;
-        ++Stats().StateChanges;
+        ++Stats().m_StateChanges;
     }
 
     void StateManager::SetConstantBufferData(ShaderStageType stage, std::int32_t slot, const void* bytes,
                                              std::uint32_t count)
     {
-        ++Stats().StateChangesRequested;
+        ++Stats().m_StateChangesRequested;
         if (slot < 0)
             return;
-        ++Stats().StateChanges;
+        ++Stats().m_StateChanges;
         StageState& bound = Stage(stage, "SetConstantBufferData");
         CheckSlot(slot, ConstantBufferSlots, "SetConstantBufferData");
         const auto buffer = m_Caches.FindOrCreateConstantBuffer(stage, slot, count);
@@ -186,7 +186,7 @@ namespace Graphics
     {
         if (slot < 0)
             return false;
-        ++Stats().StateChangesRequested;
+        ++Stats().m_StateChangesRequested;
         StageState& bound = Stage(stage, "SetTexture");
         CheckSlot(slot, TextureSlots, "SetTexture");
         UnknownPtr<ID3D11ShaderResourceView>& held = bound.Textures[std::size_t(slot)];
@@ -216,7 +216,7 @@ namespace Graphics
             log << std::endl;
         }
         held = view;
-        ++Stats().StateChanges;
+        ++Stats().m_StateChanges;
         return true;
     }
 
@@ -224,7 +224,7 @@ namespace Graphics
     {
         if (slot < 0)
             return;
-        ++Stats().StateChangesRequested;
+        ++Stats().m_StateChangesRequested;
         StageState& bound = Stage(stage, "SetSampler");
         CheckSlot(slot, SamplerSlots, "SetSampler");
         std::optional<SamplerDesc>& held = bound.Samplers[std::size_t(slot)];
@@ -245,12 +245,12 @@ namespace Graphics
             break;
         }
         held = desc;
-        ++Stats().StateChanges;
+        ++Stats().m_StateChanges;
     }
 
     void StateManager::SetShader(ShaderStageType stage, const UnknownPtr<ID3D11DeviceChild>& shader)
     {
-        ++Stats().StateChangesRequested;
+        ++Stats().m_StateChangesRequested;
         StageState& bound = Stage(stage, "SetShader");
         if (bound.Shader == shader)
             return;
@@ -267,17 +267,17 @@ namespace Graphics
             break;
         }
         bound.Shader = shader;
-        ++Stats().StateChanges;
+        ++Stats().m_StateChanges;
     }
 
     void StateManager::SetInputLayout(const UnknownPtr<ID3D11InputLayout>& layout)
     {
-        ++Stats().StateChangesRequested;
+        ++Stats().m_StateChangesRequested;
         if (m_Bound.InputLayout == layout)
             return;
         m_Context->IASetInputLayout(layout.Get());
         m_Bound.InputLayout = layout;
-        ++Stats().StateChanges;
+        ++Stats().m_StateChanges;
     }
 
     UnknownPtr<ID3D11InputLayout> StateManager::GetInputLayout() const { return m_Bound.InputLayout; }
@@ -285,7 +285,7 @@ namespace Graphics
     void StateManager::SetVertexBuffer(const UnknownPtr<ID3D11Buffer>& buffer, std::uint32_t stride,
                                        std::uint32_t offset)
     {
-        ++Stats().StateChangesRequested;
+        ++Stats().m_StateChangesRequested;
         if (m_Bound.VertexBuffer == buffer &&
             (!buffer || (m_Bound.VertexStride == stride && m_Bound.VertexOffset == offset)))
             return;
@@ -294,7 +294,7 @@ namespace Graphics
         m_Bound.VertexBuffer = buffer;
         m_Bound.VertexStride = stride;
         m_Bound.VertexOffset = offset;
-        ++Stats().StateChanges;
+        ++Stats().m_StateChanges;
     }
 
     bool StateManager::UpdateBufferData(UnknownPtr<ID3D11Buffer>& buffer, const void* bytes, std::uint64_t count)
@@ -392,7 +392,7 @@ namespace Graphics
 
     void StateManager::SetIndexBuffer(const UnknownPtr<ID3D11Buffer>& buffer, IndexFormat format, std::uint32_t offset)
     {
-        ++Stats().StateChangesRequested;
+        ++Stats().m_StateChangesRequested;
         const auto code = std::uint8_t(format);
         if (code > 1)
             return;
@@ -403,7 +403,7 @@ namespace Graphics
         m_Bound.IndexBuffer = buffer;
         m_Bound.IndexFormat = code;
         m_Bound.IndexOffset = offset;
-        ++Stats().StateChanges;
+        ++Stats().m_StateChanges;
     }
 
     UnknownPtr<ID3D11RenderTargetView> StateManager::GetRenderTargets(UnknownPtr<ID3D11DepthStencilView>* depth)
@@ -420,7 +420,7 @@ namespace Graphics
                                         const UnknownPtr<ID3D11RenderTargetView>* end,
                                         const UnknownPtr<ID3D11DepthStencilView>& depth)
     {
-        ++Stats().StateChangesRequested;
+        ++Stats().m_StateChangesRequested;
         std::size_t count = std::size_t(end - first);
         if (count > MaxRenderTargets)
         {
@@ -455,7 +455,7 @@ namespace Graphics
         }
         m_Context->OMSetRenderTargets(UINT(count), views, depth.Get());
         m_Bound.DepthStencilView = depth;
-        ++Stats().StateChanges;
+        ++Stats().m_StateChanges;
     }
 
     void StateManager::ClearDepthStencil(const UnknownPtr<ID3D11DepthStencilView>& view, const float* depth,
@@ -482,7 +482,7 @@ namespace Graphics
 
     void StateManager::SetViewport(glm::vec2 first, glm::vec2 second, float minDepth, float maxDepth)
     {
-        ++Stats().StateChangesRequested;
+        ++Stats().m_StateChangesRequested;
         if (SameViewport(m_Bound.ViewportFirst, first) && SameViewport(m_Bound.ViewportSecond, second) &&
             m_Bound.ViewportMinDepth == minDepth && m_Bound.ViewportMaxDepth == maxDepth)
             return;
@@ -492,7 +492,7 @@ namespace Graphics
         m_Bound.ViewportSecond = second;
         m_Bound.ViewportMinDepth = minDepth;
         m_Bound.ViewportMaxDepth = maxDepth;
-        ++Stats().StateChanges;
+        ++Stats().m_StateChanges;
     }
 
     void StateManager::CommitBlendState()

@@ -31,7 +31,7 @@ namespace
         // Requests and changes counted since the last call.
         std::pair<std::uint32_t, std::uint32_t> Counts()
         {
-            const std::pair counts{m_Stats.StateChangesRequested, m_Stats.StateChanges};
+            const std::pair counts{m_Stats.m_StateChangesRequested, m_Stats.m_StateChanges};
             m_Stats = {};
             return counts;
         }
