@@ -5,6 +5,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Graphics/D3DEnumText.h"
 #include "Graphics/GraphicsObjects.h"
+#include "Graphics/TextureCreation.h"
 #include "Graphics/Window.h"
 #include "Utility/CommandLine.h"
 #include "Utility/Log.h"
@@ -245,6 +246,8 @@ namespace Graphics
             Utility::LogError() << "Failed to disable DXGI handling of Alt+Enter" << std::endl;
 
         InitInfoQueue();
+        // Texture loads on the loading threads create through their own reference.
+        SetTextureDevice(s_Device);
     }
 
     void InitInfoQueue()
@@ -353,6 +356,7 @@ namespace Graphics
 
     void ReleaseDeviceObjects()
     {
+        SetTextureDevice(nullptr);
         s_SwapChain.Reset();
         s_Context.Reset();
         s_InfoQueue.Reset();

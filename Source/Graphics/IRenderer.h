@@ -85,6 +85,7 @@ namespace Graphics
 
     // The renderer; std::bad_optional_access while there is none.
     IRenderer& GetRenderer();
+    bool HasRenderer();
 
     // Closes the innermost GPU event when the scope ends.
     class GPUEventScope

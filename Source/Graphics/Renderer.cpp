@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Graphics/Renderer.h"
 
+#include "Graphics/D3DEnumText.h"
 #include "Graphics/GraphicsDevice.h"
 #include "Graphics/IStateAPI.h"
 #include "Graphics/ImageFormatInfo.h"

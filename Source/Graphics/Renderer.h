@@ -125,5 +125,4 @@ namespace Graphics
     // and its destruction (nothing when there is none).
     Renderer& CreateRenderer(Window& window);
     void DestroyRenderer();
-    bool HasRenderer();
 } // namespace Graphics

@@ -142,7 +142,7 @@ namespace Graphics
             if (!EnsureStreamingBuffer(m_VertexBuffer, D3D11_BIND_VERTEX_BUFFER,
                                        "DX VBO: Renderer Streaming Vertex Buffer", s_VertexBufferReported))
                 return false;
-            const std::span<const std::byte> vertices = builder->GetVertexData();
+            const auto vertices = builder->GetVertexData();
             if (!state.UpdateBufferData(m_VertexBuffer, vertices.data(), vertices.size()))
                 return false;
             state.SetVertexBuffer(m_VertexBuffer, builder->GetVertexStride(), 0);

@@ -6,8 +6,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/GraphicsDevice.h"
 #include "Graphics/Material.h"
 #include "Graphics/OptimizedMesh.h"
-#include "Graphics/TextureManager.h"
 #include "Graphics/TextureData.h"
+#include "Graphics/TextureManager.h"
 #include "Platform/D3D11/EmbeddedShader.h"
 
 #include <glm/gtc/type_ptr.hpp>
