@@ -12,6 +12,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/GraphicsDevice.h"
 #include "Graphics/GraphicsObjects.h"
 #include "Graphics/IRenderer.h"
+#include "Graphics/RenderTarget.h"
+#include "Graphics/TextureManager.h"
 #include "Graphics/Window.h"
 #include "Utility/CmdString.h"
 #include "Utility/CommandLine.h"
@@ -241,8 +243,9 @@ namespace Engine
         for (std::size_t i = 0; i < systems.size(); ++i)
             systems[i]->Init();
 
-        // 6. Wait for the queued loads of the render-target manager, then of the texture manager
-        //    (BaseResourceManager::WaitForAllLoads).
+        // 6. Wait for the queued loads of the render-target manager, then of the texture manager.
+        Graphics::GetRenderTargetManager().WaitForAllLoads();
+        Graphics::GetTextureManager().WaitForAllLoads();
         // 7. The first level: Serialization::LoadLevel(GetFirstLevelPath() as a wide path), full
         //    level switch, loading screen allowed.
 

@@ -24,8 +24,8 @@ struct VSOutput
 VSOutput main(VSInput input)
 {
     VSOutput o;
-    o.TexCoord = float3(mul(float3(input.TexCoord, 1.0), m_TextureMatrix).xy, 0.0);
+    o.TexCoord = float3(mul(m_TextureMatrix, float3(input.TexCoord, 1.0)).xy, 0.0);
     o.Color = input.Color * m_ColorScalar;
-    o.Position = mul(float4(input.Position, 1.0), m_MVPMatrix);
+    o.Position = mul(m_MVPMatrix, float4(input.Position, 1.0));
     return o;
 }
