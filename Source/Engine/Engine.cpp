@@ -9,6 +9,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/ISystem.h"
+#include "Graphics/BaseResourceManager.h"
 #include "Graphics/GraphicsDevice.h"
 #include "Graphics/GraphicsObjects.h"
 #include "Graphics/IRenderer.h"
@@ -178,6 +179,13 @@ namespace Engine
                 BroadcastEvent(Events::DebugDraw);
         }
 
+        // With resource_wait_for_load set, a frame with resource loads still pending runs no pause
+        // handling and no logic, so objects never act on half-loaded resources.
+        bool WaitingForResourceLoads()
+        {
+            return resource_wait_for_load.GetInt() != 0 && Graphics::BaseResourceManager::GetLoadingCount() > 0;
+        }
+
         // Every component still in a pool after the store was cleared, once, by type name.
         void ReportLeakedComponents()
         {
@@ -300,17 +308,19 @@ namespace Engine
         // 15.
         BroadcastEvent(Events::ReserveCapacity);
 
-        // 16. Resource wait: resource_wait_for_load set and a resource load pending (the resource
-        //    managers' GetLoadingCount): continue at step 21.
-        // 17. Pause input: when pausable, Esc or controller 0's or 1's Menu button pressed this
-        //    frame: SetPaused(!IsPaused()).
-        // 18. Pause menu: when pausable and the window lacks input focus, set the paused flag.
-        //    Paused without an object named "Pause_PauseMenu": Engine::UI::OpenPause; otherwise,
-        //    when IsPaused() is false: Engine::UI::ClosePause.
-        // 19. Focus sleep: without input focus, sleep engine_no_focus_sleep milliseconds.
+        // 16. Resource wait: with resource_wait_for_load set and a load pending, continue at step 21.
+        if (!WaitingForResourceLoads())
+        {
+            // 17. Pause input: when pausable, Esc or controller 0's or 1's Menu button pressed this
+            //    frame: SetPaused(!IsPaused()).
+            // 18. Pause menu: when pausable and the window lacks input focus, set the paused flag.
+            //    Paused without an object named "Pause_PauseMenu": Engine::UI::OpenPause; otherwise,
+            //    when IsPaused() is false: Engine::UI::ClosePause.
+            // 19. Focus sleep: without input focus, sleep engine_no_focus_sleep milliseconds.
 
-        // 20. Logic.
-        RunLogicEvents(seconds);
+            // 20. Logic.
+            RunLogicEvents(seconds);
+        }
 
         // 21. Collision pass (skipped with "-editor" while not playing): Engine::UpdateCollisions().
 
@@ -330,7 +340,9 @@ namespace Engine
         // 27.
         BroadcastEvent(Events::EndFrame);
 
-        // 28. BaseResourceManager::ExpireUnusedResources() of every manager, in list order.
+        // 28. The expiry sweep of every resource manager, in list order.
+        for (Graphics::BaseResourceManager* manager : Graphics::BaseResourceManager::GetManagers())
+            manager->ExpireUnusedResources();
 
         // 29.
         ++FrameCount;

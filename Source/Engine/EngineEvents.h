@@ -3,24 +3,42 @@
 // comparison against these constants is a pointer comparison.
 #include "Utility/PooledString.h"
 
+#include <vector>
+
+// Every engine event: its constant's name and its text. The list below is the one place that
+// names them; All() is built from it.
+#define ENGINE_EVENTS(X)                                                                                               \
+    X(PreLogicUpdate, "PreLogicUpdate")                                                                                \
+    X(LogicUpdate, "LogicUpdate")                                                                                      \
+    X(LoadingScreenUpdate, "LoadingScreenUpdate")                                                                      \
+    X(PlatformMoved, "PlatformMoved")                                                                                  \
+    X(LoadingScreenDraw, "LoadingScreenDraw")                                                                          \
+    X(PostLogicUpdate, "PostLogicUpdate")                                                                              \
+    X(CheckDestroy, "CheckDestroy")                                                                                    \
+    X(Init, "Init")                                                                                                    \
+    X(DebugDraw, "DebugDraw")                                                                                          \
+    X(Draw, "Draw")                                                                                                    \
+    X(UIDraw, "UIDraw")                                                                                                \
+    X(LightShadowsDraw, "Light/ShadowsDraw")                                                                           \
+    X(BloomDraw, "BloomDraw")                                                                                          \
+    X(RevalidateParents, "RevalidateParents")                                                                          \
+    X(ReserveCapacity, "ReserveCapacity")                                                                              \
+    X(EndFrame, "EndFrame")                                                                                            \
+    X(BusVolumeChanged, "BusVolumeChanged")                                                                            \
+    X(ConsoleCommand, "ConsoleCommand")
+
 namespace Engine::Events
 {
-    inline const Utility::PooledString PreLogicUpdate{"PreLogicUpdate"};
-    inline const Utility::PooledString LogicUpdate{"LogicUpdate"};
-    inline const Utility::PooledString LoadingScreenUpdate{"LoadingScreenUpdate"};
-    inline const Utility::PooledString PlatformMoved{"PlatformMoved"};
-    inline const Utility::PooledString LoadingScreenDraw{"LoadingScreenDraw"};
-    inline const Utility::PooledString PostLogicUpdate{"PostLogicUpdate"};
-    inline const Utility::PooledString CheckDestroy{"CheckDestroy"};
-    inline const Utility::PooledString Init{"Init"};
-    inline const Utility::PooledString DebugDraw{"DebugDraw"};
-    inline const Utility::PooledString Draw{"Draw"};
-    inline const Utility::PooledString UIDraw{"UIDraw"};
-    inline const Utility::PooledString LightShadowsDraw{"Light/ShadowsDraw"};
-    inline const Utility::PooledString BloomDraw{"BloomDraw"};
-    inline const Utility::PooledString RevalidateParents{"RevalidateParents"};
-    inline const Utility::PooledString ReserveCapacity{"ReserveCapacity"};
-    inline const Utility::PooledString EndFrame{"EndFrame"};
-    inline const Utility::PooledString BusVolumeChanged{"BusVolumeChanged"};
-    inline const Utility::PooledString ConsoleCommand{"ConsoleCommand"};
+#define ENGINE_EVENT_CONSTANT(name, text) inline const Utility::PooledString name{text};
+    ENGINE_EVENTS(ENGINE_EVENT_CONSTANT)
+#undef ENGINE_EVENT_CONSTANT
+
+    // Every engine event name, in the order above.
+    inline const std::vector<Utility::PooledString>& All()
+    {
+#define ENGINE_EVENT_ENTRY(name, text) name,
+        static const std::vector<Utility::PooledString> all{ENGINE_EVENTS(ENGINE_EVENT_ENTRY)};
+#undef ENGINE_EVENT_ENTRY
+        return all;
+    }
 } // namespace Engine::Events

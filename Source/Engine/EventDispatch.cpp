@@ -8,6 +8,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Event.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/ISystem.h"
+#include "Utility/Assert.h"
 #include "Utility/Console.h"
 #include "Utility/Log.h"
 
@@ -26,6 +27,7 @@ namespace Engine
 
     void DispatchEvent(const Event& event)
     {
+        RC_ASSERT_MAIN_THREAD("Engine::DispatchEvent");
         // Indexed walks: a system may join or leave the list while it handles an event.
         auto& systems = GetSystems();
         for (std::size_t i = 0; i < systems.size(); ++i)
@@ -54,12 +56,17 @@ namespace Engine
 
     void BroadcastEventWithValue(Utility::PooledString name, float value) { DispatchEvent(ValueEvent(name, value)); }
 
-    void QueueEvent(const Event& event) { DeferredQueue().emplace_back(event.Name, event.Text); }
+    void QueueEvent(const Event& event)
+    {
+        RC_ASSERT_MAIN_THREAD("Engine::QueueEvent");
+        DeferredQueue().emplace_back(event.Name, event.Text);
+    }
 
     std::size_t GetDeferredEventCount() { return DeferredQueue().size(); }
 
     void ProcessDeferredEvents()
     {
+        RC_ASSERT_MAIN_THREAD("Engine::ProcessDeferredEvents");
         auto& queue = DeferredQueue();
         std::size_t handled = 0;
         while (!queue.empty())

@@ -4,6 +4,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/GameObjectStore.h"
 
 #include "Engine/Transform.h"
+#include "Utility/Assert.h"
 #include "Utility/Log.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@ namespace Engine
 
     GameObjectStore& GetGameObjectStore()
     {
+        RC_ASSERT_MAIN_THREAD("Engine::GetGameObjectStore");
         // Created on first use, after the component pools it destroys components in, so it is
         // destroyed before them at process exit.
         static GameObjectStore store = []

@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Graphics/BaseResourceManager.h"
 
+#include "Utility/Assert.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
 
@@ -56,6 +57,7 @@ namespace Graphics
 
     BaseResourceManager::BaseResourceManager()
     {
+        RC_ASSERT_MAIN_THREAD("Graphics::BaseResourceManager::BaseResourceManager");
         s_Managers.push_back(this);
         if (!s_LoadingPool)
             s_LoadingPool.emplace("BaseResourceManager", true, 0);
@@ -63,11 +65,12 @@ namespace Graphics
 
     BaseResourceManager::~BaseResourceManager()
     {
+        RC_ASSERT_MAIN_THREAD("Graphics::BaseResourceManager::~BaseResourceManager");
         std::erase(s_Managers, this);
         Lock pending(m_PendingLock);
-        if (!m_Pending.empty() && s_LoadingPool)
-            Utility::LogError() << "Graphics::BaseResourceManager::~BaseResourceManager(): " << m_Pending.size()
-                                << " loads still scheduled; call ShutdownAll or WaitForAllLoads first" << std::endl;
+        // A scheduled load would call into this manager after it is gone.
+        RC_ASSERT(m_Pending.empty() || !s_LoadingPool,
+                  "a resource manager was destroyed with loads scheduled: call ShutdownAll or WaitForAllLoads first");
         Lock completed(m_CompletedLock);
         for (const auto& [name, group] : m_Pending)
         {
@@ -113,8 +116,12 @@ namespace Graphics
     void BaseResourceManager::ScheduleLoad(const std::shared_ptr<LoadingGroup>& group)
     {
         if (!s_LoadingPool)
-            throw std::logic_error("Graphics::BaseResourceManager::ScheduleLoad(): cannot load " +
-                                   group->Config->Name.Str() + " after the loading pool has been shut down");
+        {
+            Utility::LogError() << "Graphics::BaseResourceManager::ScheduleLoad(): cannot load "
+                                << group->Config->Name.Str() << " after the loading pool has been shut down"
+                                << std::endl;
+            RC_ASSERT(s_LoadingPool, "resources load only until the first ShutdownAll: create lazily or earlier");
+        }
         // The task gets the configuration now: the group's fields are only read under the locks.
         // Both are moved into the task's call, so they are released when the load returns rather
         // than when the pool gets round to destroying the callable.
@@ -375,6 +382,7 @@ namespace Graphics
 
     void BaseResourceManager::ExpireUnusedResources()
     {
+        RC_ASSERT_MAIN_THREAD("Graphics::BaseResourceManager::ExpireUnusedResources");
         Lock pending(m_PendingLock);
         Lock completed(m_CompletedLock);
         const auto expiry = std::int64_t(resource_expiration_time.GetFloat() * 1'000'000'000.0f);
@@ -462,6 +470,7 @@ namespace Graphics
 
     void BaseResourceManager::ReloadAll()
     {
+        RC_ASSERT_MAIN_THREAD("Graphics::BaseResourceManager::ReloadAll");
         Lock pending(m_PendingLock);
         Lock completed(m_CompletedLock);
         const auto resources = std::move(m_Completed);
@@ -472,6 +481,7 @@ namespace Graphics
 
     void BaseResourceManager::UnloadResource(Utility::PooledString name, bool forget)
     {
+        RC_ASSERT_MAIN_THREAD("Graphics::BaseResourceManager::UnloadResource");
         Lock pending(m_PendingLock);
         Lock completed(m_CompletedLock);
         if (auto it = m_Completed.find(name); it != m_Completed.end())
@@ -500,6 +510,7 @@ namespace Graphics
 
     void BaseResourceManager::ShutdownAll()
     {
+        RC_ASSERT_MAIN_THREAD("Graphics::BaseResourceManager::ShutdownAll");
         // Before any lock: a load still running can finish and publish first. Queued loads are dropped.
         s_LoadingPool.reset();
 

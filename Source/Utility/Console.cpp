@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Utility/Console.h"
 
+#include "Utility/Assert.h"
 #include "Utility/ConVar.h"
 #include "Utility/DataPath.h"
 #include "Utility/Log.h"
@@ -205,6 +206,7 @@ namespace Console
 
     void ExecuteCommand(const Utility::CmdString& line)
     {
+        RC_ASSERT_MAIN_THREAD("Console::ExecuteCommand");
         std::deque<std::string>& history = TheHistory();
         history.push_back(line.Text());
         while (history.size() > MaxHistory)
@@ -279,7 +281,11 @@ namespace Console
         output.lines.clear();
     }
 
-    const std::deque<std::string>& History() { return TheHistory(); }
+    const std::deque<std::string>& History()
+    {
+        RC_ASSERT_MAIN_THREAD("Console::History");
+        return TheHistory();
+    }
 
     int TakeScrollRequest() { return s_ScrollRequest.exchange(0, std::memory_order_relaxed); }
 

@@ -9,10 +9,12 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Utility/ReflectTypeInfo.h"
 
 #include "Serialization/Value.h"
+#include "Utility/Assert.h"
 #include "Utility/Log.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdlib>
 #include <limits>
 #include <sstream>
 
@@ -38,15 +40,18 @@ namespace Utility
     {
         if (auto* custom = std::get_if<CustomType*>(&Data))
             return **custom;
-        if (std::holds_alternative<UnusedType>(Data))
-            throw std::logic_error("Utility::ReflectTypeInfo::GetTypeData(): Record was never filled");
+        RC_ASSERT(!std::holds_alternative<UnusedType>(Data),
+                  "a reflection record was used before it was filled: declare the type with a UTILITY_REFLECT_ macro");
         return std::visit(
             [](auto& kind) -> ITypeData&
             {
                 if constexpr (std::is_base_of_v<ITypeData, std::decay_t<decltype(kind)>>)
                     return kind;
                 else
-                    throw std::logic_error("unreachable");
+                {
+                    RC_ASSERT(false, "every kind of record but the unused one has type data");
+                    std::abort();
+                }
             },
             Data);
     }

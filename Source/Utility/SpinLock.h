@@ -5,6 +5,11 @@
 //   SpinFlag + SpinLockGuard: a plain 32-bit flag (bit 0 while held) around the pooled-string
 //                      table, the console's line ring and the deferred release lists.
 //   SemaphoreHandle:   sole owner of a semaphore handle of the Win32 layer (the thread pool's).
+//
+// A waiter backs off (SpinBackoff): the CPU's pause instruction first, then yielding its time
+// slice, then short sleeps. Loader threads run at idle priority and take the same locks as the
+// main thread; a preempted holder of idle priority only runs again once the waiter gives up the
+// processor, so a waiter that never slept could spin its whole time slice away, every slice.
 #include <atomic>
 #include <cstdint>
 
@@ -12,6 +17,17 @@ namespace Utility
 {
     // A small process-unique id for the calling thread; never 0.
     std::uint32_t CurrentThreadId();
+
+    // The waiting side of a spin loop: call Wait() after every failed attempt.
+    class SpinBackoff
+    {
+    public:
+        void Wait();
+        std::uint32_t Rounds() const { return m_Rounds; }
+
+    private:
+        std::uint32_t m_Rounds = 0;
+    };
 
     class RecursiveSpinLock
     {
@@ -50,11 +66,12 @@ namespace Utility
 
     using SpinFlag = std::atomic<std::uint32_t>;
 
+    void AcquireSpinFlagContended(SpinFlag& flag);
+
     inline void AcquireSpinFlag(SpinFlag& flag)
     {
-        while (flag.fetch_or(1u, std::memory_order_acquire) & 1u)
-        {
-        }
+        if (flag.fetch_or(1u, std::memory_order_acquire) & 1u) [[unlikely]]
+            AcquireSpinFlagContended(flag);
     }
 
     inline void ReleaseSpinFlag(SpinFlag& flag) { flag.exchange(0u, std::memory_order_release); }

@@ -6,11 +6,18 @@
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
+#include "Graphics/ResourceManager.h"
+#include "Graphics/TextureConfigDataEmpty.h"
+#include "Graphics/TextureManager.h"
 #include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"
 #include "Utility/Console.h"
 
 #include <gmock/gmock.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 
 using namespace EngineTests;
 using ::testing::ElementsAre;
@@ -44,6 +51,69 @@ namespace
         Utility::ConVar& m_Var;
         std::string m_Old;
     };
+} // namespace
+
+namespace
+{
+    struct SpriteConfig : Graphics::BaseResourceConfig
+    {
+        std::shared_ptr<Graphics::BaseResourceConfig> CloneResourceConfig() const override
+        {
+            return std::make_shared<SpriteConfig>(*this);
+        }
+    };
+
+    struct SpriteData : Graphics::BaseResourceData
+    {
+    };
+
+    std::shared_ptr<const SpriteConfig> Sprite(std::string_view name)
+    {
+        auto config = std::make_shared<SpriteConfig>();
+        config->Name = Utility::PooledString(name);
+        config->AllowExpiration = true;
+        return config;
+    }
+
+    // A resource manager whose loads wait while its gate is closed.
+    class SpriteManager : public Graphics::ResourceManager<SpriteConfig, SpriteData>
+    {
+    public:
+        ~SpriteManager() override
+        {
+            Open();
+            WaitForAllLoads();
+        }
+        void Init() override {}
+        bool CreateResourceData(const SpriteConfig&, std::shared_ptr<SpriteData>& data) override
+        {
+            std::unique_lock lock(m_Mutex);
+            m_Changed.wait(lock, [this] { return m_Open; });
+            data = std::make_shared<SpriteData>();
+            return true;
+        }
+        void Close()
+        {
+            std::lock_guard lock(m_Mutex);
+            m_Open = false;
+        }
+        void Open()
+        {
+            std::lock_guard lock(m_Mutex);
+            m_Open = true;
+            m_Changed.notify_all();
+        }
+
+    private:
+        std::mutex m_Mutex;
+        std::condition_variable m_Changed;
+        bool m_Open = true;
+    };
+
+    Graphics::ResourceLoadState StateOf(const Graphics::BaseResourceManager::SharedResource& resource)
+    {
+        return resource->GetAtom(false)->State;
+    }
 } // namespace
 
 class EngineFrame : public EngineFixture
@@ -160,6 +230,71 @@ TEST_F(EngineFrame, ShutDownReportsComponentsStillAlive)
             line.level == Utility::LogLevelError && line.text.find("Leaked component of type ") != std::string::npos;
     EXPECT_EQ(leaks, 1u);
     EXPECT_TRUE(log.Contains(Utility::LogLevelError, "Leaked component of type struct EngineTests::LateProbe"));
+}
+
+TEST_F(EngineFrame, EveryFrameSweepsUnusedResourcesAfterEndFrame)
+{
+    ScopedConVar expireAtOnce("resource_expiration_time", "0");
+    SpriteManager sprites;
+    const auto sprite = sprites.GetOrCreate(Sprite("sprite"));
+    sprites.WaitForAllLoads();
+    ASSERT_EQ(StateOf(sprite), Graphics::ResourceLoadState::Loaded);
+
+    MakeObjectWith<LateProbe>("late");
+    std::optional<Graphics::ResourceLoadState> atEndFrame;
+    LateProbe::Hook = [&](LateProbe&, const Engine::Event& event)
+    {
+        if (event.Name == Events::EndFrame)
+            atEndFrame = StateOf(sprite);
+    };
+    Engine::Update(kStep);
+    EXPECT_EQ(atEndFrame, Graphics::ResourceLoadState::Loaded);
+    EXPECT_EQ(StateOf(sprite), Graphics::ResourceLoadState::Expired);
+}
+
+TEST_F(EngineFrame, ResourceWaitHoldsLogicButNotDrawingWhileLoadsArePending)
+{
+    MakeObjectWith<LateProbe>("late");
+    SpriteManager sprites;
+    sprites.Close();
+    const auto pending = sprites.GetOrCreate(Sprite("slow"));
+    const char* const probe = "struct EngineTests::LateProbe";
+
+    for (const char* wait : {"0", "1"})
+    {
+        SCOPED_TRACE(wait);
+        ScopedConVar waitForLoads("resource_wait_for_load", wait);
+        Records().clear();
+        Engine::Update(kStep);
+        EXPECT_EQ(CountOf(probe, "LogicUpdate"), wait[0] == '0' ? 1u : 0u);
+        EXPECT_EQ(CountOf(probe, "PreLogicUpdate"), wait[0] == '0' ? 1u : 0u);
+        EXPECT_EQ(CountOf(probe, "Draw"), 1u);
+        EXPECT_EQ(CountOf(probe, "EndFrame"), 1u);
+    }
+
+    ScopedConVar waitForLoads("resource_wait_for_load", "1");
+    sprites.Open();
+    sprites.WaitForAllLoads();
+    Records().clear();
+    Engine::Update(kStep);
+    EXPECT_EQ(CountOf(probe, "LogicUpdate"), 1u);
+}
+
+TEST_F(EngineFrame, ShutDownShutsTheTextureManagersResourcesDown)
+{
+    Graphics::TextureManager& textures = Graphics::CreateTextureManager();
+    auto config = std::make_shared<Graphics::TextureConfigDataEmpty>();
+    config->Name = Utility::PooledString("blank");
+    config->m_Format = Graphics::ImageFormat::RGBA_8u8u8u8u;
+    config->m_MipCount = 1;
+    config->m_Resolution = {1, 1, 1};
+    const auto blank = textures.GetOrCreate(config);
+
+    Engine::Shutdown();
+    EXPECT_EQ(StateOf(blank), Graphics::ResourceLoadState::Shutdown);
+    EXPECT_TRUE(textures.GetCompleted().empty());
+    EXPECT_FALSE(Graphics::BaseResourceManager::IsLoadingPoolRunning());
+    Graphics::DestroyTextureManager();
 }
 
 TEST_F(EngineFrame, PlusSwitchesRunAsTypedCommandsAtStartUp)

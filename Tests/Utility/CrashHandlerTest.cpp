@@ -3,6 +3,7 @@
 #include "Common/ChildProcess.h"
 #include "Common/FileText.h"
 #include "Common/TempFolder.h"
+#include "Utility/Assert.h"
 #include "Utility/Log.h"
 #include "Utility/StackWalk.h"
 #include "Utility/ThreadedFileLogger.h"
@@ -124,6 +125,9 @@ TEST(CrashHandlerTest, FatalFaultsLeaveExactlyOneDumpWithTheLog)
          nullptr},
         {"DISABLED_Terminate", SIGABRT, "signal: 0 TERMINATE", "utility_tests-", "] CrashChild: before the crash\n",
          nullptr},
+        // The fault lies in the C library's abort; the test body is on the stack.
+        {"DISABLED_AssertionFails", SIGABRT, "signal: 6 SIGABRT", "libc\\.so\\.6-", "] CrashChild: before the crash\n",
+         "CrashHandlerTest_DISABLED_AssertionFails_Test::TestBody()"},
         {"DISABLED_CrashWhileLogLocked", SIGSEGV, "signal: 11 SIGSEGV", "utility_tests-", "(log unavailable",
          "DereferenceNull"},
         {"DISABLED_StackOverflow", SIGSEGV, "signal: 11 SIGSEGV", "utility_tests-", "] CrashChild: before the crash\n",
@@ -192,6 +196,15 @@ TEST(CrashHandlerTest, DISABLED_Terminate)
         GTEST_SKIP();
     LogAndInstall();
     std::thread([] { throw std::runtime_error("CrashChild: unhandled"); }).join();
+}
+
+TEST(CrashHandlerTest, DISABLED_AssertionFails)
+{
+    if (!TestSupport::ChildProcessMode())
+        GTEST_SKIP();
+    LogAndInstall();
+    const int answer = 41;
+    RC_ASSERT(answer == 42, "CrashChild: a failed assertion");
 }
 
 TEST(CrashHandlerTest, DISABLED_CrashWhileLogLocked)

@@ -66,16 +66,29 @@ TEST(FramePacer, CapHoldsFramesWithSleepsAndFinalWait)
     FakeClock clock;
     clock.perRead = 10;
     const std::int64_t start = clock.now;
-    const auto steps = RunFrames(clock, 30, true, {5000000, 40000000});
+    const auto steps = RunFrames(clock, 30, true, {5000000, 5000000});
     const std::int64_t target = 33333333; // 1/30 s truncated
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_GE(steps[1], target);
     EXPECT_LT(steps[1], target + 1000000);
-    // The first sleep is the whole milliseconds left: (33,333,333 - 5,000,0xx) / 1,000,000 = 28.
-    ASSERT_FALSE(clock.sleeps.empty());
-    EXPECT_EQ(clock.sleeps.front(), 28);
-    // The last frame also waits for the cap (it worked 40 ms, already past the target).
-    EXPECT_GE(clock.now - start, target + 40000000);
+    // Each frame sleeps the whole milliseconds left, (33,333,333 - 5,000,0xx) / 1,000,000 = 28,
+    // then sleeps of 0 ms while it re-checks the clock for the rest.
+    std::vector<std::int64_t> wholeSleeps;
+    for (std::int64_t ms : clock.sleeps)
+        if (ms > 0)
+            wholeSleeps.push_back(ms);
+    EXPECT_EQ(wholeSleeps, (std::vector<std::int64_t>{28, 28}));
+    // The last frame, which ends the loop, also waits for the cap: two frames of 5 ms take two
+    // whole frame times.
+    EXPECT_GE(clock.now - start, 2 * target);
+}
+
+TEST(FramePacer, FramePastTheCapDoesNotSleep)
+{
+    FakeClock clock;
+    const auto steps = RunFrames(clock, 30, true, {40000000, 40000000});
+    EXPECT_TRUE(clock.sleeps.empty());
+    EXPECT_EQ(steps[1], 40000000);
 }
 
 TEST(FramePacer, CapsBelowOneDoNotWait)

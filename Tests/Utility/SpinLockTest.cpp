@@ -5,9 +5,40 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <time.h>
+
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
+
+namespace
+{
+    bool PinToProcessor(int cpu)
+    {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(cpu, &set);
+        return pthread_setaffinity_np(pthread_self(), sizeof(set), &set) == 0;
+    }
+
+    std::int64_t ThreadCpuNs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    }
+
+    long VoluntarySwitches()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_nvcsw;
+    }
+} // namespace
 
 TEST(RecursiveSpinLock, ReentryAndHandOver)
 {
@@ -38,6 +69,61 @@ TEST(RecursiveSpinLock, UnlockByNonOwnerStopsTheProgram)
 {
     Utility::RecursiveSpinLock lock;
     EXPECT_DEATH(lock.unlock(), "does not hold the lock");
+}
+
+// A loader thread (idle priority) holding a table lock is preempted by the main thread, which
+// then waits for that lock on the same processor. The holder can only finish when the waiter
+// gives the processor up; a waiter that only spun would keep it for its whole time slice.
+TEST(RecursiveSpinLock, WaiterGivesTheProcessorToAnIdlePriorityHolder)
+{
+    const int cpu = sched_getcpu();
+    ASSERT_GE(cpu, 0);
+    Utility::RecursiveSpinLock lock;
+    std::atomic<bool> held{false};
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> acquired{false};
+    long waiterSwitches = 0;
+    std::atomic<bool> pinned{true};
+
+    std::thread holder(
+        [&]
+        {
+            if (!PinToProcessor(cpu))
+                pinned = false;
+            Win32::SetThreadBackgroundMode(true);
+            lock.lock();
+            held = true;
+            while (!waiting)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // Work counted in this thread's own processor time: it advances only while the
+            // holder actually runs, whatever else the machine does. It is longer than the yields
+            // of the back-off could hand over in scheduler ticks, so the waiter must sleep.
+            const std::int64_t until = ThreadCpuNs() + 100'000'000;
+            while (ThreadCpuNs() < until)
+            {
+            }
+            lock.unlock();
+        });
+    std::thread waiter(
+        [&]
+        {
+            if (!PinToProcessor(cpu))
+                pinned = false;
+            while (!held)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const long before = VoluntarySwitches();
+            waiting = true;
+            lock.lock();
+            waiterSwitches = VoluntarySwitches() - before;
+            acquired = true;
+            lock.unlock();
+        });
+    holder.join();
+    waiter.join();
+    ASSERT_TRUE(pinned) << "could not pin both threads to processor " << cpu;
+    EXPECT_TRUE(acquired.load());
+    EXPECT_GT(waiterSwitches, 0) << "the waiter never gave up the processor while the holder worked";
+    EXPECT_EQ(lock.Owner(), 0u);
 }
 
 TEST(SpinFlag, GuardsACounterAcrossThreads)

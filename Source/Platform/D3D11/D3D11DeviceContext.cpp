@@ -219,6 +219,38 @@ namespace D3D11Layer
         }
     }
 
+    namespace
+    {
+        // Each stage's own setter names and message ids, so a diagnostic names the call that was made.
+        struct StageMessages
+        {
+            const char* ShaderResources;
+            const char* Samplers;
+            const char* ConstantBuffers;
+            D3D11_MESSAGE_ID ViewsEmpty;
+            D3D11_MESSAGE_ID ViewsHazard;
+            D3D11_MESSAGE_ID SamplersEmpty;
+            D3D11_MESSAGE_ID BuffersEmpty;
+        };
+
+        constexpr StageMessages k_StageMessages[k_StageCount] = {
+            {"ID3D11DeviceContext::VSSetShaderResources", "ID3D11DeviceContext::VSSetSamplers",
+             "ID3D11DeviceContext::VSSetConstantBuffers", D3D11_MESSAGE_ID_DEVICE_VSSETSHADERRESOURCES_VIEWS_EMPTY,
+             D3D11_MESSAGE_ID_DEVICE_VSSETSHADERRESOURCES_HAZARD, D3D11_MESSAGE_ID_DEVICE_VSSETSAMPLERS_SAMPLERS_EMPTY,
+             D3D11_MESSAGE_ID_DEVICE_VSSETCONSTANTBUFFERS_BUFFERS_EMPTY},
+            {"ID3D11DeviceContext::GSSetShaderResources", "ID3D11DeviceContext::GSSetSamplers",
+             "ID3D11DeviceContext::GSSetConstantBuffers", D3D11_MESSAGE_ID_DEVICE_GSSETSHADERRESOURCES_VIEWS_EMPTY,
+             D3D11_MESSAGE_ID_DEVICE_GSSETSHADERRESOURCES_HAZARD, D3D11_MESSAGE_ID_DEVICE_GSSETSAMPLERS_SAMPLERS_EMPTY,
+             D3D11_MESSAGE_ID_DEVICE_GSSETCONSTANTBUFFERS_BUFFERS_EMPTY},
+            {"ID3D11DeviceContext::PSSetShaderResources", "ID3D11DeviceContext::PSSetSamplers",
+             "ID3D11DeviceContext::PSSetConstantBuffers", D3D11_MESSAGE_ID_DEVICE_PSSETSHADERRESOURCES_VIEWS_EMPTY,
+             D3D11_MESSAGE_ID_DEVICE_PSSETSHADERRESOURCES_HAZARD, D3D11_MESSAGE_ID_DEVICE_PSSETSAMPLERS_SAMPLERS_EMPTY,
+             D3D11_MESSAGE_ID_DEVICE_PSSETCONSTANTBUFFERS_BUFFERS_EMPTY},
+        };
+
+        std::string StageText(const char* method, const char* text) { return std::string(method) + ": " + text; }
+    } // namespace
+
     bool DeviceContext::IsBoundAsTarget(const Texture& texture) const
     {
         for (const Ref<RenderTargetView>& t : m_Targets)
@@ -230,11 +262,11 @@ namespace D3D11Layer
     void DeviceContext::SetShaderResources(Stage stage, UINT start, UINT count, ID3D11ShaderResourceView* const* views)
     {
         StageState& s = m_Stages[static_cast<UINT>(stage)];
+        const StageMessages& messages = k_StageMessages[static_cast<UINT>(stage)];
         if (start >= s.Views.size() || count > s.Views.size() - start)
         {
-            Post(D3D11_MESSAGE_CATEGORY_STATE_SETTING, D3D11_MESSAGE_SEVERITY_ERROR,
-                 D3D11_MESSAGE_ID_DEVICE_PSSETSHADERRESOURCES_VIEWS_EMPTY,
-                 "ID3D11DeviceContext::SetShaderResources: slot range beyond the 128 slots; call dropped.");
+            Post(D3D11_MESSAGE_CATEGORY_STATE_SETTING, D3D11_MESSAGE_SEVERITY_ERROR, messages.ViewsEmpty,
+                 StageText(messages.ShaderResources, "slot range beyond the 128 slots; call dropped.").c_str());
             return;
         }
         for (UINT i = 0; i < count; ++i)
@@ -242,10 +274,10 @@ namespace D3D11Layer
             ShaderResourceView* v = views ? static_cast<ShaderResourceView*>(views[i]) : nullptr;
             if (v && IsBoundAsTarget(v->Tex()))
             {
-                Post(D3D11_MESSAGE_CATEGORY_STATE_SETTING, D3D11_MESSAGE_SEVERITY_WARNING,
-                     D3D11_MESSAGE_ID_DEVICE_PSSETSHADERRESOURCES_HAZARD,
-                     "ID3D11DeviceContext::SetShaderResources: the resource is bound as a render target; the slot is "
-                     "set to NULL.");
+                Post(D3D11_MESSAGE_CATEGORY_STATE_SETTING, D3D11_MESSAGE_SEVERITY_WARNING, messages.ViewsHazard,
+                     StageText(messages.ShaderResources,
+                               "the resource is bound as a render target; the slot is set to NULL.")
+                         .c_str());
                 v = nullptr;
             }
             if (s.Views[start + i].Get() != v)
@@ -261,9 +293,9 @@ namespace D3D11Layer
         StageState& s = m_Stages[static_cast<UINT>(stage)];
         if (start >= s.Samplers.size() || count > s.Samplers.size() - start)
         {
-            Post(D3D11_MESSAGE_CATEGORY_STATE_SETTING, D3D11_MESSAGE_SEVERITY_ERROR,
-                 D3D11_MESSAGE_ID_DEVICE_PSSETSAMPLERS_SAMPLERS_EMPTY,
-                 "ID3D11DeviceContext::SetSamplers: slot range beyond the 16 slots; call dropped.");
+            const StageMessages& messages = k_StageMessages[static_cast<UINT>(stage)];
+            Post(D3D11_MESSAGE_CATEGORY_STATE_SETTING, D3D11_MESSAGE_SEVERITY_ERROR, messages.SamplersEmpty,
+                 StageText(messages.Samplers, "slot range beyond the 16 slots; call dropped.").c_str());
             return;
         }
         for (UINT i = 0; i < count; ++i)
@@ -280,11 +312,11 @@ namespace D3D11Layer
     void DeviceContext::SetConstantBuffers(Stage stage, UINT start, UINT count, ID3D11Buffer* const* buffers)
     {
         StageState& s = m_Stages[static_cast<UINT>(stage)];
+        const StageMessages& messages = k_StageMessages[static_cast<UINT>(stage)];
         if (start >= s.Buffers.size() || count > s.Buffers.size() - start)
         {
-            Post(D3D11_MESSAGE_CATEGORY_STATE_SETTING, D3D11_MESSAGE_SEVERITY_ERROR,
-                 D3D11_MESSAGE_ID_DEVICE_PSSETCONSTANTBUFFERS_BUFFERS_EMPTY,
-                 "ID3D11DeviceContext::SetConstantBuffers: slot range beyond the 14 slots; call dropped.");
+            Post(D3D11_MESSAGE_CATEGORY_STATE_SETTING, D3D11_MESSAGE_SEVERITY_ERROR, messages.BuffersEmpty,
+                 StageText(messages.ConstantBuffers, "slot range beyond the 14 slots; call dropped.").c_str());
             return;
         }
         for (UINT i = 0; i < count; ++i)
@@ -292,10 +324,10 @@ namespace D3D11Layer
             Buffer* b = buffers ? static_cast<Buffer*>(buffers[i]) : nullptr;
             if (b && !(b->Desc().BindFlags & D3D11_BIND_CONSTANT_BUFFER))
             {
-                Post(D3D11_MESSAGE_CATEGORY_STATE_SETTING, D3D11_MESSAGE_SEVERITY_ERROR,
-                     D3D11_MESSAGE_ID_DEVICE_PSSETCONSTANTBUFFERS_BUFFERS_EMPTY,
-                     "ID3D11DeviceContext::SetConstantBuffers: a buffer without D3D11_BIND_CONSTANT_BUFFER is bound "
-                     "as null.");
+                Post(
+                    D3D11_MESSAGE_CATEGORY_STATE_SETTING, D3D11_MESSAGE_SEVERITY_ERROR, messages.BuffersEmpty,
+                    StageText(messages.ConstantBuffers, "a buffer without D3D11_BIND_CONSTANT_BUFFER is bound as null.")
+                        .c_str());
                 b = nullptr;
             }
             if (s.Buffers[start + i].Get() != b)

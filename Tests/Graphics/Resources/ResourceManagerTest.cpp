@@ -392,7 +392,7 @@ TEST_F(ResourceManagerTest, UnloadReloadAndShutdown)
     EXPECT_FALSE(BaseResourceManager::IsLoadingPoolRunning());
     EXPECT_TRUE(manager.GetCompleted().empty());
     EXPECT_EQ(fresh.GetSnapshot().State, State::Shutdown);
-    EXPECT_THROW(manager.Make(Config("late", 1)), std::logic_error);
+    EXPECT_DEATH(manager.Make(Config("late", 1)), "cannot load late after the loading pool has been shut down");
     EXPECT_NO_THROW(manager.Make(Config("late lazy", 1, true)));
 }
 

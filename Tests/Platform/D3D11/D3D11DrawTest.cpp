@@ -389,6 +389,68 @@ namespace D3D11Test
             got->Release();
     }
 
+    // Each stage's setters report under their own method name and their own stage's message ids.
+    TEST_F(DeviceTest, StageSettersReportUnderTheirOwnStage)
+    {
+        using Context = ID3D11DeviceContext;
+        struct StageSetters
+        {
+            const char* Prefix;
+            void (Context::*Views)(UINT, UINT, ID3D11ShaderResourceView* const*);
+            void (Context::*Samplers)(UINT, UINT, ID3D11SamplerState* const*);
+            void (Context::*Buffers)(UINT, UINT, ID3D11Buffer* const*);
+            D3D11_MESSAGE_ID ViewsEmpty, Hazard, SamplersEmpty, BuffersEmpty;
+        };
+        const StageSetters stages[] = {
+            {"VS", &Context::VSSetShaderResources, &Context::VSSetSamplers, &Context::VSSetConstantBuffers,
+             D3D11_MESSAGE_ID_DEVICE_VSSETSHADERRESOURCES_VIEWS_EMPTY,
+             D3D11_MESSAGE_ID_DEVICE_VSSETSHADERRESOURCES_HAZARD, D3D11_MESSAGE_ID_DEVICE_VSSETSAMPLERS_SAMPLERS_EMPTY,
+             D3D11_MESSAGE_ID_DEVICE_VSSETCONSTANTBUFFERS_BUFFERS_EMPTY},
+            {"GS", &Context::GSSetShaderResources, &Context::GSSetSamplers, &Context::GSSetConstantBuffers,
+             D3D11_MESSAGE_ID_DEVICE_GSSETSHADERRESOURCES_VIEWS_EMPTY,
+             D3D11_MESSAGE_ID_DEVICE_GSSETSHADERRESOURCES_HAZARD, D3D11_MESSAGE_ID_DEVICE_GSSETSAMPLERS_SAMPLERS_EMPTY,
+             D3D11_MESSAGE_ID_DEVICE_GSSETCONSTANTBUFFERS_BUFFERS_EMPTY},
+            {"PS", &Context::PSSetShaderResources, &Context::PSSetSamplers, &Context::PSSetConstantBuffers,
+             D3D11_MESSAGE_ID_DEVICE_PSSETSHADERRESOURCES_VIEWS_EMPTY,
+             D3D11_MESSAGE_ID_DEVICE_PSSETSHADERRESOURCES_HAZARD, D3D11_MESSAGE_ID_DEVICE_PSSETSAMPLERS_SAMPLERS_EMPTY,
+             D3D11_MESSAGE_ID_DEVICE_PSSETCONSTANTBUFFERS_BUFFERS_EMPTY},
+        };
+        Com<ID3D11Texture2D> target;
+        Com<ID3D11RenderTargetView> view;
+        MakeTarget(DXGI_FORMAT_R8G8B8A8_UNORM, 8, 8, target, view);
+        Com<ID3D11ShaderResourceView> srv;
+        ASSERT_EQ(m_Device->CreateShaderResourceView(target.Get(), nullptr, srv.Out()), S_OK);
+        ID3D11RenderTargetView* rtv = view.Get();
+        m_Context->OMSetRenderTargets(1, &rtv, nullptr);
+        ID3D11ShaderResourceView* views[] = {srv.Get()};
+        ID3D11Buffer* notConstant[] = {m_QuadBuffer.Get()};
+
+        for (const StageSetters& stage : stages)
+        {
+            SCOPED_TRACE(stage.Prefix);
+            const std::string method = std::string("ID3D11DeviceContext::") + stage.Prefix;
+            const auto expectOnly = [&](D3D11_MESSAGE_ID id, const std::string& name)
+            {
+                const auto messages = Messages();
+                ASSERT_EQ(messages.size(), 1u);
+                EXPECT_EQ(messages[0].first, id);
+                EXPECT_EQ(messages[0].second.rfind(method + name + ": ", 0), 0u) << messages[0].second;
+                m_Queue->ClearStoredMessages();
+            };
+            m_Queue->ClearStoredMessages();
+            (m_Context.Get()->*stage.Views)(128, 1, views);
+            expectOnly(stage.ViewsEmpty, "SetShaderResources");
+            (m_Context.Get()->*stage.Views)(0, 1, views);
+            expectOnly(stage.Hazard, "SetShaderResources");
+            (m_Context.Get()->*stage.Samplers)(15, 2, nullptr);
+            expectOnly(stage.SamplersEmpty, "SetSamplers");
+            (m_Context.Get()->*stage.Buffers)(14, 1, nullptr);
+            expectOnly(stage.BuffersEmpty, "SetConstantBuffers");
+            (m_Context.Get()->*stage.Buffers)(0, 1, notConstant);
+            expectOnly(stage.BuffersEmpty, "SetConstantBuffers");
+        }
+    }
+
     TEST_F(DeviceTest, GeneratesMipsAndUpdatesSubresources)
     {
         const D3D11_TEXTURE2D_DESC desc{4,

@@ -1,6 +1,5 @@
 // The gameplay component types as the engine sees them: their literal type names, the events
 // their constructors put into the handler tables, and the defaults their constructors give.
-#include "Common/EngineEventNames.h"
 #include "Engine/ComponentPool.h"
 #include "Engine/Components/AI.h"
 #include "Engine/Components/AltEffects/Buff.h"
@@ -37,14 +36,12 @@ namespace
     namespace Events = Engine::Events;
     using Names = std::set<std::string>;
 
-    const std::vector<Utility::PooledString>& AllEventNames() { return TestSupport::AllEngineEventNames(); }
-
     // Builds one T (which fills T's handler table) and reports the events the table answers.
     template <class T, class... Args> Names HandledAfterConstruction(Args&&... args)
     {
         const T component(std::forward<Args>(args)...);
         Names handled;
-        for (Utility::PooledString name : AllEventNames())
+        for (Utility::PooledString name : Events::All())
             if (Engine::ComponentPool<T>::HandlesEvent(name))
                 handled.insert(name.Str());
         return handled;
@@ -138,7 +135,8 @@ TEST(GameplayComponentTypes, ConstructorDefaults)
         {"controller jump force", controller.MaxJumpForce, 2000},
         {"controller air control", controller.AirControlScalar, 0.2f},
         {"controller facing", controller.Facing, 1},
-        {"controller land shake", controller.LandCameraShakeStrength + controller.LandCameraShakeTime, 0},
+        {"controller land shake strength", controller.LandCameraShakeStrength, 0},
+        {"controller land shake time", controller.LandCameraShakeTime, 0},
         {"controller movement allowed", controller.MovementAllowed, 1},
         {"negative speed stored absolute", negative.MovementSpeed, 5},
         {"negative acceleration stored absolute", negative.MovementAcceleration, 6},
@@ -178,7 +176,8 @@ TEST(GameplayComponentTypes, ConstructorDefaults)
         {"ai hurt remaining", ai.HurtTimer.Remaining, 2},
         {"ai stun remaining", ai.StunTimer.Remaining, 5},
         {"ai action timer", ai.ActionTimer.Duration, 1},
-        {"ai timers running", ai.AggroTimer.Running || ai.ActionTimer.Running, 0},
+        {"ai aggro timer running", ai.AggroTimer.Running, 0},
+        {"ai action timer running", ai.ActionTimer.Running, 0},
         {"ai cluster", ai.Cluster, 0},
         {"ai type", ai.Type, 0},
         {"ai target without a band", static_cast<double>(ai.TargetId), 0},
@@ -187,15 +186,25 @@ TEST(GameplayComponentTypes, ConstructorDefaults)
         {"monkey probe radius", monkey.ProbeRadius, 100},
         {"monkey random action", monkey.RandomAction, 2},
         {"monkey random interval", monkey.RandomInterval, 0.3f},
-        {"monkey has machine", monkey.HasMachine || monkey.Machine.has_value(), 0},
+        {"monkey has machine", monkey.HasMachine, 0},
+        {"monkey machine present", monkey.Machine.has_value(), 0},
         {"rotate centre x", rotate.CenterPoint.x, 0.5},
         {"rotate smoothing", rotate.Smoothing, 0},
-        {"bomb bulge", bomb.BulgeSize + bomb.BulgeSpeed + bomb.CameraShakeTime + bomb.CameraShakeAmount, 0},
+        {"bomb bulge size", bomb.BulgeSize, 0},
+        {"bomb bulge speed", bomb.BulgeSpeed, 0},
+        {"bomb camera shake time", bomb.CameraShakeTime, 0},
+        {"bomb camera shake amount", bomb.CameraShakeAmount, 0},
         {"laser tip x starts at the base", laser.TipPos.x, 1},
         {"laser tip y starts at the base", laser.TipPos.y, 2},
-        {"laser on", laser.On || laser.Retracting, 0},
-        {"explosion radius", explosion.CurrentRadius + explosion.MaxRadius + explosion.ExpandSpeed, 0},
-        {"follow offset", follow.UseOffset + follow.FixedOffset.z, 0},
+        {"laser on", laser.On, 0},
+        {"laser retracting", laser.Retracting, 0},
+        {"explosion current radius", explosion.CurrentRadius, 0},
+        {"explosion max radius", explosion.MaxRadius, 0},
+        {"explosion expand speed", explosion.ExpandSpeed, 0},
+        {"follow uses offset", follow.UseOffset, 0},
+        {"follow fixed offset x", follow.FixedOffset.x, 0},
+        {"follow fixed offset y", follow.FixedOffset.y, 0},
+        {"follow fixed offset z", follow.FixedOffset.z, 0},
         {"stomp facing", stomp.Facing, -1},
         {"stomp elapsed", stomp.Elapsed, 0},
         {"hitstop time", hitstop.TimeLeft, 0.25f},
@@ -205,7 +214,9 @@ TEST(GameplayComponentTypes, ConstructorDefaults)
 
     EXPECT_EQ(combat.CurrentCombo, "None");
     EXPECT_EQ(health.HealthBarPath, "HealthBar");
-    EXPECT_TRUE(health.HeavySFX.empty() && health.ForwardDamage.empty() && health.DeadBehaviors.empty());
+    EXPECT_TRUE(health.HeavySFX.empty());
+    EXPECT_TRUE(health.ForwardDamage.empty());
+    EXPECT_TRUE(health.DeadBehaviors.empty());
     EXPECT_EQ(controller.GroundProbe, nullptr);
     EXPECT_EQ(stomp.EasingName, "LinIn");
     EXPECT_TRUE(follow.ObjectToFollow.empty());
@@ -329,7 +340,10 @@ TEST(GameplayComponentTypes, ControllerCopiesOwnTheirGroundProbeAndStartTheFrame
     EXPECT_FALSE(copy.MovementAllowed);
     EXPECT_EQ(copy.MoveSFX, "Run");
     EXPECT_TRUE(copy.GetRemoveFlag());
-    EXPECT_FALSE(copy.Moving || copy.WasMoving || copy.Grounded || copy.WasGrounded);
+    EXPECT_FALSE(copy.Moving);
+    EXPECT_FALSE(copy.WasMoving);
+    EXPECT_FALSE(copy.Grounded);
+    EXPECT_FALSE(copy.WasGrounded);
 
     CharacterMovementController assigned;
     assigned = source;

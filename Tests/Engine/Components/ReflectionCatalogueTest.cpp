@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -331,6 +332,22 @@ TEST(ReflectionCatalogue, EnumerationAndListRecords)
         EXPECT_EQ(types.Entries[i].Name, expected[i].first);
         EXPECT_EQ(types.Entries[i].Value, expected[i].second);
     }
+
+    // The character-input enumerations: names by value, their counts and the display name of the
+    // one that belongs to the input system.
+    using CI = Engine::CharacterInput;
+    const auto nameOf = [](const Utility::ReflectEnum& reflected, std::int32_t value)
+    {
+        const auto match = Utility::ReflectEnum::FindReflectValue(reflected, &value);
+        return match ? std::string(match->Entry->Name) : std::string();
+    };
+    EXPECT_EQ(nameOf(Utility::GetReflectEnum<CI::DigitalAction>(), 4), "MoveXPos");
+    EXPECT_EQ(nameOf(Utility::GetReflectEnum<CI::DigitalAction>(), 17), "SkipIntro");
+    EXPECT_EQ(Utility::GetReflectEnum<CI::DigitalAction>().Count, 18u);
+    EXPECT_EQ(nameOf(Utility::GetReflectEnum<CI::AnalogAction>(), 3), "CIMOVEX");
+    EXPECT_EQ(nameOf(Utility::GetReflectEnum<CI::ComputerKey>(), 46), "Alpha0");
+    EXPECT_EQ(nameOf(Utility::GetReflectEnum<CI::JoystickButton>(), 13), "DPadLeft");
+    EXPECT_EQ(Utility::GetReflectEnum<CI::Status>().Name, "Input::Status");
 
     const std::vector<std::pair<const ReflectTypeInfo*, const ReflectTypeInfo*>> lists{
         {R<std::vector<Engine::Health::HealthUIShake>>(), R<Engine::Health::HealthUIShake>()},

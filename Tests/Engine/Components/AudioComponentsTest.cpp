@@ -2,7 +2,6 @@
 #include "Engine/Components/AudioBump.h"
 #include "Engine/Components/Listener.h"
 #include "Engine/Components/Speaker.h"
-#include "Utility/ReflectBuilders.h"
 
 #include <gmock/gmock.h>
 
@@ -68,46 +67,4 @@ TEST_F(AudioComponentsTest, SpeakerNamesItsInstancesAfterSoundAndObject)
     speaker.Sounds = {"Hit", "Step"};
     speaker.CreateSoundInstances();
     EXPECT_THAT(speaker.GetInstanceNames(), ElementsAre("HitRobot", "StepRobot"));
-}
-
-TEST(AudioBumpRecord, MembersInOrderWithTheirHints)
-{
-    using Attributes = Utility::ReflectTypeInfo::MemberAttributes;
-    const Utility::ReflectTypeInfo& record = Utility::TypeInfoOf<Engine::AudioBump>();
-    EXPECT_EQ(record.TypeName, "class Engine::AudioBump");
-    const auto& data = Utility::GetClassData<Engine::AudioBump>();
-    EXPECT_EQ(data.Name, "Engine::AudioBump");
-    ASSERT_EQ(data.MemberCount, 6u);
-
-    struct Expected
-    {
-        std::string_view name;
-        const Utility::ReflectTypeInfo* type;
-        std::uint32_t flags;
-    };
-    const Expected expected[] = {
-        {"Audio Bus", &Utility::TypeInfoOf<std::string>(), Attributes::CommitOnEnter},
-        {"Sound Pos Scalar", &Utility::TypeInfoOf<glm::vec3>(), 0},
-        {"Sound Scl Scalar", &Utility::TypeInfoOf<glm::vec2>(), 0},
-        {"Sound Rot Scalar", &Utility::TypeInfoOf<float>(), 0},
-        {"Easing ", &Utility::TypeInfoOf<std::string>(), Attributes::EasingList},
-        {"Easing Amount", &Utility::TypeInfoOf<float>(), 0},
-    };
-    for (std::size_t i = 0; i < 6; ++i)
-    {
-        const auto& member = data.Members[i];
-        EXPECT_EQ(member.Name, expected[i].name);
-        EXPECT_EQ(member.Type, expected[i].type) << member.Name;
-        EXPECT_EQ(member.Attributes.Flags, expected[i].flags) << member.Name;
-    }
-    const auto& amount = data.Members[5].Attributes;
-    EXPECT_EQ(amount.Minimum.Doubles[0], 0.0);
-    EXPECT_EQ(amount.Maximum.Doubles[0], 1.0);
-    EXPECT_EQ(amount.Speed[0], 0.0010000000474974513);
-
-    // Offsets reach the fields of a live component.
-    Engine::AudioBump bump;
-    bump.Easing = "SinInOut";
-    const char* base = reinterpret_cast<const char*>(&bump);
-    EXPECT_EQ(*reinterpret_cast<const std::string*>(base + data.Members[4].Offset), "SinInOut");
 }

@@ -1,7 +1,6 @@
 // The world and UI component types: names, handler tables, constructor defaults, copies and
 // reflection records. The types are not registered here (the program's ordered component table
 // does that); everything below works on the pools and records directly.
-#include "Common/EngineEventNames.h"
 #include "Engine/Components/CameraPathController.h"
 #include "Engine/Components/CameraTarget.h"
 #include "Engine/Components/ClickCheck.h"
@@ -34,11 +33,9 @@
 #include <vector>
 
 using namespace Engine;
-using ::testing::ElementsAreArray;
 
 namespace
 {
-    using TestSupport::AllEngineEventNames;
 
     struct TypeRow
     {
@@ -56,13 +53,6 @@ namespace
                        std::move(events)};
     }
 
-    std::vector<std::string_view> MemberNames(const Utility::ReflectTypeInfo::ClassData& data)
-    {
-        std::vector<std::string_view> names;
-        for (std::uint64_t i = 0; i < data.MemberCount; ++i)
-            names.push_back(data.Members[i].Name);
-        return names;
-    }
 } // namespace
 
 TEST(WorldComponentTypes, NamesAndHandlerTables)
@@ -95,7 +85,7 @@ TEST(WorldComponentTypes, NamesAndHandlerTables)
         EXPECT_EQ(row.TypeName, row.ExpectedName);
         row.Construct();
         row.Construct(); // a second construction leaves the table as it is
-        for (const Utility::PooledString& event : AllEngineEventNames())
+        for (const Utility::PooledString& event : Engine::Events::All())
             EXPECT_EQ(row.Handles(event), row.Events.contains(event.View())) << event.View();
     }
 }
@@ -273,10 +263,10 @@ TEST(WorldComponentTypes, ConstructorDefaults)
 
 TEST(WorldComponentTypes, CameraTargetNeverHandlesEvents)
 {
-    for (const Utility::PooledString& event : AllEngineEventNames())
+    for (const Utility::PooledString& event : Engine::Events::All())
         EXPECT_FALSE(ComponentPool<CameraTarget>::HandlesEvent(event));
     const CameraTarget target;
-    for (const Utility::PooledString& event : AllEngineEventNames())
+    for (const Utility::PooledString& event : Engine::Events::All())
         EXPECT_FALSE(ComponentPool<CameraTarget>::HandlesEvent(event));
 }
 
@@ -309,45 +299,6 @@ TEST(WorldComponentTypes, CopiesOwnTheirContainersAndTexts)
     EXPECT_NE(effectCopy.PixelBuffer.GetData(), effect.PixelBuffer.GetData());
     EXPECT_TRUE(effectCopy.PixelBuffer == effect.PixelBuffer);
     EXPECT_EQ(effectCopy.TextureName, effect.TextureName);
-}
-
-TEST(WorldComponentTypes, ReflectionRecords)
-{
-    using Utility::GetClassData;
-    EXPECT_EQ(GetClassData<ClickCheck>().Name, "Engine::ClickCheck");
-    EXPECT_THAT(MemberNames(GetClassData<ClickCheck>()), ElementsAreArray({"Intro Bypass"}));
-    EXPECT_EQ(GetClassData<LoadingScreen>().Name, "LoadingScreen");
-    EXPECT_EQ(GetClassData<LoadingScreen>().MemberCount, 0u);
-    EXPECT_EQ(GetClassData<Light>().Name, "Light");
-    EXPECT_EQ(GetClassData<UtiliMove>().Name, "Engine::UtiliMove");
-    EXPECT_THAT(MemberNames(GetClassData<UtiliMove>()),
-                ElementsAreArray({"Max Size", "Sizing Speed", "Should Shake?", "Shake By CenterPoint?",
-                                  "Shake Strength", "Sizing", "Up"}));
-    EXPECT_EQ(GetClassData<SplashScreenAnimator>().Name, "SplashScreenAnimator");
-    EXPECT_THAT(MemberNames(GetClassData<SplashScreenAnimator>()),
-                ElementsAreArray({"FrametimesFile", "SpeedScalar", "InitSound"}));
-    EXPECT_DOUBLE_EQ(GetClassData<SplashScreenAnimator>().Members[1].Attributes.Minimum.Doubles[0], 0.0001);
-
-    const auto& toggler = GetClassData<UI::ImageToggler>();
-    EXPECT_EQ(toggler.Name, "ImageToggler");
-    EXPECT_THAT(MemberNames(toggler), ElementsAreArray({"Keyboard Image Path", "Controller Image Path"}));
-    EXPECT_EQ(toggler.Members[0].Attributes.Tooltip, "UI Path to keyboard-relatedimage child of this component.");
-    EXPECT_EQ(toggler.Members[0].Type, &Utility::TypeInfoOf<Utility::UIPath>());
-
-    const auto& icon = GetClassData<ControlIcon>();
-    EXPECT_EQ(icon.Name, "Engine::ControlIcon");
-    EXPECT_THAT(MemberNames(icon), ElementsAreArray({"Left Point", "Middle Point", "Right Point", "Total Time",
-                                                     "Shake Time", "Left Texture", "Middle Texture", "Right Texture",
-                                                     "Texture Path", "Easing Function"}));
-
-    const auto& score = GetClassData<ScoreText>();
-    EXPECT_EQ(score.Name, "ScoreText");
-    const std::vector<std::string_view> scoreNames = MemberNames(score);
-    ASSERT_EQ(scoreNames.size(), 19u);
-    EXPECT_EQ(scoreNames.front(), "Damage Dealt Path");
-    EXPECT_EQ(scoreNames[10], "Damage Dealt Points");
-    EXPECT_EQ(scoreNames[16], "Band Health Points");
-    EXPECT_EQ(scoreNames.back(), "Progress Slider Clr Vals");
 }
 
 TEST(WorldComponentTypes, RecordSwapExchangesEveryFieldOfTwoControlIcons)

@@ -16,11 +16,11 @@ using namespace Engine;
 
 namespace
 {
-    class WithTextureManager : public ::testing::Test
+    class MotionBlurEffectTest : public ::testing::Test
     {
     protected:
-        WithTextureManager() : manager(Graphics::CreateTextureManager()) {}
-        ~WithTextureManager() override
+        MotionBlurEffectTest() : manager(Graphics::CreateTextureManager()) {}
+        ~MotionBlurEffectTest() override
         {
             Utility::FindConVar("resource_expiration_time")->Set("10");
             manager.ShutdownAll();
@@ -35,7 +35,7 @@ namespace
     };
 } // namespace
 
-TEST_F(WithTextureManager, EffectTextureIsNamedOnceAndFilledWithTheClearColor)
+TEST_F(MotionBlurEffectTest, EffectTextureIsNamedOnceAndFilledWithTheClearColor)
 {
     MotionBlurEffect first(glm::uvec2(4, 2), {});
     MotionBlurEffect second(glm::uvec2(1, 1), {});
@@ -56,7 +56,7 @@ TEST_F(WithTextureManager, EffectTextureIsNamedOnceAndFilledWithTheClearColor)
         EXPECT_EQ(glm::vec4(pixels[4 * i], pixels[4 * i + 1], pixels[4 * i + 2], pixels[4 * i + 3]), first.ClearColor);
 }
 
-TEST_F(WithTextureManager, ZeroSizeIsRefusedAndChangesNothing)
+TEST_F(MotionBlurEffectTest, ZeroSizeIsRefusedAndChangesNothing)
 {
     MotionBlurEffect effect(glm::uvec2(2, 2), {});
     const Graphics::Texture texture = effect.EffectTexture;
@@ -69,7 +69,7 @@ TEST_F(WithTextureManager, ZeroSizeIsRefusedAndChangesNothing)
     EXPECT_EQ(effect.PixelBuffer.GetLevel(0, 0).Resolution, glm::uvec3(2, 2, 1));
 }
 
-TEST_F(WithTextureManager, CopiesShareTheirTextures)
+TEST_F(MotionBlurEffectTest, CopiesShareTheirTextures)
 {
     // The built-in slots fill with the device; a stand-in of that name takes the white slot here.
     auto white = std::make_shared<Graphics::TextureConfigDataEmpty>();
