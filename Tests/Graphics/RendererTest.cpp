@@ -1,6 +1,7 @@
 // The renderer on the real layer: letterbox, camera and screen space, frames drawn through Draw
 // against a reference of the sprite maths, CopyTopTo, the gamma pass, frame statistics, resizes
 // and the creation and shut-down order down to zero live objects.
+#include "Graphics/Renderer.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/LogCapture.h"
 #include "Graphics/GraphicsObjects.h"
@@ -8,7 +9,6 @@
 #include "Graphics/Material.h"
 #include "Graphics/OptimizedMesh.h"
 #include "Graphics/RenderTarget.h"
-#include "Graphics/Renderer.h"
 #include "Graphics/ShaderLibrary.h"
 #include "Graphics/TextureManager.h"
 #include "Graphics/VertexAttribute.h"
