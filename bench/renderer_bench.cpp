@@ -154,8 +154,8 @@ namespace
         std::vector<std::uint32_t> px(64 * 64);
         for (int i = 0; i < 64 * 64; i++)
             px[std::size_t(i)] = CheckerTexel(i);
-        const D3D11_TEXTURE2D_DESC desc{64, 64, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_IMMUTABLE,
-                                        D3D11_BIND_SHADER_RESOURCE, 0, 0};
+        const D3D11_TEXTURE2D_DESC desc{
+            64, 64, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE, 0, 0};
         const D3D11_SUBRESOURCE_DATA data{px.data(), 64 * 4, 0};
         ID3D11Texture2D* raw = nullptr;
         Graphics::GetDevice()->CreateTexture2D(&desc, &data, &raw);
@@ -171,8 +171,8 @@ namespace
         probe->m_DepthMode = Graphics::RenderTargetDepthMode::None;
         scene.Probe = Graphics::RenderTarget(probe);
         Graphics::GetRenderTargetManager().WaitForAllLoads();
-        const D3D11_TEXTURE2D_DESC staging{1, 1, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_STAGING,
-                                           0, D3D11_CPU_ACCESS_READ, 0};
+        const D3D11_TEXTURE2D_DESC staging{
+            1, 1, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0};
         ID3D11Texture2D* stagingRaw = nullptr;
         Graphics::GetDevice()->CreateTexture2D(&staging, nullptr, &stagingRaw);
         scene.ProbeStaging = Graphics::UnknownPtr<ID3D11Texture2D>::Attach(stagingRaw);
