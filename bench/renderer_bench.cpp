@@ -49,7 +49,7 @@ namespace
 
     std::vector<glm::vec2> SpritePositions(int n)
     {
-        std::vector<glm::vec2> positions(std::size_t(n));
+        std::vector<glm::vec2> positions(static_cast<std::size_t>(n));
         unsigned seed = 5489u;
         for (glm::vec2& p : positions)
         {
