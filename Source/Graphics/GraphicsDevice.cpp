@@ -126,11 +126,25 @@ namespace Graphics
 
     void DestroyMainWindow() { s_MainWindow.reset(); }
 
+    namespace
+    {
+        // A run that ends without the engine's shut-down still releases the graphics objects and
+        // the device, before the statics they use are destroyed.
+        void ReleaseAtExit()
+        {
+            DestroyGraphicsObjects();
+            ReleaseDeviceObjects();
+            s_MainWindow.reset();
+        }
+    } // namespace
+
     void Initialize()
     {
         // Once per run: a second start-up while the device exists changes nothing.
         if (s_Device)
             return;
+        static const bool releaseAtExit = std::atexit(&ReleaseAtExit) == 0;
+        (void)releaseAtExit;
         {
             Utility::ScopeTimer timer("Initialized SDL2");
             Window::InitSDL();
