@@ -25,6 +25,7 @@ extern "C"
 
 int main(int argc, char** argv)
 {
+    Win32::KeepHeapPages();
     Utility::InstallCrashHandler();
     Utility::PrintVersion();
     Utility::CommandLine::Parse(argc, argv);

@@ -1,13 +1,52 @@
 // Value trees through JSON text: writing a tree of 10,000 objects with the project's writer
-// settings, and reading that text back into a tree, next to a plain RapidJSON parse of the same
-// text (the limit a reader on top of RapidJSON can reach).
+// settings, and reading that text back into a tree and into reflected objects, next to a plain
+// RapidJSON parse of the same text (the limit a reader on top of RapidJSON can reach). The
+// ratios to that parse are printed after the table.
+#include "BenchRatio.h"
+#include "Platform/Win32/Win32.h"
+#include "Serialization/JsonReader.h"
 #include "Serialization/JsonWriter.h"
 #include "Serialization/Value.h"
+#include "Utility/ReflectBuilders.h"
 
 #include <benchmark/benchmark.h>
+#include <glm/vec3.hpp>
 #include <rapidjson/document.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
+
+namespace BenchTypes
+{
+    // The shape of the tree below as reflected types, as a level's components are read.
+    struct Object
+    {
+        std::string Name;
+        std::uint64_t Id = 0;
+        float Scale = 0.0f;
+        bool Visible = false;
+        glm::vec3 Position{0.0f};
+    };
+    struct Level
+    {
+        std::vector<Object> GameObjects;
+    };
+} // namespace BenchTypes
+
+UTILITY_REFLECT_CLASS(BenchTypes::Object, "BenchObject", "struct BenchTypes::Object")
+{
+    UTILITY_REFLECT_MEMBER("Name", Name);
+    UTILITY_REFLECT_MEMBER("Id", Id);
+    UTILITY_REFLECT_MEMBER("Scale", Scale);
+    UTILITY_REFLECT_MEMBER("Visible", Visible);
+    UTILITY_REFLECT_MEMBER("Position", Position);
+}
+
+UTILITY_REFLECT_CLASS(BenchTypes::Level, "BenchLevel", "struct BenchTypes::Level")
+{
+    UTILITY_REFLECT_MEMBER("GameObjects", GameObjects);
+}
 
 namespace
 {
@@ -66,7 +105,8 @@ namespace
         for (auto _ : state)
         {
             rapidjson::Document document;
-            document.Parse<rapidjson::kParseCommentsFlag>(Text().data(), Text().size());
+            document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag>(Text().data(),
+                                                                                           Text().size());
             Serialization::Value tree(document);
             benchmark::DoNotOptimize(&tree);
         }
@@ -81,6 +121,54 @@ namespace
             rapidjson::Document document;
             document.Parse<rapidjson::kParseCommentsFlag>(text.data(), text.size());
             Serialization::Value tree(document);
+            benchmark::DoNotOptimize(&tree);
+        }
+        ReportThroughput(state);
+    }
+
+    int ReadLevel(const Serialization::Value& tree, BenchTypes::Level& level)
+    {
+        return Utility::TypeInfoOf<BenchTypes::Level>().GetTypeData().Deserialize(&level, tree);
+    }
+
+    // As the level loader reads: the parsed document, its tree, the reflected objects.
+    void BM_ReadReflected(benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            rapidjson::Document document;
+            document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag>(Text().data(),
+                                                                                           Text().size());
+            const Serialization::Value tree(document);
+            BenchTypes::Level level;
+            if (ReadLevel(tree, level) != 0 || level.GameObjects.size() != 10000)
+                state.SkipWithError("the level did not read back");
+            benchmark::DoNotOptimize(level.GameObjects.data());
+        }
+        ReportThroughput(state);
+    }
+
+    // Text straight into a tree (no document), then the reflected objects.
+    void BM_ReadReflectedFromText(benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            Serialization::Value tree;
+            Serialization::ReadValueFromString(Text(), tree, "the benchmark text");
+            BenchTypes::Level level;
+            if (ReadLevel(tree, level) != 0 || level.GameObjects.size() != 10000)
+                state.SkipWithError("the level did not read back");
+            benchmark::DoNotOptimize(level.GameObjects.data());
+        }
+        ReportThroughput(state);
+    }
+
+    void BM_ReadValueTreeFromText(benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            Serialization::Value tree;
+            Serialization::ReadValueFromString(Text(), tree, "the benchmark text");
             benchmark::DoNotOptimize(&tree);
         }
         ReportThroughput(state);
@@ -101,6 +189,37 @@ namespace
 
 BENCHMARK(BM_WriteValueTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadValueTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadValueTreeFromText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadReflected)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadReflectedFromText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteAndReadBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRapidJsonParse)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+// Every iteration frees a tree of some megabytes and builds the next. With glibc's default
+// thresholds the freed top of the heap goes back to the kernel after most iterations and the
+// next tree faults every page in again (about 2,000 faults per read on the development machine),
+// so the figures would measure the kernel's page faults and vary with the order of earlier
+// frees. The readers and the plain parse therefore run on the heap the game sets up
+// (Win32::KeepHeapPages); --default_heap keeps glibc's defaults.
+int main(int argc, char** argv)
+{
+    bool defaultHeap = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::string_view(argv[i]) == "--default_heap")
+            defaultHeap = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    if (!defaultHeap)
+        Win32::KeepHeapPages();
+    return BenchRatio::Main(argc, argv,
+                            [](const BenchRatio::Recorder& recorder)
+                            {
+                                for (const char* read : {"BM_ReadValueTree", "BM_ReadValueTreeFromText",
+                                                         "BM_ReadReflected", "BM_ReadReflectedFromText"})
+                                    recorder.PrintTimeRatio(read, "BM_PlainRapidJsonParse", 3.0);
+                            });
+}

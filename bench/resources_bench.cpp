@@ -1,5 +1,7 @@
 // Image and resource costs: pixel conversion of a 2048x2048 image between common formats next
 // to memcpy of the same bytes (the limit), mip-chain generation, and resource-manager lookups.
+// The conversions' throughput as a share of memcpy's is printed after the table.
+#include "BenchRatio.h"
 #include "Graphics/ImageFormatInfo.h"
 #include "Graphics/ImageManip.h"
 #include "Graphics/ResourceManager.h"
@@ -200,4 +202,21 @@ BENCHMARK_CAPTURE(Convert, RGBA_32f32f32f32f_to_RGBA_8u8u8u8u, ImageFormat::RGBA
 BENCHMARK_CAPTURE(MipChain, RGBA_8u8u8u8u, ImageFormat::RGBA_8u8u8u8u)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(MipChain, RGBA_32f32f32f32f, ImageFormat::RGBA_32f32f32f32f)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BenchRatio::Main(argc, argv,
+                            [](const BenchRatio::Recorder& recorder)
+                            {
+                                // Each conversion against the copy of the wider of its two formats.
+                                const char* eightBit[] = {"Convert/RGB_8u8u8u_to_RGBA_8u8u8u8u",
+                                                          "Convert/BGRA_8u8u8u8u_to_RGBA_8u8u8u8u",
+                                                          "Convert/IA_8u8u_to_RGBA_8u8u8u8u"};
+                                for (const char* name : eightBit)
+                                    recorder.PrintThroughputRatio(name, "Memcpy/RGBA_8u8u8u8u", 0.5);
+                                const char* floats[] = {"Convert/RGBA_8u8u8u8u_to_RGBA_32f32f32f32f",
+                                                        "Convert/RGB_32f32f32f_to_RGBA_32f32f32f32f",
+                                                        "Convert/RGBA_32f32f32f32f_to_RGBA_8u8u8u8u"};
+                                for (const char* name : floats)
+                                    recorder.PrintThroughputRatio(name, "Memcpy/RGBA_32f32f32f32f", 0.5);
+                            });
+}

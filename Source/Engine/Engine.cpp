@@ -29,10 +29,6 @@ UTILITY_UNIT_TIMESTAMP()
 
 namespace Engine
 {
-    std::int64_t FrameTime = 0;
-    std::int64_t TotalTime = 0;
-    std::int32_t FrameCount = 0;
-
     namespace
     {
         Utility::ConVar debug_draw("debug_draw", "0");

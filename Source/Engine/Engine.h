@@ -1,6 +1,8 @@
 #pragma once
 // The engine's three entry points, driven by the process entry's frame loop, with the frame
 // clocks and the pause state. Main thread only.
+#include "Engine/FrameClock.h"
+
 #include <cstdint>
 #include <string>
 
@@ -14,13 +16,6 @@ namespace Engine
     // Ends the level, shuts the systems down, destroys every game object, reports components that
     // are still alive and releases the services.
     void Shutdown();
-
-    // The current frame's step after the time scale, in nanoseconds.
-    extern std::int64_t FrameTime;
-    // Sum of all scaled frame steps since start-up, in nanoseconds.
-    extern std::int64_t TotalTime;
-    // Completed frames; incremented as the last step of every frame.
-    extern std::int32_t FrameCount;
 
     bool IsPaused();
     // Switches the audio buses for the pause and stores the flag.

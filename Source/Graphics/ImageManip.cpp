@@ -26,6 +26,125 @@ namespace Graphics::ImageManip
     {
         constexpr float DefaultFor(char letter) { return letter == 'A' ? 1.0f : 0.0f; }
 
+        // ---- Row kernels ----
+        // Vector loops for the conversions that texture loading runs on whole images and that the
+        // per-pixel loop cannot make fast. Each converts a prefix of a row with exactly the bytes
+        // the per-pixel loop writes, reads nothing outside the row's pixels, and returns how many
+        // pixels it did; the per-pixel loop finishes the row.
+        template <typename T, typename... Ts> constexpr bool IsOneOf = (std::is_same_v<T, Ts> || ...);
+
+        // Three bytes copied, alpha 255 added (colour and sRGB colour alike: stored bytes are kept).
+        template <typename S, typename D>
+        constexpr bool AddsOpaqueAlpha = (IsOneOf<S, Formats::RGB_8u8u8u, Formats::SRGB_8u8u8u> &&
+                                          IsOneOf<D, Formats::RGBA_8u8u8u8u, Formats::SRGBA_8u8u8u8u>) ||
+                                         (std::is_same_v<S, Formats::BGR_8u8u8u> &&
+                                          std::is_same_v<D, Formats::BGRA_8u8u8u8u>);
+        // Intensity has no colour channel: colour 0, alpha carried.
+        template <typename S, typename D>
+        constexpr bool KeepsOnlyAlpha = std::is_same_v<S, Formats::IA_8u8u>&&
+            IsOneOf<D, Formats::RGBA_8u8u8u8u, Formats::SRGBA_8u8u8u8u, Formats::BGRA_8u8u8u8u>;
+        // Four floats to four unsigned normalised bytes in the same order.
+        template <typename S, typename D>
+        constexpr bool NarrowsFloats =
+            std::is_same_v<S, Formats::RGBA_32f32f32f32f>&& IsOneOf<D, Formats::RGBA_8u8u8u8u, Formats::SRGBA_8u8u8u8u>;
+
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+        // pshufb needs SSSE3, which the baseline target does not promise: checked once at run time.
+        __attribute__((target("ssse3"))) std::uint32_t AddOpaqueAlphaSsse3(const std::uint8_t* s, std::uint8_t* d,
+                                                                           std::uint32_t width)
+        {
+            // Bytes 0..11 hold four pixels; -1 lanes become 0 and take the alpha from the OR.
+            const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+            const __m128i alpha = _mm_set1_epi32(std::int32_t(0xFF000000u));
+            std::uint32_t x = 0;
+            // A 16-byte load covers 5 1/3 pixels, so two more pixels must follow the four converted.
+            for (; x + 6 <= width; x += 4, s += 12, d += 16)
+            {
+                const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_shuffle_epi8(in, spread), alpha));
+            }
+            return x;
+        }
+
+        std::uint32_t AddOpaqueAlpha(const std::uint8_t* s, std::uint8_t* d, std::uint32_t width)
+        {
+            static const bool ssse3 = __builtin_cpu_supports("ssse3");
+            if (ssse3)
+                return AddOpaqueAlphaSsse3(s, d, width);
+            // Four pixels from three little-endian words.
+            std::uint32_t x = 0;
+            for (; x + 4 <= width; x += 4, s += 12, d += 16)
+            {
+                std::uint32_t w[3];
+                std::memcpy(w, s, 12);
+                const std::uint32_t out[4] = {
+                    w[0] | 0xFF000000u,
+                    (w[0] >> 24) | (w[1] << 8) | 0xFF000000u,
+                    (w[1] >> 16) | (w[2] << 16) | 0xFF000000u,
+                    (w[2] >> 8) | 0xFF000000u,
+                };
+                std::memcpy(d, out, 16);
+            }
+            return x;
+        }
+
+        std::uint32_t KeepOnlyAlpha(const std::uint8_t* s, std::uint8_t* d, std::uint32_t width)
+        {
+            // Eight IA pixels per load; each 16-bit lane's high byte (alpha) becomes the high
+            // byte of a 32-bit pixel whose other bytes are 0.
+            const __m128i alphaBytes = _mm_set1_epi16(std::int16_t(0xFF00));
+            const __m128i zero = _mm_setzero_si128();
+            std::uint32_t x = 0;
+            for (; x + 8 <= width; x += 8, s += 16, d += 32)
+            {
+                const __m128i in = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), alphaBytes);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi16(zero, in));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), _mm_unpackhi_epi16(zero, in));
+            }
+            return x;
+        }
+
+        std::uint32_t NarrowFloats(const std::uint8_t* s, std::uint8_t* d, std::uint32_t width)
+        {
+            // The packed form of EncodeUnorm: maxps gives 0 for NaN as maxss does, then the same
+            // multiply, add and truncation per lane. Results are 0..255, so the saturating packs
+            // only narrow.
+            const __m128 zero = _mm_setzero_ps();
+            const __m128 one = _mm_set1_ps(1.0f);
+            const __m128 max = _mm_set1_ps(255.0f);
+            const __m128 half = _mm_set1_ps(0.5f);
+            auto encode = [&](const std::uint8_t* p)
+            {
+                const __m128 x = _mm_loadu_ps(reinterpret_cast<const float*>(p));
+                const __m128 y = _mm_mul_ps(_mm_min_ps(_mm_max_ps(x, zero), one), max);
+                return _mm_cvttps_epi32(_mm_add_ps(y, half));
+            };
+            std::uint32_t x = 0;
+            for (; x + 4 <= width; x += 4, s += 64, d += 16)
+            {
+                const __m128i low = _mm_packs_epi32(encode(s), encode(s + 16));
+                const __m128i high = _mm_packs_epi32(encode(s + 32), encode(s + 48));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(low, high));
+            }
+            return x;
+        }
+#endif
+
+        template <typename S, typename D>
+        inline std::uint32_t ConvertRowStart([[maybe_unused]] const std::uint8_t* s, [[maybe_unused]] std::uint8_t* d,
+                                             [[maybe_unused]] std::uint32_t width)
+        {
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+            if constexpr (AddsOpaqueAlpha<S, D>)
+                return AddOpaqueAlpha(s, d, width);
+            else if constexpr (KeepsOnlyAlpha<S, D>)
+                return KeepOnlyAlpha(s, d, width);
+            else if constexpr (NarrowsFloats<S, D>)
+                return NarrowFloats(s, d, width);
+#endif
+            return 0;
+        }
+
         // Decoding and encoding within one storage kind gives back the stored value, so a field
         // of the same kind is copied as it is; any other field goes through its channel value.
         template <typename S, typename D, std::size_t I, typename ValueOf>
@@ -46,7 +165,7 @@ namespace Graphics::ImageManip
         }
 
         // One loop per ordered pair: the channel mapping, storage kinds and defaults are
-        // constants inside it.
+        // constants inside it. A row kernel (below) may convert the start of each row first.
         template <typename S, typename D>
         void ConvertPixels(const std::uint8_t* source, std::uint32_t sourcePitch, std::uint8_t* dest,
                            std::uint32_t destPitch, glm::uvec2 size)
@@ -55,7 +174,10 @@ namespace Graphics::ImageManip
             {
                 const std::uint8_t* s = source + std::size_t(y) * sourcePitch;
                 std::uint8_t* d = dest + std::size_t(y) * destPitch;
-                for (std::uint32_t x = 0; x < size.x; ++x, s += S::Stride, d += D::Stride)
+                const std::uint32_t done = ConvertRowStart<S, D>(s, d, size.x);
+                s += std::size_t(done) * S::Stride;
+                d += std::size_t(done) * D::Stride;
+                for (std::uint32_t x = done; x < size.x; ++x, s += S::Stride, d += D::Stride)
                 {
                     auto valueOf = [s]<std::size_t I>()
                     {

@@ -11,9 +11,14 @@
 #include <glm/vec2.hpp>
 
 #include <cstdint>
+#include <string_view>
 
 namespace Physics
 {
+    class ColliderCircle;
+    class ColliderLine;
+    class ColliderPolygon;
+
     // One bit each; casts combine them into masks.
     namespace ColliderGroup
     {
@@ -42,8 +47,13 @@ namespace Physics
         // groups (0, several bits) collide with nothing.
         static bool CanCollide(int groupA, int groupB);
 
-        // The pair tests (IsColliding against a line, a polygon and a circle) join this interface
-        // with the collision pass.
+        // The pair tests. A is this collider's owner, B the argument's. No hit (depth 0, both ids
+        // set) when the groups do not collide or an owner lacks a Transform or a RigidBody (the
+        // latter reported). Lines are one-sided: only a point that crosses a line from its front
+        // during the frame hits it.
+        virtual CollisionInfo IsColliding(const ColliderLine& line) const = 0;
+        virtual CollisionInfo IsColliding(const ColliderPolygon& polygon) const = 0;
+        virtual CollisionInfo IsColliding(const ColliderCircle& circle) const = 0;
 
         // World extents; without an owner Transform the error is logged and the collider's
         // fallback value returned (0 for circles and lines, -1 for polygons).
@@ -52,11 +62,38 @@ namespace Physics
         virtual float GetMinY() const = 0;
         virtual float GetMaxY() const = 0;
 
+        // The response to a hit this collider's test found (info.Depth not 0): pushes A and B apart
+        // along the normal, exchanges an impulse between their bodies and applies the horizontal
+        // friction. Nothing happens when either collider is a trigger; a missing collider on B or
+        // a missing RigidBody or Transform is reported and nothing moves.
+        void Resolve(const CollisionInfo& info) const;
+
         // Detected like any collider, but never pushed by the collision response.
         bool IsTriggerOnly;
         int ColliderGroup;
 
     protected:
+        // Where a pair test's objects are: the combined Transform position and the RigidBody's
+        // previous position (x and y).
+        struct Placement
+        {
+            glm::vec2 Position;
+            glm::vec2 Previous;
+        };
+        // The order in which a pair test looks up (and so reports) missing components: both
+        // Transforms and then both RigidBodies, or A's two and then B's two.
+        enum class LookupOrder
+        {
+            TransformsFirst,
+            ObjectByObject,
+        };
+        // Fills both placements; false after reporting the first missing component under the
+        // function's name.
+        static bool FindPlacements(const CollisionInfo& info, LookupOrder order, std::string_view function,
+                                   Placement& a, Placement& b);
+        // The result of the reversed test: ids exchanged, normal reversed, depth kept.
+        static CollisionInfo Swapped(CollisionInfo info);
+
         // The comparisons of the line and polygon extent routines.
         static bool Less(float a, float b) { return a < b; }
         static bool Greater(float a, float b) { return a > b; }

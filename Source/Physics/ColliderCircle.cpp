@@ -5,7 +5,10 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/EngineEvents.h"
 #include "Engine/Transform.h"
-#include "Physics/OwnerTransform.h"
+#include "Physics/ColliderLine.h"
+#include "Physics/ColliderPolygon.h"
+#include "Physics/ComponentLookup.h"
+#include "Physics/PairTests.h"
 
 namespace Physics
 {
@@ -25,6 +28,27 @@ namespace Physics
         : Collider(isTriggerOnly, colliderGroup), Radius(radius), Offset(offset)
     {
         AddEventHandler(Engine::Events::DebugDraw, &OnDebugDraw);
+    }
+
+    CollisionInfo ColliderCircle::IsColliding(const ColliderLine& line) const
+    {
+        return Swapped(line.IsColliding(*this));
+    }
+
+    CollisionInfo ColliderCircle::IsColliding(const ColliderPolygon& polygon) const
+    {
+        return Swapped(polygon.IsColliding(*this));
+    }
+
+    CollisionInfo ColliderCircle::IsColliding(const ColliderCircle& circle) const
+    {
+        CollisionInfo info{GetOwner(), circle.GetOwner()};
+        Placement a, b;
+        if (!CanCollide(ColliderGroup, circle.ColliderGroup) ||
+            !FindPlacements(info, LookupOrder::TransformsFirst, "Physics::ColliderCircle::IsColliding", a, b))
+            return info;
+        CircleVsCircle(a.Position + Offset, Radius, b.Position + circle.Offset, circle.Radius, &info);
+        return info;
     }
 
     float ColliderCircle::Extent(int axis, float side, std::string_view function) const

@@ -20,6 +20,11 @@ namespace Physics
         ColliderCircle& operator=(const ColliderCircle&) = default;
         ~ColliderCircle() override = default;
 
+        // Circle against circle by distance; lines and polygons run their own test, swapped.
+        CollisionInfo IsColliding(const ColliderLine& line) const override;
+        CollisionInfo IsColliding(const ColliderPolygon& polygon) const override;
+        CollisionInfo IsColliding(const ColliderCircle& circle) const override;
+
         // Offset +/- Radius + the owner's combined position.
         float GetMinX() const override;
         float GetMaxX() const override;

@@ -5,15 +5,22 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/EngineEvents.h"
 #include "Engine/Transform.h"
-#include "Physics/OwnerTransform.h"
+#include "Physics/ColliderCircle.h"
+#include "Physics/ColliderPolygon.h"
+#include "Physics/ComponentLookup.h"
+#include "Physics/PairTests.h"
 #include "Utility/Log.h"
 
 #include <glm/geometric.hpp>
+
+#include <array>
 
 namespace Physics
 {
     namespace
     {
+        constexpr std::string_view IsCollidingName = "Physics::ColliderLine::IsColliding";
+
         void OnDebugDraw(ColliderLine& line, const Engine::Event&)
         {
             if (!FindOwnerTransform(line, "Physics::ColliderLine::OnDebugDraw"))
@@ -43,6 +50,56 @@ namespace Physics
             return;
         }
         m_Normal = glm::vec2(-d.y, d.x) / length;
+    }
+
+    CollisionInfo ColliderLine::IsColliding(const ColliderLine& line) const
+    {
+        CollisionInfo info{GetOwner(), line.GetOwner()};
+        Placement a, b;
+        if (!CanCollide(ColliderGroup, line.ColliderGroup) ||
+            !FindPlacements(info, LookupOrder::TransformsFirst, IsCollidingName, a, b) || m_Normal == glm::vec2(0.0f))
+            return info;
+        const glm::vec2 current = b.Position + (a.Previous - a.Position);
+        if (current == b.Previous)
+            return info;
+        const std::array<glm::vec2, 2> ends = {line.LeftPoint, line.RightPoint};
+        SweepPointsVsLine(current, b.Previous, ends, LeftPoint + a.Previous, RightPoint + a.Previous, m_Normal, info);
+        return info;
+    }
+
+    CollisionInfo ColliderLine::IsColliding(const ColliderPolygon& polygon) const
+    {
+        CollisionInfo info{GetOwner(), polygon.GetOwner()};
+        Placement a, b;
+        if (!CanCollide(ColliderGroup, polygon.ColliderGroup) ||
+            !FindPlacements(info, LookupOrder::ObjectByObject, IsCollidingName, a, b) || m_Normal == glm::vec2(0.0f))
+            return info;
+        // The polygon's position carried into the line's previous placement.
+        const glm::vec2 current = b.Position + (a.Previous - a.Position);
+        if (current == b.Previous)
+            return info;
+        SweepPointsVsLine(current, b.Previous, polygon.PointOffsets, LeftPoint + a.Previous, RightPoint + a.Previous,
+                          m_Normal, info);
+        return info;
+    }
+
+    CollisionInfo ColliderLine::IsColliding(const ColliderCircle& circle) const
+    {
+        CollisionInfo info{GetOwner(), circle.GetOwner()};
+        Placement a, b;
+        if (!CanCollide(ColliderGroup, circle.ColliderGroup) ||
+            !FindPlacements(info, LookupOrder::ObjectByObject, IsCollidingName, a, b) || m_Normal == glm::vec2(0.0f))
+            return info;
+        // The circle's current centre carried into the line's previous placement.
+        const glm::vec2 current = b.Position + circle.Offset + (a.Previous - a.Position);
+        const glm::vec2 previous = b.Previous + circle.Offset;
+        if (current == previous)
+            return info;
+        // The circle's foremost point towards the line.
+        const glm::vec2 reach = circle.Radius * m_Normal;
+        SweepPointVsLine(current - reach, previous - reach, LeftPoint + a.Previous, RightPoint + a.Previous, m_Normal,
+                         info);
+        return info;
     }
 
     float ColliderLine::GetCompValue(bool xAxis, bool (*compare)(float, float)) const

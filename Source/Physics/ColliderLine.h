@@ -28,6 +28,13 @@ namespace Physics
         void UpdateNormal();
         glm::vec2 GetNormal() const { return m_Normal; }
 
+        // The line's sweeps, measured in the line's previous placement (its RigidBody's previous
+        // position) so that moving lines work. Against a line: the other line's two end points are
+        // swept like a polygon's points. A line without a normal hits nothing.
+        CollisionInfo IsColliding(const ColliderLine& line) const override;
+        CollisionInfo IsColliding(const ColliderPolygon& polygon) const override;
+        CollisionInfo IsColliding(const ColliderCircle& circle) const override;
+
         // With a = the right end's world x (or y when xAxis is false) and b = the left end's:
         // a when compare(a, b), else b. 0 without an owner Transform (reported).
         float GetCompValue(bool xAxis, bool (*compare)(float, float)) const;

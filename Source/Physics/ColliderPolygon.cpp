@@ -5,7 +5,10 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/EngineEvents.h"
 #include "Engine/Transform.h"
-#include "Physics/OwnerTransform.h"
+#include "Physics/ColliderCircle.h"
+#include "Physics/ColliderLine.h"
+#include "Physics/ComponentLookup.h"
+#include "Physics/PairTests.h"
 #include "Utility/Log.h"
 
 #include <glm/geometric.hpp>
@@ -14,6 +17,12 @@ namespace Physics
 {
     namespace
     {
+        constexpr std::string_view IsCollidingName = "Physics::ColliderPolygon::IsColliding";
+
+        // World points of the polygons under test, reused from test to test (main thread only).
+        std::vector<glm::vec2> s_PointsA;
+        std::vector<glm::vec2> s_PointsB;
+
         void OnDebugDraw(ColliderPolygon& polygon, const Engine::Event&)
         {
             if (!FindOwnerTransform(polygon, "Physics::ColliderPolygon::OnDebugDraw"))
@@ -25,9 +34,9 @@ namespace Physics
     } // namespace
 
     ColliderPolygon::ColliderPolygon(const glm::vec2* points, std::size_t count, bool isTriggerOnly, int colliderGroup)
-        : Collider(isTriggerOnly, colliderGroup), PointOffsets(points, points + count)
+        : Collider(isTriggerOnly, colliderGroup)
     {
-        UpdateNormals();
+        SetPoints(points, count);
         AddEventHandler(Engine::Events::DebugDraw, &OnDebugDraw);
     }
 
@@ -36,21 +45,77 @@ namespace Physics
     {
     }
 
+    bool ColliderPolygon::SetPoints(const glm::vec2* points, std::size_t count)
+    {
+        if (count < 3)
+        {
+            Utility::LogError() << "Physics::ColliderPolygon::SetPoints(): A polygon needs at least 3 points, got "
+                                << count << "; the points are refused" << std::endl;
+            return false;
+        }
+        PointOffsets.assign(points, points + count);
+        UpdateNormals();
+        return true;
+    }
+
+    CollisionInfo ColliderPolygon::IsColliding(const ColliderLine& line) const
+    {
+        return Swapped(line.IsColliding(*this));
+    }
+
+    CollisionInfo ColliderPolygon::IsColliding(const ColliderPolygon& polygon) const
+    {
+        CollisionInfo info{GetOwner(), polygon.GetOwner()};
+        Placement a, b;
+        if (!CanCollide(ColliderGroup, polygon.ColliderGroup) ||
+            !FindPlacements(info, LookupOrder::TransformsFirst, IsCollidingName, a, b))
+            return info;
+        GetWorldPoints(a.Position, s_PointsA);
+        polygon.GetWorldPoints(b.Position, s_PointsB);
+        if (!PolygonVsPolygon(a.Position, m_Normals, s_PointsA, b.Position, polygon.m_Normals, s_PointsB, &info))
+            info.Depth = 0.0f;
+        return info;
+    }
+
+    CollisionInfo ColliderPolygon::IsColliding(const ColliderCircle& circle) const
+    {
+        CollisionInfo info{GetOwner(), circle.GetOwner()};
+        Placement a, b;
+        if (!CanCollide(ColliderGroup, circle.ColliderGroup) ||
+            !FindPlacements(info, LookupOrder::ObjectByObject, IsCollidingName, a, b))
+            return info;
+        GetWorldPoints(a.Position, s_PointsA);
+        if (!PolygonVsCircle(a.Position, m_Normals, s_PointsA, b.Position + circle.Offset, circle.Radius, &info))
+            info.Depth = 0.0f;
+        return info;
+    }
+
+    void ColliderPolygon::GetWorldPoints(glm::vec2 position, std::vector<glm::vec2>& out) const
+    {
+        out.clear();
+        for (const glm::vec2& point : PointOffsets)
+            out.push_back(point + position);
+    }
+
     void ColliderPolygon::UpdateNormals()
     {
-        const std::size_t count = PointOffsets.size();
-        m_Normals.assign(count, glm::vec2(0.0f));
+        ComputeEdgeNormals(PointOffsets, m_Normals);
+        for (std::size_t i = 0; i < m_Normals.size(); ++i)
+            if (m_Normals[i] == glm::vec2(0.0f))
+                Utility::LogWarn() << "Physics::ColliderPolygon::UpdateNormals(): Points " << i << " and "
+                                   << (i + 1) % m_Normals.size() << " coincide; that edge has no normal" << std::endl;
+    }
+
+    void ColliderPolygon::ComputeEdgeNormals(std::span<const glm::vec2> points, std::vector<glm::vec2>& normals)
+    {
+        const std::size_t count = points.size();
+        normals.assign(count, glm::vec2(0.0f));
         for (std::size_t i = 0; i < count; ++i)
         {
-            const glm::vec2 e = PointOffsets[(i + 1) % count] - PointOffsets[i];
+            const glm::vec2 e = points[(i + 1) % count] - points[i];
             const float length = glm::length(e);
-            if (length == 0.0f)
-            {
-                Utility::LogWarn() << "Physics::ColliderPolygon::UpdateNormals(): Points " << i << " and "
-                                   << (i + 1) % count << " coincide; that edge has no normal" << std::endl;
-                continue;
-            }
-            m_Normals[i] = glm::vec2(e.y, -e.x) / length;
+            if (length != 0.0f)
+                normals[i] = glm::vec2(e.y, -e.x) * (1.0f / length);
         }
     }
 

@@ -10,6 +10,7 @@
 #include <glm/vec2.hpp>
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -20,7 +21,8 @@ namespace Physics
     public:
         static constexpr std::string_view TypeName = "class Physics::ColliderPolygon";
 
-        // Copies count points from points (null only with count 0).
+        // Copies count points from points (null only with count 0); fewer than 3 points are
+        // refused (see SetPoints) and the polygon starts without points.
         ColliderPolygon(const glm::vec2* points, std::size_t count, bool isTriggerOnly, int colliderGroup);
         // Not a trigger, group DEFAULT_GROUP.
         explicit ColliderPolygon(const std::vector<glm::vec2>& points);
@@ -28,9 +30,25 @@ namespace Physics
         ColliderPolygon& operator=(const ColliderPolygon&) = default;
         ~ColliderPolygon() override = default;
 
+        // Replaces the points and recomputes the normals. Fewer than 3 points make no polygon:
+        // they are refused with an error line and false, and the polygon keeps its points.
+        bool SetPoints(const glm::vec2* points, std::size_t count);
+        bool SetPoints(const std::vector<glm::vec2>& points) { return SetPoints(points.data(), points.size()); }
+
+        // Separating axes against polygons and circles on the current positions; lines run their
+        // own test, swapped. A polygon without points hits nothing.
+        CollisionInfo IsColliding(const ColliderLine& line) const override;
+        CollisionInfo IsColliding(const ColliderPolygon& polygon) const override;
+        CollisionInfo IsColliding(const ColliderCircle& circle) const override;
+
+        // The points placed at the position (appended to out after clearing it).
+        void GetWorldPoints(glm::vec2 position, std::vector<glm::vec2>& out) const;
+
         // One normal per point, (e.y, -e.x) / |e| for the edge e to the next point. An edge whose
         // ends coincide gets the normal (0, 0) and a warning.
         void UpdateNormals();
+        // The same rule for any point list (the casts' polygons); coinciding ends give (0, 0).
+        static void ComputeEdgeNormals(std::span<const glm::vec2> points, std::vector<glm::vec2>& normals);
         const std::vector<glm::vec2>& GetNormals() const { return m_Normals; }
 
         // Walks the world points in order keeping the first value and replacing it by each value

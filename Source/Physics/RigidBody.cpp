@@ -6,7 +6,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
-#include "Physics/OwnerTransform.h"
+#include "Physics/ColliderPolygon.h"
+#include "Physics/ComponentLookup.h"
 #include "Utility/ClampLength.h"
 #include "Utility/ConVar.h"
 
@@ -18,6 +19,17 @@ namespace Physics
     {
         // -1: every body uses its own GravityScalar; any other value replaces all of them.
         Utility::ConVar gravity_scale("gravity_scale", "-1");
+
+        RigidBody::HitstopQuery s_HasHitstop = nullptr;
+
+        // Held by a hit freeze this frame: the band's polygon keeps moving through it.
+        bool IsFrozen(const Engine::GameObject& owner)
+        {
+            if (!s_HasHitstop || !s_HasHitstop(owner))
+                return false;
+            const ColliderPolygon* polygon = owner.GetComponent<ColliderPolygon>();
+            return !polygon || polygon->ColliderGroup != ColliderGroup::BAND;
+        }
     } // namespace
 
     RigidBody::RigidBody(bool isDynamic, float terminalVelocity, float inverseMass, float dragCoefficient,
@@ -40,6 +52,8 @@ namespace Physics
     {
     }
 
+    void RigidBody::SetHitstopQuery(HitstopQuery query) { s_HasHitstop = query; }
+
     void RigidBody::OnInit(RigidBody& body, const Engine::Event&)
     {
         if (const Engine::Transform* transform = FindOwnerTransform(body, "Physics::RigidBody::OnInit"))
@@ -55,9 +69,11 @@ namespace Physics
 
     void RigidBody::Integrate(RigidBody& body, const Engine::Event& event)
     {
-        // With the gameplay components: a body whose owner carries an Engine::Hitstop is frozen
-        // for this frame (nothing below happens) unless the owner also has a ColliderPolygon of
-        // the group BAND.
+        // A body not yet given to an object has nothing to freeze or move.
+        Engine::GameObject* owner =
+            Engine::GameObjectExists(body.GetOwner()) ? &Engine::GetGameObject(body.GetOwner()) : nullptr;
+        if (owner && IsFrozen(*owner))
+            return;
         body.PreviousVelocity = body.Velocity;
         const float dt = event.Value;
         if (!body.IsDynamic || dt == 0.0f)
@@ -77,8 +93,7 @@ namespace Physics
         if (glm::length(body.Velocity) < 50.0f * dt)
             body.Velocity = glm::vec2(0.0f);
 
-        Engine::GameObject& owner = Engine::GetGameObject(body.GetOwner());
-        if (Engine::Transform* transform = owner.GetComponent<Engine::Transform>())
+        if (Engine::Transform* transform = owner ? owner->GetComponent<Engine::Transform>() : nullptr)
             transform->SetPosition(transform->GetCombinedValues().Position + glm::vec3(dt * body.Velocity, 0.0f));
     }
 

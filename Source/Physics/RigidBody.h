@@ -10,6 +10,11 @@
 
 #include <string_view>
 
+namespace Engine
+{
+    class GameObject;
+} // namespace Engine
+
 namespace Physics
 {
     // World units per second squared, y up.
@@ -31,6 +36,11 @@ namespace Physics
         RigidBody(const RigidBody& other);
         RigidBody& operator=(const RigidBody&) = default;
         ~RigidBody() override = default;
+
+        // Answers whether an object carries the hit freeze (the gameplay layer above physics owns
+        // that component and sets this when it registers its types). Without it nothing freezes.
+        using HitstopQuery = bool (*)(const Engine::GameObject& object);
+        static void SetHitstopQuery(HitstopQuery query);
 
         glm::vec2 Velocity{0.0f};
         // Accumulator: gameplay adds to it; each integration adds gravity, applies and clears it.
@@ -61,7 +71,8 @@ namespace Physics
         static void OnInit(RigidBody& body, const Engine::Event& event);
         // "PreLogicUpdate": the same, silently skipped without a Transform.
         static void OnPreLogicUpdate(RigidBody& body, const Engine::Event& event);
-        // "LogicUpdate" with the frame time in seconds.
+        // "LogicUpdate" with the frame time in seconds. A body whose owner carries the hit freeze
+        // skips the frame entirely, unless the owner's polygon is in the group BAND.
         static void Integrate(RigidBody& body, const Engine::Event& event);
         static void OnDebugDraw(RigidBody& body, const Engine::Event& event);
     };

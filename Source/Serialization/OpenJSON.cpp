@@ -3,18 +3,71 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Serialization/OpenJSON.h"
 
+#include "Serialization/Value.h"
 #include "Utility/Log.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/filereadstream.h>
+#include <rapidjson/reader.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace Serialization
 {
+    namespace
+    {
+        // Passes the reader's events to the document and stops the parse at a container nested
+        // deeper than MaxJsonDepth.
+        struct DepthLimit
+        {
+            rapidjson::Document& Document;
+            unsigned Depth = 0;
+            bool TooDeep = false;
+
+            bool Null() { return Document.Null(); }
+            bool Bool(bool value) { return Document.Bool(value); }
+            bool Int(int value) { return Document.Int(value); }
+            bool Uint(unsigned value) { return Document.Uint(value); }
+            bool Int64(std::int64_t value) { return Document.Int64(value); }
+            bool Uint64(std::uint64_t value) { return Document.Uint64(value); }
+            bool Double(double value) { return Document.Double(value); }
+            bool RawNumber(const char* text, rapidjson::SizeType length, bool copy)
+            {
+                return Document.RawNumber(text, length, copy);
+            }
+            bool String(const char* text, rapidjson::SizeType length, bool copy)
+            {
+                return Document.String(text, length, copy);
+            }
+            bool Key(const char* text, rapidjson::SizeType length, bool copy)
+            {
+                return Document.Key(text, length, copy);
+            }
+            bool StartObject() { return Open() && Document.StartObject(); }
+            bool EndObject(rapidjson::SizeType count)
+            {
+                --Depth;
+                return Document.EndObject(count);
+            }
+            bool StartArray() { return Open() && Document.StartArray(); }
+            bool EndArray(rapidjson::SizeType count)
+            {
+                --Depth;
+                return Document.EndArray(count);
+            }
+
+            bool Open()
+            {
+                TooDeep = ++Depth > MaxJsonDepth;
+                return !TooDeep;
+            }
+        };
+    } // namespace
+
     bool OpenJSON(const std::string& path, rapidjson::Document& document)
     {
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
@@ -26,13 +79,29 @@ namespace Serialization
         }
         std::vector<char> buffer(65536);
         rapidjson::FileReadStream stream(file.get(), buffer.data(), buffer.size());
-        document.ParseStream<rapidjson::kParseCommentsFlag>(stream);
-        if (document.HasParseError())
+        // The iterative parse keeps its state on the heap, and the depth limit keeps the document
+        // within what the code that walks it (recursively) can take.
+        rapidjson::Reader reader;
+        rapidjson::ParseResult result;
+        bool tooDeep = false;
+        auto parse = [&](rapidjson::Document& handler)
         {
-            Utility::LogWarn() << "Serialization::OpenJSON"
-                               << "(): Failed to parse file \"" << path
-                               << "\": " << rapidjson::GetParseError_En(document.GetParseError()) << " (at byte offset "
-                               << document.GetErrorOffset() << ")" << std::endl;
+            DepthLimit limited{handler};
+            result = reader.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag>(stream, limited);
+            tooDeep = limited.TooDeep;
+            return !result.IsError();
+        };
+        document.Populate(parse);
+        if (result.IsError())
+        {
+            std::ostream& log = Utility::LogWarn();
+            log << "Serialization::OpenJSON"
+                << "(): Failed to parse file \"" << path << "\": ";
+            if (tooDeep)
+                log << "objects and arrays nested deeper than " << MaxJsonDepth << " levels";
+            else
+                log << rapidjson::GetParseError_En(result.Code());
+            log << " (at byte offset " << result.Offset() << ")" << std::endl;
             return false;
         }
         return true;

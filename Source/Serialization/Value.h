@@ -5,6 +5,11 @@
 // Objects keep their members ordered by byte-wise key comparison, so a tree written back lists
 // its members in key order, never in insertion order.
 //
+// Trees built from JSON are at most MaxJsonDepth containers deep: the readers refuse deeper text
+// and documents (the parsers do not recurse), so copying, comparing and writing a tree, which
+// recurse per level, stay within the stack. Destroying a tree never recurses more than a few
+// hundred levels, whatever built it.
+//
 // Everything except the RapidJSON conversion is inline: the reflection records in Utility
 // convert through this header without linking the serialization library.
 #include "Utility/Log.h"
@@ -12,12 +17,15 @@
 
 #include <rapidjson/fwd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
-#include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -25,6 +33,9 @@
 
 namespace Serialization
 {
+    // The deepest nesting of objects and arrays read from JSON ("[]" is one level).
+    inline constexpr unsigned MaxJsonDepth = 512;
+
     class Value
     {
     public:
@@ -48,10 +59,149 @@ namespace Serialization
             using is_transparent = void;
             bool operator()(std::string_view a, std::string_view b) const { return a < b; }
         };
-        using Object = std::map<std::string, Value, KeyLess>;
+
+        // Members ordered by key in one block, so a tree read from text costs one allocation per
+        // object and lookups search contiguous memory. Keys are unique and must not be changed
+        // through an iterator. As in a vector, inserting or erasing moves the later members: a
+        // reference into an Object is valid until the next insertion into it or erasure from it.
+        class Object
+        {
+        public:
+            using value_type = std::pair<std::string, Value>;
+            using iterator = std::vector<value_type>::iterator;
+            using const_iterator = std::vector<value_type>::const_iterator;
+            using size_type = std::size_t;
+
+            Object() = default;
+            // Of repeated keys the first stays.
+            Object(std::initializer_list<std::pair<const std::string, Value>> members)
+            {
+                m_Members.reserve(members.size());
+                for (const auto& [key, value] : members)
+                    m_Members.emplace_back(key, value);
+                Normalize();
+            }
+            // Members in any order (document order, for example); of repeated keys the first stays.
+            static Object FromMembers(std::vector<value_type>&& members)
+            {
+                Object object;
+                object.m_Members = std::move(members);
+                object.Normalize();
+                return object;
+            }
+
+            iterator begin() noexcept { return m_Members.begin(); }
+            iterator end() noexcept { return m_Members.end(); }
+            const_iterator begin() const noexcept { return m_Members.begin(); }
+            const_iterator end() const noexcept { return m_Members.end(); }
+            const_iterator cbegin() const noexcept { return m_Members.cbegin(); }
+            const_iterator cend() const noexcept { return m_Members.cend(); }
+            size_type size() const noexcept { return m_Members.size(); }
+            bool empty() const noexcept { return m_Members.empty(); }
+            void clear() noexcept { m_Members.clear(); }
+            void reserve(size_type count) { m_Members.reserve(count); }
+
+            // The first member whose key is not below key.
+            iterator lower_bound(std::string_view key)
+            {
+                return std::lower_bound(m_Members.begin(), m_Members.end(), key, KeyBelow);
+            }
+            const_iterator lower_bound(std::string_view key) const
+            {
+                return std::lower_bound(m_Members.begin(), m_Members.end(), key, KeyBelow);
+            }
+            iterator find(std::string_view key)
+            {
+                return begin() + (static_cast<const Object*>(this)->find(key) - cbegin());
+            }
+            const_iterator find(std::string_view key) const
+            {
+                // Most objects have a handful of members: comparing lengths first skips nearly
+                // every byte comparison.
+                if (m_Members.size() <= 8)
+                    return std::find_if(m_Members.begin(), m_Members.end(),
+                                        [key](const value_type& member) { return member.first == key; });
+                const const_iterator it = lower_bound(key);
+                return it != end() && it->first == key ? it : end();
+            }
+            bool contains(std::string_view key) const { return find(key) != end(); }
+            size_type count(std::string_view key) const { return contains(key) ? 1 : 0; }
+            // Throws std::out_of_range when absent.
+            Value& at(std::string_view key)
+            {
+                const iterator it = find(key);
+                if (it == end())
+                    throw std::out_of_range("Serialization::Value::Object::at(): No such key");
+                return it->second;
+            }
+            const Value& at(std::string_view key) const { return const_cast<Object*>(this)->at(key); }
+
+            // Inserts a member built from args unless the key is present; like std::map.
+            template <class... Args> std::pair<iterator, bool> try_emplace(std::string_view key, Args&&... args)
+            {
+                const iterator it = lower_bound(key);
+                if (it != end() && it->first == key)
+                    return {it, false};
+                return {m_Members.emplace(it, std::piecewise_construct, std::forward_as_tuple(key),
+                                          std::forward_as_tuple(std::forward<Args>(args)...)),
+                        true};
+            }
+            std::pair<iterator, bool> emplace(std::string_view key, Value value)
+            {
+                return try_emplace(key, std::move(value));
+            }
+            std::pair<iterator, bool> insert_or_assign(std::string_view key, Value value)
+            {
+                auto result = try_emplace(key);
+                result.first->second = std::move(value);
+                return result;
+            }
+            Value& operator[](std::string_view key) { return try_emplace(key).first->second; }
+            size_type erase(std::string_view key)
+            {
+                const iterator it = find(key);
+                if (it == end())
+                    return 0;
+                m_Members.erase(it);
+                return 1;
+            }
+            iterator erase(const_iterator position) { return m_Members.erase(position); }
+
+            friend bool operator==(const Object& a, const Object& b) { return a.m_Members == b.m_Members; }
+
+        private:
+            static bool KeyBelow(const value_type& member, std::string_view key) { return member.first < key; }
+
+            // Sorts by key (stable, so the first of repeated keys comes first) and drops repeats.
+            void Normalize()
+            {
+                auto below = [](const value_type& a, const value_type& b) { return a.first < b.first; };
+                // Text written by this program lists keys in order already.
+                if (std::adjacent_find(m_Members.begin(), m_Members.end(),
+                                       [&](const value_type& a, const value_type& b)
+                                       { return !below(a, b); }) == m_Members.end())
+                    return;
+                std::stable_sort(m_Members.begin(), m_Members.end(), below);
+                m_Members.erase(std::unique(m_Members.begin(), m_Members.end(),
+                                            [](const value_type& a, const value_type& b)
+                                            { return a.first == b.first; }),
+                                m_Members.end());
+            }
+
+            std::vector<value_type> m_Members;
+        };
         using Array = std::vector<Value>;
 
         Value() = default;
+        Value(const Value&) = default;
+        Value(Value&&) noexcept = default;
+        Value& operator=(const Value&) = default;
+        Value& operator=(Value&&) noexcept = default;
+        ~Value()
+        {
+            if (m_Data.index() == std::size_t(Type::Object) || m_Data.index() == std::size_t(Type::Array))
+                ReleaseChildren();
+        }
         Value(std::nullptr_t) {}
         Value(bool value) : m_Data(value) {}
         Value(double value) : m_Data(value) {}
@@ -69,7 +219,8 @@ namespace Serialization
             else
                 m_Data.template emplace<std::uint64_t>(value);
         }
-        // Builds a tree from a parsed RapidJSON value (Value.cpp, serialization library).
+        // Builds a tree from a parsed RapidJSON value (Value.cpp, serialization library) without
+        // recursing. A value nested deeper than MaxJsonDepth is reported and read as Null.
         explicit Value(const rapidjson::Value& json);
 
         // A view of an empty text makes an empty String, never Null.
@@ -132,14 +283,7 @@ namespace Serialization
         }
 
         // On an Object: the member with this key, inserted as Null when absent.
-        Value& operator[](std::string_view key)
-        {
-            Object& object = GetObject();
-            auto it = object.find(key);
-            if (it == object.end())
-                it = object.emplace(std::string(key), Value()).first;
-            return it->second;
-        }
+        Value& operator[](std::string_view key) { return GetObject()[key]; }
         // On an Object: the member with this key, or null when absent (nothing reported).
         const Value* Find(std::string_view key) const
         {
@@ -164,6 +308,56 @@ namespace Serialization
         {
             static const Value null;
             return null;
+        }
+
+        // Destroys the children here, counting the levels per thread; from 256 levels down the
+        // rest of the tree is taken apart iteratively.
+        void ReleaseChildren() noexcept
+        {
+            static thread_local unsigned depth = 0;
+            if (depth >= 256)
+                return ReleaseIteratively();
+            ++depth;
+            if (IsObject())
+                GetObject().clear();
+            else
+                GetArray().clear();
+            --depth;
+        }
+
+        // Non-empty containers below this one are moved into a work list, and each one taken from
+        // the list gives up its own before it is destroyed, so no destruction nests.
+        void ReleaseIteratively() noexcept
+        {
+            try
+            {
+                std::vector<Value> pending;
+                MoveNestedInto(pending);
+                while (!pending.empty())
+                {
+                    Value next = std::move(pending.back());
+                    pending.pop_back();
+                    next.MoveNestedInto(pending);
+                }
+            }
+            catch (...) // no memory for the list: what is left is destroyed the plain way
+            {
+            }
+        }
+
+        void MoveNestedInto(std::vector<Value>& pending)
+        {
+            auto take = [&pending](Value& child)
+            {
+                if ((child.IsObject() && !child.GetObject().empty()) || (child.IsArray() && !child.GetArray().empty()))
+                    pending.push_back(std::move(child));
+            };
+            if (IsObject())
+                for (auto& member : GetObject())
+                    take(member.second);
+            else if (IsArray())
+                for (Value& element : GetArray())
+                    take(element);
         }
 
         std::variant<std::monostate, bool, std::int64_t, std::uint64_t, double, std::string, Object, Array> m_Data;

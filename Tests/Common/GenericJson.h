@@ -29,7 +29,7 @@ namespace TestSupport
     template <class T> int ReadGenericMember(const std::string& text, const char* key, T& target)
     {
         rapidjson::Document document;
-        document.Parse(text.c_str());
+        document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
         if (document.HasParseError())
             return -1;
         const Serialization::Value tree(document);

@@ -3,6 +3,7 @@
 #include "Physics/ColliderCircle.h"
 #include "Physics/ColliderLine.h"
 #include "Physics/ColliderPolygon.h"
+#include "Physics/RigidBody.h"
 
 #include <gmock/gmock.h>
 
@@ -114,6 +115,31 @@ TEST_F(ColliderTest, PolygonEdgeNormalsPointOutwardForCounterClockwisePoints)
     const Physics::ColliderPolygon polygon(UnitSquare);
     EXPECT_THAT(polygon.GetNormals(),
                 ::testing::ElementsAre(Vec2Near(0, -1), Vec2Near(1, 0), Vec2Near(0, 1), Vec2Near(-1, 0)));
+}
+
+// Fewer than three points make no polygon: no zero-length edge may give a normal of NaN.
+TEST_F(ColliderTest, PolygonsRefuseFewerThanThreePoints)
+{
+    TestSupport::LogCapture log;
+    const std::vector<glm::vec2> two = {{0, 0}, {1, 0}};
+    const Physics::ColliderPolygon refused(two);
+    EXPECT_TRUE(refused.PointOffsets.empty());
+    EXPECT_TRUE(refused.GetNormals().empty());
+
+    Physics::ColliderPolygon polygon(UnitSquare);
+    EXPECT_FALSE(polygon.SetPoints(std::vector<glm::vec2>{{5, 5}}));
+    EXPECT_EQ(polygon.PointOffsets, UnitSquare);
+    EXPECT_EQ(polygon.GetNormals().size(), 4u);
+    EXPECT_EQ(log.Count("Physics::ColliderPolygon::SetPoints(): A polygon needs at least 3 points"), 2);
+
+    // A refused polygon overlaps nothing.
+    const std::uint64_t a = MakeObjectAt({0, 0, 0});
+    Attach<Physics::RigidBody>(a);
+    const auto& empty = Attach<Physics::ColliderPolygon>(a, refused);
+    const std::uint64_t b = MakeObjectAt({0, 0, 0});
+    Attach<Physics::RigidBody>(b);
+    EXPECT_EQ(empty.IsColliding(Attach<Physics::ColliderPolygon>(b, UnitSquare)).Depth, 0.0f);
+    EXPECT_EQ(empty.IsColliding(Attach<Physics::ColliderCircle>(b, 5.0f)).Depth, 0.0f);
 }
 
 TEST_F(ColliderTest, ExtentsAreInWorldCoordinates)

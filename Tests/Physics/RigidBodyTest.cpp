@@ -1,9 +1,13 @@
 #include "Physics/RigidBody.h"
 #include "Common/ComponentFixture.h"
 #include "Common/LogCapture.h"
+#include "Engine/Components/Hitstop.h"
+#include "Physics/ColliderPolygon.h"
 #include "Utility/ConVar.h"
 
 #include <glm/geometric.hpp>
+
+#include <vector>
 
 using Engine::ComponentPool;
 using Physics::RigidBody;
@@ -163,4 +167,26 @@ TEST_F(RigidBodyTest, ZeroFrameTimeAndStaticBodiesOnlyRecordThePreviousVelocity)
     EXPECT_EQ(body.Velocity, glm::vec2(5, 5));
     EXPECT_EQ(body.PreviousVelocity, glm::vec2(5, 5));
     EXPECT_EQ(Position(), glm::vec3(0.0f));
+}
+
+TEST_F(RigidBodyTest, AHitFreezeHoldsTheBodyExceptTheBandsPolygon)
+{
+    RigidBody& body = MakeBody({100, 0});
+    Attach<Engine::Hitstop>(m_Object, 0.5f);
+    Step(body, 0.1f);
+    EXPECT_EQ(body.Velocity, glm::vec2(100, 0));
+    EXPECT_EQ(body.PreviousVelocity, glm::vec2(0.0f)); // the frozen frame is not recorded
+    EXPECT_EQ(Position(), glm::vec3(0.0f));
+
+    // An enemy polygon does not free it; the band's does.
+    const std::vector<glm::vec2> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    auto& polygon =
+        Attach<Physics::ColliderPolygon>(m_Object, square.data(), square.size(), false, Physics::ColliderGroup::ENEMY);
+    Step(body, 0.1f);
+    EXPECT_EQ(Position(), glm::vec3(0.0f));
+    polygon.ColliderGroup = Physics::ColliderGroup::BAND;
+    Step(body, 0.1f);
+    EXPECT_EQ(body.PreviousVelocity, glm::vec2(100, 0));
+    EXPECT_NEAR(Position().x, 0.1f * 100.0f, 1e-4f);
+    EXPECT_LT(Position().y, 0.0f);
 }

@@ -1,7 +1,10 @@
 // Opening JSON files: comments, missing files and parse errors.
 #include "Serialization/OpenJSON.h"
 
+#include "Serialization/Value.h"
+
 #include "Common/LogCapture.h"
+#include "Common/NestedJson.h"
 #include "Common/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -52,4 +55,29 @@ TEST(OpenJSON, ParseErrorGivesOneWarningWithTheOffset)
     EXPECT_EQ(log.Texts(1), std::vector<std::string>{"Serialization::OpenJSON(): Failed to parse file \"" + path +
                                                      "\": Missing a name for object member. (at byte offset 8)"});
     EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+TEST(OpenJSON, RefusesNestingBeyondTheLimitAtAnyDepth)
+{
+    TestSupport::TempFolder folder;
+    const std::string fits = WriteFile(folder, "fits.json", TestSupport::NestedJson(Serialization::MaxJsonDepth));
+    rapidjson::Document document;
+    EXPECT_TRUE(Serialization::OpenJSON(fits, document));
+    EXPECT_TRUE(document.IsArray());
+
+    // A million levels once overflowed the stack inside the parser.
+    for (const std::size_t levels :
+         {std::size_t(Serialization::MaxJsonDepth) + 1, std::size_t(100000), std::size_t(1000000)})
+    {
+        SCOPED_TRACE(levels);
+        const std::string path = WriteFile(folder, "deep.json", TestSupport::NestedJson(levels));
+        TestSupport::LogCapture log;
+        rapidjson::Document deep;
+        EXPECT_FALSE(Serialization::OpenJSON(path, deep));
+        EXPECT_TRUE(deep.IsNull());
+        EXPECT_EQ(log.Texts(1), std::vector<std::string>{
+                                    "Serialization::OpenJSON(): Failed to parse file \"" + path +
+                                    "\": objects and arrays nested deeper than 512 levels (at byte offset " +
+                                    std::to_string(TestSupport::NestedJsonOffset(Serialization::MaxJsonDepth)) + ")"});
+    }
 }

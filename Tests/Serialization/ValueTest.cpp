@@ -2,6 +2,7 @@
 #include "Serialization/Value.h"
 
 #include "Common/LogCapture.h"
+#include "Common/NestedJson.h"
 #include "Utility/ReflectBuilders.h"
 
 #include <gtest/gtest.h>
@@ -127,4 +128,74 @@ TEST(Value, TypeIsAReflectedEnumeration)
     EXPECT_EQ(type.Entries[3].Name, "UInt");
     EXPECT_EQ(type.Entries[7].Value, 7);
     EXPECT_EQ(Utility::TypeInfoOf<Value::Type>().Size, 4u);
+}
+
+TEST(Value, ObjectsStayOrderedByKey)
+{
+    Value value;
+    for (const char* key : {"m", "b", "z", "a", "b"})
+        value.MakeObject()[key] = key;
+    std::string keys;
+    for (const auto& [key, member] : value.GetObject())
+        keys += key;
+    EXPECT_EQ(keys, "abmz");
+
+    Value::Object& object = value.GetObject();
+    EXPECT_FALSE(object.try_emplace("m", Value(1)).second);
+    EXPECT_EQ(object.at("m"), Value("m"));
+    EXPECT_EQ(object.erase("m"), 1u);
+    EXPECT_EQ(object.find("m"), object.end());
+    EXPECT_THROW(object.at("m"), std::out_of_range);
+    // Byte-wise order: a prefix first, bytes above 127 after ASCII.
+    const Value::Object bytes{{"\xC3\xA9", Value(1)}, {"ab", Value(2)}, {"a", Value(3)}, {"a", Value(4)}};
+    std::vector<std::string> order;
+    for (const auto& member : bytes)
+        order.push_back(member.first);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "ab", "\xC3\xA9"}));
+    EXPECT_EQ(bytes.at("a"), Value(3)) << "the first of repeated keys stays";
+}
+
+TEST(Value, DocumentsNestedBeyondTheLimitReadAsNull)
+{
+    // The document itself comes from an iterative parse without a limit, as any caller may make.
+    for (const std::size_t levels : {std::size_t(Serialization::MaxJsonDepth), std::size_t(100000)})
+    {
+        SCOPED_TRACE(levels);
+        const std::string text = TestSupport::NestedJson(levels);
+        rapidjson::Document document;
+        document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+        ASSERT_FALSE(document.HasParseError());
+        TestSupport::LogCapture log;
+        const Value tree(document);
+        if (levels == Serialization::MaxJsonDepth)
+        {
+            EXPECT_TRUE(tree.IsArray());
+            EXPECT_TRUE(log.Lines().empty());
+        }
+        else
+        {
+            EXPECT_TRUE(tree.IsNull());
+            EXPECT_EQ(log.Texts(2), std::vector<std::string>{"Serialization::Value::Value(): JSON value nested "
+                                                             "deeper than 512 levels, read as null"});
+        }
+    }
+}
+
+TEST(Value, TreesOfAnyDepthAreDestroyedWithoutRecursion)
+{
+    // Built by code rather than read, so no limit applies; arrays and objects take turns.
+    Value root;
+    Value* innermost = &root;
+    for (int i = 0; i < 100000; ++i)
+    {
+        if (i % 2 == 0)
+            innermost = &innermost->MakeArray().emplace_back(i);
+        else
+            innermost = &innermost->MakeObject()["a"];
+        if (i % 3 == 0 && i % 2 == 0)
+            innermost->MakeObject()["sibling"] = Value(Value::Array{Value(1), Value(Value::Object{{"x", Value(2)}})});
+    }
+    Value moved = std::move(root);
+    moved = Value(); // the assignment destroys the old tree
+    EXPECT_TRUE(moved.IsNull());
 }

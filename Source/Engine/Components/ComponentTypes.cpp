@@ -45,6 +45,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/UI/UIComponent.h"
 #include "Engine/Components/UtiliMove.h"
 #include "Engine/Components/VFXEmitter.h"
+#include "Engine/GameObject.h"
 #include "Engine/Transform.h"
 #include "Physics/ColliderCircle.h"
 #include "Physics/ColliderLine.h"
@@ -124,6 +125,11 @@ namespace Engine
             Row<AltEffects::Taser>(                         44, 10);
             Row<Hitstop>(                                   45, 10);
             // clang-format on
+
+            // Rigid bodies pause while their object carries the hit freeze, which lives here,
+            // above physics.
+            Physics::RigidBody::SetHitstopQuery([](const GameObject& object)
+                                                { return object.GetComponent<Hitstop>() != nullptr; });
             return true;
         }();
         (void)registered;

@@ -1,5 +1,6 @@
 #include "Platform/Win32/Win32.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
 
@@ -79,6 +80,12 @@ namespace Win32
         }
         if (IsDebuggerPresent())
             std::fputs(text, stderr);
+    }
+
+    void KeepHeapPages()
+    {
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
     }
 
     DWORD timeBeginPeriod(unsigned periodMs) { return periodMs >= 1 ? TIMERR_NOERROR : TIMERR_NOCANDO; }

@@ -21,6 +21,11 @@
 //                            HEAP_NO_SERIALIZE skips the heap's lock, HEAP_GENERATE_EXCEPTIONS
 //                            makes a failed allocation throw std::bad_alloc; no maximum size
 //                            and no initial commit (both arguments are accepted and ignored)
+//   KeepHeapPages            not a Win32 call: the Windows process heap keeps freed memory
+//                            committed for reuse, while glibc hands the top of its heap back to
+//                            the kernel as soon as a few hundred kilobytes are free and maps large
+//                            blocks afresh each time; this makes glibc keep freed pages too
+//                            (trim threshold 1 GiB, blocks below 32 MiB from the heap)
 // A HANDLE is a semaphore or a heap, each with its own calls; there are no file, event or
 // thread handles.
 // Not covered: console windows (a Linux program already has its standard streams).
@@ -73,6 +78,11 @@ namespace Win32
     void* HeapAlloc(HeapHandle heap, DWORD flags, std::size_t bytes);
     void* HeapReAlloc(HeapHandle heap, DWORD flags, void* block, std::size_t bytes);
     bool HeapFree(HeapHandle heap, DWORD flags, void* block);
+
+    // Call once at start-up, before the heap is used in earnest. Reading level after level (a
+    // JSON tree of megabytes each time) then reuses the pages of the last read instead of
+    // faulting them in again.
+    void KeepHeapPages();
 
     void SetThreadDescription(std::string_view name);
     bool SetThreadBackgroundMode(bool background);

@@ -172,6 +172,100 @@ TEST(ImageManip, EveryFormatPairConvertsWithinItsBuffers)
     }
 }
 
+TEST(ImageManip, WholeRowConversionsMatchAPlainReference)
+{
+    // The conversions with row kernels, on widths around the kernels' block sizes, odd pitches
+    // and sources starting at odd addresses; every pixel is checked against a plain per-pixel
+    // rule, and the bytes after each row must stay untouched.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float edgeFloats[] = {
+        0.0f,   -0.0f,         1.0f,  0.5f,  -1.0f,           2.0f,           nan, inf, -inf, 0.5f / 255.0f,
+        0.999f, 1.5f / 255.0f, 1e-8f, 0.25f, 254.5f / 255.0f, 127.5f / 255.0f};
+    auto unorm = [](float x) -> std::uint8_t
+    {
+        if (!(x > 0.0f))
+            return 0;
+        if (x >= 1.0f)
+            return 255;
+        return std::uint8_t(int(x * 255.0f + 0.5f));
+    };
+    struct Case
+    {
+        F From;
+        unsigned FromStride;
+        F To;
+        Bytes (*Reference)(const std::uint8_t* pixel, F to);
+    } cases[] = {
+        {F::RGB_8u8u8u, 3, F::RGBA_8u8u8u8u,
+         [](const std::uint8_t* p, F) {
+             return Bytes{p[0], p[1], p[2], 255};
+         }},
+        {F::SRGB_8u8u8u, 3, F::SRGBA_8u8u8u8u,
+         [](const std::uint8_t* p, F) {
+             return Bytes{p[0], p[1], p[2], 255};
+         }},
+        {F::BGR_8u8u8u, 3, F::BGRA_8u8u8u8u,
+         [](const std::uint8_t* p, F) {
+             return Bytes{p[0], p[1], p[2], 255};
+         }},
+        {F::IA_8u8u, 2, F::RGBA_8u8u8u8u,
+         [](const std::uint8_t* p, F) {
+             return Bytes{0, 0, 0, p[1]};
+         }},
+        {F::IA_8u8u, 2, F::BGRA_8u8u8u8u,
+         [](const std::uint8_t* p, F) {
+             return Bytes{0, 0, 0, p[1]};
+         }},
+        {F::RGBA_32f32f32f32f, 16, F::RGBA_8u8u8u8u, nullptr},
+        {F::RGBA_32f32f32f32f, 16, F::SRGBA_8u8u8u8u, nullptr},
+    };
+    for (const Case& c : cases)
+        for (const std::uint32_t width : {1u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 15u, 17u, 33u})
+        {
+            SCOPED_TRACE(testing::Message() << c.From << " to " << c.To << ", width " << width);
+            const std::uint32_t height = 3;
+            const std::uint32_t sourcePitch = width * c.FromStride + 5;
+            const std::uint32_t destPitch = width * 4 + 3;
+            Bytes sourceStorage(1 + std::size_t(sourcePitch) * height);
+            std::uint8_t* source = sourceStorage.data() + 1; // rows start at odd addresses
+            for (std::size_t i = 0; i + 1 < sourceStorage.size(); ++i)
+                source[i] = std::uint8_t(i * 53 + 7);
+            if (c.From == F::RGBA_32f32f32f32f)
+                for (std::uint32_t y = 0; y < height; ++y)
+                    for (std::uint32_t i = 0; i < width * 4; ++i)
+                    {
+                        const float v = i % 3 == 0 ? edgeFloats[(i / 3 + y) % std::size(edgeFloats)]
+                                                   : float(i * 7 + y) / 251.0f - 0.1f;
+                        std::memcpy(source + y * sourcePitch + i * 4, &v, 4);
+                    }
+            Bytes dest(std::size_t(destPitch) * height, 0xEE);
+            ASSERT_TRUE(
+                ImageManip::Convert(c.From, c.To, {width, height}, source, sourcePitch, dest.data(), destPitch));
+            for (std::uint32_t y = 0; y < height; ++y)
+            {
+                for (std::uint32_t x = 0; x < width; ++x)
+                {
+                    const std::uint8_t* in = source + y * sourcePitch + x * c.FromStride;
+                    Bytes expected;
+                    if (c.Reference)
+                        expected = c.Reference(in, c.To);
+                    else
+                        for (int i = 0; i < 4; ++i)
+                        {
+                            float v;
+                            std::memcpy(&v, in + 4 * i, 4);
+                            expected.push_back(unorm(v));
+                        }
+                    const auto at = dest.begin() + y * destPitch + x * 4;
+                    ASSERT_EQ(Bytes(at, at + 4), expected) << "pixel " << x << ", row " << y;
+                }
+                const auto gap = dest.begin() + y * destPitch + width * 4;
+                EXPECT_EQ(Bytes(gap, gap + 3), Bytes(3, 0xEE)) << "row " << y;
+            }
+        }
+}
+
 TEST(ImageManip, UnhandledFormatsThrowBeforeTouchingPixels)
 {
     Bytes pixels(64, 0xEE);

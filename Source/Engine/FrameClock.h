@@ -1,0 +1,14 @@
+#pragma once
+// The frame clocks: written by the engine loop at the start and end of every frame, read by
+// everything below it (physics, components) that needs the current step. Main thread only.
+#include <cstdint>
+
+namespace Engine
+{
+    // The current frame's step after the time scale, in nanoseconds.
+    extern std::int64_t FrameTime;
+    // Sum of all scaled frame steps since start-up, in nanoseconds.
+    extern std::int64_t TotalTime;
+    // Completed frames; incremented as the last step of every frame.
+    extern std::int32_t FrameCount;
+} // namespace Engine

@@ -1,0 +1,129 @@
+// The collision pass over N dynamic circles and boxes dropped onto 100 static box platforms and
+// 100 static platform lines, at N = 500, 2,000 and 8,000. The pass tests all pairs, so its cost
+// grows with the square of the shape count. Reported per frame: the pass's milliseconds, its
+// ratio to the 16.67 ms frame of 60 frames per second, and pair tests per second (shape pairs
+// S * (S - 1) / 2 plus lines * S for S shapes). Integration runs between the timed passes.
+#include "Engine/ComponentTypes.h"
+#include "Engine/EngineEvents.h"
+#include "Engine/Event.h"
+#include "Engine/FrameClock.h"
+#include "Engine/GameObjectStore.h"
+#include "Engine/Transform.h"
+#include "Physics/ColliderCircle.h"
+#include "Physics/ColliderLine.h"
+#include "Physics/ColliderPolygon.h"
+#include "Physics/CollisionPass.h"
+#include "Physics/RigidBody.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace
+{
+    constexpr int Platforms = 100;
+    constexpr int Lines = 100;
+    constexpr float FrameSeconds = 1.0f / 60.0f;
+
+    template <class T, class... Args> void Attach(std::uint64_t id, Args&&... args)
+    {
+        using Pool = Engine::ComponentPool<T>;
+        Engine::GetGameObject(id).SetComponent(Pool::TypeId(),
+                                               static_cast<std::int64_t>(Pool::Create(std::forward<Args>(args)...)));
+    }
+
+    std::uint64_t MakeObject(glm::vec2 position, bool dynamic)
+    {
+        const std::uint64_t id = Engine::CreateGameObject();
+        Attach<Engine::Transform>(id, glm::vec3(position, 0.0f), glm::vec2(1.0f));
+        Attach<Physics::RigidBody>(id, dynamic, 3000.0f, dynamic ? 1.0f : 0.0f, -1.0f, 0.2f, 0.5f, 1.0f);
+        return id;
+    }
+
+    std::vector<glm::vec2> Box(float halfWidth, float halfHeight)
+    {
+        return {{-halfWidth, -halfHeight}, {halfWidth, -halfHeight}, {halfWidth, halfHeight}, {-halfWidth, halfHeight}};
+    }
+
+    // The world widens with the body count so the density of contacts stays alike.
+    void BuildScene(int bodies)
+    {
+        std::mt19937 random(42);
+        const float width = 20.0f * static_cast<float>(bodies);
+        const auto uniform = [&random](float low, float high)
+        { return std::uniform_real_distribution<float>(low, high)(random); };
+        for (int i = 0; i < Platforms; ++i)
+        {
+            const std::uint64_t id = MakeObject({uniform(0, width), uniform(0, 2000)}, false);
+            const std::vector<glm::vec2> points = Box(uniform(100, 400), 20);
+            Attach<Physics::ColliderPolygon>(id, points.data(), points.size(), false, Physics::ColliderGroup::PLATFORM);
+        }
+        for (int i = 0; i < Lines; ++i)
+        {
+            const std::uint64_t id = MakeObject({uniform(0, width), uniform(0, 2000)}, false);
+            const float half = uniform(100, 400);
+            Attach<Physics::ColliderLine>(id, glm::vec2(-half, 0), glm::vec2(half, 0), false,
+                                          Physics::ColliderGroup::PLATFORM);
+        }
+        for (int i = 0; i < bodies; ++i)
+        {
+            const std::uint64_t id = MakeObject({uniform(0, width), uniform(0, 3000)}, true);
+            if (i % 2 == 0)
+                Attach<Physics::ColliderCircle>(id, uniform(8, 20));
+            else
+            {
+                const std::vector<glm::vec2> points = Box(uniform(8, 20), uniform(8, 20));
+                Attach<Physics::ColliderPolygon>(id, points.data(), points.size(), false,
+                                                 Physics::ColliderGroup::DEFAULT_GROUP);
+            }
+        }
+    }
+
+    void Integrate()
+    {
+        Engine::DispatchToComponentTypes(Engine::Event(Engine::Events::PreLogicUpdate));
+        Engine::DispatchToComponentTypes(Engine::ValueEvent(Engine::Events::LogicUpdate, FrameSeconds));
+    }
+
+    void CollisionPass(benchmark::State& state)
+    {
+        Engine::RegisterComponentTypes();
+        Engine::FrameTime = static_cast<std::int64_t>(FrameSeconds * 1e9);
+        const int bodies = static_cast<int>(state.range(0));
+        BuildScene(bodies);
+        for (int i = 0; i < 5; ++i) // let the first contacts happen
+        {
+            Integrate();
+            Engine::UpdateCollisions();
+        }
+
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            Integrate();
+            state.ResumeTiming();
+            Engine::UpdateCollisions();
+        }
+
+        const double shapes = bodies + Platforms;
+        const double pairTests = shapes * (shapes - 1.0) / 2.0 + Lines * shapes;
+        state.counters["pair_tests_per_frame"] = pairTests;
+        state.counters["pair_tests_per_s"] =
+            benchmark::Counter(pairTests * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) / 1e3,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        // Above 1 the pass alone misses the 60 fps frame.
+        state.counters["ratio_to_16.67ms"] = benchmark::Counter(
+            static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        Engine::ClearGameObjects();
+        for (const Engine::ComponentTypeRecord& record : Engine::GetComponentRegistry())
+            for (std::uint64_t i = 0, n = record.Count(); i < n; ++i)
+                record.Destroy(i);
+    }
+} // namespace
+
+BENCHMARK(CollisionPass)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+BENCHMARK_MAIN();
