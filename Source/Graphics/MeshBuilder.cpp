@@ -1,7 +1,8 @@
 #include "Graphics/MeshBuilder.h"
 
+#include "Utility/Assert.h"
+
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -57,13 +58,13 @@ namespace Graphics
 
     MeshBuilder::AttribState& MeshBuilder::StateOf(const VertexAttributeBase& attribute)
     {
-        assert(attribute.m_Index < m_AttribStateCount && "MeshBuilder: the attribute is not a usable registered one");
+        RC_ASSERT(attribute.m_Index < m_AttribStateCount, "MeshBuilder: the attribute is not a usable registered one");
         return m_AttribStates[attribute.m_Index];
     }
 
     const MeshBuilder::AttribState& MeshBuilder::GetAttribState(const VertexAttributeBase& attribute) const
     {
-        assert(attribute.m_Index < m_AttribStateCount && "MeshBuilder: the attribute is not a usable registered one");
+        RC_ASSERT(attribute.m_Index < m_AttribStateCount, "MeshBuilder: the attribute is not a usable registered one");
         return m_AttribStates[attribute.m_Index];
     }
 
@@ -127,17 +128,17 @@ namespace Graphics
     std::uint8_t* MeshBuilder::GetAttribPointer(const VertexAttributeBase& attribute)
     {
         const AttribState& state = StateOf(attribute);
-        assert(IsCommitted() && state.m_Enabled &&
-               "MeshBuilder::GetAttribPointer: enable the attribute and commit the builder first");
+        RC_ASSERT(IsCommitted() && state.m_Enabled,
+                  "MeshBuilder::GetAttribPointer: enable the attribute and commit the builder first");
         return m_Cursor + state.m_Offset;
     }
 
     void MeshBuilder::SetAttrib(const VertexAttributeBase& attribute, const void* value, std::uint32_t size)
     {
         const AttribState& state = StateOf(attribute);
-        assert(IsCommitted() && state.m_Enabled &&
-               "MeshBuilder::SetAttrib: enable the attribute and commit the builder first");
-        assert(size == attribute.m_Size && "MeshBuilder::SetAttrib: the value's size differs from the attribute's");
+        RC_ASSERT(IsCommitted() && state.m_Enabled,
+                  "MeshBuilder::SetAttrib: enable the attribute and commit the builder first");
+        RC_ASSERT(size == attribute.m_Size, "MeshBuilder::SetAttrib: the value's size differs from the attribute's");
         if (!state.m_Enabled || !state.m_CurrentValue)
             return;
         const std::uint32_t bytes = std::min<std::uint32_t>(size, attribute.m_Size);
@@ -147,7 +148,7 @@ namespace Graphics
 
     void MeshBuilder::AddVertex()
     {
-        assert(IsCommitted() && "MeshBuilder::AddVertex: commit the attributes first");
+        RC_ASSERT(IsCommitted(), "MeshBuilder::AddVertex: commit the attributes first");
         ReserveVertices(std::uint64_t(m_VertexCount) + 1);
         ++m_VertexCount;
         m_Cursor += m_VertexStride;

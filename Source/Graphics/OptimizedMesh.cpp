@@ -75,7 +75,9 @@ namespace Graphics
 
     OptimizedMeshManager::~OptimizedMeshManager()
     {
-        WaitForAllLoads();
+        // Loads call back into this manager: let the scheduled ones finish first.
+        if (IsLoadingPoolRunning())
+            WaitForAllLoads();
         m_UnitMesh.reset();
     }
 

@@ -130,7 +130,9 @@ namespace Graphics
 
     RenderTargetManager::~RenderTargetManager()
     {
-        WaitForAllLoads();
+        // Loads call back into this manager: let the scheduled ones finish first.
+        if (IsLoadingPoolRunning())
+            WaitForAllLoads();
         m_DepthStencilView = nullptr;
         m_Backbuffer = RenderTarget();
         m_FullFrameFB = {};
