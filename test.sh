@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into build-test/ and
 # runs the whole test suite headless. Extra arguments go to ctest (for example -L utility).
+# CXX=clang++ ./test.sh does the same with clang into build-test-clang/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-"$root/tools/install-deps.sh"
+build="$root/build-test"
+deps=()
+case "${CXX:-}" in
+  *clang*)
+    build="$root/build-test-clang"
+    deps=(clang)
+    export CC="${CC:-${CXX/clang++/clang}}"
+    ;;
+esac
+"$root/tools/install-deps.sh" "${deps[@]}"
 if ! "$root/tools/check-format.sh" >/dev/null 2>&1; then
   "$root/tools/check-format.sh" 2>&1 | grep -m 20 'error:' >&2 || true
   echo "Formatting differs from .clang-format: run tools/check-format.sh --fix" >&2
   exit 1
 fi
-cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRC_SANITIZE=ON -DRC_TESTS=ON >/dev/null
-cmake --build "$root/build-test"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRC_SANITIZE=ON -DRC_TESTS=ON >/dev/null
+cmake --build "$build"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=offscreen
@@ -21,5 +31,5 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # The GL driver (Mesa) and SDL keep allocations until exit in every test that opens a device.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/Tests/lsan-gl.supp}"
 
-cd "$root/build-test"
+cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need, when any is missing.
+#   tools/install-deps.sh          what the g++ build needs
+#   tools/install-deps.sh clang    also clang, its sanitizer and libFuzzer runtimes and the
+#                                  symbolizer (for CXX=clang++ builds and tools/fuzz.sh)
 set -euo pipefail
 
 PACKAGES=(
@@ -10,6 +13,10 @@ PACKAGES=(
   libegl-mesa0 libegl1 libgl1-mesa-dri libgles2
   fonts-dejavu-core
 )
+
+if [ "${1:-}" = clang ]; then
+  PACKAGES+=(clang libclang-rt-dev llvm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

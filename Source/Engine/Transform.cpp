@@ -65,8 +65,10 @@ namespace Engine
                     Utility::LogError() << "ApplyAdditionOnly(): Unknown Transform Combine mode "
                                         << static_cast<int>(mode) << std::endl;
             };
-            for (const auto& [type, modifier] : m_Modifiers)
+            for (const auto& entry : m_Modifiers)
             {
+                // A plain reference: lambdas cannot capture structured bindings before clang 16.
+                const auto& modifier = entry.second;
                 addPart(modifier.PositionMode, [&] { values.Position += modifier.Position; });
                 addPart(modifier.RotationMode, [&] { values.Rotation += modifier.Rotation; });
                 addPart(modifier.ScaleMode, [&] { values.Scale += modifier.Scale; });

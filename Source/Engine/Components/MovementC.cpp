@@ -31,6 +31,8 @@ UTILITY_REFLECT_CLASS(Engine::MovementC, "Movement", "class Engine::MovementC")
 
 namespace Engine
 {
+    MovementC::MovementC() : MovementC(std::vector<Cycle>(1)) {}
+
     MovementC::MovementC(std::vector<Cycle> cycles) : Cycles(std::move(cycles))
     {
         // A cycle list without nodes starts at rest at the base position.

@@ -37,8 +37,11 @@ namespace Engine
         };
 
         // The run-time state starts from cycle 0: travelling toward node 1 from node 0's position,
-        // after waiting node 0's TimeAtNode.
-        explicit MovementC(std::vector<Cycle> cycles = std::vector<Cycle>(1));
+        // after waiting node 0's TimeAtNode. The default holds one default cycle (defined in the
+        // unit: a default argument here would need Cycle's member initialisers before the
+        // enclosing class is complete).
+        MovementC();
+        explicit MovementC(std::vector<Cycle> cycles);
 
         std::vector<Cycle> Cycles;
         bool DebugOn = true;

@@ -223,18 +223,19 @@ namespace D3D11Layer
 
     template <class... Bases>
     ChildImpl<Bases...>::ChildImpl(Device* device, const char* typeName, D3D11_MESSAGE_ID liveId)
-        : ComImpl<Bases...>(typeName, liveId), m_Device(device)
+        : ChildBase<Bases...>(typeName, liveId), m_Device(device)
     {
         m_Device->AddInternalRef();
     }
 
     template <class... Bases> ChildImpl<Bases...>::~ChildImpl() { m_Device->ReleaseInternalRef(); }
 
-    template <class... Bases> void ChildImpl<Bases...>::GetDevice(ID3D11Device** device)
+    template <class... Bases> void DeviceChildImpl<Bases...>::GetDevice(ID3D11Device** device)
     {
         if (!device)
             return;
-        m_Device->AddRefImpl();
-        *device = m_Device;
+        Device* owner = this->OwnerDevice();
+        owner->AddRefImpl();
+        *device = owner;
     }
 } // namespace D3D11Layer

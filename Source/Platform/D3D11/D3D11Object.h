@@ -115,14 +115,26 @@ namespace D3D11Layer
         return Detail::FindListed<Self, Primary, Rest...>(self, riid);
     }
 
+    // ID3D11DeviceChild::GetDevice, answered from the owning device. Only Direct3D device
+    // children have it: the DXGI objects have GetDevice(riid, out) of their own, or none.
+    template <class... Bases> class DeviceChildImpl : public ComImpl<Bases...>
+    {
+    public:
+        using ComImpl<Bases...>::ComImpl;
+        void GetDevice(ID3D11Device** device) override;
+    };
+
+    template <class... Bases>
+    using ChildBase = std::conditional_t<(std::is_base_of_v<ID3D11DeviceChild, Bases> || ...),
+                                         DeviceChildImpl<Bases...>, ComImpl<Bases...>>;
+
     // A device child keeps its device alive (internal reference) until it is destroyed.
-    template <class... Bases> class ChildImpl : public ComImpl<Bases...>
+    template <class... Bases> class ChildImpl : public ChildBase<Bases...>
     {
     public:
         ChildImpl(Device* device, const char* typeName, D3D11_MESSAGE_ID liveId);
         ~ChildImpl() override;
 
-        void GetDevice(ID3D11Device** device);
         HRESULT GetPrivateData(REFGUID guid, UINT* dataSize, void* data) override
         {
             return this->GetPrivateDataImpl(guid, dataSize, data);

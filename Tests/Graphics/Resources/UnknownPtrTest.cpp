@@ -54,7 +54,8 @@ TEST(UnknownPtr, CountsReferencesThroughCopiesMovesAndResets)
         EXPECT_FALSE(b);
         b = c; // copy-assign into an empty holder
         EXPECT_EQ(object.Refs, 4);
-        b = b; // self-assignment keeps the count
+        const UnknownPtr<FakeObject>& same = b;
+        b = same; // self-assignment keeps the count
         EXPECT_EQ(object.Refs, 4);
         c = nullptr;
         EXPECT_EQ(object.Refs, 3);
