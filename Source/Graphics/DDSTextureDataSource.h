@@ -21,6 +21,8 @@ namespace Graphics
         glm::uvec3 GetResolution() const override { return m_DDS.GetResolution(); }
         std::uint32_t GetArraySize() const override { return m_DDS.GetArraySize(); }
         ImageFormat GetFormat() const override { return m_DDS.GetFormat(); }
+        // Empty when the file's header and size are sound; otherwise what is wrong with it.
+        std::string Validate() const { return m_DDS.Validate(); }
         // Levels each slice stores (a header count of 0 stores one).
         std::uint32_t GetStoredMipCount() const { return m_DDS.GetStoredMipCount(); }
 

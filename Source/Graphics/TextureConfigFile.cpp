@@ -110,6 +110,15 @@ namespace Graphics
                                     << std::endl;
                 return std::nullopt;
             }
+            // A DDS header is checked before its shape is trusted for the buffer's size.
+            if (const auto* dds = dynamic_cast<const DDSTextureDataSource*>(source.get()))
+                if (const std::string problem = dds->Validate(); !problem.empty())
+                {
+                    Utility::LogError() << "LoadFromFiles"
+                                        << "(): " << path << " is not a usable DDS file (" << problem
+                                        << ") during load of " << std::quoted(config.Name.Str()) << std::endl;
+                    return std::nullopt;
+                }
             totalSlices += source->GetArraySize();
             if (!sources.empty())
             {

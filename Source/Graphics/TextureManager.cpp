@@ -166,7 +166,16 @@ namespace Graphics
     {
         Utility::ScopeTimer timer("LOAD \"" + config.Name.Str() + "\"");
         timer.threshold = 0;
-        std::shared_ptr<TextureData> created = config.CreateTextureData();
+        std::shared_ptr<TextureData> created;
+        try
+        {
+            created = config.CreateTextureData();
+        }
+        catch (const std::exception& error) // out of memory for the pixels, a format without a routine
+        {
+            Utility::LogError() << "Graphics::TextureManager::CreateResourceData"
+                                << "(): " << std::quoted(config.Name.Str()) << ": " << error.what() << std::endl;
+        }
         if (created)
         {
             m_AllocatedBytes.fetch_add(created->m_ByteSize, std::memory_order_relaxed);

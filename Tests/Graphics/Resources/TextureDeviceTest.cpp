@@ -12,6 +12,7 @@
 #include "Common/LogCapture.h"
 #include "Common/TempFolder.h"
 #include "D3D11TestDevice.h"
+#include "Utility/ConVar.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,19 @@ TEST_F(TextureDeviceTest, FileTexturesAndColourTexturesDraw)
     const auto pixels = Draw(snapshot.Data->m_View.Get(), 4, 4, "file_texture.png");
     ExpectPixel(pixels, 4, 0, 0, {1, 0, 0, 1});
     ExpectPixel(pixels, 4, 3, 3, {0, 0, 1, 1});
+
+    // With a load delay the worker sleeps and says so.
+    Utility::FindConVar("texture_file_load_delay")->Set("0.05");
+    LogCapture log;
+    auto slowConfig = std::make_shared<TextureConfigFile>("ui/badge.png");
+    slowConfig->Name = Utility::PooledString("slow badge");
+    const Texture slow(slowConfig, ResourceCreateMode::GetOrCreate);
+    slow.GetSnapshot();
+    manager.WaitForAllLoads();
+    Utility::FindConVar("texture_file_load_delay")->Set("0");
+    EXPECT_TRUE(log.Contains(Utility::LogLevelWarning,
+                             "texture_file_load_delay: Sleeping 0.0500 seconds during load of "
+                             "\"slow badge\""));
 
     const auto black = manager.m_BlackTransparentTexture->GetTypedSnapshot();
     ASSERT_EQ(black.State, ResourceLoadState::Loaded);

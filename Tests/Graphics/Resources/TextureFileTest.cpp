@@ -244,3 +244,12 @@ TEST_F(TextureFileTest, NamesResolveInsideTheDataRootOnly)
     EXPECT_EQ(config->CreateTextureData(), nullptr);
     EXPECT_TRUE(log.Contains(Utility::LogLevelError, "refused"));
 }
+
+TEST_F(TextureFileTest, ImagesBeyondTheLargestTextureAreRefused)
+{
+    // The decoder is capped at the largest texture side, whatever a header asks for.
+    WritePNG(Texture("wide.png"), 16385, 1, 1, [](std::uint32_t, std::uint32_t, std::uint32_t) { return 0; });
+    LogCapture log;
+    EXPECT_FALSE(Load({"wide.png"}));
+    EXPECT_TRUE(log.Contains(Utility::LogLevelError, "unrecognizable texture file"));
+}
