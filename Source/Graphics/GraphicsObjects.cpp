@@ -40,6 +40,12 @@ namespace Graphics
     void DestroyGraphicsObjects()
     {
         DestroyRenderer();
+        // The shared loading pool stops at the first ShutdownAll: a render target still loading
+        // its texture must finish before any manager shuts down.
+        if (HasRenderTargetManager())
+            GetRenderTargetManager().WaitForAllLoads();
+        if (HasTextureManager())
+            GetTextureManager().WaitForAllLoads();
         if (HasRenderTargetManager())
             GetRenderTargetManager().ShutdownAll();
         DestroyRenderTargetManager();
