@@ -30,6 +30,8 @@ fi
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# The GL driver (Mesa) and SDL keep allocations until exit in every test that opens a device.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/Tests/lsan-gl.supp}"
 
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"

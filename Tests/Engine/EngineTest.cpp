@@ -291,10 +291,10 @@ TEST_F(EngineFrame, ShutDownShutsTheTextureManagersResourcesDown)
     const auto blank = textures.GetOrCreate(config);
 
     Engine::Shutdown();
+    // Shut down, then destroyed with the other graphics objects.
     EXPECT_EQ(StateOf(blank), Graphics::ResourceLoadState::Shutdown);
-    EXPECT_TRUE(textures.GetCompleted().empty());
+    EXPECT_FALSE(Graphics::HasTextureManager());
     EXPECT_FALSE(Graphics::BaseResourceManager::IsLoadingPoolRunning());
-    Graphics::DestroyTextureManager();
 }
 
 TEST_F(EngineFrame, PlusSwitchesRunAsTypedCommandsAtStartUp)

@@ -11,7 +11,13 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/GameObjectStore.h"
 #include "Engine/ISystem.h"
 #include "Graphics/BaseResourceManager.h"
+#include "Graphics/GraphicsDevice.h"
+#include "Graphics/GraphicsObjects.h"
+#include "Graphics/IRenderer.h"
+#include "Graphics/RenderTarget.h"
 #include "Graphics/TextureManager.h"
+#include "Graphics/Window.h"
+#include "Physics/CollisionPass.h"
 #include "Utility/CmdString.h"
 #include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"
@@ -237,8 +243,9 @@ namespace Engine
         // The console's "listobjects" lists the store.
         Console::SetObjectLister(&ListGameObjects);
 
-        // 1. Graphics::Initialize(): SDL, the hidden window, device and swap chain, state cache,
-        //    resource managers, shader library, render targets, renderer.
+        // 1. SDL, the hidden window, device and swap chain, state cache, resource managers,
+        //    shader library, render targets, renderer.
+        Graphics::Initialize();
         // 2. ImGuiSystem::Init().
         // 3. Input::Init().
         // 4. Audio: the sound system, its banks and the events of the event list.
@@ -249,10 +256,9 @@ namespace Engine
         for (std::size_t i = 0; i < systems.size(); ++i)
             systems[i]->Init();
 
-        // 6. Wait for the queued loads of the render-target manager (with the render targets),
-        //    then of the texture manager.
-        if (Graphics::HasTextureManager())
-            Graphics::GetTextureManager().WaitForAllLoads();
+        // 6. Wait for the queued loads of the render-target manager, then of the texture manager.
+        Graphics::GetRenderTargetManager().WaitForAllLoads();
+        Graphics::GetTextureManager().WaitForAllLoads();
         // 7. The first level: Serialization::LoadLevel(GetFirstLevelPath() as a wide path), full
         //    level switch, loading screen allowed.
 
@@ -264,8 +270,12 @@ namespace Engine
         // 9. The "+" switches as console commands.
         RunStartupCommands();
 
-        // 10. One empty frame: Renderer::BeginFrame(), Renderer::EndFrame().
-        // 11. Show the window.
+        // 10. One empty frame, so the window never shows an undrawn client area.
+        Graphics::GetRenderer().BeginFrame();
+        Graphics::GetRenderer().EndFrame();
+
+        // 11.
+        Graphics::GetMainWindow().Show();
     }
 
     bool Update(std::int64_t frameStepNs)
@@ -281,11 +291,19 @@ namespace Engine
         // 4.
         BroadcastEvent(Events::ReserveCapacity);
 
-        // 5. Graphics::ProcessD3D11InfoQueue().
-        // 6. Graphics::Window::ProcessEvents(): SDL events, ImGui input, listeners, quit flag.
+        // Graphics steps run once graphics started (tests may drive frames without it).
+        const bool graphics = Graphics::HasRenderer();
+
+        // 5.
+        Graphics::ProcessD3D11InfoQueue();
+        // 6. SDL events, ImGui input, size listeners, quit flag.
+        if (graphics)
+            Graphics::GetMainWindow().ProcessEvents();
         // 7-11. Input: keyboard states, mouse position, wheel age, mouse buttons,
         //    Input::UpdateControllers(), Input::RecordTelemetry().
-        // 12. Renderer::BeginFrame().
+        // 12.
+        if (graphics)
+            Graphics::GetRenderer().BeginFrame();
         // 13. Pending level load (Serialization::DeferredLoad): while its loading screen fades in or
         //    resources load, continue at step 22; apply the kept document once, then fade "Load"
         //    out, start the level's music and clear the load. A load whose loading-screen object
@@ -309,7 +327,8 @@ namespace Engine
             RunLogicEvents(seconds);
         }
 
-        // 21. Collision pass (skipped with "-editor" while not playing): Engine::UpdateCollisions().
+        // 21. Collision pass (to be skipped with "-editor" while not playing, once the editor exists).
+        UpdateCollisions();
 
         // 22. Draw and late events.
         DispatchDrawEvents();
@@ -325,7 +344,9 @@ namespace Engine
             sound->update();
         AudioEngine::Update(FrameTime);
         // 25. GPU event "ImGuiSystem::Update" around ImGuiSystem::Update().
-        // 26. Renderer::EndFrame(), which presents.
+        // 26. Gamma pass and present.
+        if (graphics)
+            Graphics::GetRenderer().EndFrame();
 
         // 27.
         BroadcastEvent(Events::EndFrame);
@@ -337,9 +358,9 @@ namespace Engine
         // 29.
         ++FrameCount;
 
-        // 30. Go on unless quitting was asked for: "exit", "quit" or "stop" in the console (and,
-        //    with the window, its quit flag).
-        return !Console::QuitRequested();
+        // 30. Go on unless quitting was asked for: "exit", "quit" or "stop" in the console, or the
+        //    window's quit flag (its close button, or a lost device).
+        return !Console::QuitRequested() && !(graphics && Graphics::GetMainWindow().IsQuitRequested());
     }
 
     void Shutdown()
@@ -363,15 +384,14 @@ namespace Engine
         AudioEngine::Shutdown();
         // 7. Remove the input's mouse-wheel event watch.
         // 8. Destroy the renderer.
-        // 9. Resource managers: the render-target manager (ShutdownAll, destroy), the shader
-        //    library (destroy); then the texture manager: ShutdownAll, which also drops the
-        //    error texture's data it keeps, then destroy it; then the mesh manager (ShutdownAll,
-        //    destroy).
-        if (Graphics::HasTextureManager())
-            Graphics::GetTextureManager().ShutdownAll();
-        // 10. The state cache, then the swap chain, context, debug queue, device and DXGI objects.
-        // 11. Quit SDL.
-        // 12. Graphics::ReportLiveObjects().
+        // 9. Resource managers: render targets (shut down, destroy), shader library, textures
+        //    (shut down, drop the kept handle, destroy), meshes (shut down, destroy).
+        // 10. The state cache,
+        Graphics::DestroyGraphicsObjects();
+        //    then the swap chain, context, debug queue, device and DXGI objects,
+        // 11. SDL,
+        // 12. and the report of Direct3D objects still alive.
+        Graphics::ReleaseDevice();
 
         Console::SetObjectLister({});
     }

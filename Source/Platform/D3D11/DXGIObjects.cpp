@@ -215,7 +215,8 @@ namespace D3D11Layer
                             device->Post(D3D11_MESSAGE_CATEGORY_STATE_CREATION, D3D11_MESSAGE_SEVERITY_WARNING,
                                          o.LiveMessageId(), text.str());
                     });
-                if (flags & DXGI_DEBUG_RLO_SUMMARY)
+                // Nothing alive: nothing to report, so a clean shut-down stays silent.
+                if ((flags & DXGI_DEBUG_RLO_SUMMARY) && count > 0)
                     Win32::OutputDebugStringA(
                         ("DXGI WARNING: Live objects of the D3D11 layer: " + std::to_string(count) + "\n").c_str());
                 return S_OK;
