@@ -147,3 +147,5 @@ namespace Engine
         Rotation = values.Rotation;
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::Transform>;

@@ -29,3 +29,5 @@ namespace Engine
         // scalar is not zero; nothing at a frame time of 0 or without a Transform).
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::AudioBump>;

@@ -19,3 +19,5 @@ namespace Engine
         // missing Transform and VelocityOn without a rigid body are reported.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::Listener>;

@@ -42,3 +42,5 @@ namespace Engine
         std::vector<std::string> m_InstanceNames;
     };
 } // namespace Engine
+
+extern template class Engine::ComponentPool<Engine::Speaker>;
