@@ -1,3 +1,32 @@
+# Precompiled headers: the standard library and third-party headers most units include, compiled
+# once for the libraries (by rc_utility; the platform layers, built with other flags, go without)
+# and once for the test executables (by the first of them); every other target reuses that
+# header, which needs identical compile flags and definitions, as all of them have. ccache keeps
+# hitting with the "pch_defines,time_macros" sloppiness set in the top-level CMakeLists.txt.
+set(RC_PRECOMPILED_HEADERS <algorithm> <cstdint> <functional> <map> <memory> <optional> <string> <string_view>
+  <unordered_map> <variant> <vector> <glm/vec2.hpp> <glm/vec3.hpp> <glm/vec4.hpp> <rapidjson/document.h>)
+set(RC_PRECOMPILED_TEST_HEADERS ${RC_PRECOMPILED_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+
+function(rc_precompile_headers target)
+  if(target MATCHES "^rc_platform_")
+    return()
+  elseif(target STREQUAL "rc_utility")
+    target_precompile_headers(${target} PRIVATE ${RC_PRECOMPILED_HEADERS})
+  else()
+    target_precompile_headers(${target} REUSE_FROM rc_utility)
+  endif()
+endfunction()
+
+function(rc_precompile_test_headers target)
+  get_property(donor GLOBAL PROPERTY RC_TEST_PCH_DONOR)
+  if(donor)
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  else()
+    target_precompile_headers(${target} PRIVATE ${RC_PRECOMPILED_TEST_HEADERS})
+    set_property(GLOBAL PROPERTY RC_TEST_PCH_DONOR ${target})
+  endif()
+endfunction()
+
 # rc_add_subsystem(<name> DIR <folder> [DEPS <targets...>] [EXCLUDE <subfolders...>])
 # Makes the static library rc_<name> from every .cpp under Source/<folder> (recursively),
 # leaving out the listed sub-folders, which are libraries of their own.
@@ -20,6 +49,7 @@ function(rc_add_subsystem name)
     return()
   endif()
   add_library(rc_${name} STATIC ${sources})
+  rc_precompile_headers(rc_${name})
   set_property(GLOBAL APPEND PROPERTY RC_LIBRARIES rc_${name})
   target_include_directories(rc_${name} PUBLIC ${PROJECT_SOURCE_DIR}/Source)
   target_link_libraries(rc_${name} PUBLIC ${ARG_DEPS})
@@ -83,6 +113,7 @@ function(rc_add_tests folder)
   add_executable(${exe} ${sources})
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/Tests ${PROJECT_SOURCE_DIR}/Source)
   target_link_libraries(${exe} PRIVATE rc_test_common ${ARG_DEPS} GTest::gtest GTest::gmock)
+  rc_precompile_test_headers(${exe})
   set(others "")
   foreach(entry IN LISTS ARG_SUITES)
     string(REPLACE "=" ";" parts "${entry}")

@@ -62,3 +62,5 @@ namespace Engine
         }
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::AudioBump>;

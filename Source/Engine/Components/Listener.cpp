@@ -43,3 +43,5 @@ namespace Engine
         AudioEngine::SetListenerAttributes(position, {0.0f, 0.0f});
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::Listener>;

@@ -104,3 +104,5 @@ namespace Engine
 
     void Speaker::RemoveSound(std::string_view name) { std::erase(Sounds, name); }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::Speaker>;

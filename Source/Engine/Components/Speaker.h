@@ -49,3 +49,5 @@ namespace Engine
         std::set<std::string> m_Reported;
     };
 } // namespace Engine
+
+extern template class Engine::ComponentPool<Engine::Speaker>;
