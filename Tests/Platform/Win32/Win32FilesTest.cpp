@@ -1,5 +1,5 @@
-#include "Platform/Win32/Win32Faults.h"
 #include "Platform/Win32/Win32Files.h"
+#include "Platform/Win32/Win32Faults.h"
 
 #include "Common/FileText.h"
 #include "Common/TempFolder.h"
