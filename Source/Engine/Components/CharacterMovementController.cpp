@@ -64,4 +64,4 @@ void CharacterMovementController::OnDebugDraw(const Event& /*event*/)
     // The ground probe's outline is drawn here.
 }
 
-template class Engine::ComponentPool<Engine::CharacterMovementController>;
+template class Engine::ComponentPool<CharacterMovementController>;

@@ -82,4 +82,4 @@ private:
     void OnDebugDraw(const Engine::Event& event);
 };
 
-extern template class Engine::ComponentPool<Engine::CharacterMovementController>;
+extern template class Engine::ComponentPool<CharacterMovementController>;
