@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Engine.h"
 
+#include "Audio/AudioEngine.h"
 #include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
@@ -47,15 +48,15 @@ namespace Engine
         void MuteMusic(const std::string&)
         {
             s_MusicMuted = !s_MusicMuted;
-            // With the audio engine: AudioEngine::SetBusPaused(bus, s_MusicMuted) for
-            // "bus:/Paused/Music", then "bus:/Unpaused/Music".
+            AudioEngine::SetBusPaused("bus:/Paused/Music", s_MusicMuted);
+            AudioEngine::SetBusPaused("bus:/Unpaused/Music", s_MusicMuted);
         }
 
         void MuteSfx(const std::string&)
         {
             s_SfxMuted = !s_SfxMuted;
-            // With the audio engine: AudioEngine::SetBusPaused(bus, s_SfxMuted) for
-            // "bus:/Paused/SFX", "bus:/Unpaused/SFX", then "bus:/Death".
+            for (const char* bus : {"bus:/Paused/SFX", "bus:/Unpaused/SFX", "bus:/Death"})
+                AudioEngine::SetBusPaused(bus, s_SfxMuted);
         }
 
         // The three cheat variables belong to the health component.
@@ -81,10 +82,7 @@ namespace Engine
 
         void LastLevel(const std::string&) { Console::Execute("load -r QuarryLevel3.json"); }
 
-        void PlaySound(const std::string&)
-        {
-            // With the audio engine: AudioEngine::PlayEvent(argument text, false).
-        }
+        void PlaySound(const std::string& name) { AudioEngine::PlayEvent(name, false); }
 
         using Utility::ConCommand;
         ConCommand go_to_credits("go_to_credits", ConCommand::ArgsHandler(GoToCredits));
@@ -204,9 +202,20 @@ namespace Engine
 
     void SetPaused(bool paused)
     {
-        // With the audio engine: paused pauses "bus:/Unpaused", resumes "bus:/Paused", pauses
-        // "bus:/Death" and plays the event "Pause" without resetting its volume; unpaused resumes
-        // "bus:/Unpaused", "bus:/Death" and "bus:/Paused" and stops the event "Pause".
+        if (paused)
+        {
+            AudioEngine::SetBusPaused("bus:/Unpaused", true);
+            AudioEngine::SetBusPaused("bus:/Paused", false);
+            AudioEngine::SetBusPaused("bus:/Death", true);
+            AudioEngine::PlayEvent("Pause", false);
+        }
+        else
+        {
+            AudioEngine::SetBusPaused("bus:/Unpaused", false);
+            AudioEngine::SetBusPaused("bus:/Death", false);
+            AudioEngine::SetBusPaused("bus:/Paused", false);
+            AudioEngine::StopEvent("Pause");
+        }
         s_Paused = paused;
     }
 
@@ -238,9 +247,8 @@ namespace Engine
         Graphics::Initialize();
         // 2. ImGuiSystem::Init().
         // 3. Input::Init().
-        // 4. Audio: the FMOD Studio system (header version 0x00011008) and its low-level system,
-        //    stereo software format, 1024 channels, live update with "-liveupdate"; then
-        //    AudioEngine::LoadBanks(). Every result through AudioEngine::ErrorCheck.
+        // 4. Audio: the sound system, its banks and the events of the event list.
+        AudioEngine::Init();
 
         // 5. Every engine system's Init, in system-list order.
         auto& systems = GetSystems();
@@ -326,8 +334,13 @@ namespace Engine
         // 23. Deferred events (skipped with "-editor" while not playing).
         ProcessDeferredEvents();
 
-        // 24. Audio: pause "bus:/" without input focus, resume it with focus; update the studio
-        //    system; AudioEngine::Update().
+        // 24. Audio: pause "bus:/" without input focus, resume it with focus (with the window:
+        //    its input focus); update the sound system; advance the fades.
+        const bool hasInputFocus = true;
+        AudioEngine::SetBusPaused("bus:/", !hasInputFocus);
+        if (FMOD::Studio::System* sound = AudioEngine::GetStudioSystem())
+            sound->update();
+        AudioEngine::Update(FrameTime);
         // 25. GPU event "ImGuiSystem::Update" around ImGuiSystem::Update().
         // 26. Gamma pass and present.
         if (graphics)
@@ -365,7 +378,8 @@ namespace Engine
         ReportLeakedComponents();
 
         // 5. ImGui: its Direct3D 11 back end, its SDL2 back end, then the context.
-        // 6. Audio: AudioEngine::ReleaseAll(), unload every bank, release the studio system.
+        // 6. Audio: every instance, every bank, then the sound system.
+        AudioEngine::Shutdown();
         // 7. Remove the input's mouse-wheel event watch.
         // 8. Destroy the renderer.
         // 9. Resource managers: render targets (shut down, destroy), shader library, textures
