@@ -19,6 +19,8 @@ if ! "$root/tools/check-format.sh" >/dev/null 2>&1; then
   echo "Formatting differs from .clang-format: run tools/check-format.sh --fix" >&2
   exit 1
 fi
+# The include order of the layers (Source/README.md), before anything is built.
+python3 "$root/tools/check-layers.py" "$root"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRC_SANITIZE=ON -DRC_TESTS=ON >/dev/null
 cmake --build "$build"
 

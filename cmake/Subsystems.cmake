@@ -25,6 +25,46 @@ function(rc_add_subsystem name)
   target_link_libraries(rc_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# Link model: every library made by rc_add_subsystem is linked whole (--whole-archive) into every
+# executable of the project: the game, each test executable and each benchmark alike. A unit that
+# only registers something at static initialisation (a console variable or command, a reflection
+# record, a timestamp) is therefore never dropped, whatever the executable references.
+# rc_link_whole_archives() runs once, at the end of the top-level CMakeLists.txt when every target
+# exists, and gives every executable every rc_* library: as a normal link item (build order and
+# usage requirements) and once more inside one --whole-archive group at the front of the link
+# line, which loads every member. The later normal mentions then find nothing left to load.
+# (CMake's WHOLE_ARCHIVE link feature cannot be used for this: a library may not appear both with
+# and without the feature in one link, and CMake repeats a static library of a dependency chain,
+# which under --whole-archive defines its symbols twice.) A library added later with
+# rc_add_subsystem is covered with no further change.
+function(_rc_all_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _rc_all_targets(${sub} sub_targets)
+    list(APPEND targets ${sub_targets})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(rc_link_whole_archives)
+  get_property(libraries GLOBAL PROPERTY RC_LIBRARIES)
+  set(group "-Wl,--whole-archive")
+  foreach(lib IN LISTS libraries)
+    string(APPEND group " $<TARGET_FILE:${lib}>")
+  endforeach()
+  string(APPEND group " -Wl,--no-whole-archive")
+  _rc_all_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(imported ${target} IMPORTED)
+    if(type STREQUAL "EXECUTABLE" AND NOT imported)
+      target_link_libraries(${target} PRIVATE ${libraries})
+      target_link_options(${target} PRIVATE "SHELL:${group}")
+    endif()
+  endforeach()
+endfunction()
+
 # rc_add_tests(<folder> LABEL <label> DEPS <targets...> [SUITES <label>=<filter>...])
 # One GoogleTest executable from the .cpp files directly in Tests/<folder>, labelled for CTest.
 # A folder that holds tests of several subsystems (the component types) names each other

@@ -2,10 +2,10 @@
 
 #include "Common/LogCapture.h"
 #include "Engine/ComponentPool.h"
-#include "Engine/Engine.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
+#include "Engine/Loop/Engine.h"
 #include "Graphics/ResourceManager.h"
 #include "Graphics/TextureConfigDataEmpty.h"
 #include "Graphics/TextureManager.h"

@@ -11,8 +11,8 @@
 #include "Engine/Components/NodeMap.h"
 #include "Engine/Components/ReviveEffect.h"
 #include "Serialization/JsonWriter.h"
-#include "Serialization/Value.h"
 #include "Utility/ReflectBuilders.h"
+#include "Utility/Value.h"
 
 #include <rapidjson/document.h>
 

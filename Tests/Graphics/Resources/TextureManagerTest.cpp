@@ -8,7 +8,7 @@
 #include "Utility/ConVar.h"
 #include "Utility/ReflectBuilders.h"
 
-#include "Serialization/Value.h"
+#include "Utility/Value.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Engine.h"
+#include "Engine/Loop/Engine.h"
 
 #include "Audio/AudioEngine.h"
 #include "Engine/ComponentRegistry.h"
@@ -17,6 +17,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/RenderTarget.h"
 #include "Graphics/TextureManager.h"
 #include "Graphics/Window.h"
+#include "Physics/CollisionPass.h"
 #include "Utility/CmdString.h"
 #include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"
@@ -326,7 +327,8 @@ namespace Engine
             RunLogicEvents(seconds);
         }
 
-        // 21. Collision pass (skipped with "-editor" while not playing): Engine::UpdateCollisions().
+        // 21. Collision pass (to be skipped with "-editor" while not playing, once the editor exists).
+        UpdateCollisions();
 
         // 22. Draw and late events.
         DispatchDrawEvents();
