@@ -2,6 +2,7 @@
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into build-test/ and
 # runs the whole test suite headless. Extra arguments go to ctest (for example -L utility).
 # CXX=clang++ ./test.sh does the same with clang into build-test-clang/.
+# RC_JOBS=N limits the build and the test run to N jobs (default: every core).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="$root/build-test"
@@ -22,7 +23,8 @@ fi
 # The include order of the layers (Source/README.md), before anything is built.
 python3 "$root/tools/check-layers.py" "$root"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRC_SANITIZE=ON -DRC_TESTS=ON >/dev/null
-cmake --build "$build"
+jobs="${RC_JOBS:-$(nproc)}"
+cmake --build "$build" -j "$jobs"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=offscreen
@@ -34,4 +36,4 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/Tests/lsan-gl.supp}"
 
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+ctest --output-on-failure -j "$jobs" "$@"
