@@ -2,6 +2,7 @@
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into build-test/ and
 # runs the whole test suite headless. Extra arguments go to ctest (for example -L utility).
 # CXX=clang++ ./test.sh does the same with clang into build-test-clang/.
+# RC_JOBS=N limits the build and the test run to N jobs (default: every core).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="$root/build-test"
@@ -19,8 +20,11 @@ if ! "$root/tools/check-format.sh" >/dev/null 2>&1; then
   echo "Formatting differs from .clang-format: run tools/check-format.sh --fix" >&2
   exit 1
 fi
+# The include order of the layers (Source/README.md), before anything is built.
+python3 "$root/tools/check-layers.py" "$root"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRC_SANITIZE=ON -DRC_TESTS=ON >/dev/null
-cmake --build "$build"
+jobs="${RC_JOBS:-$(nproc)}"
+cmake --build "$build" -j "$jobs"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=offscreen
@@ -28,6 +32,8 @@ fi
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# The GL driver (Mesa) and SDL keep allocations until exit in every test that opens a device.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/Tests/lsan-gl.supp}"
 
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+ctest --output-on-failure -j "$jobs" "$@"

@@ -6,8 +6,8 @@
 #include "Platform/Win32/Win32.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonWriter.h"
-#include "Serialization/Value.h"
 #include "Utility/ReflectBuilders.h"
+#include "Utility/Value.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/vec3.hpp>

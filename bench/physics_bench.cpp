@@ -3,7 +3,7 @@
 // grows with the square of the shape count. Reported per frame: the pass's milliseconds, its
 // ratio to the 16.67 ms frame of 60 frames per second, and pair tests per second (shape pairs
 // S * (S - 1) / 2 plus lines * S for S shapes). Integration runs between the timed passes.
-#include "Engine/ComponentTypes.h"
+#include "Engine/Components/ComponentTypes.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
 #include "Engine/FrameClock.h"
@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -99,24 +100,27 @@ namespace
             Engine::UpdateCollisions();
         }
 
+        // Only the pass is timed; integration runs between passes.
+        double passSeconds = 0.0;
         for (auto _ : state)
         {
-            state.PauseTiming();
             Integrate();
-            state.ResumeTiming();
+            const auto begin = std::chrono::steady_clock::now();
             Engine::UpdateCollisions();
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            state.SetIterationTime(seconds);
+            passSeconds += seconds;
         }
 
+        const double frames = static_cast<double>(state.iterations());
         const double shapes = bodies + Platforms;
         const double pairTests = shapes * (shapes - 1.0) / 2.0 + Lines * shapes;
+        const double msPerFrame = 1e3 * passSeconds / frames;
         state.counters["pair_tests_per_frame"] = pairTests;
-        state.counters["pair_tests_per_s"] =
-            benchmark::Counter(pairTests * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-        state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) / 1e3,
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["pair_tests_per_s"] = pairTests * frames / passSeconds;
+        state.counters["ms_per_frame"] = msPerFrame;
         // Above 1 the pass alone misses the 60 fps frame.
-        state.counters["ratio_to_16.67ms"] = benchmark::Counter(
-            static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["ratio_to_16.67ms"] = msPerFrame / (1e3 / 60.0);
         Engine::ClearGameObjects();
         for (const Engine::ComponentTypeRecord& record : Engine::GetComponentRegistry())
             for (std::uint64_t i = 0, n = record.Count(); i < n; ++i)
@@ -124,6 +128,6 @@ namespace
     }
 } // namespace
 
-BENCHMARK(CollisionPass)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(CollisionPass)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 BENCHMARK_MAIN();

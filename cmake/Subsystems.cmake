@@ -1,3 +1,32 @@
+# Precompiled headers: the standard library and third-party headers most units include, compiled
+# once for the libraries (by rc_utility; the platform layers, built with other flags, go without)
+# and once for the test executables (by the first of them); every other target reuses that
+# header, which needs identical compile flags and definitions, as all of them have. ccache keeps
+# hitting with the "pch_defines,time_macros" sloppiness set in the top-level CMakeLists.txt.
+set(RC_PRECOMPILED_HEADERS <algorithm> <cstdint> <functional> <map> <memory> <optional> <string> <string_view>
+  <unordered_map> <variant> <vector> <glm/vec2.hpp> <glm/vec3.hpp> <glm/vec4.hpp> <rapidjson/document.h>)
+set(RC_PRECOMPILED_TEST_HEADERS ${RC_PRECOMPILED_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+
+function(rc_precompile_headers target)
+  if(target MATCHES "^rc_platform_")
+    return()
+  elseif(target STREQUAL "rc_utility")
+    target_precompile_headers(${target} PRIVATE ${RC_PRECOMPILED_HEADERS})
+  else()
+    target_precompile_headers(${target} REUSE_FROM rc_utility)
+  endif()
+endfunction()
+
+function(rc_precompile_test_headers target)
+  get_property(donor GLOBAL PROPERTY RC_TEST_PCH_DONOR)
+  if(donor)
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  else()
+    target_precompile_headers(${target} PRIVATE ${RC_PRECOMPILED_TEST_HEADERS})
+    set_property(GLOBAL PROPERTY RC_TEST_PCH_DONOR ${target})
+  endif()
+endfunction()
+
 # rc_add_subsystem(<name> DIR <folder> [DEPS <targets...>] [EXCLUDE <subfolders...>])
 # Makes the static library rc_<name> from every .cpp under Source/<folder> (recursively),
 # leaving out the listed sub-folders, which are libraries of their own.
@@ -20,9 +49,50 @@ function(rc_add_subsystem name)
     return()
   endif()
   add_library(rc_${name} STATIC ${sources})
+  rc_precompile_headers(rc_${name})
   set_property(GLOBAL APPEND PROPERTY RC_LIBRARIES rc_${name})
   target_include_directories(rc_${name} PUBLIC ${PROJECT_SOURCE_DIR}/Source)
   target_link_libraries(rc_${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# Link model: every library made by rc_add_subsystem is linked whole (--whole-archive) into every
+# executable of the project: the game, each test executable and each benchmark alike. A unit that
+# only registers something at static initialisation (a console variable or command, a reflection
+# record, a timestamp) is therefore never dropped, whatever the executable references.
+# rc_link_whole_archives() runs once, at the end of the top-level CMakeLists.txt when every target
+# exists, and gives every executable every rc_* library: as a normal link item (build order and
+# usage requirements) and once more inside one --whole-archive group at the front of the link
+# line, which loads every member. The later normal mentions then find nothing left to load.
+# (CMake's WHOLE_ARCHIVE link feature cannot be used for this: a library may not appear both with
+# and without the feature in one link, and CMake repeats a static library of a dependency chain,
+# which under --whole-archive defines its symbols twice.) A library added later with
+# rc_add_subsystem is covered with no further change.
+function(_rc_all_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _rc_all_targets(${sub} sub_targets)
+    list(APPEND targets ${sub_targets})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(rc_link_whole_archives)
+  get_property(libraries GLOBAL PROPERTY RC_LIBRARIES)
+  set(group "-Wl,--whole-archive")
+  foreach(lib IN LISTS libraries)
+    string(APPEND group " $<TARGET_FILE:${lib}>")
+  endforeach()
+  string(APPEND group " -Wl,--no-whole-archive")
+  _rc_all_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(imported ${target} IMPORTED)
+    if(type STREQUAL "EXECUTABLE" AND NOT imported)
+      target_link_libraries(${target} PRIVATE ${libraries})
+      target_link_options(${target} PRIVATE "SHELL:${group}")
+    endif()
+  endforeach()
 endfunction()
 
 # rc_add_tests(<folder> LABEL <label> DEPS <targets...> [SUITES <label>=<filter>...])
@@ -43,6 +113,7 @@ function(rc_add_tests folder)
   add_executable(${exe} ${sources})
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/Tests ${PROJECT_SOURCE_DIR}/Source)
   target_link_libraries(${exe} PRIVATE rc_test_common ${ARG_DEPS} GTest::gtest GTest::gmock)
+  rc_precompile_test_headers(${exe})
   set(others "")
   foreach(entry IN LISTS ARG_SUITES)
     string(REPLACE "=" ";" parts "${entry}")

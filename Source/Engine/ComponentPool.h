@@ -8,6 +8,11 @@
 // broadcasts "RevalidateParents" so owners are set again.
 //
 // All state is static (one pool per type); main thread only, no locks.
+//
+// The pool's code is compiled once per type: T's header declares
+// `extern template class Engine::ComponentPool<T>;` and T's own unit holds the one
+// `template class Engine::ComponentPool<T>;`. The registration table and the tests, which name
+// every type, then only call it.
 #include "Engine/Component.h"
 #include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"

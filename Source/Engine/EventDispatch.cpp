@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/EventDispatch.h"
 
+#include "Audio/AudioEngine.h"
 #include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
@@ -48,8 +49,8 @@ namespace Engine
 
         DispatchToComponentTypes(event);
 
-        // "BusVolumeChanged": AudioEngine::SetBusVolume(event.Text, event.Value) goes here with
-        // the audio engine.
+        if (event.Name == Events::BusVolumeChanged)
+            AudioEngine::SetBusVolume(event.Text, event.Value);
     }
 
     void BroadcastEvent(Utility::PooledString name) { DispatchEvent(Event(name)); }

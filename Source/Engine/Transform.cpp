@@ -149,3 +149,5 @@ namespace Engine
         Rotation = values.Rotation;
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::Transform>;

@@ -81,3 +81,5 @@ namespace Engine
         std::unordered_map<std::type_index, Modifier> m_Modifiers;
     };
 } // namespace Engine
+
+extern template class Engine::ComponentPool<Engine::Transform>;

@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Graphics/BaseTextureConfig.h"
 
+#include "Graphics/TextureData.h"
 #include "Utility/ReflectBuilders.h"
 
 UTILITY_REFLECT_ENUM(Graphics::TextureDimension, "TextureDimension", "enum Graphics::TextureDimension", {"2D", 0},
@@ -56,5 +57,40 @@ namespace Graphics
     {
         const auto* texture = dynamic_cast<const BaseTextureConfig*>(&other);
         return texture && ChannelSwizzles == texture->ChannelSwizzles && Name == texture->Name;
+    }
+
+    std::shared_ptr<TextureData> BaseTextureConfig::FinishTextureData(const BaseTextureConfig& config,
+                                                                      std::shared_ptr<TextureData> data)
+    {
+        if (!data || !data->m_Texture)
+            return nullptr;
+        data->m_Texture.SetDebugName("DX TEX2D: " + config.Name.Str());
+
+        // The texture's own description decides shape and dimension, so the view always agrees
+        // with the texture it is made for.
+        D3D11_RESOURCE_DIMENSION type = D3D11_RESOURCE_DIMENSION_UNKNOWN;
+        data->m_Texture->GetType(&type);
+        if (type == D3D11_RESOURCE_DIMENSION_TEXTURE3D)
+        {
+            D3D11_TEXTURE3D_DESC desc{};
+            data->m_Texture.QueryAs<ID3D11Texture3D>()->GetDesc(&desc);
+            data->m_Resolution = {desc.Width, desc.Height, desc.Depth};
+            data->m_MipCount = std::uint8_t(desc.MipLevels);
+            data->m_Dimension = TextureDimension::Tex3D;
+        }
+        else
+        {
+            D3D11_TEXTURE2D_DESC desc{};
+            data->m_Texture.QueryAs<ID3D11Texture2D>()->GetDesc(&desc);
+            data->m_Resolution = {desc.Width, desc.Height, desc.ArraySize};
+            data->m_MipCount = std::uint8_t(desc.MipLevels);
+            data->m_Dimension = TextureDimension::Tex2D;
+        }
+        data->m_Swizzle =
+            config.ChannelSwizzles ? *config.ChannelSwizzles : TextureData::DefaultSwizzle(data->m_Format);
+        data->m_ByteSize =
+            TextureData::CalculateByteSize(data->m_Format, data->m_Resolution, data->m_MipCount, data->m_Dimension);
+        data->Init();
+        return data;
     }
 } // namespace Graphics

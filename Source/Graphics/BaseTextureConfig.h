@@ -35,6 +35,13 @@ namespace Graphics
 
         std::shared_ptr<BaseResourceConfig> CloneResourceConfig() const final { return Clone(); }
 
+        // The last step of every creation: null when the data has no device texture; otherwise
+        // names the texture, takes resolution, mip count and dimension from the texture itself,
+        // the swizzle from the configuration (or the format's default), recomputes the byte size
+        // and creates the view.
+        static std::shared_ptr<TextureData> FinishTextureData(const BaseTextureConfig& config,
+                                                              std::shared_ptr<TextureData> data);
+
         // Component i names the channel the sampled component i (red, green, blue, alpha) takes;
         // absent means the format's own default.
         std::optional<Swizzle> ChannelSwizzles;

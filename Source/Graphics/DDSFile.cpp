@@ -63,6 +63,8 @@ namespace Graphics
 
     std::uint32_t DDSFile::GetMipCount() const { return std::min(Read32(OffMipCount), 255u); }
 
+    std::uint32_t DDSFile::GetStoredMipCount() const { return std::max(GetMipCount(), 1u); }
+
     ImageFormat DDSFile::GetFormat() const
     {
         const std::uint32_t flags = Read32(OffPfFlags);
@@ -88,7 +90,7 @@ namespace Graphics
     {
         const ImageFormat format = GetFormat();
         const glm::uvec3 resolution = GetResolution();
-        const auto levels = std::uint8_t(GetMipCount());
+        const auto levels = std::uint8_t(GetStoredMipCount());
 
         const std::uint64_t sliceSize = ImageFormatInfo::GetMipRangeSize(format, resolution, 0, levels);
         const std::uint64_t levelOffset =
@@ -143,12 +145,9 @@ namespace Graphics
         if (format == ImageFormat::Invalid)
             return "pixel format is not supported";
 
-        // With a mip count of 0 no level is stored per slice for the slice arithmetic, so every
-        // slice starts at the data start and only level 0 must be present.
-        const auto levels = std::uint8_t(GetMipCount());
-        const std::uint64_t needed =
-            levels == 0 ? ImageFormatInfo::GetMipLevelSize(format, resolution, 0)
-                        : MulSat(arraySize, ImageFormatInfo::GetMipRangeSize(format, resolution, 0, levels));
+        // Every stored level of every slice must lie inside the file.
+        const auto levels = std::uint8_t(GetStoredMipCount());
+        const std::uint64_t needed = MulSat(arraySize, ImageFormatInfo::GetMipRangeSize(format, resolution, 0, levels));
         if (AddSat(dataOffset, needed) > m_Size)
             return "pixel data needs " + std::to_string(needed) + " bytes after offset " + std::to_string(dataOffset) +
                    " but the file is " + std::to_string(m_Size) + " bytes long (truncated file)";

@@ -40,6 +40,8 @@ namespace Graphics
         std::uint32_t GetArraySize() const;
         // Stored mip levels per slice as the header says, capped at 255 (may be 0).
         std::uint32_t GetMipCount() const;
+        // Levels each slice really stores: a header count of 0 (as common tools write) is one.
+        std::uint32_t GetStoredMipCount() const;
         bool HasDX10Header() const;
         // Offset of the first pixel byte: 4 + header size (+ 20 with the "DX10" header).
         std::uint64_t GetDataOffset() const;

@@ -5,12 +5,11 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Graphics/D3DEnumText.h"
 #include "Graphics/GraphicsObjects.h"
+#include "Graphics/TextureCreation.h"
 #include "Graphics/Window.h"
 #include "Utility/CommandLine.h"
 #include "Utility/Log.h"
 #include "Utility/ScopeTimer.h"
-
-#include <SDL2/SDL.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -56,15 +55,6 @@ namespace Graphics
                 if (Utility::CommandLine::HasSwitch(name))
                     return true;
             return false;
-        }
-
-        // A message box needs a real display; the offscreen and dummy drivers have none.
-        bool HasDisplay()
-        {
-            const char* driver = SDL_GetCurrentVideoDriver();
-            if (!driver)
-                return false;
-            return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
         }
 
         template <class T> void Name(const UnknownPtr<T>& object, std::string_view name)
@@ -129,18 +119,35 @@ namespace Graphics
     {
         const bool windowed = IsWindowedRequested();
         s_MainWindow.reset();
-        s_MainWindow.emplace("Rattle Cage", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1600, 900,
-                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        s_MainWindow.emplace("Rattle Cage", Window::k_PositionCentered, Window::k_PositionCentered, 1600, 900,
+                             Window::k_MainWindowFlags);
         s_MainWindow->SetFullscreen(!windowed);
     }
 
     void DestroyMainWindow() { s_MainWindow.reset(); }
 
+    namespace
+    {
+        // A run that ends without the engine's shut-down still releases the graphics objects and
+        // the device, before the statics they use are destroyed.
+        void ReleaseAtExit()
+        {
+            DestroyGraphicsObjects();
+            ReleaseDeviceObjects();
+            s_MainWindow.reset();
+        }
+    } // namespace
+
     void Initialize()
     {
+        // Once per run: a second start-up while the device exists changes nothing.
+        if (s_Device)
+            return;
+        static const bool releaseAtExit = std::atexit(&ReleaseAtExit) == 0;
+        (void)releaseAtExit;
         {
             Utility::ScopeTimer timer("Initialized SDL2");
-            (void)SDL_Init(SDL_INIT_VIDEO | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+            Window::InitSDL();
         }
         {
             Utility::ScopeTimer timer("Initialized window");
@@ -156,7 +163,7 @@ namespace Graphics
     void CreateDevice(Window& window)
     {
         int windowWidth = 0, windowHeight = 0;
-        SDL_GetWindowSize(window.GetSDLWindow(), &windowWidth, &windowHeight);
+        window.GetSize(windowWidth, windowHeight);
 
         DXGI_SWAP_CHAIN_DESC desc{};
         desc.BufferDesc.Width = static_cast<UINT>(static_cast<float>(windowWidth));
@@ -231,9 +238,8 @@ namespace Graphics
             s_DXGIDevice.Reset();
             s_Adapter.Reset();
             Utility::LogError() << "All combinations of device creating have failed!" << std::endl;
-            if (HasDisplay())
-                SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Incompatible Hardware",
-                                         "Your GPU does not support Direct3D11 Feature Level 11.0 or newer.", nullptr);
+            Window::ShowErrorBox("Incompatible Hardware",
+                                 "Your GPU does not support Direct3D11 Feature Level 11.0 or newer.");
             s_FatalExit(1);
             return;
         }
@@ -254,6 +260,8 @@ namespace Graphics
             Utility::LogError() << "Failed to disable DXGI handling of Alt+Enter" << std::endl;
 
         InitInfoQueue();
+        // Texture loads on the loading threads create through their own reference.
+        SetTextureDevice(s_Device);
     }
 
     void InitInfoQueue()
@@ -362,6 +370,7 @@ namespace Graphics
 
     void ReleaseDeviceObjects()
     {
+        SetTextureDevice(nullptr);
         s_SwapChain.Reset();
         s_Context.Reset();
         s_InfoQueue.Reset();
@@ -375,7 +384,7 @@ namespace Graphics
         ReleaseDeviceObjects();
         // The window's GL context went with the device; the SDL window itself goes before SDL.
         s_MainWindow.reset();
-        SDL_Quit();
+        Window::QuitSDL();
         ReportLiveObjects();
     }
 

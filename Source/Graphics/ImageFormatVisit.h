@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -220,10 +221,77 @@ namespace Graphics::ImageManip
             return std::int32_t((LoadWord<D::Word>(pixel) >> F::Pos) & F::Mask);
     }
 
-    // The channel value x of field I: 0..1 for unsigned fields, -1..1 for signed ones.
+    // ---- The device's packed float formats ------------------------------------------------
+
+    // An unsigned float of 5 exponent bits (bias 15) and `mantissaBits` mantissa bits, as
+    // R11G11B10_FLOAT stores it: rounded to nearest, negatives and NaN 0, too large the largest
+    // finite value, infinity itself infinity.
+    inline std::uint32_t EncodeSmallFloat(float x, unsigned mantissaBits)
+    {
+        const std::uint32_t largest = (30u << mantissaBits) | ((1u << mantissaBits) - 1u);
+        if (!(x > 0.0f))
+            return 0;
+        if (std::isinf(x))
+            return 31u << mantissaBits;
+        std::uint32_t bits;
+        std::memcpy(&bits, &x, 4);
+        const int exponent = int((bits >> 23) & 0xFF) - 127;
+        if (exponent < -14) // below the smallest normal value: a denormal of 2^-14 / 2^m steps
+            return std::uint32_t(std::lround(std::ldexp(x, 14 + int(mantissaBits))));
+        if (exponent > 15)
+            return largest;
+        const unsigned shift = 23 - mantissaBits;
+        const std::uint32_t biased = (std::uint32_t(exponent + 15) << 23) | (bits & 0x7FFFFFu);
+        return std::min((biased + (1u << (shift - 1))) >> shift, largest); // a carry moves into the exponent
+    }
+
+    inline float DecodeSmallFloat(std::uint32_t value, unsigned mantissaBits)
+    {
+        const std::uint32_t exponent = value >> mantissaBits;
+        const std::uint32_t mantissa = value & ((1u << mantissaBits) - 1u);
+        if (exponent == 0)
+            return std::ldexp(float(mantissa), -14 - int(mantissaBits));
+        if (exponent == 31)
+            return mantissa ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+        return std::ldexp(1.0f + float(mantissa) / float(1u << mantissaBits), int(exponent) - 15);
+    }
+
+    // R9G9B9E5_SHAREDEXP: three 9-bit mantissas sharing one 5-bit exponent (bias 15), red in the
+    // lowest bits. Components are clamped to 0 .. 65408 (NaN 0) and rounded to nearest.
+    inline std::uint32_t EncodeSharedExponent(float r, float g, float b)
+    {
+        static constexpr float largest = 511.0f / 512.0f * 65536.0f;
+        auto clamp = [](float v) { return !(v > 0.0f) ? 0.0f : std::min(v, largest); };
+        const float c[3] = {clamp(r), clamp(g), clamp(b)};
+        const float top = std::max({c[0], c[1], c[2]});
+        if (top == 0.0f)
+            return 0;
+        int exponent = std::max(-16, int(std::floor(std::log2(top)))) + 16; // biased, one above floor(log2)
+        if (std::lround(std::ldexp(top, 9 - (exponent - 15))) == 512)
+            ++exponent;
+        std::uint32_t word = std::uint32_t(exponent) << 27;
+        for (int i = 0; i < 3; ++i)
+            word |= std::min<std::uint32_t>(std::uint32_t(std::lround(std::ldexp(c[i], 9 - (exponent - 15)))), 511u)
+                    << (9 * i);
+        return word;
+    }
+
+    inline float DecodeSharedExponent(std::uint32_t word, unsigned channel)
+    {
+        const int exponent = int(word >> 27);
+        return std::ldexp(float((word >> (9 * channel)) & 511u), exponent - 15 - 9);
+    }
+
+    // The channel value x of field I: 0..1 for unsigned fields, -1..1 for signed ones, the float
+    // value for float fields and for the device's packed float formats.
     template <typename D, std::size_t I> inline float Decode(const std::uint8_t* pixel)
     {
         using F = typename D::template FieldAt<I>;
+        if constexpr (D::Format == ImageFormat::RGB_11f11f10f)
+            return DecodeSmallFloat((LoadWord<4>(pixel) >> F::Pos) & F::Mask, F::Mask == 0x7FFu ? 6u : 5u);
+        else if constexpr (D::Format == ImageFormat::RGBE_9u9u9u5u)
+            return F::Letter == 'E' ? float((LoadWord<4>(pixel) >> F::Pos) & F::Mask)
+                                    : DecodeSharedExponent(LoadWord<4>(pixel), unsigned(I));
         const float v = ReadStored<D, I>(pixel);
         if constexpr (F::Kind == FieldKind::F32)
             return v;
@@ -283,7 +351,19 @@ namespace Graphics::ImageManip
     {
         [&]<std::size_t... I>(std::index_sequence<I...>)
         {
-            if constexpr (D::Word != 0)
+            if constexpr (D::Format == ImageFormat::RGB_11f11f10f)
+            {
+                StoreWord<4>(out, EncodeSmallFloat(valueOf.template operator()<0>(), 6) |
+                                      EncodeSmallFloat(valueOf.template operator()<1>(), 6) << 11 |
+                                      EncodeSmallFloat(valueOf.template operator()<2>(), 5) << 22);
+            }
+            else if constexpr (D::Format == ImageFormat::RGBE_9u9u9u5u)
+            {
+                StoreWord<4>(out,
+                             EncodeSharedExponent(valueOf.template operator()<0>(), valueOf.template operator()<1>(),
+                                                  valueOf.template operator()<2>()));
+            }
+            else if constexpr (D::Word != 0)
             {
                 std::uint32_t word = 0;
                 ((word |= (EncodeUnorm(valueOf.template operator()<I>(), D::template FieldAt<I>::Max) &

@@ -29,4 +29,9 @@ namespace Graphics::ImageManip
     // (exact halving averages 2x2 blocks). The destination must not be larger than the source
     // on either side.
     void Resample(ImageFormat format, const void* source, glm::uvec2 sourceSize, void* dest, glm::uvec2 destSize);
+
+    // Multiplies colour by alpha in place over width x height tightly packed pixels: 8-bit
+    // channels become value * (alpha / 255) truncated (sRGB values as stored), float channels
+    // value * alpha. Formats without alpha are left as they are.
+    void PremultiplyAlpha(ImageFormat format, void* pixels, std::uint32_t width, std::uint32_t height);
 } // namespace Graphics::ImageManip

@@ -1,9 +1,9 @@
 #include "Graphics/OptimizedMesh.h"
 
 #include "Graphics/GraphicsDevice.h"
-#include "Serialization/Value.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
+#include "Utility/Value.h"
 
 #include <optional>
 

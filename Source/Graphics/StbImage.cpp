@@ -26,5 +26,8 @@ namespace
 #define STBI_MALLOC(bytes) DecoderAllocate(bytes)
 #define STBI_REALLOC(block, bytes) DecoderReallocate(block, bytes)
 #define STBI_FREE(block) DecoderFree(block)
+// Image files are outside input: a header may not ask for more than the largest texture side,
+// so a hostile file cannot make the decoder allocate gigabytes.
+#define STBI_MAX_DIMENSIONS 16384
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>

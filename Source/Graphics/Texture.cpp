@@ -5,9 +5,9 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Graphics/TextureConfigFile.h"
 #include "Graphics/TextureManager.h"
-#include "Serialization/Value.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
+#include "Utility/Value.h"
 
 #include <functional>
 #include <iomanip>

@@ -4,8 +4,10 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/TextureConfigData.h"
 
 #include "Graphics/ImageFormatInfo.h"
+#include "Graphics/TextureCreation.h"
 #include "Graphics/TextureData.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Graphics
@@ -47,6 +49,15 @@ namespace Graphics
         s_AllocatedBytes.fetch_add(m_TrackedBytes, std::memory_order_relaxed);
     }
 
+    void TextureConfigData::SetMipCount(std::uint8_t mipCount, Utility::IAllocator* allocator)
+    {
+        ClearImageData();
+        m_Buffer.m_MipCount = std::clamp<std::uint8_t>(mipCount, 1, CalculateMipCount(m_Buffer.m_Resolution));
+        m_MipCount = m_Buffer.m_MipCount;
+        m_Buffer.Allocate(allocator);
+        TrackBytes();
+    }
+
     void TextureConfigData::UntrackBytes()
     {
         s_AllocatedBytes.fetch_sub(m_TrackedBytes, std::memory_order_relaxed);
@@ -72,14 +83,6 @@ namespace Graphics
 
     std::shared_ptr<TextureData> TextureConfigData::CreateTextureData() const
     {
-        // The device texture is created from m_Buffer with the device's texture creation; the
-        // data describes it meanwhile.
-        auto data = std::make_shared<TextureData>(Name);
-        data->m_Format = m_Format;
-        data->m_MipCount = m_MipCount;
-        data->m_Resolution = Dimension == TextureDimension::Tex3D ? m_Buffer.m_Resolution : m_Resolution;
-        data->m_Dimension = Dimension;
-        data->m_ByteSize = TextureData::CalculateByteSize(m_Format, data->m_Resolution, m_MipCount, Dimension);
-        return data;
+        return FinishTextureData(*this, CreateFromData(*this));
     }
 } // namespace Graphics

@@ -31,6 +31,9 @@ namespace Graphics
         std::shared_ptr<BaseTextureConfig> Clone() const override;
         std::shared_ptr<TextureData> CreateTextureData() const override;
 
+        // Gives the buffer `mipCount` levels (at most its full chain) in a new uninitialised
+        // block from `allocator`, counting the new size.
+        void SetMipCount(std::uint8_t mipCount, Utility::IAllocator* allocator);
         // Subtracts the tracked bytes from s_AllocatedBytes and tracks none.
         void UntrackBytes();
         // Untracks the bytes and frees the pixel storage.

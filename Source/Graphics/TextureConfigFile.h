@@ -3,6 +3,8 @@
 // relative to the texture folder. The configuration users write in levels and texture imports.
 #include "Graphics/BaseTextureConfig.h"
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,9 @@ namespace Graphics
         // NoMips, MultiplyAlpha and FrameFileNames, then the base comparison. AllowExpiration,
         // LazyLoad, Dimension and m_IsSRGB are not compared.
         bool Equals(const BaseResourceConfig& other) const override;
+        // On a loading thread: resolves the frame names inside the texture folder, decodes every
+        // frame into one pixel buffer and creates the device texture from it. Null, reported,
+        // when a name is refused or a frame cannot be opened, decoded or placed.
         const Utility::ReflectTypeInfo::ClassData& GetClassData() const override;
         std::shared_ptr<BaseTextureConfig> Clone() const override;
         std::shared_ptr<TextureData> CreateTextureData() const override;
@@ -34,6 +39,17 @@ namespace Graphics
         // The frames hold sRGB-encoded colour (not part of the JSON form).
         bool m_IsSRGB = false;
     };
+
+    class TextureConfigData;
+
+    // Reads the frame files into one pixel buffer from the calling thread's heap: frames become
+    // array slices (2D), or depth slices of one volume when the configuration is 3D and the
+    // first frame is flat. Size and format come from the first frame (three-channel formats
+    // widened to four); a DDS first frame keeps no more levels than it stores. Nothing (reported,
+    // silently for an empty list) when any frame fails, is larger than the first, or has a
+    // format the device cannot take; every file is closed again before it returns.
+    std::optional<TextureConfigData> LoadFromFiles(const std::vector<std::filesystem::path>& paths,
+                                                   const TextureConfigFile& config);
 } // namespace Graphics
 
 UTILITY_REFLECT_DECLARE(Graphics::TextureConfigFile)

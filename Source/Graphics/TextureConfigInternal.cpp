@@ -29,18 +29,11 @@ namespace Graphics
             return nullptr;
         }
         D3D11_TEXTURE2D_DESC desc{};
-        m_InternalTexture->GetDesc(&desc);
+        m_InternalTexture.QueryAs<ID3D11Texture2D>()->GetDesc(&desc);
 
         auto data = std::make_shared<TextureData>(Name);
         data->m_Texture = m_InternalTexture.QueryAs<ID3D11Resource>();
         data->m_Format = ImageFormatInfo::GetImageFormat(desc.Format);
-        data->m_Resolution = {desc.Width, desc.Height, desc.ArraySize};
-        data->m_MipCount = std::uint8_t(desc.MipLevels);
-        data->m_Dimension = TextureDimension::Tex2D;
-        data->m_ByteSize =
-            TextureData::CalculateByteSize(data->m_Format, data->m_Resolution, data->m_MipCount, data->m_Dimension);
-        // The shader resource view and the default swizzle are added by the device's texture
-        // creation, which finishes every kind of texture data the same way.
-        return data;
+        return FinishTextureData(*this, std::move(data));
     }
 } // namespace Graphics

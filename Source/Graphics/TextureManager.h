@@ -8,12 +8,14 @@
 // graphics shut-down. The built-in handles are written only on the main thread.
 #include "Graphics/ResourceManager.h"
 #include "Graphics/Texture.h"
+#include "Utility/DataPath.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace Graphics
 {
@@ -41,7 +43,11 @@ namespace Graphics
         // textures, the error texture and the error data in that order.
         ~TextureManager() override;
 
-        // Creates the built-in textures; see the unit.
+        // Main thread, once: makes the error texture at once (its data is what every failed load
+        // gets from then on), schedules the three colour textures and registers the nine lazy
+        // colour-correction tables, whose slices are the files of
+        // "Assets/textures/Color Correction/<name>/" in file-name order. A missing folder is
+        // reported and its table draws as the error texture.
         void Init() override;
         // The base shut-down, then the error data is released.
         void ShutdownAll() override;
@@ -53,6 +59,10 @@ namespace Graphics
         static TextureManager* Instance() { return s_Instance.load(std::memory_order_acquire); }
         // Where file configurations resolve their frame file names: "Assets" / "textures".
         static const std::filesystem::path& GetTextureFolder();
+        // A texture name from data (a frame file, a colour-table folder) resolved inside the
+        // texture folder through the data-path resolver: case-insensitive, and refused when the
+        // name is absolute or leaves the data root ("../../x" from the texture folder is fine).
+        static Utility::DataPath ResolveTextureName(std::string_view name);
 
         std::shared_ptr<TextureData> m_ErrorTextureData;
         std::optional<Texture> m_ErrorTexture;            // "__ErrorTexture"

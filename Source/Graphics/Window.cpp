@@ -11,6 +11,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include <SDL2/SDL.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace Graphics
@@ -113,6 +114,25 @@ namespace Graphics
     }
 
     void Window::Show() { SDL_ShowWindow(m_Window); }
+
+    void Window::GetSize(int& width, int& height) const { SDL_GetWindowSize(m_Window, &width, &height); }
+
+    void Window::InitSDL()
+    {
+        static_assert(k_PositionCentered == SDL_WINDOWPOS_CENTERED);
+        static_assert(k_MainWindowFlags == (SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+        (void)SDL_Init(SDL_INIT_VIDEO | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+    }
+
+    void Window::QuitSDL() { SDL_Quit(); }
+
+    void Window::ShowErrorBox(const char* caption, const char* text)
+    {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)
+            return;
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+    }
 
     void Window::SetEventHook(EventHook hook) { EventHookSlot() = std::move(hook); }
 } // namespace Graphics

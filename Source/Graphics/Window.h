@@ -24,6 +24,11 @@ namespace Graphics
         // Sees every event the pump takes out of SDL's queue, after the window's own handling.
         using EventHook = std::function<void(const SDL_Event& event)>;
 
+        // SDL's values for a centred position and for the main window's flags (hidden, resizable,
+        // high-DPI allowed), so callers need no SDL header.
+        static constexpr int k_PositionCentered = 0x2FFF0000;
+        static constexpr std::uint32_t k_MainWindowFlags = 0x2028;
+
         // An SDL window of the title, position, size and SDL window flags; the OpenGL flag is
         // added because the Direct3D layer draws through a GL context on it. Throws
         // std::runtime_error "SDL_CreateWindow() failed" when SDL gives none.
@@ -56,6 +61,17 @@ namespace Graphics
 
         bool IsQuitRequested() const { return m_QuitRequested; }
         void RequestQuit() { m_QuitRequested = true; }
+
+        // Window size in SDL's units.
+        void GetSize(int& width, int& height) const;
+
+        // SDL itself, for graphics start-up and shut-down: SDL_Init with video, haptic, game
+        // controller and events (its result is not looked at), and SDL_Quit.
+        static void InitSDL();
+        static void QuitSDL();
+        // A modal error box without owner when a display exists (the offscreen and dummy video
+        // drivers have none); returns once it is closed.
+        static void ShowErrorBox(const char* caption, const char* text);
 
         // Process-wide hook every window's pump hands its events to (one at a time; empty: none).
         static void SetEventHook(EventHook hook);

@@ -62,3 +62,5 @@ namespace Physics
     float ColliderCircle::GetMinY() const { return Extent(1, -1.0f, "Physics::ColliderCircle::GetMinY"); }
     float ColliderCircle::GetMaxY() const { return Extent(1, 1.0f, "Physics::ColliderCircle::GetMaxY"); }
 } // namespace Physics
+
+template class Engine::ComponentPool<Physics::ColliderCircle>;

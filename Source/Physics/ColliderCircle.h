@@ -40,3 +40,5 @@ namespace Physics
         float Extent(int axis, float side, std::string_view function) const;
     };
 } // namespace Physics
+
+extern template class Engine::ComponentPool<Physics::ColliderCircle>;

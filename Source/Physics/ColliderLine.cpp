@@ -119,3 +119,5 @@ namespace Physics
     float ColliderLine::GetMinY() const { return GetCompValue(false, &Less); }
     float ColliderLine::GetMaxY() const { return GetCompValue(false, &Greater); }
 } // namespace Physics
+
+template class Engine::ComponentPool<Physics::ColliderLine>;

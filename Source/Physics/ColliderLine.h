@@ -50,3 +50,5 @@ namespace Physics
         glm::vec2 m_Normal{0.0f};
     };
 } // namespace Physics
+
+extern template class Engine::ComponentPool<Physics::ColliderLine>;

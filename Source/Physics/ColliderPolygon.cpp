@@ -141,3 +141,5 @@ namespace Physics
     float ColliderPolygon::GetMinY() const { return GetCompValue(false, &Less); }
     float ColliderPolygon::GetMaxY() const { return GetCompValue(false, &Greater); }
 } // namespace Physics
+
+template class Engine::ComponentPool<Physics::ColliderPolygon>;

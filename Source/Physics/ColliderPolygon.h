@@ -66,3 +66,5 @@ namespace Physics
         std::vector<glm::vec2> m_Normals;
     };
 } // namespace Physics
+
+extern template class Engine::ComponentPool<Physics::ColliderPolygon>;

@@ -106,3 +106,5 @@ namespace Physics
         // (1, 0, 1, 1) arrow to p + s * Velocity.
     }
 } // namespace Physics
+
+template class Engine::ComponentPool<Physics::RigidBody>;

@@ -77,3 +77,5 @@ namespace Physics
         static void OnDebugDraw(RigidBody& body, const Engine::Event& event);
     };
 } // namespace Physics
+
+extern template class Engine::ComponentPool<Physics::RigidBody>;

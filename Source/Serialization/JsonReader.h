@@ -2,7 +2,7 @@
 // JSON text into Value trees without a RapidJSON document: the editor's clipboard, snapshots and
 // any text that only the reflection reads. Files that the loaders walk themselves go through
 // OpenJSON instead.
-#include "Serialization/Value.h"
+#include "Utility/Value.h"
 
 #include <string_view>
 

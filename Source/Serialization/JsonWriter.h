@@ -5,7 +5,7 @@
 // Settings (ConfigureJsonWriter): two-space indent, arrays on one line ("[1.5, -2.0]"), at most
 // 7 decimals (further digits dropped, trailing zeros removed, at least one digit after the point).
 // Writers are created, used and dropped by one producer at a time on the saving thread.
-#include "Serialization/Value.h"
+#include "Utility/Value.h"
 
 #include <rapidjson/fwd.h>
 

@@ -3,8 +3,8 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Serialization/OpenJSON.h"
 
-#include "Serialization/Value.h"
 #include "Utility/Log.h"
+#include "Utility/Value.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>

@@ -3,7 +3,7 @@
 // (a reader's parse of text, or a walk over a parsed document). Finished values wait on one
 // stack until their container ends, so each array and object is made with a single allocation
 // and nothing recurses. A container opened deeper than MaxJsonDepth stops the build.
-#include "Serialization/Value.h"
+#include "Utility/Value.h"
 
 #include <rapidjson/rapidjson.h>
 

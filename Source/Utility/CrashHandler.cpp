@@ -4,17 +4,11 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Utility/CrashHandler.h"
 
 #include "Platform/DbgHelp/DbgHelp.h"
+#include "Platform/Win32/Win32Faults.h"
+#include "Platform/Win32/Win32Files.h"
 #include "Utility/StackWalk.h"
 #include "Utility/ThreadedFileLogger.h"
 #include "Utility/UserFolders.h"
-
-#include <fcntl.h>
-#include <semaphore.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <ucontext.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -30,8 +24,6 @@ namespace Utility
 {
     namespace
     {
-        constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-        constexpr int SignalCount = int(sizeof(FatalSignals) / sizeof(FatalSignals[0]));
         constexpr int MaxFrames = 64;
         // How long a faulting thread waits for the dump, and the dump thread for each lock.
         constexpr int DumpTimeoutSeconds = 10;
@@ -42,6 +34,7 @@ namespace Utility
         struct Request
         {
             int signal = 0;
+            const char* signalName = "TERMINATE";
             int code = 0;
             std::uintptr_t faultAddress = 0;
             std::uintptr_t instruction = 0;
@@ -52,54 +45,16 @@ namespace Utility
         };
 
         Request s_Request;
-        sem_t s_RequestPosted;
-        sem_t s_DumpDone;
+        Win32::SignalSafeSemaphore s_RequestPosted;
+        Win32::SignalSafeSemaphore s_DumpDone;
         std::atomic<bool> s_Installed{false};
         std::atomic<long> s_Owner{0};        // thread id of the thread whose fault is dumped
         std::atomic<bool> s_Finished{false}; // the dump was written (or given up)
         std::atomic<long> s_DumpThreadId{0};
         char s_DumpFolder[4096] = "";
-        struct sigaction s_Previous[SignalCount];
         std::terminate_handler s_PreviousTerminate = nullptr;
-        alignas(16) char s_AltStack[64 * 1024];
 
-        long ThreadId() { return long(::syscall(SYS_gettid)); }
-
-        const char* SignalName(int signal)
-        {
-            switch (signal)
-            {
-            case SIGSEGV:
-                return "SIGSEGV";
-            case SIGBUS:
-                return "SIGBUS";
-            case SIGFPE:
-                return "SIGFPE";
-            case SIGILL:
-                return "SIGILL";
-            case SIGABRT:
-                return "SIGABRT";
-            case 0:
-                return "TERMINATE";
-            default:
-                return "SIGNAL";
-            }
-        }
-
-        std::uintptr_t InstructionPointer(const void* context)
-        {
-            if (!context)
-                return 0;
-            const auto* uc = static_cast<const ucontext_t*>(context);
-#if defined(__x86_64__)
-            return std::uintptr_t(uc->uc_mcontext.gregs[REG_RIP]);
-#elif defined(__aarch64__)
-            return std::uintptr_t(uc->uc_mcontext.pc);
-#else
-            (void)uc;
-            return 0;
-#endif
-        }
+        long ThreadId() { return Win32::GetCurrentThreadId(); }
 
         template <typename Lock> bool TryLockFor(Lock& lock)
         {
@@ -155,16 +110,17 @@ namespace Utility
             char time[64] = "";
             const std::time_t now = std::time(nullptr);
             std::tm local{};
-            localtime_r(&now, &local);
+            Win32::GetLocalTime(now, local);
             std::strftime(time, sizeof(time), "%F-%H-%M-%S", &local);
 
             char path[4096 + 320];
             int file = -1;
-            if (s_DumpFolder[0] && (::mkdir(s_DumpFolder, 0700) == 0 || errno == EEXIST))
+            const Win32::DWORD folderCode = s_DumpFolder[0] ? Win32::CreatePrivateDirectory(s_DumpFolder) : 0;
+            if (s_DumpFolder[0] && (folderCode == 0 || folderCode == EEXIST))
             {
                 const int length = std::snprintf(path, sizeof(path), "%s/%s-%s.mdmp", s_DumpFolder, moduleName, time);
                 if (length > 0 && std::size_t(length) < sizeof(path))
-                    file = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+                    file = Win32::CreatePrivateFile(path);
             }
             if (file >= 0)
             {
@@ -183,18 +139,18 @@ namespace Utility
                 }
                 DbgHelp::MiniDumpExceptionInformation info{};
                 info.signal = request.signal;
-                info.signalName = SignalName(request.signal);
+                info.signalName = request.signalName;
                 info.code = request.code;
                 info.faultAddress = request.faultAddress;
                 info.instruction = request.instruction;
                 info.module = moduleName;
                 info.threadId = request.threadId;
-                info.processId = long(::getpid());
+                info.processId = Win32::GetCurrentProcessId();
                 info.time = time;
                 info.frames = frames;
                 info.frameCount = frameCount;
                 DbgHelp::MiniDumpWriteDump(file, info, comment);
-                ::close(file);
+                Win32::CloseFile(file);
                 if (logLocked)
                     logger->LogMutex().unlock();
             }
@@ -207,33 +163,23 @@ namespace Utility
             s_DumpThreadId.store(ThreadId());
             for (;;)
             {
-                while (sem_wait(&s_RequestPosted) != 0 && errno == EINTR)
-                {
-                }
+                s_RequestPosted.Wait();
                 WriteDump(s_Request);
-                sem_post(&s_DumpDone);
+                s_DumpDone.Post();
             }
         }
 
         // Waits (async-signal-safe) until the dump was written or the time is up.
         void AwaitDump()
         {
-            timespec deadline{};
-            clock_gettime(CLOCK_REALTIME, &deadline);
-            deadline.tv_sec += DumpTimeoutSeconds;
-            while (sem_timedwait(&s_DumpDone, &deadline) != 0 && errno == EINTR)
-            {
-            }
+            s_DumpDone.WaitFor(DumpTimeoutSeconds);
             s_Finished.store(true);
         }
 
         void WaitForOtherDump()
         {
             for (int i = 0; i < DumpTimeoutSeconds * 100 && !s_Finished.load(); ++i)
-            {
-                timespec tick{0, 10 * 1000 * 1000};
-                nanosleep(&tick, nullptr);
-            }
+                Win32::Sleep(10);
         }
 
         // Claims the one dump of the process for this thread. False when another thread (or an
@@ -248,35 +194,24 @@ namespace Utility
             return false;
         }
 
-        void RestorePrevious(int signal)
+        // Runs inside the signal handler of the platform layer, which afterwards hands the
+        // signal on to the handling installed before ours (the default ends the process).
+        void FaultFilter(const Win32::FaultRecord& fault)
         {
-            for (int i = 0; i < SignalCount; ++i)
-                if (FatalSignals[i] == signal)
-                    sigaction(signal, &s_Previous[i], nullptr);
-        }
-
-        void SignalHandler(int signal, siginfo_t* info, void* context)
-        {
-            const int savedErrno = errno;
             const long self = ThreadId();
             if (self != s_DumpThreadId.load() && ClaimDump(self))
             {
-                s_Request.signal = signal;
-                s_Request.code = info ? info->si_code : 0;
-                s_Request.faultAddress = info ? reinterpret_cast<std::uintptr_t>(info->si_addr) : 0;
-                s_Request.instruction = InstructionPointer(context);
+                s_Request.signal = fault.signal;
+                s_Request.signalName = fault.signalName;
+                s_Request.code = fault.code;
+                s_Request.faultAddress = fault.faultAddress;
+                s_Request.instruction = fault.instruction;
                 s_Request.threadId = self;
                 s_Request.terminate = false;
                 s_Request.frameCount = DbgHelp::CaptureStackBackTrace(0, MaxFrames, s_Request.frames);
-                sem_post(&s_RequestPosted);
+                s_RequestPosted.Post();
                 AwaitDump();
             }
-            // On to the handling installed before ours (the default ends the process). A
-            // hardware fault repeats when the handler returns; a sent signal is raised again.
-            RestorePrevious(signal);
-            if (!info || info->si_code <= 0)
-                raise(signal);
-            errno = savedErrno;
         }
 
         void TerminateHandler()
@@ -288,7 +223,7 @@ namespace Utility
                 s_Request.threadId = self;
                 s_Request.terminate = true;
                 s_Request.frameCount = DbgHelp::CaptureStackBackTrace(0, MaxFrames, s_Request.frames);
-                sem_post(&s_RequestPosted);
+                s_RequestPosted.Post();
                 AwaitDump();
             }
             // The previous handler reports the exception and aborts; SIGABRT then finds the
@@ -300,8 +235,7 @@ namespace Utility
 
         void RestoreAtExit()
         {
-            for (int i = 0; i < SignalCount; ++i)
-                sigaction(FatalSignals[i], &s_Previous[i], nullptr);
+            Win32::RestoreFaultHandling();
             std::set_terminate(s_PreviousTerminate);
         }
     } // namespace
@@ -321,26 +255,12 @@ namespace Utility
         {
             // No per-user folder: crashes end the process without a dump.
         }
-        sem_init(&s_RequestPosted, 0, 0);
-        sem_init(&s_DumpDone, 0, 0);
         std::thread(DumpThreadMain).detach();
         while (s_DumpThreadId.load() == 0)
             std::this_thread::yield();
 
-        // The main thread's stack may be what overflowed: handle on a stack of our own.
-        stack_t alternate{};
-        alternate.ss_sp = s_AltStack;
-        alternate.ss_size = sizeof(s_AltStack);
-        sigaltstack(&alternate, nullptr);
-
-        struct sigaction action
-        {
-        };
-        action.sa_sigaction = SignalHandler;
-        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-        sigemptyset(&action.sa_mask);
-        for (int i = 0; i < SignalCount; ++i)
-            sigaction(FatalSignals[i], &action, &s_Previous[i]);
+        // On an alternate stack for this (the main) thread, whose stack may be what overflowed.
+        Win32::SetFaultFilter(FaultFilter);
         s_PreviousTerminate = std::set_terminate(TerminateHandler);
         std::atexit(RestoreAtExit);
     }

@@ -44,8 +44,7 @@ namespace Utility
 
     private:
         std::u16string m_Path;
-        int m_File = -1;
-        void* m_View = nullptr;
+        const void* m_View = nullptr;
         std::uint64_t m_Size = 0;
         std::uint64_t m_FileSize = 0;
     };

@@ -8,9 +8,9 @@ UTILITY_UNIT_TIMESTAMP()
 // optionals; strings; vectors; glm vectors; maps; classes and their callbacks.
 #include "Utility/ReflectTypeInfo.h"
 
-#include "Serialization/Value.h"
 #include "Utility/Assert.h"
 #include "Utility/Log.h"
+#include "Utility/Value.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -4,6 +4,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Utility/ThreadedFileLogger.h"
 
 #include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32Files.h"
 #include "Utility/UserFolders.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ namespace
     {
         std::time_t t = std::time_t(seconds);
         std::tm parts{};
-        localtime_r(&t, &parts);
+        Win32::GetLocalTime(t, parts);
         char buffer[128];
         const std::size_t n = std::strftime(buffer, sizeof(buffer), format, &parts);
         return std::string(buffer, n);

@@ -3,9 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Utility/UserFolders.h"
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "Platform/Win32/Win32Files.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -19,14 +17,9 @@ namespace Utility
     {
         fs::path HomeFolder(const char* what)
         {
-            if (const char* home = std::getenv("HOME"); home && *home == '/')
+            std::string home = Win32::GetUserHomeFolder();
+            if (!home.empty())
                 return home;
-            passwd entry{};
-            passwd* result = nullptr;
-            char buffer[4096];
-            if (getpwuid_r(getuid(), &entry, buffer, sizeof(buffer), &result) == 0 && result && result->pw_dir &&
-                result->pw_dir[0] == '/')
-                return result->pw_dir;
             throw fs::filesystem_error(what, std::make_error_code(std::errc::no_such_file_or_directory));
         }
 
@@ -52,9 +45,9 @@ namespace Utility
         for (const fs::path& part : folder)
         {
             current /= part;
-            if (::mkdir(current.c_str(), 0700) != 0 && errno != EEXIST)
+            if (const Win32::DWORD code = Win32::CreatePrivateDirectory(current.c_str()); code && code != EEXIST)
                 throw fs::filesystem_error("create_directories", current,
-                                           std::error_code(errno, std::generic_category()));
+                                           std::error_code(int(code), std::generic_category()));
         }
         if (!fs::is_directory(folder))
             throw fs::filesystem_error("create_directories", folder, std::make_error_code(std::errc::not_a_directory));

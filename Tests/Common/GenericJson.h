@@ -2,7 +2,7 @@
 // Helpers for tests of the generic JSON form (header only: include it from test executables that
 // link rc_serialization).
 #include "Serialization/SerializeGeneric.h"
-#include "Serialization/Value.h"
+#include "Utility/Value.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>

@@ -2,10 +2,10 @@
 
 #include "Common/LogCapture.h"
 #include "Engine/ComponentPool.h"
-#include "Engine/Engine.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
+#include "Engine/Loop/Engine.h"
 #include "Graphics/ResourceManager.h"
 #include "Graphics/TextureConfigDataEmpty.h"
 #include "Graphics/TextureManager.h"
@@ -291,10 +291,10 @@ TEST_F(EngineFrame, ShutDownShutsTheTextureManagersResourcesDown)
     const auto blank = textures.GetOrCreate(config);
 
     Engine::Shutdown();
+    // Shut down, then destroyed with the other graphics objects.
     EXPECT_EQ(StateOf(blank), Graphics::ResourceLoadState::Shutdown);
-    EXPECT_TRUE(textures.GetCompleted().empty());
+    EXPECT_FALSE(Graphics::HasTextureManager());
     EXPECT_FALSE(Graphics::BaseResourceManager::IsLoadingPoolRunning());
-    Graphics::DestroyTextureManager();
 }
 
 TEST_F(EngineFrame, PlusSwitchesRunAsTypedCommandsAtStartUp)

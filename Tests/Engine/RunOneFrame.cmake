@@ -1,5 +1,6 @@
 # Runs the game with "+fps_max 30 +cvar_save_all vars.cfg +quit" in a fresh folder and checks
-# that it exits 0 after writing the file, without reporting leaked components.
+# that it exits 0 after writing the file, without reporting leaked components or live graphics
+# objects.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND ${GAME} +fps_max 30 +cvar_save_all vars.cfg +quit
@@ -13,6 +14,9 @@ endif()
 file(READ ${WORK}/vars.cfg saved)
 if(NOT saved MATCHES "(^|\n)fps_max 30\n")
   message(FATAL_ERROR "fps_max 30 not saved:\n${saved}")
+endif()
+if("${out}${err}" MATCHES "Live objects of the D3D11 layer|D3D11 WARNING: Live ")
+  message(FATAL_ERROR "live graphics objects reported\n${out}\n${err}")
 endif()
 if("${out}${err}" MATCHES "Leaked component")
   message(FATAL_ERROR "leaks reported\n${out}\n${err}")

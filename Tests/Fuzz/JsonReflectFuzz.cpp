@@ -13,8 +13,8 @@
 #include "Engine/Components/ReviveEffect.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonWriter.h"
-#include "Serialization/Value.h"
 #include "Utility/ReflectBuilders.h"
+#include "Utility/Value.h"
 
 #include <rapidjson/document.h>
 

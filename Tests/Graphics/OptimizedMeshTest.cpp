@@ -5,8 +5,8 @@
 #include "Common/LogCapture.h"
 #include "GraphicsTestShaders.h"
 #include "Platform/D3D11/EmbeddedShader.h"
-#include "Serialization/Value.h"
 #include "Utility/ReflectTypeInfo.h"
+#include "Utility/Value.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // Opening JSON files: comments, missing files and parse errors.
 #include "Serialization/OpenJSON.h"
 
-#include "Serialization/Value.h"
+#include "Utility/Value.h"
 
 #include "Common/LogCapture.h"
 #include "Common/NestedJson.h"

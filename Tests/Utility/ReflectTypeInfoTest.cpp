@@ -3,7 +3,7 @@
 #include "Utility/ReflectBuilders.h"
 
 #include "Common/LogCapture.h"
-#include "Serialization/Value.h"
+#include "Utility/Value.h"
 
 #include <gtest/gtest.h>
 

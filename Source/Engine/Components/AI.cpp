@@ -36,3 +36,5 @@ namespace Engine
         // The attack-range arrow and the blocking check circle are drawn here.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::AI>;

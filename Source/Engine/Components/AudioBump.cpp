@@ -3,8 +3,16 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Components/AudioBump.h"
 
+#include "Audio/AudioEngine.h"
 #include "Engine/EngineEvents.h"
+#include "Engine/GameObjectStore.h"
+#include "Engine/Transform.h"
+#include "Utility/Easing.h"
 #include "Utility/ReflectBuilders.h"
+
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <typeindex>
 
 UTILITY_REFLECT_CLASS(Engine::AudioBump, "Engine::AudioBump", "class Engine::AudioBump")
 {
@@ -21,11 +29,38 @@ namespace Engine
 {
     AudioBump::AudioBump() { AddEventHandler(Events::LogicUpdate, &Update); }
 
-    void AudioBump::Update(AudioBump&, const Event&)
+    void AudioBump::Update(AudioBump& bump, const Event& event)
     {
-        // With the audio engine: the bus level (AudioEngine::GetBusVolume of AudioBus) eased by
-        // Easing/EasingAmount pushes this type's modifier of the owner's Transform toward
-        // level * SoundPosScalar, SoundSclScalar and SoundRotScalar (each part only when its
-        // scalar is not zero; nothing at a frame time of 0 or without a Transform).
+        if (event.Value == 0.0f)
+            return;
+        Transform* transform = GetGameObject(bump.GetOwner()).GetComponent<Transform>();
+        if (!transform)
+            return;
+        const float v = AudioEngine::GetBusVolume(bump.AudioBus);
+        const float a = std::fabs(v);
+        const float f = Utility::GetEasingByName(bump.Easing)(bump.EasingAmount);
+        const bool moves = glm::length(bump.SoundPosScalar) != 0.0f;
+        const bool scales = glm::length(bump.SoundSclScalar) != 0.0f;
+        const bool turns = bump.SoundRotScalar != 0.0f;
+        if (!moves && !scales && !turns)
+            return;
+        Transform::Modifier& m = transform->GetOrAddModifier(std::type_index(typeid(AudioBump))).first;
+        if (moves)
+        {
+            m.Position += (bump.SoundPosScalar * a - m.Position) * f;
+            m.PositionMode = Transform::CombineMode::Add;
+        }
+        if (scales)
+        {
+            m.Scale += (bump.SoundSclScalar * a - m.Scale) * f;
+            m.ScaleMode = Transform::CombineMode::Add;
+        }
+        if (turns)
+        {
+            m.Rotation += (v * bump.SoundRotScalar - m.Rotation) * f;
+            m.RotationMode = Transform::CombineMode::Add;
+        }
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::AudioBump>;

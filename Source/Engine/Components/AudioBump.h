@@ -40,3 +40,5 @@ namespace Engine
 } // namespace Engine
 
 UTILITY_REFLECT_DECLARE(Engine::AudioBump)
+
+extern template class Engine::ComponentPool<Engine::AudioBump>;

@@ -31,3 +31,5 @@ namespace Engine
         // Each frame's fuse: the pulse from the Health's loss and the fuse sound arrive here.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::Bomb>;

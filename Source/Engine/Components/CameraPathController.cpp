@@ -19,3 +19,5 @@ namespace Engine
         // down near the node, the advance, and at the end the release and the destroy flag.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::CameraPathController>;

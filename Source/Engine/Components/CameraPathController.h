@@ -35,3 +35,5 @@ namespace Engine
         void OnLogicUpdate(float frameSeconds);
     };
 } // namespace Engine
+
+extern template class Engine::ComponentPool<Engine::CameraPathController>;

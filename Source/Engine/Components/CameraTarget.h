@@ -15,3 +15,5 @@ namespace Engine
         CameraTarget() = default;
     };
 } // namespace Engine
+
+extern template class Engine::ComponentPool<Engine::CameraTarget>;

@@ -141,3 +141,5 @@ namespace Engine
         // Each frame's mapping evaluation and the triggered actions arrive here.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::CharacterInput>;

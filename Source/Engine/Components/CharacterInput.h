@@ -208,3 +208,5 @@ UTILITY_REFLECT_DECLARE(Engine::CharacterInput::JoystickAxis)
 UTILITY_REFLECT_DECLARE(Engine::CharacterInput::JoystickButton)
 UTILITY_REFLECT_DECLARE(Engine::CharacterInput::Status)
 UTILITY_REFLECT_DECLARE(Engine::CharacterInput::ComputerKey)
+
+extern template class Engine::ComponentPool<Engine::CharacterInput>;

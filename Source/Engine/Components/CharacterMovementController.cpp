@@ -63,3 +63,5 @@ void CharacterMovementController::OnDebugDraw(const Event& /*event*/)
 {
     // The ground probe's outline is drawn here.
 }
+
+template class Engine::ComponentPool<CharacterMovementController>;

@@ -81,3 +81,5 @@ private:
     // "DebugDraw": the probe's outline.
     void OnDebugDraw(const Engine::Event& event);
 };
+
+extern template class Engine::ComponentPool<CharacterMovementController>;

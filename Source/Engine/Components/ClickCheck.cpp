@@ -23,3 +23,5 @@ namespace Engine
         // The "Menu" music parameter, the mouse-press "load -r" command or the tutorial level load.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::ClickCheck>;

@@ -164,3 +164,5 @@ namespace Engine
         // The current key frame's hitboxes are drawn here.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::Combat>;

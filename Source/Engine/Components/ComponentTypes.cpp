@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/ComponentTypes.h"
+#include "Engine/Components/ComponentTypes.h"
 
 #include "Engine/ComponentPool.h"
 #include "Engine/Components/AI.h"

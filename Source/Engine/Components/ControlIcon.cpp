@@ -72,3 +72,5 @@ namespace Engine
         // The eased move from the current to the target point through Transform::SetPosition.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::ControlIcon>;

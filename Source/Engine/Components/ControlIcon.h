@@ -54,3 +54,5 @@ namespace Engine
 } // namespace Engine
 
 UTILITY_REFLECT_DECLARE(Engine::ControlIcon)
+
+extern template class Engine::ComponentPool<Engine::ControlIcon>;

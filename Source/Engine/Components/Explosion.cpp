@@ -33,3 +33,5 @@ namespace Engine
         // The blast circle of the current radius is drawn here.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::Explosion>;

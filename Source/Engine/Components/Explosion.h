@@ -32,3 +32,5 @@ namespace Engine
 } // namespace Engine
 
 UTILITY_REFLECT_DECLARE(Engine::Explosion)
+
+extern template class Engine::ComponentPool<Engine::Explosion>;

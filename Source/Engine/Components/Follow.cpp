@@ -27,3 +27,5 @@ namespace Engine
         // Each frame's placement at the target (offset or shared modifiers) arrives here.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::Follow>;

@@ -29,3 +29,5 @@ namespace Engine
 } // namespace Engine
 
 UTILITY_REFLECT_DECLARE(Engine::Follow)
+
+extern template class Engine::ComponentPool<Engine::Follow>;

@@ -60,3 +60,5 @@ namespace Engine
         // Each frame's regeneration, timers, capacitor, health bar, colour and death loop arrive here.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::Health>;

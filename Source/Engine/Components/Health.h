@@ -163,3 +163,5 @@ namespace Engine
 
 UTILITY_REFLECT_DECLARE(Engine::Health::StatusIcon)
 UTILITY_REFLECT_DECLARE(Engine::Health::HealthUIShake)
+
+extern template class Engine::ComponentPool<Engine::Health>;

@@ -16,3 +16,5 @@ namespace Engine
         // Each frame's countdown and the remove flag at its end arrive here.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::Hitstop>;

@@ -22,3 +22,5 @@ namespace Engine
         void OnLogicUpdate(const Event& event);
     };
 } // namespace Engine
+
+extern template class Engine::ComponentPool<Engine::Hitstop>;

@@ -23,3 +23,5 @@ namespace Engine
         // The beam from base to tip is drawn here.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::Laser>;

@@ -36,3 +36,5 @@ namespace Engine
         void OnDebugDraw(const Event& event);
     };
 } // namespace Engine
+
+extern template class Engine::ComponentPool<Engine::Laser>;

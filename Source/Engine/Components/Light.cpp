@@ -22,3 +22,5 @@ namespace Engine
         // The glow drawn with the renderer, or the warning about a missing Transform.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::Light>;

@@ -26,3 +26,5 @@ namespace Engine
 } // namespace Engine
 
 UTILITY_REFLECT_DECLARE(Engine::Light)
+
+extern template class Engine::ComponentPool<Engine::Light>;

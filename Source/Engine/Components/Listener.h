@@ -24,3 +24,5 @@ namespace Engine
         bool VelocityOn;
     };
 } // namespace Engine
+
+extern template class Engine::ComponentPool<Engine::Listener>;

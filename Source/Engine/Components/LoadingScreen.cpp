@@ -35,3 +35,5 @@ namespace Engine
         // The owner's components receive "Draw" again here.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::LoadingScreen>;

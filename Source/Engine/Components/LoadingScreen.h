@@ -35,3 +35,5 @@ namespace Engine
 } // namespace Engine
 
 UTILITY_REFLECT_DECLARE(Engine::LoadingScreen)
+
+extern template class Engine::ComponentPool<Engine::LoadingScreen>;

@@ -47,3 +47,5 @@ namespace Engine
         // Each frame's threat choice and the behaviour of CurrentState arrive here.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::MonkeyAI>;

@@ -78,3 +78,5 @@ namespace Engine
         // reported, unless the owner has a Renderable.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::MotionBlurEffect>;

@@ -58,3 +58,5 @@ namespace Engine
         void OnDraw();
     };
 } // namespace Engine
+
+extern template class Engine::ComponentPool<Engine::MotionBlurEffect>;

@@ -58,3 +58,5 @@ namespace Engine
         // The current cycle's points and path are drawn here when DebugOn is set.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::MovementC>;

@@ -65,3 +65,5 @@ namespace Engine
 UTILITY_REFLECT_DECLARE(Engine::MovementC)
 UTILITY_REFLECT_DECLARE(Engine::MovementC::Cycle)
 UTILITY_REFLECT_DECLARE(Engine::MovementC::Node)
+
+extern template class Engine::ComponentPool<Engine::MovementC>;

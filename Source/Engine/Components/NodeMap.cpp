@@ -20,3 +20,5 @@ namespace Engine
         // The nodes (circles of DebugSize) and their connections are drawn here when DebugOn is set.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::NodeMap>;

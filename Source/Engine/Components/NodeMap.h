@@ -60,3 +60,5 @@ namespace Engine
 } // namespace Engine
 
 UTILITY_REFLECT_DECLARE(Engine::NodeMap::ENEMYTYPES)
+
+extern template class Engine::ComponentPool<Engine::NodeMap>;

@@ -17,3 +17,5 @@ namespace Engine
         // The enemy check and the Health set to 0 arrive here with Engine::AI and Engine::Health.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::Overtime>;

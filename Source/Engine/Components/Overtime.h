@@ -19,3 +19,5 @@ namespace Engine
         void OnLogicUpdate();
     };
 } // namespace Engine
+
+extern template class Engine::ComponentPool<Engine::Overtime>;

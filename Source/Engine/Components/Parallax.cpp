@@ -22,3 +22,5 @@ namespace Engine
         // eighth-power sine bounce, once the renderer's camera exists.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::Parallax>;

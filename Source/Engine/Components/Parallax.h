@@ -28,3 +28,5 @@ namespace Engine
         void OnPostLogicUpdate();
     };
 } // namespace Engine
+
+extern template class Engine::ComponentPool<Engine::Parallax>;

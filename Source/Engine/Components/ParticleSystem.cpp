@@ -30,3 +30,5 @@ namespace Engine
         // The emitters' meshes drawn unless "particles" is 0 or a mesh is empty.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::ParticleSystem>;

@@ -26,3 +26,5 @@ namespace Engine
         void OnDraw();
     };
 } // namespace Engine
+
+extern template class Engine::ComponentPool<Engine::ParticleSystem>;

@@ -24,3 +24,5 @@ namespace Engine
         // The full-frame copy, the full-screen draw or the mesh draw arrive here with the renderer.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::Renderable>;

@@ -29,3 +29,5 @@ namespace Engine
         void OnDraw();
     };
 } // namespace Engine
+
+extern template class Engine::ComponentPool<Engine::Renderable>;

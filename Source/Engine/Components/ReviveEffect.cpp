@@ -24,3 +24,5 @@ namespace Engine
         // Each frame's countdown, the palette switch-off and the owner's destruction arrive here.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::ReviveEffect>;

@@ -25,3 +25,5 @@ namespace Engine
 } // namespace Engine
 
 UTILITY_REFLECT_DECLARE(Engine::ReviveEffect)
+
+extern template class Engine::ComponentPool<Engine::ReviveEffect>;

@@ -34,3 +34,5 @@ namespace Engine
         // The aimed point is drawn here.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::RotateTowards>;

@@ -34,3 +34,5 @@ namespace Engine
 } // namespace Engine
 
 UTILITY_REFLECT_DECLARE(Engine::RotateTowards)
+
+extern template class Engine::ComponentPool<Engine::RotateTowards>;

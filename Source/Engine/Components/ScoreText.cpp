@@ -43,3 +43,5 @@ namespace Engine
         // score, best score and grade are written into the UI texts and sliders.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::ScoreText>;

@@ -52,3 +52,5 @@ namespace Engine
 } // namespace Engine
 
 UTILITY_REFLECT_DECLARE(Engine::ScoreText)
+
+extern template class Engine::ComponentPool<Engine::ScoreText>;

@@ -38,3 +38,5 @@ namespace Engine
         // faded shadow sprite drawn on its top, with physics and the renderer.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::ShadowCaster>;

@@ -24,3 +24,5 @@ namespace Engine
         Graphics::Texture ShadowTexture;
     };
 } // namespace Engine
+
+extern template class Engine::ComponentPool<Engine::ShadowCaster>;

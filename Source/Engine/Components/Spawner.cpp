@@ -29,3 +29,5 @@ namespace Engine
         // The spawner's position is drawn here.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::Spawner>;

@@ -5,6 +5,7 @@
 // them.
 #include "Engine/BaseComponent.h"
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,8 @@ namespace Engine
         Speaker();
         Speaker(const Speaker&) = default;
         Speaker& operator=(const Speaker&) = default;
-        // Stops every instance this speaker created (with the audio engine).
+        // Stops every instance this speaker created and still owns (another object of the same
+        // name may have created the name since).
         ~Speaker() override;
 
         // "LogicUpdate".
@@ -38,7 +40,14 @@ namespace Engine
         bool VelocityOn = false;
 
     private:
-        // The instances this speaker created, filled once on its first update with sounds.
+        void CreateInstance(const std::string& sound, const std::string& objectName);
+
+        // The instances this speaker created: filled on its first update with sounds, and for
+        // sounds added later.
         std::vector<std::string> m_InstanceNames;
+        // Instance names already reported as missing (once each, not every frame).
+        std::set<std::string> m_Reported;
     };
 } // namespace Engine
+
+extern template class Engine::ComponentPool<Engine::Speaker>;

@@ -57,3 +57,5 @@ namespace Engine
         // The region and mesh attachments drawn in draw order.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::SpineAnimator>;

@@ -51,3 +51,5 @@ namespace Engine
         std::string m_DefaultAnimation = "idle";
     };
 } // namespace Engine
+
+extern template class Engine::ComponentPool<Engine::SpineAnimator>;

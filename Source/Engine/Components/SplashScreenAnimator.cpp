@@ -38,3 +38,5 @@ namespace Engine
         // InitSound started on the first non-zero frame, then the frame position advanced.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::SplashScreenAnimator>;

@@ -42,3 +42,5 @@ namespace Engine
 } // namespace Engine
 
 UTILITY_REFLECT_DECLARE(Engine::SplashScreenAnimator)
+
+extern template class Engine::ComponentPool<Engine::SplashScreenAnimator>;

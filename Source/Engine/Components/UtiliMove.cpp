@@ -36,3 +36,5 @@ namespace Engine
         // The random shake around the origin and the grow or shrink of the combined scale.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::UtiliMove>;

@@ -40,3 +40,5 @@ namespace Engine
 } // namespace Engine
 
 UTILITY_REFLECT_DECLARE(Engine::UtiliMove)
+
+extern template class Engine::ComponentPool<Engine::UtiliMove>;

@@ -19,3 +19,5 @@ namespace Engine
         // Type, with the movement controller, rigid body and Renderable.
     }
 } // namespace Engine
+
+template class Engine::ComponentPool<Engine::VFXEmitter>;

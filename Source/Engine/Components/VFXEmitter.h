@@ -68,3 +68,5 @@ namespace Engine
         void OnLogicUpdate(float frameSeconds);
     };
 } // namespace Engine
+
+extern template class Engine::ComponentPool<Engine::VFXEmitter>;

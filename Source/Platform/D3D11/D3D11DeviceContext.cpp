@@ -1,6 +1,3 @@
-#include "Utility/ExecutableTimestamp.h"
-UTILITY_UNIT_TIMESTAMP()
-
 #include "Platform/D3D11/D3D11DeviceContext.h"
 
 #include <algorithm>

@@ -1,8 +1,5 @@
-#include "Utility/ExecutableTimestamp.h"
-UTILITY_UNIT_TIMESTAMP()
-
-#include "Platform/D3D11/D3D11Formats.h"
 #include "Platform/D3D11/D3D11Shaders.h"
+#include "Platform/D3D11/D3D11Formats.h"
 
 #include <new>
 #include <string>

@@ -1,9 +1,6 @@
-#include "Utility/ExecutableTimestamp.h"
-UTILITY_UNIT_TIMESTAMP()
-
-#include "Platform/D3D11/D3D11DeviceContext.h"
 #include "Platform/D3D11/DXGIObjects.h"
-#include "Utility/Log.h"
+#include "Platform/D3D11/D3D11DeviceContext.h"
+#include "Platform/Win32/Win32.h"
 
 #include <iomanip>
 #include <new>
@@ -212,13 +209,16 @@ namespace D3D11Layer
                         if (!name.empty())
                             text << ", Name: " << name;
                         text << ", Refcount: " << o.RefCount();
-                        Utility::LogWarn() << "D3D11 WARNING: " << text.str() << std::endl;
+                        // Like the system's debug layer, the report goes to the debugger output.
+                        Win32::OutputDebugStringA(("D3D11 WARNING: " + text.str() + "\n").c_str());
                         if (Device* device = o.OwnerDevice())
                             device->Post(D3D11_MESSAGE_CATEGORY_STATE_CREATION, D3D11_MESSAGE_SEVERITY_WARNING,
                                          o.LiveMessageId(), text.str());
                     });
-                if (flags & DXGI_DEBUG_RLO_SUMMARY)
-                    Utility::LogWarn() << "DXGI WARNING: Live objects of the D3D11 layer: " << count << std::endl;
+                // Nothing alive: nothing to report, so a clean shut-down stays silent.
+                if ((flags & DXGI_DEBUG_RLO_SUMMARY) && count > 0)
+                    Win32::OutputDebugStringA(
+                        ("DXGI WARNING: Live objects of the D3D11 layer: " + std::to_string(count) + "\n").c_str());
                 return S_OK;
             }
         };

@@ -5,13 +5,29 @@
 // next test).
 #include "Graphics/GraphicsDevice.h"
 
+#include <glm/vec4.hpp>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace TestSupport
 {
     // Makes the main window and the device; false, with a test failure, when that fails.
     bool CreateGraphicsDevice();
     void ReleaseGraphicsDevice();
+
+    // Mip 0, slice 0 of a 2D texture (8-bit UNORM or 16/32-bit float RGBA) as RGBA floats, row by
+    // row from the top; also written as a PNG named `pngName` into $RC_TEST_OUTPUT when it is set.
+    std::vector<glm::vec4> ReadBackTexture(ID3D11Resource* texture, const char* pngName = nullptr);
+
+    // Device plus every graphics object (state cache, meshes, textures, shaders, render targets,
+    // renderer), as graphics start-up makes them; TearDown releases them as shut-down does.
+    class GraphicsObjectsTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override;
+        void TearDown() override;
+    };
 
     class GraphicsDeviceTest : public ::testing::Test
     {

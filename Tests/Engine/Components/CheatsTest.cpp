@@ -1,5 +1,5 @@
 #include "Common/ComponentFixture.h"
-#include "Engine/Engine.h"
+#include "Engine/Loop/Engine.h"
 #include "Utility/ConVar.h"
 #include "Utility/Console.h"
 

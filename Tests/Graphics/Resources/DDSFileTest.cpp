@@ -131,12 +131,13 @@ TEST(DDSFile, UncompressedLevelLayout)
     EXPECT_EQ(level2.PixelSize, 4u);
     EXPECT_EQ(level2.Resolution, glm::uvec3(1, 1, 1));
 
-    // A mip count of 0 stores no levels for the slice arithmetic: every slice starts at the data.
+    // A mip count of 0 stores one level per slice (as common tools write): slices never alias.
     const auto noMips = MakeDDS(Rgba8(4, 0, 64));
     const DDSFile zero(noMips.data(), noMips.size());
     EXPECT_EQ(zero.Validate(), "");
-    EXPECT_EQ(zero.GetLevel(0, 0).Data, zero.GetLevel(0, 1).Data);
-    EXPECT_EQ(zero.GetLevel(0, 1).Data - noMips.data(), 128);
+    EXPECT_EQ(zero.GetStoredMipCount(), 1u);
+    EXPECT_EQ(zero.GetLevel(0, 0).Data - noMips.data(), 128);
+    EXPECT_EQ(zero.GetLevel(0, 1).Remaining, 0) << "slice 1 would start after slice 0's level";
 }
 
 TEST(DDSFile, FormatDetectionComparesFlagsExactly)

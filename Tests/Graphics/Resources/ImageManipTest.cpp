@@ -104,7 +104,9 @@ TEST(ImageManip, ConvertsSinglePixelsByteExactly)
         {"unsigned to signed", F::RGB_8u8u8u, {0, 128, 255}, F::RGB_8i8i8i, S8({-1, 64, 127})},
         {"signed to unsigned", F::RGB_8i8i8i, S8({-128, 0, 127}), F::RGB_8u8u8u, {0, 1, 255}},
         {"to 5-6-5 word", F::RGB_8u8u8u, {10, 20, 30}, F::BGR_5u6u5u, U16({4 | 5 << 5 | 1 << 11})},
-        {"packed fields are unorm", F::RGBA_8u8u8u8u, {255, 0, 255, 0}, F::RGBE_9u9u9u5u, U16({0x01FF, 0x07FC})},
+        // The device's encodings: 1.0 is mantissa 256 at exponent 16 shared, or 1.0 as a small float.
+        {"shared exponent", F::RGBA_8u8u8u8u, {255, 0, 255, 0}, F::RGBE_9u9u9u5u, U16({0x0100, 0x8400})},
+        {"packed floats", F::RGBA_8u8u8u8u, {255, 0, 255, 0}, F::RGB_11f11f10f, U16({0x03C0, 0x7800})},
     };
     for (const Case& c : cases)
     {
@@ -316,7 +318,7 @@ TEST(ImageManip, FillEncodesTheColourPositionally)
         // Signed fill keeps 0 at 0 and 1 / -1 at 127 / -127.
         {F::RGB_8i8i8i, {0.0f, 1.0f, -1.0f, 0.0f}, S8({0, 127, -127})},
         {F::RGB_8i8i8i, {0.5f, -3.0f, 3.0f, 0.0f}, S8({64, -127, 127})},
-        {F::RGBE_9u9u9u5u, {1.0f, 0.0f, 0.0f, 1.0f}, U16({0x01FF, 0xF800})},
+        {F::RGBE_9u9u9u5u, {1.0f, 0.0f, 0.0f, 1.0f}, U16({0x0100, 0x8000})},
         {F::BGR_5u6u5u, {1.0f, 0.0f, 0.0f, 0.0f}, U16({0x001F})},
         {F::IA_32f32f, {0.25f, 3.0f, 9.0f, 9.0f}, Floats({0.25f, 3.0f})},
         {F::RG_16u16u, {1.0f, 0.5f, 0.0f, 0.0f}, U16({65535, 32768})},

@@ -59,7 +59,7 @@ namespace
         const ULONG before = Refs(texture.Get());
         const auto data = config->CreateTextureData();
         ASSERT_TRUE(data);
-        EXPECT_EQ(Refs(texture.Get()), before + 1);
+        EXPECT_EQ(Refs(texture.Get()), before + 2) << "the data and its view each hold the texture";
         EXPECT_EQ(data->m_Texture.Get(), static_cast<ID3D11Resource*>(texture.Get()));
         EXPECT_EQ(data->m_Name, config->Name);
         EXPECT_EQ(data->m_Format, ImageFormat::RGBA_8u8u8u8u);

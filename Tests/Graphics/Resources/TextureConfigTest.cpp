@@ -1,8 +1,8 @@
 #include "Graphics/TextureConfigData.h"
 #include "Graphics/TextureConfigFile.h"
 
-#include "Serialization/Value.h"
 #include "Utility/ReflectBuilders.h"
+#include "Utility/Value.h"
 
 #include <gtest/gtest.h>
 

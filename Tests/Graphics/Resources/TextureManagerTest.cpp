@@ -2,11 +2,13 @@
 #include "Graphics/TextureConfigDataEmpty.h"
 #include "Graphics/TextureConfigFile.h"
 
+#include "Common/Graphics/HeadlessDevice.h"
 #include "Common/LogCapture.h"
+#include "Graphics/TextureCreation.h"
 #include "Utility/ConVar.h"
 #include "Utility/ReflectBuilders.h"
 
-#include "Serialization/Value.h"
+#include "Utility/Value.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +24,29 @@ namespace
         config->m_Format = ImageFormat::RGBA_8u8u8u8u;
         config->m_MipCount = 1;
         config->m_Resolution = resolution;
+        config->m_Usage = TextureUsage::ShaderInput | TextureUsage::RenderOutput; // made without pixels
         config->LazyLoad = false;
         return config;
     }
 
-    class TextureManagerTest : public testing::Test
+    class TextureManagerTest : public TestSupport::HeadlessDeviceTest
     {
     protected:
-        TextureManagerTest() : manager(CreateTextureManager()) {}
-        ~TextureManagerTest() override
+        void SetUp() override
+        {
+            HeadlessDeviceTest::SetUp();
+            SetTextureDevice(UnknownPtr<ID3D11Device>(m_Device));
+            CreateTextureManager();
+        }
+        void TearDown() override
         {
             Utility::FindConVar("resource_expiration_time")->Set("10");
-            manager.ShutdownAll();
+            Manager().ShutdownAll();
             DestroyTextureManager();
+            SetTextureDevice(nullptr);
+            HeadlessDeviceTest::TearDown();
         }
-        TextureManager& manager;
+        static TextureManager& Manager() { return GetTextureManager(); }
     };
 } // namespace
 
@@ -49,55 +59,57 @@ TEST_F(TextureManagerTest, ImagePathsShareOneLazyResource)
     EXPECT_TRUE(a == b);
     EXPECT_EQ(a.GetSharedData()->GetAtom(false)->State, State::Expired) << "no data until first touched";
 
-    manager.m_ErrorTextureData = std::make_shared<TextureData>("__ErrorTexture");
+    Manager().m_ErrorTextureData = std::make_shared<TextureData>("__ErrorTexture");
     TestSupport::LogCapture log;
     EXPECT_EQ(a.GetSnapshot().State, State::Reloading);
-    manager.WaitForLoad(a.GetSharedData());
+    Manager().WaitForLoad(a.GetSharedData());
     const auto snapshot = a.GetTypedSnapshot();
     EXPECT_EQ(snapshot.State, State::Failed);
-    EXPECT_EQ(snapshot.Data, manager.m_ErrorTextureData) << "a texture that cannot be made draws as the error texture";
+    EXPECT_EQ(snapshot.Data, Manager().m_ErrorTextureData)
+        << "a texture that cannot be made draws as the error texture";
     EXPECT_TRUE(
         log.Contains(Utility::LogLevelError, "Failed to create texture \"missing.png\", defaulting to error texture"));
 }
 
 TEST_F(TextureManagerTest, CountsTheBytesOfLiveTextureData)
 {
-    const std::uint64_t before = manager.m_AllocatedBytes.load();
+    Manager().WaitForAllLoads(); // the colour textures Init scheduled
+    const std::uint64_t before = Manager().m_AllocatedBytes.load();
     const Texture texture(Blank("blank", {4, 4, 2}), ResourceCreateMode::Replace);
-    manager.WaitForAllLoads();
+    Manager().WaitForAllLoads();
     {
         const auto snapshot = texture.GetTypedSnapshot();
         ASSERT_EQ(snapshot.State, State::Loaded);
         EXPECT_EQ(snapshot.Data->m_ByteSize, 4u * 4 * 4 * 2);
-        EXPECT_EQ(manager.m_AllocatedBytes.load(), before + 128);
+        EXPECT_EQ(Manager().m_AllocatedBytes.load(), before + 128);
     }
     Utility::FindConVar("resource_expiration_time")->Set("0");
-    manager.ExpireUnusedResources();
+    Manager().ExpireUnusedResources();
     EXPECT_EQ(texture.GetSharedData()->GetAtom(false)->State, State::Expired);
-    EXPECT_EQ(manager.m_AllocatedBytes.load(), before);
+    EXPECT_EQ(Manager().m_AllocatedBytes.load(), before);
 
     // Replace if different: an equal blank stays, a bigger one reloads.
     EXPECT_TRUE(Texture(Blank("blank", {4, 4, 2}), ResourceCreateMode::ReplaceIfDifferent) == texture);
-    manager.WaitForAllLoads();
+    Manager().WaitForAllLoads();
     Texture(Blank("blank", {8, 8, 1}), ResourceCreateMode::ReplaceIfDifferent);
-    manager.WaitForAllLoads();
+    Manager().WaitForAllLoads();
     EXPECT_EQ(texture.GetTypedSnapshot().Data->m_ByteSize, 256u);
 }
 
 TEST_F(TextureManagerTest, LoadedTexturesOutsideTheTablesAndMissingManager)
 {
     auto config = Blank("outside", {1, 1, 1});
-    const Texture loaded(manager, config, std::make_shared<TextureData>(config->Name));
+    const Texture loaded(Manager(), config, std::make_shared<TextureData>(config->Name));
     EXPECT_EQ(loaded.GetSnapshot().State, State::Loaded);
-    EXPECT_EQ(manager.FindResource("outside"), nullptr);
-    const Texture failed(manager, config, nullptr);
+    EXPECT_EQ(Manager().FindResource("outside"), nullptr);
+    const Texture failed(Manager(), config, nullptr);
     EXPECT_EQ(failed.GetSnapshot().State, State::Failed);
 
-    EXPECT_FALSE(manager.m_ErrorTexture);
+    EXPECT_TRUE(Manager().m_ErrorTexture) << "Init made the error texture";
     EXPECT_STREQ(TextureManager::GetCCLUTName(TextureManager::CCLUT::Monochrome), "Monochrome");
     EXPECT_EQ(TextureManager::GetTextureFolder(), std::filesystem::path("Assets") / "textures");
 
-    manager.ShutdownAll();
+    Manager().ShutdownAll();
     DestroyTextureManager();
     EXPECT_FALSE(HasTextureManager());
     EXPECT_THROW(Texture(Blank("late", {1, 1, 1}), ResourceCreateMode::GetOrCreate), std::bad_function_call);

@@ -17,3 +17,5 @@ namespace Engine::AltEffects
         // Each frame's countdown and the remove flag at its end arrive here.
     }
 } // namespace Engine::AltEffects
+
+template class Engine::ComponentPool<Engine::AltEffects::Buff>;

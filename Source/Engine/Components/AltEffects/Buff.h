@@ -26,3 +26,5 @@ namespace Engine::AltEffects
         void OnLogicUpdate(const Event& event);
     };
 } // namespace Engine::AltEffects
+
+extern template class Engine::ComponentPool<Engine::AltEffects::Buff>;

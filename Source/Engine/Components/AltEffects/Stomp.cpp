@@ -18,3 +18,5 @@ namespace Engine::AltEffects
         // Each frame's slide of the stomp box and its end after LifeTime arrive here.
     }
 } // namespace Engine::AltEffects
+
+template class Engine::ComponentPool<Engine::AltEffects::Stomp>;

@@ -28,3 +28,5 @@ namespace Engine::AltEffects
         void OnLogicUpdate(const Event& event);
     };
 } // namespace Engine::AltEffects
+
+extern template class Engine::ComponentPool<Engine::AltEffects::Stomp>;

@@ -18,3 +18,5 @@ namespace Engine::AltEffects
         // Each frame's countdown and the chain of hits from the taser object arrive here.
     }
 } // namespace Engine::AltEffects
+
+template class Engine::ComponentPool<Engine::AltEffects::Taser>;

@@ -32,3 +32,5 @@ namespace Engine::AltEffects
         void OnLogicUpdate(const Event& event);
     };
 } // namespace Engine::AltEffects
+
+extern template class Engine::ComponentPool<Engine::AltEffects::Taser>;

@@ -33,3 +33,5 @@ namespace Engine::UI
         // The toggle step: both paths resolved to Images, ShouldDraw swapped on a device change.
     }
 } // namespace Engine::UI
+
+template class Engine::ComponentPool<Engine::UI::ImageToggler>;

@@ -32,3 +32,5 @@ namespace Engine::UI
 } // namespace Engine::UI
 
 UTILITY_REFLECT_DECLARE(Engine::UI::ImageToggler)
+
+extern template class Engine::ComponentPool<Engine::UI::ImageToggler>;

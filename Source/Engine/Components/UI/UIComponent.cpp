@@ -74,3 +74,5 @@ namespace Engine::UI
         // The elements' debug outlines around the camera-relative root arrive here.
     }
 } // namespace Engine::UI
+
+template class Engine::ComponentPool<Engine::UI::UIComponent>;

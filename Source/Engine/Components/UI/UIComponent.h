@@ -53,3 +53,5 @@ namespace Engine::UI
         std::unique_ptr<UIElement> m_Root;
     };
 } // namespace Engine::UI
+
+extern template class Engine::ComponentPool<Engine::UI::UIComponent>;

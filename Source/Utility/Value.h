@@ -10,8 +10,8 @@
 // recurse per level, stay within the stack. Destroying a tree never recurses more than a few
 // hundred levels, whatever built it.
 //
-// Everything except the RapidJSON conversion is inline: the reflection records in Utility
-// convert through this header without linking the serialization library.
+// It lives with the reflection records (Utility) that convert through it; the JSON text readers
+// and writers above build on it.
 #include "Utility/Log.h"
 #include "Utility/ReflectTypeInfo.h"
 

@@ -1,8 +1,9 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Engine.h"
+#include "Engine/Loop/Engine.h"
 
+#include "Audio/AudioEngine.h"
 #include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
@@ -10,7 +11,13 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/GameObjectStore.h"
 #include "Engine/ISystem.h"
 #include "Graphics/BaseResourceManager.h"
+#include "Graphics/GraphicsDevice.h"
+#include "Graphics/GraphicsObjects.h"
+#include "Graphics/IRenderer.h"
+#include "Graphics/RenderTarget.h"
 #include "Graphics/TextureManager.h"
+#include "Graphics/Window.h"
+#include "Physics/CollisionPass.h"
 #include "Utility/CmdString.h"
 #include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"
@@ -42,15 +49,15 @@ namespace Engine
         void MuteMusic(const std::string&)
         {
             s_MusicMuted = !s_MusicMuted;
-            // With the audio engine: AudioEngine::SetBusPaused(bus, s_MusicMuted) for
-            // "bus:/Paused/Music", then "bus:/Unpaused/Music".
+            AudioEngine::SetBusPaused("bus:/Paused/Music", s_MusicMuted);
+            AudioEngine::SetBusPaused("bus:/Unpaused/Music", s_MusicMuted);
         }
 
         void MuteSfx(const std::string&)
         {
             s_SfxMuted = !s_SfxMuted;
-            // With the audio engine: AudioEngine::SetBusPaused(bus, s_SfxMuted) for
-            // "bus:/Paused/SFX", "bus:/Unpaused/SFX", then "bus:/Death".
+            for (const char* bus : {"bus:/Paused/SFX", "bus:/Unpaused/SFX", "bus:/Death"})
+                AudioEngine::SetBusPaused(bus, s_SfxMuted);
         }
 
         // The three cheat variables belong to the health component.
@@ -76,10 +83,7 @@ namespace Engine
 
         void LastLevel(const std::string&) { Console::Execute("load -r QuarryLevel3.json"); }
 
-        void PlaySound(const std::string&)
-        {
-            // With the audio engine: AudioEngine::PlayEvent(argument text, false).
-        }
+        void PlaySound(const std::string& name) { AudioEngine::PlayEvent(name, false); }
 
         using Utility::ConCommand;
         ConCommand go_to_credits("go_to_credits", ConCommand::ArgsHandler(GoToCredits));
@@ -199,9 +203,20 @@ namespace Engine
 
     void SetPaused(bool paused)
     {
-        // With the audio engine: paused pauses "bus:/Unpaused", resumes "bus:/Paused", pauses
-        // "bus:/Death" and plays the event "Pause" without resetting its volume; unpaused resumes
-        // "bus:/Unpaused", "bus:/Death" and "bus:/Paused" and stops the event "Pause".
+        if (paused)
+        {
+            AudioEngine::SetBusPaused("bus:/Unpaused", true);
+            AudioEngine::SetBusPaused("bus:/Paused", false);
+            AudioEngine::SetBusPaused("bus:/Death", true);
+            AudioEngine::PlayEvent("Pause", false);
+        }
+        else
+        {
+            AudioEngine::SetBusPaused("bus:/Unpaused", false);
+            AudioEngine::SetBusPaused("bus:/Death", false);
+            AudioEngine::SetBusPaused("bus:/Paused", false);
+            AudioEngine::StopEvent("Pause");
+        }
         s_Paused = paused;
     }
 
@@ -228,23 +243,22 @@ namespace Engine
         // The console's "listobjects" lists the store.
         Console::SetObjectLister(&ListGameObjects);
 
-        // 1. Graphics::Initialize(): SDL, the hidden window, device and swap chain, state cache,
-        //    resource managers, shader library, render targets, renderer.
+        // 1. SDL, the hidden window, device and swap chain, state cache, resource managers,
+        //    shader library, render targets, renderer.
+        Graphics::Initialize();
         // 2. ImGuiSystem::Init().
         // 3. Input::Init().
-        // 4. Audio: the FMOD Studio system (header version 0x00011008) and its low-level system,
-        //    stereo software format, 1024 channels, live update with "-liveupdate"; then
-        //    AudioEngine::LoadBanks(). Every result through AudioEngine::ErrorCheck.
+        // 4. Audio: the sound system, its banks and the events of the event list.
+        AudioEngine::Init();
 
         // 5. Every engine system's Init, in system-list order.
         auto& systems = GetSystems();
         for (std::size_t i = 0; i < systems.size(); ++i)
             systems[i]->Init();
 
-        // 6. Wait for the queued loads of the render-target manager (with the render targets),
-        //    then of the texture manager.
-        if (Graphics::HasTextureManager())
-            Graphics::GetTextureManager().WaitForAllLoads();
+        // 6. Wait for the queued loads of the render-target manager, then of the texture manager.
+        Graphics::GetRenderTargetManager().WaitForAllLoads();
+        Graphics::GetTextureManager().WaitForAllLoads();
         // 7. The first level: Serialization::LoadLevel(GetFirstLevelPath() as a wide path), full
         //    level switch, loading screen allowed.
 
@@ -256,8 +270,12 @@ namespace Engine
         // 9. The "+" switches as console commands.
         RunStartupCommands();
 
-        // 10. One empty frame: Renderer::BeginFrame(), Renderer::EndFrame().
-        // 11. Show the window.
+        // 10. One empty frame, so the window never shows an undrawn client area.
+        Graphics::GetRenderer().BeginFrame();
+        Graphics::GetRenderer().EndFrame();
+
+        // 11.
+        Graphics::GetMainWindow().Show();
     }
 
     bool Update(std::int64_t frameStepNs)
@@ -273,11 +291,19 @@ namespace Engine
         // 4.
         BroadcastEvent(Events::ReserveCapacity);
 
-        // 5. Graphics::ProcessD3D11InfoQueue().
-        // 6. Graphics::Window::ProcessEvents(): SDL events, ImGui input, listeners, quit flag.
+        // Graphics steps run once graphics started (tests may drive frames without it).
+        const bool graphics = Graphics::HasRenderer();
+
+        // 5.
+        Graphics::ProcessD3D11InfoQueue();
+        // 6. SDL events, ImGui input, size listeners, quit flag.
+        if (graphics)
+            Graphics::GetMainWindow().ProcessEvents();
         // 7-11. Input: keyboard states, mouse position, wheel age, mouse buttons,
         //    Input::UpdateControllers(), Input::RecordTelemetry().
-        // 12. Renderer::BeginFrame().
+        // 12.
+        if (graphics)
+            Graphics::GetRenderer().BeginFrame();
         // 13. Pending level load (Serialization::DeferredLoad): while its loading screen fades in or
         //    resources load, continue at step 22; apply the kept document once, then fade "Load"
         //    out, start the level's music and clear the load. A load whose loading-screen object
@@ -301,7 +327,8 @@ namespace Engine
             RunLogicEvents(seconds);
         }
 
-        // 21. Collision pass (skipped with "-editor" while not playing): Engine::UpdateCollisions().
+        // 21. Collision pass (to be skipped with "-editor" while not playing, once the editor exists).
+        UpdateCollisions();
 
         // 22. Draw and late events.
         DispatchDrawEvents();
@@ -309,10 +336,17 @@ namespace Engine
         // 23. Deferred events (skipped with "-editor" while not playing).
         ProcessDeferredEvents();
 
-        // 24. Audio: pause "bus:/" without input focus, resume it with focus; update the studio
-        //    system; AudioEngine::Update().
+        // 24. Audio: pause "bus:/" without input focus, resume it with focus (with the window:
+        //    its input focus); update the sound system; advance the fades.
+        const bool hasInputFocus = true;
+        AudioEngine::SetBusPaused("bus:/", !hasInputFocus);
+        if (FMOD::Studio::System* sound = AudioEngine::GetStudioSystem())
+            sound->update();
+        AudioEngine::Update(FrameTime);
         // 25. GPU event "ImGuiSystem::Update" around ImGuiSystem::Update().
-        // 26. Renderer::EndFrame(), which presents.
+        // 26. Gamma pass and present.
+        if (graphics)
+            Graphics::GetRenderer().EndFrame();
 
         // 27.
         BroadcastEvent(Events::EndFrame);
@@ -324,9 +358,9 @@ namespace Engine
         // 29.
         ++FrameCount;
 
-        // 30. Go on unless quitting was asked for: "exit", "quit" or "stop" in the console (and,
-        //    with the window, its quit flag).
-        return !Console::QuitRequested();
+        // 30. Go on unless quitting was asked for: "exit", "quit" or "stop" in the console, or the
+        //    window's quit flag (its close button, or a lost device).
+        return !Console::QuitRequested() && !(graphics && Graphics::GetMainWindow().IsQuitRequested());
     }
 
     void Shutdown()
@@ -346,18 +380,18 @@ namespace Engine
         ReportLeakedComponents();
 
         // 5. ImGui: its Direct3D 11 back end, its SDL2 back end, then the context.
-        // 6. Audio: AudioEngine::ReleaseAll(), unload every bank, release the studio system.
+        // 6. Audio: every instance, every bank, then the sound system.
+        AudioEngine::Shutdown();
         // 7. Remove the input's mouse-wheel event watch.
         // 8. Destroy the renderer.
-        // 9. Resource managers: the render-target manager (ShutdownAll, destroy), the shader
-        //    library (destroy); then the texture manager: ShutdownAll, which also drops the
-        //    error texture's data it keeps, then destroy it; then the mesh manager (ShutdownAll,
-        //    destroy).
-        if (Graphics::HasTextureManager())
-            Graphics::GetTextureManager().ShutdownAll();
-        // 10. The state cache, then the swap chain, context, debug queue, device and DXGI objects.
-        // 11. Quit SDL.
-        // 12. Graphics::ReportLiveObjects().
+        // 9. Resource managers: render targets (shut down, destroy), shader library, textures
+        //    (shut down, drop the kept handle, destroy), meshes (shut down, destroy).
+        // 10. The state cache,
+        Graphics::DestroyGraphicsObjects();
+        //    then the swap chain, context, debug queue, device and DXGI objects,
+        // 11. SDL,
+        // 12. and the report of Direct3D objects still alive.
+        Graphics::ReleaseDevice();
 
         Console::SetObjectLister({});
     }

@@ -1,5 +1,5 @@
 // Serialization::Value: trees from parsed JSON, the number conversions and object access.
-#include "Serialization/Value.h"
+#include "Utility/Value.h"
 
 #include "Common/LogCapture.h"
 #include "Common/NestedJson.h"

@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Serialization/Value.h"
+#include "Utility/Value.h"
 
 #include "Utility/ReflectBuilders.h"
 

@@ -1,0 +1,31 @@
+// Simple vertex stage: transforms the position by the model-view-projection matrix, applies the
+// texture matrix to the texture coordinate and scales the vertex colour.
+cbuffer SimpleVertexShaderParams : register(b0)
+{
+    float4 m_ColorScalar;
+    float3x3 m_TextureMatrix;
+    float4x4 m_MVPMatrix;
+};
+
+struct VSInput
+{
+    float3 Position : POSITION;
+    float4 Color : COLOR;
+    float2 TexCoord : TEXCOORD;
+};
+
+struct VSOutput
+{
+    float3 TexCoord : TEXCOORD;
+    float4 Color : COLOR;
+    float4 Position : SV_Position;
+};
+
+VSOutput main(VSInput input)
+{
+    VSOutput o;
+    o.TexCoord = float3(mul(m_TextureMatrix, float3(input.TexCoord, 1.0)).xy, 0.0);
+    o.Color = input.Color * m_ColorScalar;
+    o.Position = mul(m_MVPMatrix, float4(input.Position, 1.0));
+    return o;
+}

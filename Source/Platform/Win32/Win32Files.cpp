@@ -1,0 +1,138 @@
+#include "Platform/Win32/Win32Files.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace Win32
+{
+    DWORD MapFileReadOnly(const char* path, MappedFile& out, MapFileStep& failedStep)
+    {
+        const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+        {
+            failedStep = MapFileStep::OpenFile;
+            return DWORD(errno);
+        }
+        // Whatever was opened is closed again before the error leaves.
+        const auto fail = [&](MapFileStep step, int code)
+        {
+            ::close(file);
+            failedStep = step;
+            return DWORD(code);
+        };
+        struct stat info
+        {
+        };
+        if (::fstat(file, &info) != 0)
+            return fail(MapFileStep::OpenFile, errno);
+        if (S_ISDIR(info.st_mode))
+            return fail(MapFileStep::OpenFile, EISDIR);
+        // Only regular files with content can be mapped.
+        if (!S_ISREG(info.st_mode) || info.st_size == 0)
+            return fail(MapFileStep::CreateMapping, EINVAL);
+
+        void* view = ::mmap(nullptr, std::size_t(info.st_size), PROT_READ, MAP_PRIVATE, file, 0);
+        if (view == MAP_FAILED)
+            return fail(MapFileStep::MapView, errno);
+        const long page = ::sysconf(_SC_PAGESIZE);
+        if (page <= 0)
+        {
+            const int code = errno ? errno : EINVAL;
+            ::munmap(view, std::size_t(info.st_size));
+            return fail(MapFileStep::QuerySize, code);
+        }
+        ::close(file);
+        out.view = view;
+        out.fileSize = std::uint64_t(info.st_size);
+        out.mappedSize = (out.fileSize + std::uint64_t(page) - 1) / std::uint64_t(page) * std::uint64_t(page);
+        return 0;
+    }
+
+    void UnmapFile(const MappedFile& file)
+    {
+        if (file.view)
+            ::munmap(const_cast<void*>(file.view), std::size_t(file.fileSize));
+    }
+
+    DWORD ReplaceFileContents(const char* target, std::string_view content, const char*& failedStep)
+    {
+        std::string pattern = std::string(target) + ".tmp-XXXXXX";
+        const auto fail = [&](const char* step, int code, bool remove)
+        {
+            if (remove)
+                ::unlink(pattern.c_str());
+            failedStep = step;
+            return DWORD(code);
+        };
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0)
+            return fail("create", errno, false);
+        std::size_t written = 0;
+        while (written < content.size())
+        {
+            const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+            if (n < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+                const int code = errno;
+                ::close(fd);
+                return fail("write", code, true);
+            }
+            written += std::size_t(n);
+        }
+        // mkstemp makes the file 0600; a saved file is readable like any other the user writes.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+        const bool synced = ::fsync(fd) == 0;
+        int code = errno;
+        const bool closed = ::close(fd) == 0;
+        if (synced)
+            code = errno;
+        if (!synced || !closed)
+            return fail("close", code, true);
+        if (::rename(pattern.c_str(), target) != 0)
+            return fail("rename", errno, true);
+        return 0;
+    }
+
+    DWORD CreatePrivateDirectory(const char* path) { return ::mkdir(path, 0700) == 0 ? 0 : DWORD(errno); }
+
+    int CreatePrivateFile(const char* path) { return ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600); }
+
+    void CloseFile(int file)
+    {
+        if (file >= 0)
+            ::close(file);
+    }
+
+    std::string GetUserHomeFolder()
+    {
+        if (const char* home = std::getenv("HOME"); home && *home == '/')
+            return home;
+        passwd entry{};
+        passwd* result = nullptr;
+        char buffer[4096];
+        if (getpwuid_r(getuid(), &entry, buffer, sizeof(buffer), &result) == 0 && result && result->pw_dir &&
+            result->pw_dir[0] == '/')
+            return result->pw_dir;
+        return {};
+    }
+
+    bool GetLocalTime(std::time_t moment, std::tm& out) { return localtime_r(&moment, &out) != nullptr; }
+
+    void Sleep(DWORD milliseconds)
+    {
+        timespec rest{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000 * 1000};
+        while (nanosleep(&rest, &rest) != 0 && errno == EINTR)
+        {
+        }
+    }
+} // namespace Win32

@@ -1,0 +1,67 @@
+#pragma once
+// Win32 file services used by the foundation, implemented over POSIX/Linux.
+//
+// Covers:
+//   MapFileReadOnly/UnmapFile  CreateFile + CreateFileMapping + MapViewOfFile over open/fstat/mmap:
+//                              a whole regular file mapped read-only; the file is closed once
+//                              mapped (the mapping keeps its pages)
+//   ReplaceFileContents        a new file beside the target (mkstemp), written, flushed (fsync)
+//                              and renamed over the target (ReplaceFile's all-or-nothing)
+//   CreatePrivateDirectory     CreateDirectory with access for the user only (mode 0700)
+//   CreatePrivateFile/CloseFile
+//                              a file for writing that only the user may read (mode 0600)
+//   GetUserHomeFolder          the profile folder: $HOME when absolute, else the password
+//                              database's entry (getpwuid_r)
+//   GetLocalTime               localtime_r
+//   Sleep                      nanosleep; safe inside a signal handler
+// Error codes are errno values, as GetLastError's are in Win32.h.
+#include "Platform/Win32/Win32.h"
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace Win32
+{
+    // The step of MapFileReadOnly that failed, named after the call it stands for.
+    enum class MapFileStep
+    {
+        OpenFile,      // CreateFile: the file cannot be opened or is a folder (EISDIR)
+        CreateMapping, // CreateFileMapping: not a regular file, or empty (EINVAL)
+        MapView,       // MapViewOfFile
+        QuerySize,     // the page size is unknown
+    };
+
+    struct MappedFile
+    {
+        const void* view = nullptr;
+        std::uint64_t fileSize = 0;   // exactly the file's bytes
+        std::uint64_t mappedSize = 0; // the file's size rounded up to whole pages
+    };
+
+    // Maps the whole file read-only. Returns 0, or the system error code with the failed step;
+    // nothing stays open after a failure.
+    DWORD MapFileReadOnly(const char* path, MappedFile& out, MapFileStep& failedStep);
+    void UnmapFile(const MappedFile& file);
+
+    // Writes the content into a new file beside the target and renames it over the target, so a
+    // reader sees the old file or the new one, never a part. The file gets the permissions of
+    // any file the user writes (0666 less the umask). Returns 0, or the system error code with
+    // failedStep set to "create", "write", "close" or "rename"; the new file is removed then.
+    DWORD ReplaceFileContents(const char* target, std::string_view content, const char*& failedStep);
+
+    // Returns 0 when the folder was made, else the system error code (EEXIST when it exists).
+    DWORD CreatePrivateDirectory(const char* path);
+    // Creates or truncates the file for writing; -1 on failure (GetLastError has the code).
+    int CreatePrivateFile(const char* path);
+    void CloseFile(int file);
+
+    // Empty when neither $HOME nor the password database names an absolute folder.
+    std::string GetUserHomeFolder();
+
+    // The local calendar time of the moment; false when it cannot be converted.
+    bool GetLocalTime(std::time_t moment, std::tm& out);
+
+    void Sleep(DWORD milliseconds);
+} // namespace Win32

@@ -1,0 +1,108 @@
+#include "Platform/Win32/Win32Files.h"
+#include "Platform/Win32/Win32Faults.h"
+
+#include "Common/FileText.h"
+#include "Common/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+TEST(Win32FilesTest, MappingNamesTheStepThatFailed)
+{
+    TestSupport::TempFolder folder;
+    const fs::path empty = folder.Path() / "empty";
+    std::ofstream(empty).close();
+    struct Case
+    {
+        fs::path path;
+        Win32::MapFileStep step;
+        Win32::DWORD code;
+    };
+    for (const Case& c : {Case{folder.Path() / "missing", Win32::MapFileStep::OpenFile, ENOENT},
+                          Case{folder.Path(), Win32::MapFileStep::OpenFile, EISDIR},
+                          Case{empty, Win32::MapFileStep::CreateMapping, EINVAL}})
+    {
+        Win32::MappedFile mapped;
+        Win32::MapFileStep step = Win32::MapFileStep::QuerySize;
+        EXPECT_EQ(Win32::MapFileReadOnly(c.path.c_str(), mapped, step), c.code) << c.path;
+        EXPECT_EQ(step, c.step) << c.path;
+        EXPECT_EQ(mapped.view, nullptr) << c.path;
+    }
+}
+
+TEST(Win32FilesTest, MappingCoversWholePagesAndOutlivesTheFile)
+{
+    TestSupport::TempFolder folder;
+    const fs::path path = folder.Path() / "data";
+    std::ofstream(path, std::ios::binary) << "abc";
+    Win32::MappedFile mapped;
+    Win32::MapFileStep step{};
+    ASSERT_EQ(Win32::MapFileReadOnly(path.c_str(), mapped, step), 0u);
+    fs::remove(path);
+    EXPECT_EQ(mapped.fileSize, 3u);
+    ASSERT_GE(mapped.mappedSize, 3u);
+    EXPECT_EQ(mapped.mappedSize % 4096, 0u);
+    const char* bytes = static_cast<const char*>(mapped.view);
+    EXPECT_EQ(std::string(bytes, 3), "abc");
+    EXPECT_EQ(bytes[3], '\0') << "the rest of the page reads as zero";
+    Win32::UnmapFile(mapped);
+}
+
+TEST(Win32FilesTest, ReplacingContentsLeavesNoTemporaryFileBehind)
+{
+    TestSupport::TempFolder folder;
+    const fs::path target = folder.Path() / "vars.cfg";
+    const char* step = "";
+    ASSERT_EQ(Win32::ReplaceFileContents(target.c_str(), "one\n", step), 0u);
+    ASSERT_EQ(Win32::ReplaceFileContents(target.c_str(), "two\n", step), 0u);
+    EXPECT_EQ(TestSupport::ReadFileText(target), "two\n");
+
+    EXPECT_EQ(Win32::ReplaceFileContents((folder.Path() / "no" / "file").c_str(), "x", step), Win32::DWORD(ENOENT));
+    EXPECT_STREQ(step, "create");
+    fs::create_directory(folder.Path() / "folder");
+    EXPECT_NE(Win32::ReplaceFileContents((folder.Path() / "folder").c_str(), "x", step), 0u);
+    EXPECT_STREQ(step, "rename");
+
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 2) << "vars.cfg and folder only";
+}
+
+TEST(Win32FilesTest, PrivateFoldersAndFilesAreTheUsersOnly)
+{
+    TestSupport::TempFolder folder;
+    const fs::path sub = folder.Path() / "dumps";
+    EXPECT_EQ(Win32::CreatePrivateDirectory(sub.c_str()), 0u);
+    EXPECT_EQ(Win32::CreatePrivateDirectory(sub.c_str()), Win32::DWORD(EEXIST));
+    EXPECT_EQ(fs::status(sub).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    const int file = Win32::CreatePrivateFile((sub / "crash.mdmp").c_str());
+    ASSERT_GE(file, 0);
+    Win32::CloseFile(file);
+    EXPECT_EQ(fs::status(sub / "crash.mdmp").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_LT(Win32::CreatePrivateFile((folder.Path() / "missing" / "x").c_str()), 0);
+}
+
+TEST(Win32FaultsTest, SignalSafeSemaphoreCountsAndTimesOut)
+{
+    Win32::SignalSafeSemaphore semaphore;
+    semaphore.Post();
+    semaphore.Post();
+    semaphore.Wait();
+    EXPECT_TRUE(semaphore.WaitFor(1));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(semaphore.WaitFor(1));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    EXPECT_GT(Win32::GetCurrentThreadId(), 0);
+    EXPECT_GT(Win32::GetCurrentProcessId(), 0);
+}

@@ -1,0 +1,311 @@
+// Sprites through Renderer::Draw against SDL2's own batched 2D renderer, in one run.
+//
+// The scene (the same for both): a 1600x900 frame cleared to (20, 20, 30); one 64x64 RGBA8
+// checker texture, bilinear, alpha blended; N sprites of 32x32 pixels at positions from one LCG,
+// sprite i rotated by (i * 7 + frame) degrees and tinted (128 + (i & 127), 255, 255); no vsync;
+// each frame ends when the GPU has finished (a 1-pixel read-back). Ours draws each sprite with the
+// unit mesh and the Simple shader, then the end of frame (gamma pass, Present).
+//
+// The SDL scene runs in a child process forked before our device exists, so the two GL users never
+// share a process. Printed per N: both median frame times, sprites per second and the ratio
+// (ours / SDL's; above 1 is faster), plus our heap allocations per draw.
+#include "Graphics/GraphicsDevice.h"
+#include "Graphics/GraphicsObjects.h"
+#include "Graphics/IStateAPI.h"
+#include "Graphics/Material.h"
+#include "Graphics/OptimizedMesh.h"
+#include "Graphics/RenderTarget.h"
+#include "Graphics/Renderer.h"
+#include "Graphics/TextureConfigInternal.h"
+#include "Graphics/TextureManager.h"
+#include "Utility/CommandLine.h"
+#include "Utility/ConVar.h"
+#include "Utility/Console.h"
+
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+#include <glm/ext/matrix_transform.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <vector>
+
+namespace
+{
+    std::atomic<std::uint64_t> g_Allocations{0};
+    constexpr int k_Width = 1600, k_Height = 900;
+    constexpr int k_SpriteCounts[] = {1000, 10000, 50000};
+
+    int FramesFor(int n) { return n >= 50000 ? 5 : n >= 10000 ? 10 : 30; }
+
+    unsigned Lcg(unsigned& s) { return s = s * 1664525u + 1013904223u; }
+
+    std::vector<glm::vec2> SpritePositions(int n)
+    {
+        std::vector<glm::vec2> positions(static_cast<std::size_t>(n));
+        unsigned seed = 5489u;
+        for (glm::vec2& p : positions)
+        {
+            const float x = float(Lcg(seed) % 1600u) - 16.0f;
+            const float y = float(Lcg(seed) % 900u) - 16.0f;
+            p = {x, y};
+        }
+        return positions;
+    }
+
+    std::uint32_t CheckerTexel(int i) { return ((i / 64 + i % 64) & 8) ? 0xff80c0ffu : 0x80ffffffu; }
+
+    double Median(std::vector<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    }
+
+    // ------------------------------------------------------------------------------------------
+    // The peer: SDL2's renderer (opengl driver, batching on), the scene of the reference program.
+    double RunSdlScene(int n, int frames)
+    {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        if (SDL_Init(SDL_INIT_VIDEO))
+            return -1.0;
+        SDL_Window* w = SDL_CreateWindow("sprites", 0, 0, k_Width, k_Height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        if (!r)
+            return -1.0;
+        SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 64, 64);
+        std::vector<std::uint32_t> px(64 * 64);
+        for (int i = 0; i < 64 * 64; i++)
+            px[std::size_t(i)] = CheckerTexel(i);
+        SDL_UpdateTexture(t, nullptr, px.data(), 64 * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        std::vector<SDL_FRect> dst;
+        for (const glm::vec2& p : SpritePositions(n))
+            dst.push_back({p.x, p.y, 32.0f, 32.0f});
+        std::vector<double> ms;
+        for (int f = 0; f < frames; f++)
+        {
+            const Uint64 t0 = SDL_GetPerformanceCounter();
+            SDL_SetRenderDrawColor(r, 20, 20, 30, 255);
+            SDL_RenderClear(r);
+            for (int i = 0; i < n; i++)
+            {
+                SDL_SetTextureColorMod(t, Uint8(128 + (i & 127)), 255, 255);
+                SDL_RenderCopyExF(r, t, nullptr, &dst[std::size_t(i)], double((i * 7 + f) % 360), nullptr,
+                                  SDL_FLIP_NONE);
+            }
+            SDL_RenderPresent(r);
+            unsigned char probe[4];
+            SDL_Rect one = {0, 0, 1, 1};
+            SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, probe, 4);
+            ms.push_back(double(SDL_GetPerformanceCounter() - t0) * 1000.0 / double(SDL_GetPerformanceFrequency()));
+        }
+        SDL_DestroyRenderer(r);
+        SDL_DestroyWindow(w);
+        SDL_Quit();
+        return Median(ms);
+    }
+
+    // Median frame milliseconds of the SDL scene, from a child process.
+    double SdlSceneInChild(int n)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return -1.0;
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            close(fds[0]);
+            const double ms = RunSdlScene(n, FramesFor(n));
+            (void)!write(fds[1], &ms, sizeof(ms));
+            _exit(0);
+        }
+        close(fds[1]);
+        double ms = -1.0;
+        if (child < 0 || read(fds[0], &ms, sizeof(ms)) != sizeof(ms))
+            ms = -1.0;
+        close(fds[0]);
+        if (child > 0)
+            waitpid(child, nullptr, 0);
+        return ms;
+    }
+
+    // ------------------------------------------------------------------------------------------
+    // Ours.
+    struct EngineScene
+    {
+        Graphics::Texture Checker;
+        Graphics::RenderTarget Probe;
+        Graphics::UnknownPtr<ID3D11Texture2D> ProbeStaging;
+    };
+
+    EngineScene MakeEngineScene()
+    {
+        EngineScene scene;
+        std::vector<std::uint32_t> px(64 * 64);
+        for (int i = 0; i < 64 * 64; i++)
+            px[std::size_t(i)] = CheckerTexel(i);
+        const D3D11_TEXTURE2D_DESC desc{
+            64, 64, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+        const D3D11_SUBRESOURCE_DATA data{px.data(), 64 * 4, 0};
+        ID3D11Texture2D* raw = nullptr;
+        Graphics::GetDevice()->CreateTexture2D(&desc, &data, &raw);
+        auto config = std::make_shared<Graphics::TextureConfigInternal>();
+        config->Name = Utility::PooledString("bench_checker");
+        config->m_InternalTexture = Graphics::UnknownPtr<ID3D11Texture2D>::Attach(raw);
+        scene.Checker = Graphics::Texture(config, Graphics::ResourceCreateMode::Replace);
+        Graphics::GetTextureManager().WaitForAllLoads();
+
+        auto probe = std::make_shared<Graphics::RenderTargetConfig>();
+        probe->Name = Utility::PooledString("bench_probe");
+        probe->m_Size = {1, 1};
+        probe->m_DepthMode = Graphics::RenderTargetDepthMode::None;
+        scene.Probe = Graphics::RenderTarget(probe);
+        Graphics::GetRenderTargetManager().WaitForAllLoads();
+        const D3D11_TEXTURE2D_DESC staging{
+            1, 1, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0};
+        ID3D11Texture2D* stagingRaw = nullptr;
+        Graphics::GetDevice()->CreateTexture2D(&staging, nullptr, &stagingRaw);
+        scene.ProbeStaging = Graphics::UnknownPtr<ID3D11Texture2D>::Attach(stagingRaw);
+        return scene;
+    }
+
+    // One frame of the scene; returns the draws' heap allocations.
+    std::uint64_t DrawEngineFrame(const EngineScene& scene, const std::vector<glm::vec2>& positions, int frame)
+    {
+        Graphics::IRenderer& renderer = Graphics::GetRenderer();
+        renderer.BeginFrame();
+        renderer.SetClearColor(20 / 255.0f, 20 / 255.0f, 30 / 255.0f, 1.0f);
+        renderer.Clear(true, false, false);
+        Graphics::Material material;
+        material.SetBlendMode(Graphics::BlendMode::Blend);
+        material.SetDepthTest(false);
+        material.SetBaseTexture(scene.Checker);
+        const Graphics::OptimizedMesh& unit = Graphics::GetOptimizedMeshManager().GetUnitMesh();
+        const std::uint64_t before = g_Allocations.load();
+        for (std::size_t i = 0; i < positions.size(); ++i)
+        {
+            material.SetColorScalar({float(128 + (i & 127)) / 255.0f, 1.0f, 1.0f, 1.0f});
+            // SDL's y runs down, ours up; the sprite turns about its centre.
+            const glm::vec2 centre(positions[i].x + 16.0f, float(k_Height) - (positions[i].y + 16.0f));
+            glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(centre, 0.0f));
+            model = glm::rotate(model, -glm::radians(float((int(i) * 7 + frame) % 360)), glm::vec3(0, 0, 1));
+            model = glm::scale(model, glm::vec3(32.0f, 32.0f, 1.0f));
+            renderer.Draw(model, unit, material);
+        }
+        const std::uint64_t allocations = g_Allocations.load() - before;
+        renderer.EndFrame();
+        // Wait for the GPU: a one-pixel target drawn last and read back.
+        renderer.PushRenderTargets(std::span(&scene.Probe, 1));
+        renderer.DrawFullscreen(material);
+        renderer.PopRenderTargets();
+        const auto probe = std::static_pointer_cast<Graphics::TextureData>(scene.Probe.GetTexture().GetSnapshot().Data);
+        ID3D11DeviceContext* context = Graphics::GetImmediateContext().Get();
+        if (probe && probe->m_Texture)
+        {
+            context->CopyResource(scene.ProbeStaging.Get(), probe->m_Texture.Get());
+            D3D11_MAPPED_SUBRESOURCE mapped{};
+            if (SUCCEEDED(context->Map(scene.ProbeStaging.Get(), 0, D3D11_MAP_READ, 0, &mapped)))
+                context->Unmap(scene.ProbeStaging.Get(), 0);
+        }
+        return allocations;
+    }
+
+    std::map<int, double> g_SdlMs;
+    std::map<int, double> g_OurMs;
+    std::map<int, double> g_AllocationsPerDraw;
+    const EngineScene* g_Scene = nullptr;
+
+    void BM_RendererSprites(benchmark::State& state)
+    {
+        const int n = int(state.range(0));
+        const std::vector<glm::vec2> positions = SpritePositions(n);
+        std::vector<double> ms;
+        std::uint64_t allocations = 0;
+        int frame = 0;
+        for (auto _ : state)
+        {
+            const auto t0 = std::chrono::steady_clock::now();
+            allocations += DrawEngineFrame(*g_Scene, positions, frame++);
+            const auto t1 = std::chrono::steady_clock::now();
+            const double seconds = std::chrono::duration<double>(t1 - t0).count();
+            ms.push_back(seconds * 1000.0);
+            state.SetIterationTime(seconds);
+        }
+        const double median = Median(ms);
+        g_OurMs[n] = median;
+        g_AllocationsPerDraw[n] = double(allocations) / double(std::max(1, frame)) / double(n);
+        state.counters["median_frame_ms"] = median;
+        state.counters["sprites_per_s"] = double(n) * 1000.0 / median;
+        state.counters["sdl_sprites_per_s"] = g_SdlMs[n] > 0 ? double(n) * 1000.0 / g_SdlMs[n] : 0.0;
+        state.counters["ratio_vs_sdl"] = g_SdlMs[n] > 0 ? g_SdlMs[n] / median : 0.0;
+        state.counters["allocs_per_draw"] = g_AllocationsPerDraw[n];
+    }
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    for (int n : k_SpriteCounts)
+        g_SdlMs[n] = SdlSceneInChild(n);
+
+    const char* engineArgs[] = {"renderer_bench", "-sw"};
+    Utility::CommandLine::Parse(2, engineArgs);
+    Console::Execute("r_vsync 0");
+    Graphics::Initialize();
+    Graphics::GetRenderTargetManager().WaitForAllLoads();
+    Graphics::GetTextureManager().WaitForAllLoads();
+    Graphics::IRenderer& renderer = Graphics::GetRenderer();
+    // One world unit per pixel of the 1600x900 frame, (0, 0) at the bottom-left corner.
+    renderer.SetViewSize({float(k_Width), float(k_Height)});
+    renderer.SetCamera({k_Width / 2.0f, k_Height / 2.0f}, 0.0f);
+    EngineScene scene = MakeEngineScene();
+    g_Scene = &scene;
+
+    for (int n : k_SpriteCounts)
+        benchmark::RegisterBenchmark("BM_RendererSprites", BM_RendererSprites)
+            ->Arg(n)
+            ->Iterations(FramesFor(n))
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    for (int n : k_SpriteCounts)
+    {
+        if (!g_OurMs.count(n))
+            continue;
+        const double ours = double(n) * 1000.0 / g_OurMs[n];
+        const double sdl = g_SdlMs[n] > 0 ? double(n) * 1000.0 / g_SdlMs[n] : 0.0;
+        std::printf("sprites=%d renderer: %.2f ms/frame %.0f sprites/s | SDL2 opengl: %.2f ms/frame %.0f sprites/s | "
+                    "ratio %.3f | %.3f allocations per draw\n",
+                    n, g_OurMs[n], ours, g_SdlMs[n], sdl, sdl > 0 ? ours / sdl : 0.0, g_AllocationsPerDraw[n]);
+    }
+
+    g_Scene = nullptr;
+    scene = EngineScene{};
+    Graphics::DestroyGraphicsObjects();
+    Graphics::ReleaseDevice();
+    return 0;
+}
