@@ -21,8 +21,7 @@ UTILITY_REFLECT_ENUM(Input::JoystickButton, "Input::JoystickButton", "enum Input
                      {"LeftStick", 8}, {"RightStick", 9}, {"DPadUp", 10}, {"DPadRight", 11}, {"DPadDown", 12},
                      {"DPadLeft", 13})
 UTILITY_REFLECT_ENUM(Input::JoystickAxis, "Input::JoystickAxis", "enum Input::JoystickAxis", {"LeftStickX", 0},
-                     {"LeftStickY", 1}, {"RightStickX", 2}, {"RightStickY", 3}, {"LeftTrigger", 4},
-                     {"RightTrigger", 5})
+                     {"LeftStickY", 1}, {"RightStickX", 2}, {"RightStickY", 3}, {"LeftTrigger", 4}, {"RightTrigger", 5})
 
 namespace Input
 {
@@ -39,11 +38,20 @@ namespace Input
         static_assert(int(JoystickAxis::RightTrigger) == SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
 
         constexpr SDL_GameControllerButton k_SdlButtons[k_JoystickButtonCount] = {
-            SDL_CONTROLLER_BUTTON_A,          SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_X,
-            SDL_CONTROLLER_BUTTON_Y,          SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-            SDL_CONTROLLER_BUTTON_BACK,       SDL_CONTROLLER_BUTTON_START,      SDL_CONTROLLER_BUTTON_LEFTSTICK,
-            SDL_CONTROLLER_BUTTON_RIGHTSTICK, SDL_CONTROLLER_BUTTON_DPAD_UP,    SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
-            SDL_CONTROLLER_BUTTON_DPAD_DOWN,  SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+            SDL_CONTROLLER_BUTTON_A,
+            SDL_CONTROLLER_BUTTON_B,
+            SDL_CONTROLLER_BUTTON_X,
+            SDL_CONTROLLER_BUTTON_Y,
+            SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+            SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+            SDL_CONTROLLER_BUTTON_BACK,
+            SDL_CONTROLLER_BUTTON_START,
+            SDL_CONTROLLER_BUTTON_LEFTSTICK,
+            SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+            SDL_CONTROLLER_BUTTON_DPAD_UP,
+            SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+            SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+            SDL_CONTROLLER_BUTTON_DPAD_LEFT,
         };
 
         // Every button up and every axis at rest; the connection is left alone.
@@ -261,7 +269,7 @@ namespace Input
         }
         const char* failure = !backend.InitRumble(haptic)                           ? "Rumble Init Failed"
                               : !backend.PlayRumble(haptic, strength, milliseconds) ? "Rumble Play Failed"
-                                                                                     : nullptr;
+                                                                                    : nullptr;
         if (failure)
         {
             Utility::LogInfo() << failure << std::endl;

@@ -15,17 +15,16 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include <limits>
 
-UTILITY_REFLECT_ENUM(Input::Status, "Input::Status", "enum Input::Status", {"Release", 0}, {"Press", 1},
-                     {"Repeat", 2})
+UTILITY_REFLECT_ENUM(Input::Status, "Input::Status", "enum Input::Status", {"Release", 0}, {"Press", 1}, {"Repeat", 2})
 // The order editors show; the values are those of the enumeration.
-UTILITY_REFLECT_ENUM(Input::ComputerKey, "Input::ComputerKey", "enum Input::ComputerKey", {"W", 0}, {"A", 1},
-                     {"S", 2}, {"D", 3}, {"E", 4}, {"R", 5}, {"Q", 6}, {"U", 7}, {"I", 8}, {"O", 9}, {"J", 10},
-                     {"K", 11}, {"L", 12}, {"Up", 13}, {"Left", 14}, {"Down", 15}, {"Right", 16}, {"Tilde", 17},
-                     {"F3", 18}, {"F4", 19}, {"Alpha1", 37}, {"Alpha2", 38}, {"Alpha3", 39}, {"Alpha4", 40},
-                     {"Alpha5", 41}, {"Alpha6", 42}, {"Alpha7", 43}, {"Alpha8", 44}, {"Alpha9", 45}, {"Alpha0", 46},
-                     {"Control", 20}, {"Shift", 21}, {"Z", 22}, {"X", 23}, {"Y", 24}, {"C", 25}, {"V", 26},
-                     {"N", 27}, {"Delete", 28}, {"Enter", 29}, {"F1", 30}, {"F5", 31}, {"F6", 32}, {"F7", 33},
-                     {"F11", 34}, {"Space", 35}, {"Esc", 36})
+UTILITY_REFLECT_ENUM(Input::ComputerKey, "Input::ComputerKey", "enum Input::ComputerKey", {"W", 0}, {"A", 1}, {"S", 2},
+                     {"D", 3}, {"E", 4}, {"R", 5}, {"Q", 6}, {"U", 7}, {"I", 8}, {"O", 9}, {"J", 10}, {"K", 11},
+                     {"L", 12}, {"Up", 13}, {"Left", 14}, {"Down", 15}, {"Right", 16}, {"Tilde", 17}, {"F3", 18},
+                     {"F4", 19}, {"Alpha1", 37}, {"Alpha2", 38}, {"Alpha3", 39}, {"Alpha4", 40}, {"Alpha5", 41},
+                     {"Alpha6", 42}, {"Alpha7", 43}, {"Alpha8", 44}, {"Alpha9", 45}, {"Alpha0", 46}, {"Control", 20},
+                     {"Shift", 21}, {"Z", 22}, {"X", 23}, {"Y", 24}, {"C", 25}, {"V", 26}, {"N", 27}, {"Delete", 28},
+                     {"Enter", 29}, {"F1", 30}, {"F5", 31}, {"F6", 32}, {"F7", 33}, {"F11", 34}, {"Space", 35},
+                     {"Esc", 36})
 UTILITY_REFLECT_ENUM(Input::MouseButton, "Input::MouseButton", "enum Input::MouseButton", {"Left", 0}, {"Right", 1},
                      {"Middle", 2})
 
@@ -48,16 +47,16 @@ namespace Input
         const KeyMap& GetKeyMap()
         {
             static const KeyMap map = {
-                {0, SDLK_w},          {1, SDLK_a},          {2, SDLK_s},       {3, SDLK_d},         {4, SDLK_e},
-                {5, SDLK_r},          {6, SDLK_q},          {7, SDLK_u},       {8, SDLK_i},         {9, SDLK_o},
-                {10, SDLK_j},         {11, SDLK_k},         {12, SDLK_l},      {13, SDLK_UP},       {14, SDLK_LEFT},
-                {15, SDLK_DOWN},      {16, SDLK_RIGHT},     {17, SDLK_BACKQUOTE}, {18, SDLK_F3},    {19, SDLK_F4},
-                {20, SDLK_LCTRL},     {21, SDLK_LSHIFT},    {22, SDLK_z},      {23, SDLK_x},        {24, SDLK_y},
-                {25, SDLK_c},         {26, SDLK_v},         {27, SDLK_n},      {28, SDLK_DELETE},   {29, SDLK_RETURN},
-                {30, SDLK_F1},        {31, SDLK_F5},        {32, SDLK_F6},     {33, SDLK_F7},       {34, SDLK_F11},
-                {35, SDLK_SPACE},     {36, SDLK_ESCAPE},    {37, SDLK_1},      {38, SDLK_2},        {39, SDLK_3},
-                {40, SDLK_4},         {41, SDLK_5},         {42, SDLK_6},      {43, SDLK_7},        {44, SDLK_8},
-                {45, SDLK_9},         {46, SDLK_0},
+                {0, SDLK_w},      {1, SDLK_a},       {2, SDLK_s},          {3, SDLK_d},       {4, SDLK_e},
+                {5, SDLK_r},      {6, SDLK_q},       {7, SDLK_u},          {8, SDLK_i},       {9, SDLK_o},
+                {10, SDLK_j},     {11, SDLK_k},      {12, SDLK_l},         {13, SDLK_UP},     {14, SDLK_LEFT},
+                {15, SDLK_DOWN},  {16, SDLK_RIGHT},  {17, SDLK_BACKQUOTE}, {18, SDLK_F3},     {19, SDLK_F4},
+                {20, SDLK_LCTRL}, {21, SDLK_LSHIFT}, {22, SDLK_z},         {23, SDLK_x},      {24, SDLK_y},
+                {25, SDLK_c},     {26, SDLK_v},      {27, SDLK_n},         {28, SDLK_DELETE}, {29, SDLK_RETURN},
+                {30, SDLK_F1},    {31, SDLK_F5},     {32, SDLK_F6},        {33, SDLK_F7},     {34, SDLK_F11},
+                {35, SDLK_SPACE}, {36, SDLK_ESCAPE}, {37, SDLK_1},         {38, SDLK_2},      {39, SDLK_3},
+                {40, SDLK_4},     {41, SDLK_5},      {42, SDLK_6},         {43, SDLK_7},      {44, SDLK_8},
+                {45, SDLK_9},     {46, SDLK_0},
             };
             return map;
         }
@@ -199,7 +198,10 @@ namespace Input
     bool IsKeyPressed(ComputerKey key) { return KeyHasState(key, Status::Press); }
     bool IsKeyHeld(ComputerKey key) { return KeyHasState(key, Status::Repeat); }
 
-    bool IsMouseButtonHeld(MouseButton button) { return HasState(s_MouseButtons, std::int32_t(button), Status::Repeat); }
+    bool IsMouseButtonHeld(MouseButton button)
+    {
+        return HasState(s_MouseButtons, std::int32_t(button), Status::Repeat);
+    }
 
     const ButtonStateTable& GetKeyboardTable() { return s_Keyboard; }
     const ButtonStateTable& GetMouseTable() { return s_MouseButtons; }

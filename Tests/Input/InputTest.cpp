@@ -5,8 +5,8 @@
 #include "Common/Input/FakeInputBackend.h"
 #include "Common/LogCapture.h"
 #include "Input/Controllers.h"
-#include "Utility/Console.h"
 #include "Utility/ConVar.h"
+#include "Utility/Console.h"
 
 #include <gmock/gmock.h>
 
@@ -43,16 +43,16 @@ namespace
 
         static bool s_Paused;
         static bool Paused() { return s_Paused; }
-        void Frame(std::int64_t step = k_Frame)
-        {
-            Input::Update(step, &Paused);
-        }
+        void Frame(std::int64_t step = k_Frame) { Input::Update(step, &Paused); }
         void Hold(ComputerKey key) { m_Fake.KeysDown.insert(FakeInputBackend::ScancodeOf(Input::GetKeyCode(key))); }
         void Let(ComputerKey key) { m_Fake.KeysDown.erase(FakeInputBackend::ScancodeOf(Input::GetKeyCode(key))); }
 
         static std::string KeyState(ComputerKey key)
         {
-            return Input::IsKeyPressed(key) ? "Press" : Input::IsKeyHeld(key) ? "Held" : Input::IsKeyReleased(key) ? "Release" : "up";
+            return Input::IsKeyPressed(key)    ? "Press"
+                   : Input::IsKeyHeld(key)     ? "Held"
+                   : Input::IsKeyReleased(key) ? "Release"
+                                               : "up";
         }
 
         FakeInputBackend m_Fake;
@@ -153,7 +153,11 @@ namespace
         {
             std::int16_t Raw;
             float Expected;
-        } cases[] = {{0, 0.0f}, {-32768, -1.0f}, {32767, 1.0f}, {-9830, 0.0f}, {16384, 16384.0f * 2.0f / 65535.0f + 1.0f / 65535.0f}};
+        } cases[] = {{0, 0.0f},
+                     {-32768, -1.0f},
+                     {32767, 1.0f},
+                     {-9830, 0.0f},
+                     {16384, 16384.0f * 2.0f / 65535.0f + 1.0f / 65535.0f}};
         for (const auto& c : cases)
         {
             m_Fake.Devices[1].Axes[SDL_CONTROLLER_AXIS_TRIGGERRIGHT] = c.Raw;
@@ -190,7 +194,8 @@ namespace
         Frame();
         Frame();
         EXPECT_EQ(log.Texts(Utility::LogLevelInfo),
-                  (std::vector<std::string>{"INPUT: New Game Controller Connected!", "INPUT: ID: 0", "INPUT: Name : Pad One"}));
+                  (std::vector<std::string>{"INPUT: New Game Controller Connected!", "INPUT: ID: 0",
+                                            "INPUT: Name : Pad One"}));
         EXPECT_TRUE(Input::IsJoystickButtonHeld(0, JoystickButton::Menu));
         EXPECT_EQ(Input::GetJoystickAxis(0, JoystickAxis::LeftStickX), -1.0f);
         EXPECT_EQ(m_Fake.OpenControllers, 1);
@@ -288,9 +293,12 @@ namespace
             std::uint32_t Milliseconds;
             const char* Message; // null: no message
         } cases[] = {
-            {"pad", 0.0f, 100, nullptr},           {"pad", 0.5f, 0, nullptr},
-            {"none", 0.5f, 100, "JS was null"},    {"no haptic", 0.5f, 100, "Haptic was null"},
-            {"init fails", 0.5f, 100, "Rumble Init Failed"}, {"play fails", 0.5f, 100, "Rumble Play Failed"},
+            {"pad", 0.0f, 100, nullptr},
+            {"pad", 0.5f, 0, nullptr},
+            {"none", 0.5f, 100, "JS was null"},
+            {"no haptic", 0.5f, 100, "Haptic was null"},
+            {"init fails", 0.5f, 100, "Rumble Init Failed"},
+            {"play fails", 0.5f, 100, "Rumble Play Failed"},
         };
         for (const auto& c : cases)
         {
@@ -334,7 +342,8 @@ namespace
         {
             TestSupport::LogCapture log;
             Console::Execute(line);
-            EXPECT_TRUE(log.Contains(Utility::LogLevelError, "Usage: vibe <controller 0/1> <strength 0-1> <milliseconds>"))
+            EXPECT_TRUE(
+                log.Contains(Utility::LogLevelError, "Usage: vibe <controller 0/1> <strength 0-1> <milliseconds>"))
                 << line;
             EXPECT_TRUE(Input::GetRumbles().empty()) << line;
         }

@@ -52,8 +52,8 @@ namespace
         glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(point, 0.0f));
         model = glm::scale(model, glm::vec3(240.0f, 240.0f, 1.0f));
         ASSERT_TRUE(renderer.Draw(model, GetOptimizedMeshManager().GetUnitMesh(), material));
-        const auto data =
-            std::static_pointer_cast<TextureData>(GetRenderTargetManager().m_Backbuffer.GetTexture().GetSnapshot().Data);
+        const auto data = std::static_pointer_cast<TextureData>(
+            GetRenderTargetManager().m_Backbuffer.GetTexture().GetSnapshot().Data);
         const auto pixels = TestSupport::ReadBackTexture(data->m_Texture.Get(), "screen_to_world");
         ASSERT_EQ(pixels.size(), 320u * 200u);
 

@@ -103,7 +103,9 @@ namespace TestSupport
             for (std::int32_t key = 'a'; key <= 'z'; ++key)
                 if (ScancodeOf(key) == scanCode)
                     return key;
-            for (std::int32_t key : std::initializer_list<std::int32_t>{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', SDLK_RETURN, SDLK_ESCAPE, SDLK_SPACE, SDLK_BACKQUOTE, SDLK_DELETE})
+            for (std::int32_t key :
+                 std::initializer_list<std::int32_t>{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', SDLK_RETURN,
+                                                     SDLK_ESCAPE, SDLK_SPACE, SDLK_BACKQUOTE, SDLK_DELETE})
                 if (ScancodeOf(key) == scanCode)
                     return key;
             return SDL_SCANCODE_TO_KEYCODE(scanCode);
