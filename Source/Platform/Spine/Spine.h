@@ -344,7 +344,7 @@ struct spVertexAttachment
     int bonesCount; // length of bones; 0 for an unweighted attachment
     int* bones;     // per vertex: the bone count n, then n bone indices
     int verticesCount;
-    float* vertices; // unweighted: x, y per vertex; weighted: x, y, weight per bone of a vertex
+    float* vertices;         // unweighted: x, y per vertex; weighted: x, y, weight per bone of a vertex
     int worldVerticesLength; // two floats per vertex
 };
 
@@ -452,7 +452,7 @@ struct spBone
     spBone* parent;
     int childrenCount;
     spBone** children;
-    float x, y, rotation, scaleX, scaleY, shearX, shearY; // local pose
+    float x, y, rotation, scaleX, scaleY, shearX, shearY;        // local pose
     float ax, ay, arotation, ascaleX, ascaleY, ashearX, ashearY; // as last applied
     int appliedValid;
     float a, b, worldX; // world transform: x' = a x + b y + worldX
@@ -611,8 +611,8 @@ void spTimeline_apply(const spTimeline* self, spSkeleton* skeleton, float lastTi
 int spTimeline_getPropertyId(const spTimeline* self);
 
 // Poses the skeleton at time; a looping animation wraps time within its duration.
-void spAnimation_apply(const spAnimation* self, spSkeleton* skeleton, float lastTime, float time, int loop,
-                       float alpha, spMixBlend blend, spMixDirection direction);
+void spAnimation_apply(const spAnimation* self, spSkeleton* skeleton, float lastTime, float time, int loop, float alpha,
+                       spMixBlend blend, spMixDirection direction);
 
 // ---------------------------------------------------------------------------------------------
 // 9. Animation state
@@ -636,8 +636,8 @@ float spAnimationStateData_getMix(spAnimationStateData* self, spAnimation* from,
 struct spTrackEntry
 {
     spAnimation* animation;
-    spTrackEntry* next;        // queued behind this entry
-    spTrackEntry* mixingFrom;  // mixing out while this one mixes in
+    spTrackEntry* next;       // queued behind this entry
+    spTrackEntry* mixingFrom; // mixing out while this one mixes in
     spTrackEntry* mixingTo;
     int trackIndex;
     int loop;

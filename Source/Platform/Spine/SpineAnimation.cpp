@@ -189,8 +189,8 @@ namespace
             return;
         }
         const char* name = self->attachmentNames[FrameAt(&self->super, time, 1)];
-        spSlot_setAttachment(slot, name ? spSkeleton_getAttachmentForSlotIndex(skeleton, self->slotIndex, name)
-                                        : nullptr);
+        spSlot_setAttachment(slot,
+                             name ? spSkeleton_getAttachmentForSlotIndex(skeleton, self->slotIndex, name) : nullptr);
     }
 
     void ApplyDrawOrder(const spDrawOrderTimeline* self, spSkeleton* skeleton, float time, spMixBlend blend,
@@ -221,7 +221,7 @@ namespace
         for (int i = 0; i < skeleton->slotsCount; ++i)
             skeleton->drawOrder[i] = skeleton->slots[order[i]];
     }
-}
+} // namespace
 
 void spCurveTimeline_setLinear(spCurveTimeline* self, int frameIndex)
 {
@@ -327,8 +327,8 @@ void spTimeline_apply(const spTimeline* self, spSkeleton* skeleton, float /*last
     }
 }
 
-void spAnimation_apply(const spAnimation* self, spSkeleton* skeleton, float lastTime, float time, int loop,
-                       float alpha, spMixBlend blend, spMixDirection direction)
+void spAnimation_apply(const spAnimation* self, spSkeleton* skeleton, float lastTime, float time, int loop, float alpha,
+                       spMixBlend blend, spMixDirection direction)
 {
     if (loop && self->duration > 0)
     {
@@ -382,4 +382,4 @@ namespace SpineInternal
         FreeString(animation->name);
         _spFree(animation);
     }
-}
+} // namespace SpineInternal

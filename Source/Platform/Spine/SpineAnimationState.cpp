@@ -95,8 +95,7 @@ namespace
         return nullptr;
     }
 
-    spTrackEntry* NewEntry(spAnimationState* self, int trackIndex, spAnimation* animation, int loop,
-                           spTrackEntry* last)
+    spTrackEntry* NewEntry(spAnimationState* self, int trackIndex, spAnimation* animation, int loop, spTrackEntry* last)
     {
         auto* entry = SpineInternal::New<spTrackEntry>();
         entry->trackIndex = trackIndex;
@@ -164,8 +163,8 @@ namespace
         if (state->propertyIdsCount == state->propertyIdsCapacity)
         {
             int capacity = std::max(16, state->propertyIdsCapacity * 2);
-            state->propertyIds = static_cast<int*>(
-                _spRealloc(state->propertyIds, sizeof(int) * static_cast<size_t>(capacity)));
+            state->propertyIds =
+                static_cast<int*>(_spRealloc(state->propertyIds, sizeof(int) * static_cast<size_t>(capacity)));
             state->propertyIdsCapacity = capacity;
         }
         state->propertyIds[state->propertyIdsCount++] = id;
@@ -386,7 +385,7 @@ namespace
     }
 
     bool ValidTrack(int trackIndex) { return trackIndex >= 0 && trackIndex < 1 << 16; }
-}
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // State data
@@ -427,8 +426,8 @@ void spAnimationStateData_setMix(spAnimationStateData* self, spAnimation* from, 
             table->entries[i].duration = duration;
             return;
         }
-    table->entries = static_cast<MixEntry*>(
-        _spRealloc(table->entries, sizeof(MixEntry) * static_cast<size_t>(table->count + 1)));
+    table->entries =
+        static_cast<MixEntry*>(_spRealloc(table->entries, sizeof(MixEntry) * static_cast<size_t>(table->count + 1)));
     table->entries[table->count++] = {from, to, duration};
 }
 
@@ -665,8 +664,7 @@ spTrackEntry* spAnimationState_setEmptyAnimation(spAnimationState* self, int tra
     return entry;
 }
 
-spTrackEntry* spAnimationState_addEmptyAnimation(spAnimationState* self, int trackIndex, float mixDuration,
-                                                 float delay)
+spTrackEntry* spAnimationState_addEmptyAnimation(spAnimationState* self, int trackIndex, float mixDuration, float delay)
 {
     if (delay <= 0)
         delay -= mixDuration;

@@ -75,8 +75,8 @@ namespace
         return false;
     }
 
-    const char* const kFormatNames[] = {"",       "Alpha",  "Intensity", "LuminanceAlpha",
-                                        "RGB565", "RGBA4444", "RGB888",  "RGBA8888"};
+    const char* const kFormatNames[] = {"",       "Alpha",    "Intensity", "LuminanceAlpha",
+                                        "RGB565", "RGBA4444", "RGB888",    "RGBA8888"};
     const char* const kFilterNames[] = {"",
                                         "Nearest",
                                         "Linear",
@@ -286,8 +286,8 @@ namespace
             else if (key == "xy" || key == "size" || key == "orig" || key == "offset")
             {
                 if (!ParseInts(value, m_Scratch, values, 2))
-                    return Fail("region \"" + std::string(m_Region->name) + "\" has a bad " + std::string(key) +
-                                " \"" + std::string(value) + "\"");
+                    return Fail("region \"" + std::string(m_Region->name) + "\" has a bad " + std::string(key) + " \"" +
+                                std::string(value) + "\"");
                 bool negative = values[0] < 0 || values[1] < 0;
                 if (key == "xy")
                     m_Region->x = values[0], m_Region->y = values[1];
@@ -357,7 +357,7 @@ namespace
         int m_Line = 0;
         std::vector<std::string_view> m_Scratch;
     };
-}
+} // namespace
 
 spAtlas* spAtlas_create(const char* data, int length, const char* dir, void* rendererObject)
 {

@@ -22,7 +22,7 @@ namespace
         _spFree(self->bones);
         _spFree(self->vertices);
     }
-}
+} // namespace
 
 void spRegionAttachment_setUVs(spRegionAttachment* self, float u, float v, float u2, float v2, int rotate)
 {
@@ -185,4 +185,4 @@ namespace SpineInternal
         FreeString(attachment->name);
         _spFree(attachment);
     }
-}
+} // namespace SpineInternal

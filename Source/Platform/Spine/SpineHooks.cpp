@@ -17,11 +17,14 @@ namespace
 
     std::atomic<void (*)(spAtlasPage*, const char*)> g_CreateTexture{nullptr};
     std::atomic<void (*)(spAtlasPage*)> g_DisposeTexture{nullptr};
-}
+} // namespace
 
 void _spSetMalloc(void* (*allocate)(size_t size)) { g_Malloc = allocate ? allocate : &std::malloc; }
 void _spSetDebugMalloc(void* (*allocate)(size_t size, const char* file, int line)) { g_DebugMalloc = allocate; }
-void _spSetRealloc(void* (*reallocate)(void* block, size_t size)) { g_Realloc = reallocate ? reallocate : &std::realloc; }
+void _spSetRealloc(void* (*reallocate)(void* block, size_t size))
+{
+    g_Realloc = reallocate ? reallocate : &std::realloc;
+}
 void _spSetFree(void (*release)(void* block)) { g_Free = release ? release : &std::free; }
 
 void* _spMalloc(size_t size, const char* file, int line)
@@ -95,4 +98,4 @@ namespace SpineInternal
         if (auto dispose = g_DisposeTexture.load())
             dispose(page);
     }
-}
+} // namespace SpineInternal

@@ -43,7 +43,7 @@ namespace SpineInternal
 
     constexpr float kDegRad = 3.14159265358979323846f / 180.0f;
     constexpr float kRadDeg = 180.0f / 3.14159265358979323846f;
-}
+} // namespace SpineInternal
 
 struct spSkinEntry
 {

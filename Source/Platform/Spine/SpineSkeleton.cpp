@@ -10,7 +10,7 @@ namespace
 {
     float CosDeg(float degrees) { return std::cos(degrees * kDegRad); }
     float SinDeg(float degrees) { return std::sin(degrees * kDegRad); }
-}
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Bones
@@ -110,7 +110,8 @@ void spBone_updateWorldTransformWith(spBone* self, float x, float y, float rotat
             s = 1 / s;
         za *= s, zc *= s;
         s = std::sqrt(za * za + zc * zc);
-        if (self->data->transformMode == SP_TRANSFORMMODE_NOSCALE && ((pa * pd - pb * pc < 0) != ((sx < 0) != (sy < 0))))
+        if (self->data->transformMode == SP_TRANSFORMMODE_NOSCALE &&
+            ((pa * pd - pb * pc < 0) != ((sx < 0) != (sy < 0))))
             s = -s;
         float r = 3.14159265358979323846f / 2 + std::atan2(zc, za);
         float zb = std::cos(r) * s, zd = std::sin(r) * s;

@@ -21,7 +21,7 @@ namespace
     {
         return a.slotIndex != slotIndex ? a.slotIndex < slotIndex : std::strcmp(a.name, name) < 0;
     }
-}
+} // namespace
 
 void spSkeletonData_dispose(spSkeletonData* self)
 {
@@ -104,8 +104,8 @@ spAttachment* spSkin_getAttachment(const spSkin* self, int slotIndex, const char
         return nullptr;
     const spSkinEntry* begin = self->entries;
     const spSkinEntry* end = begin + self->entriesCount;
-    const spSkinEntry* found = std::lower_bound(begin, end, 0, [&](const spSkinEntry& entry, int)
-                                                { return EntryBefore(entry, slotIndex, name); });
+    const spSkinEntry* found = std::lower_bound(
+        begin, end, 0, [&](const spSkinEntry& entry, int) { return EntryBefore(entry, slotIndex, name); });
     if (found != end && found->slotIndex == slotIndex && std::strcmp(found->name, name) == 0)
         return found->attachment;
     return nullptr;
@@ -152,4 +152,4 @@ namespace SpineInternal
         FreeString(skin->name);
         _spFree(skin);
     }
-}
+} // namespace SpineInternal

@@ -277,8 +277,8 @@ namespace
                 bone->shearX = GetFloat(map, "shearX", 0, where);
                 bone->shearY = GetFloat(map, "shearY", 0, where);
                 const char* mode = GetString(map, "transform", "normal", where);
-                static const char* const kModes[] = {"normal", "onlyTranslation", "noRotationOrReflection",
-                                                     "noScale", "noScaleOrReflection"};
+                static const char* const kModes[] = {"normal", "onlyTranslation", "noRotationOrReflection", "noScale",
+                                                     "noScaleOrReflection"};
                 auto found = std::find_if(std::begin(kModes), std::end(kModes),
                                           [&](const char* known) { return std::strcmp(known, mode) == 0; });
                 if (found == std::end(kModes))
@@ -361,8 +361,9 @@ namespace
                         AttachmentPtr attachment =
                             ReadAttachment(attachmentMember.value, entryName, skinName, slotIndex, attachmentWhere);
                         if (std::any_of(skin->entries, skin->entries + skin->entriesCount,
-                                        [&](const spSkinEntry& entry)
-                                        { return entry.slotIndex == slotIndex && !std::strcmp(entry.name, entryName); }))
+                                        [&](const spSkinEntry& entry) {
+                                            return entry.slotIndex == slotIndex && !std::strcmp(entry.name, entryName);
+                                        }))
                             Fail(attachmentWhere + " is defined twice");
                         SpineInternal::SkinAdd(skin.get(), slotIndex, entryName, attachment.get());
                         attachment.release();
@@ -402,8 +403,8 @@ namespace
                 region->rendererObject = const_cast<spAtlasRegion*>(atlasRegion);
                 if (atlasRegion)
                 {
-                    spRegionAttachment_setUVs(region, atlasRegion->u, atlasRegion->v, atlasRegion->u2,
-                                              atlasRegion->v2, atlasRegion->rotate);
+                    spRegionAttachment_setUVs(region, atlasRegion->u, atlasRegion->v, atlasRegion->u2, atlasRegion->v2,
+                                              atlasRegion->rotate);
                     region->regionOffsetX = atlasRegion->offsetX;
                     region->regionOffsetY = atlasRegion->offsetY;
                     region->regionWidth = atlasRegion->width;
@@ -440,8 +441,8 @@ namespace
                     if (!parent)
                         Fail(where + ": a linked mesh needs a \"parent\"");
                     mesh->inheritDeform = GetBool(map, "deform", true, where);
-                    m_LinkedMeshes.push_back({mesh, SkinOrDefault(GetString(map, "skin", nullptr, where)), slotIndex,
-                                              parent, where});
+                    m_LinkedMeshes.push_back(
+                        {mesh, SkinOrDefault(GetString(map, "skin", nullptr, where)), slotIndex, parent, where});
                     return attachment;
                 }
                 const Value& uvs = GetArray(map, "uvs", where);
@@ -601,7 +602,8 @@ namespace
                 for (int b = 0; b < boneCount; ++b, i += 4)
                 {
                     if (!vertices[i].IsInt() || vertices[i].GetInt() < 0 || vertices[i].GetInt() >= m_Data->bonesCount)
-                        Fail(where + ": weighted vertex " + std::to_string(vertex) + " names a bone that does not exist");
+                        Fail(where + ": weighted vertex " + std::to_string(vertex) +
+                             " names a bone that does not exist");
                     bones.push_back(vertices[i].GetInt());
                     weights.push_back(static_cast<float>(number(i + 1)) * scale);
                     weights.push_back(static_cast<float>(number(i + 2)) * scale);
@@ -715,7 +717,8 @@ namespace
                 if (spSkeletonData_findAnimation(m_Data, member.name.GetString()))
                     Fail(where + " is defined twice");
                 CheckObject(member.value, where);
-                m_Data->animations[m_Data->animationsCount++] = ReadAnimation(member.value, member.name.GetString(), where);
+                m_Data->animations[m_Data->animationsCount++] =
+                    ReadAnimation(member.value, member.name.GetString(), where);
             }
         }
 
@@ -1025,7 +1028,7 @@ namespace
         spSkeletonData* m_Data = nullptr;
         std::vector<LinkedMesh> m_LinkedMeshes;
     };
-}
+} // namespace
 
 spAttachmentLoader* spAtlasAttachmentLoader_create(spAtlas* atlas)
 {

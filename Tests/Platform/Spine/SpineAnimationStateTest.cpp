@@ -203,4 +203,4 @@ namespace
         EXPECT_LT(texts[8].size(), 256u);
         EXPECT_EQ(texts[8].back(), '"');
     }
-}
+} // namespace

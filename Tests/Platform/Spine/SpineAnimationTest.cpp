@@ -93,7 +93,8 @@ namespace
     {
         SpineTest::Rig rig(Skeleton(R"({"move": {"bones": {"b": {"translate": [
             {"time": 0, "curve": [0.1, 0.9, 0.3, 1]}, {"time": 1}]}}}})"));
-        auto* timeline = reinterpret_cast<spCurveTimeline*>(spSkeletonData_findAnimation(rig.data, "move")->timelines[0]);
+        auto* timeline =
+            reinterpret_cast<spCurveTimeline*>(spSkeletonData_findAnimation(rig.data, "move")->timelines[0]);
         for (float t : {0.0f, 0.2f, 0.5f, 0.8f, 1.0f})
         {
             float u = 1 - t;
@@ -135,4 +136,4 @@ namespace
                           SP_MIX_BLEND_SETUP, SP_MIX_DIRECTION_IN);
         EXPECT_NEAR(rig.Bone("b")->rotation, 45, 1e-4f);
     }
-}
+} // namespace

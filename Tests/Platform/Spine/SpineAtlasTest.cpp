@@ -131,4 +131,4 @@ namespace
         EXPECT_EQ(spAtlas_createFromFile("/nonexistent/x.atlas"), nullptr);
         EXPECT_EQ(reports.Take().size(), 2u);
     }
-}
+} // namespace

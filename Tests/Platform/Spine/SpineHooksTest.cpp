@@ -84,4 +84,4 @@ namespace
         EXPECT_GT(g_DebugAllocations, 0);
         EXPECT_EQ(g_Live, 0);
     }
-}
+} // namespace

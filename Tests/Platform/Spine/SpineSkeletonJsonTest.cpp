@@ -72,9 +72,9 @@ namespace
             EXPECT_STREQ(m_Data->skins[i]->name, skins[i]);
         EXPECT_EQ(m_Data->defaultSkin, m_Data->skins[0]);
 
-        for (const char* name : {"idle", "run", "jump", "jump_1", "jump_2", "jump_3", "death", "death_idle", "recover",
-                                 "Shutdown_Mini", "attack", "attack_1", "attack_2", "hit_front", "hit_back",
-                                 "knock_down"})
+        for (const char* name :
+             {"idle", "run", "jump", "jump_1", "jump_2", "jump_3", "death", "death_idle", "recover", "Shutdown_Mini",
+              "attack", "attack_1", "attack_2", "hit_front", "hit_back", "knock_down"})
         {
             spAnimation* animation = spSkeletonData_findAnimation(m_Data, name);
             ASSERT_NE(animation, nullptr) << name;
@@ -194,7 +194,8 @@ namespace
             {"weighted bone index", Replace(kBase, "1, 1, 2,2,1]", "1, 7, 2,2,1]"), "names a bone that does not exist"},
             {"weighted bone count", Replace(kBase, "1, 1, 2,2,1]", "3, 1, 2,2,1]"), "bad bone count"},
             {"weighted vertices too long", Replace(kBase, "1, 1, 2,2,1]", "1, 1, 2,2,1, 0]"), "more entries"},
-            {"hull past the vertices", Replace(kBase, "\"triangles\": [0,1,2]", "\"triangles\": [0,1,2], \"hull\": 2000000000"),
+            {"hull past the vertices",
+             Replace(kBase, "\"triangles\": [0,1,2]", "\"triangles\": [0,1,2], \"hull\": 2000000000"),
              "\"hull\" is not a vertex count"},
             {"odd uvs", Replace(kBase, "[0,0, 1,0, 1,1]", "[0,0, 1,0, 1]"), "\"uvs\" must hold"},
             {"number as text", Replace(kBase, "\"x\": 5", "\"x\": \"five\""), "\"x\" is not a number"},
@@ -244,4 +245,4 @@ namespace
         spSkeletonJson_dispose(reader);
         spAtlas_dispose(atlas);
     }
-}
+} // namespace

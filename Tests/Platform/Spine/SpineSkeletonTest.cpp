@@ -141,4 +141,4 @@ namespace
         EXPECT_EQ(spSkeleton_findBone(rig.skeleton, "missing"), nullptr);
         EXPECT_EQ(spSkeleton_findSlot(rig.skeleton, nullptr), nullptr);
     }
-}
+} // namespace

@@ -89,4 +89,4 @@ namespace SpineTest
         spAnimationStateData* stateData = nullptr;
         spAnimationState* state = nullptr;
     };
-}
+} // namespace SpineTest
