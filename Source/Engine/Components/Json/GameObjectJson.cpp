@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Components/Json/GameObjectJson.h"
 
+#include "Engine/ComponentRegistry.h"
 #include "Engine/Components/AI.h"
 #include "Engine/Components/AudioBump.h"
 #include "Engine/Components/Bomb.h"
@@ -41,7 +42,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/UI/UIComponent.h"
 #include "Engine/Components/UtiliMove.h"
 #include "Engine/Components/VFXEmitter.h"
-#include "Engine/ComponentRegistry.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Physics/ColliderCircle.h"
@@ -148,21 +148,28 @@ namespace Serialization
 
         template <class T> std::uint64_t TypeIdOf() { return Engine::ComponentPool<T>::TypeId(); }
 
-#define RC_JSON_HAND(Type, Key, Writer, Reader) Row{Key, &TypeIdOf<Type>, &WriteAs<Type, &Writer>, &Reader}
-#define RC_JSON_GENERIC(Type, Name, Reader)                                                                        \
-    Row{Name, &TypeIdOf<Type>,                                                                                     \
-        [](const Engine::Component& component, JsonOut& out)                                                       \
-        { out.GenericMember(Name, Utility::TypeInfoOf<Type>(), static_cast<const Type*>(&component)); },           \
-        &Reader<Type>, false}
-#define RC_JSON_EMPTY(Type, Name)                                                                                  \
-    Row{Name, &TypeIdOf<Type>,                                                                                     \
-        [](const Engine::Component&, JsonOut& out)                                                                 \
-        {                                                                                                          \
-            out.Key(Name);                                                                                         \
-            out.StartObject();                                                                                     \
-            out.EndObject();                                                                                       \
-        },                                                                                                         \
-        &ReadDefault<Type>, false}
+#define RC_JSON_HAND(Type, Key, Writer, Reader)                                                                        \
+    Row { Key, &TypeIdOf<Type>, &WriteAs<Type, &Writer>, &Reader }
+#define RC_JSON_GENERIC(Type, Name, Reader)                                                                            \
+    Row                                                                                                                \
+    {                                                                                                                  \
+        Name, &TypeIdOf<Type>,                                                                                         \
+            [](const Engine::Component& component, JsonOut& out)                                                       \
+        { out.GenericMember(Name, Utility::TypeInfoOf<Type>(), static_cast<const Type*>(&component)); },               \
+            &Reader<Type>, false                                                                                       \
+    }
+#define RC_JSON_EMPTY(Type, Name)                                                                                      \
+    Row                                                                                                                \
+    {                                                                                                                  \
+        Name, &TypeIdOf<Type>,                                                                                         \
+            [](const Engine::Component&, JsonOut& out)                                                                 \
+        {                                                                                                              \
+            out.Key(Name);                                                                                             \
+            out.StartObject();                                                                                         \
+            out.EndObject();                                                                                           \
+        },                                                                                                             \
+            &ReadDefault<Type>, false                                                                                  \
+    }
 
         // The object form's component members, in writing order.
         const std::array<Row, 42>& Rows()
@@ -205,8 +212,7 @@ namespace Serialization
                 RC_JSON_HAND(MotionBlurEffect, "MotionBlurEffect", SerializeMotionBlurEffect,
                              DeserializeMotionBlurEffect),
                 Row{"Movement", &TypeIdOf<MovementC>,
-                    [](const Component& component, JsonOut& out)
-                    {
+                    [](const Component& component, JsonOut& out) {
                         out.GenericMember("Movement", Utility::TypeInfoOf<MovementC>(),
                                           static_cast<const MovementC*>(&component));
                     },

@@ -366,9 +366,8 @@ namespace Serialization
                         const float percentage = Number0(pathValue, "Percentage");
                         const std::int32_t destination = Int(pathValue, "Destination", 0);
                         const std::int32_t id = Int(stateValue, "Type", 0);
-                        const auto state =
-                            std::find_if(machine->States.begin(), machine->States.end(),
-                                         [id](const Machine::MachineState& s) { return s.Type == id; });
+                        const auto state = std::find_if(machine->States.begin(), machine->States.end(),
+                                                        [id](const Machine::MachineState& s) { return s.Type == id; });
                         if (state == machine->States.end())
                             Fail("Type", "is " + std::to_string(id) + ", not a machine state (1 to 6)");
                         double total = 0.0;

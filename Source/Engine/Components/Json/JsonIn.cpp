@@ -160,9 +160,18 @@ namespace Serialization
         {
             return String(Required(object, key), key);
         }
-        glm::vec2 RequiredVec2(const JsonValue& object, std::string_view key) { return Vec2(Required(object, key), key); }
-        glm::vec3 RequiredVec3(const JsonValue& object, std::string_view key) { return Vec3(Required(object, key), key); }
-        glm::vec4 RequiredVec4(const JsonValue& object, std::string_view key) { return Vec4(Required(object, key), key); }
+        glm::vec2 RequiredVec2(const JsonValue& object, std::string_view key)
+        {
+            return Vec2(Required(object, key), key);
+        }
+        glm::vec3 RequiredVec3(const JsonValue& object, std::string_view key)
+        {
+            return Vec3(Required(object, key), key);
+        }
+        glm::vec4 RequiredVec4(const JsonValue& object, std::string_view key)
+        {
+            return Vec4(Required(object, key), key);
+        }
 
         std::optional<float> OptionalNumber(const JsonValue& object, std::string_view key)
         {

@@ -137,8 +137,7 @@ namespace TestSupport
         menu->AddChild("Start", std::make_unique<UI::Image>(glm::vec3(0.0f), glm::vec2(1.0f), 0.0f, true));
         ui.GetRoot().AddChild("Back", UI::CreateDefaultImage());
 
-        Attach<Spawner>(id, 1, 2, 3,
-                        std::vector<Spawner::SpawnSession>{{20.0f, 1, 2, 3}, {10.0f, 4, 5, 6}})
+        Attach<Spawner>(id, 1, 2, 3, std::vector<Spawner::SpawnSession>{{20.0f, 1, 2, 3}, {10.0f, 4, 5, 6}})
             .SpawnEnemies = false;
         Attach<ControlIcon>(id);
         Attach<ShadowCaster>(id).ShadowWidth = 120.0f;

@@ -36,6 +36,12 @@ namespace TestSupport
             const std::vector<std::uint64_t> ids = Read("{\"GameObjects\": [" + std::string(objectForm) + "]}");
             return ids.empty() ? 0 : ids.front();
         }
+
+    public:
+        // ReadOne for helpers outside the fixture.
+        static std::uint64_t ReadOneForTest(std::string_view objectForm) { return ReadOne(objectForm); }
+
+    protected:
         // The live components of every pool.
         static std::uint64_t LiveComponents();
 
