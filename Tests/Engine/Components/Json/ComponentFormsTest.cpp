@@ -35,8 +35,8 @@ namespace
     // The component T read from one member ("Key": value) of an otherwise empty object.
     template <class T> T* ReadMember(std::string_view key, std::string_view value)
     {
-        const std::uint64_t id = JsonFormTest::ReadOneForTest("{\"Name\": \"T\", \"" + std::string(key) +
-                                                              "\": " + std::string(value) + "}");
+        const std::uint64_t id =
+            JsonFormTest::ReadOneForTest("{\"Name\": \"T\", \"" + std::string(key) + "\": " + std::string(value) + "}");
         return id ? Engine::GetGameObject(id).GetComponent<T>() : nullptr;
     }
 } // namespace
@@ -66,8 +66,8 @@ TEST_F(JsonFormTest, OnlyTheLiteralTrueIsTrue)
         const std::string value = flag;
         EXPECT_FALSE(ReadMember<Physics::RigidBody>("RigidBody", "{\"IsDynamic\": " + value + "}")->IsDynamic);
         EXPECT_FALSE(ReadMember<Engine::Listener>("Listener", "{\"VelocityOn\": " + value + "}")->VelocityOn);
-        auto* ui = ReadMember<Engine::UI::UIComponent>("UIComponent",
-                                                       "{\"Scale\": [1, 1], \"InWorldSpace\": " + value + "}");
+        auto* ui =
+            ReadMember<Engine::UI::UIComponent>("UIComponent", "{\"Scale\": [1, 1], \"InWorldSpace\": " + value + "}");
         EXPECT_FALSE(ui->InWorldSpace);
     }
     EXPECT_TRUE(ReadMember<Physics::RigidBody>("RigidBody", R"({"IsDynamic": true})")->IsDynamic);
@@ -118,7 +118,7 @@ TEST_F(JsonFormTest, UIComponentOffsetTakesTwoOrThreeNumbers)
                                                          "A": {"Type": "Image", "Position": [0, 0, 0], "Scale": [1, 1],
                                                                "ShouldDraw": false}}})");
     ASSERT_EQ(ui->GetRoot().GetChildren().size(), 2u);
-    EXPECT_EQ(ui->GetRoot().GetChildren()[0].Name, "B"); // file order, not key order
+    EXPECT_EQ(ui->GetRoot().GetChildren()[0].Name, "B");                      // file order, not key order
     EXPECT_EQ(ui->GetRoot().GetChildren()[1].Element->ShakeAmplitude, 10.0f); // no "ShakeTime": 0, 10, 0.017
     EXPECT_EQ(Utility::UIPath::Resolve("A", *ui), ui->GetRoot().GetChildren()[1].Element.get());
 }
@@ -127,7 +127,8 @@ TEST_F(JsonFormTest, UIElementOfAKindThatCannotBeMadeIsSkippedAlone)
 {
     LogCapture log;
     const auto* ui = ReadMember<Engine::UI::UIComponent>(
-        "UIComponent", R"({"Scale": [1, 1], "Children": {"Go": {"Type": "Button", "Position": [0, 0, 0], "Scale": [1, 1]},
+        "UIComponent",
+        R"({"Scale": [1, 1], "Children": {"Go": {"Type": "Button", "Position": [0, 0, 0], "Scale": [1, 1]},
                                                          "Pic": {"Type": "Image", "Position": [0, 0, 0], "Scale": [1, 1]}}})");
     ASSERT_NE(ui, nullptr);
     ASSERT_EQ(ui->GetRoot().GetChildren().size(), 1u);
@@ -243,8 +244,8 @@ TEST_F(JsonFormTest, SpawnerMaxEnemiesWinsAndPrefabsNeedTheirHeadKey)
 
 TEST_F(JsonFormTest, CharacterMovementControllerKeepsMagnitudesAndFacesZeroWithoutFacing)
 {
-    const auto* controller = ReadMember<CharacterMovementController>("CharacterMovementController",
-                                                                     R"({"MovementSpeed": -300})");
+    const auto* controller =
+        ReadMember<CharacterMovementController>("CharacterMovementController", R"({"MovementSpeed": -300})");
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(controller->MovementSpeed, 300.0f);
     EXPECT_EQ(controller->Facing, 0);
