@@ -45,13 +45,13 @@ namespace Graphics
 
     namespace BloomShaderParams
     {
-        extern MaterialParam<glm::vec3> Threshold;                    // "BloomThreshold"
-        extern MaterialParam<glm::vec3> Intensity;                    // "BloomIntensity"
-        extern MaterialParam<float> Radius;                           // "BloomRadius"
+        extern MaterialParam<glm::vec3> Threshold;                     // "BloomThreshold"
+        extern MaterialParam<glm::vec3> Intensity;                     // "BloomIntensity"
+        extern MaterialParam<float> Radius;                            // "BloomRadius"
         extern MaterialParam<BloomShaderPS::Direction> BloomDirection; // "BloomDirection"
-        extern MaterialParam<float> Saturation;                       // "BloomSaturation"
-        extern MaterialParam<bool> FirstPass;                         // "BloomFirstPass"
-    } // namespace BloomShaderParams
+        extern MaterialParam<float> Saturation;                        // "BloomSaturation"
+        extern MaterialParam<bool> FirstPass;                          // "BloomFirstPass"
+    }                                                                  // namespace BloomShaderParams
 } // namespace Graphics
 
 UTILITY_REFLECT_DECLARE(Graphics::BloomShaderPS::Direction)

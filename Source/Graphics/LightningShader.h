@@ -36,10 +36,10 @@ namespace Graphics
     namespace LightningShaderParams
     {
         extern MaterialParamGroup Group;
-        extern MaterialParam<float> NoiseScale;        // "Lightning Noise Scale"
-        extern MaterialParam<float> LineWidth;         // "Lightning Line Width"
-        extern MaterialParam<float> Amplitude;         // "Lightning Amplitude"
-        extern MaterialParam<glm::vec2> TimeScalar;    // "Lightning Lightning Time Scalar"
-        extern MaterialParam<bool> DebugDrawNoise;     // "Lightning Debug Draw Noise"
-    } // namespace LightningShaderParams
+        extern MaterialParam<float> NoiseScale;     // "Lightning Noise Scale"
+        extern MaterialParam<float> LineWidth;      // "Lightning Line Width"
+        extern MaterialParam<float> Amplitude;      // "Lightning Amplitude"
+        extern MaterialParam<glm::vec2> TimeScalar; // "Lightning Lightning Time Scalar"
+        extern MaterialParam<bool> DebugDrawNoise;  // "Lightning Debug Draw Noise"
+    }                                               // namespace LightningShaderParams
 } // namespace Graphics

@@ -26,9 +26,9 @@ namespace Graphics
 {
     // A slot's value. The alternative numbers are fixed: the setters, getters and the JSON reader
     // dispatch on them. Enumerations are stored as their one-byte value (alternative 8).
-    using MaterialValue = std::variant<std::monostate, bool, float, glm::vec2, glm::vec3, glm::vec4, Texture,
-                                       std::int8_t, std::uint8_t, std::int16_t, std::uint16_t, std::int32_t,
-                                       std::uint32_t, std::int64_t, std::uint64_t>;
+    using MaterialValue =
+        std::variant<std::monostate, bool, float, glm::vec2, glm::vec3, glm::vec4, Texture, std::int8_t, std::uint8_t,
+                     std::int16_t, std::uint16_t, std::int32_t, std::uint32_t, std::int64_t, std::uint64_t>;
 
     namespace MaterialValueIndex
     {
@@ -56,7 +56,8 @@ namespace Graphics
     // The alternative number of a value (255 when valueless).
     inline std::uint8_t GetValueIndex(const MaterialValue& value)
     {
-        return value.valueless_by_exception() ? std::uint8_t(MaterialValueIndex::Valueless) : std::uint8_t(value.index());
+        return value.valueless_by_exception() ? std::uint8_t(MaterialValueIndex::Valueless)
+                                              : std::uint8_t(value.index());
     }
 
     // A named group of parameters; the inspector shows its parameters under its name.

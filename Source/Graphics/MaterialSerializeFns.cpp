@@ -30,8 +30,7 @@ namespace Graphics
         std::string KindText(const Serialization::Value& value)
         {
             std::string text;
-            AppendEnumText(text, Utility::GetReflectEnum<Serialization::Value::Type>(),
-                           std::int64_t(value.GetType()));
+            AppendEnumText(text, Utility::GetReflectEnum<Serialization::Value::Type>(), std::int64_t(value.GetType()));
             return text;
         }
 
@@ -234,14 +233,14 @@ namespace Graphics
                         out = SaturateInteger<T>(wide);
                         return true;
                     }
-                    ReaderError("TryGetNumber", member) << ": Failed to parse \"" << text
-                                                        << "\" into a value of type " << typeName << std::endl;
+                    ReaderError("TryGetNumber", member)
+                        << ": Failed to parse \"" << text << "\" into a value of type " << typeName << std::endl;
                     return result == 1;
                 }
                 else
                 {
-                    ReaderError("TryGetNumber", member) << ": Failed to parse \"" << text
-                                                        << "\" into a value of type " << typeName << std::endl;
+                    ReaderError("TryGetNumber", member)
+                        << ": Failed to parse \"" << text << "\" into a value of type " << typeName << std::endl;
                     return false;
                 }
             }
@@ -264,8 +263,8 @@ namespace Graphics
     }
 
     template <int N>
-    bool TryGetGlmVec(std::string_view member, const Serialization::Value& value, glm::vec<N, float, glm::defaultp>& out,
-                      std::string_view typeName)
+    bool TryGetGlmVec(std::string_view member, const Serialization::Value& value,
+                      glm::vec<N, float, glm::defaultp>& out, std::string_view typeName)
     {
         if (value.IsString())
         {
@@ -349,9 +348,9 @@ namespace Graphics
         if (const Texture* texture = std::get_if<Texture>(&slot.m_Value))
         {
             // An empty handle has no name: written as "" so that reading it back is harmless.
-            object[param.GetName().View()] =
-                texture->GetSharedData() ? Serialization::Value(texture->GetSharedData()->GetName().Str())
-                                         : Serialization::Value("");
+            object[param.GetName().View()] = texture->GetSharedData()
+                                                 ? Serialization::Value(texture->GetSharedData()->GetName().Str())
+                                                 : Serialization::Value("");
             return 0;
         }
         Serialization::Value written;
@@ -369,7 +368,8 @@ namespace Graphics
         const auto& material = *static_cast<const Material*>(context.Object);
         Serialization::Value& out = context.Out;
         out = Serialization::Value(Serialization::Value::Object());
-        out["__Shader"] = Serialization::Value(material.GetShader() ? material.GetShader()->GetName() : std::string("Simple"));
+        out["__Shader"] =
+            Serialization::Value(material.GetShader() ? material.GetShader()->GetName() : std::string("Simple"));
         int result = 0;
         for (std::size_t i = 0; i < material.GetSlotCount(); ++i)
         {

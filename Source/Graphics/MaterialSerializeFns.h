@@ -53,7 +53,7 @@ namespace Graphics
     bool TryGetNumber(std::string_view member, const Serialization::Value& value, T& out,
                       const Utility::ReflectEnum* enumeration);
     template <int N>
-    bool TryGetGlmVec(std::string_view member, const Serialization::Value& value, glm::vec<N, float, glm::defaultp>& out,
-                      std::string_view typeName);
+    bool TryGetGlmVec(std::string_view member, const Serialization::Value& value,
+                      glm::vec<N, float, glm::defaultp>& out, std::string_view typeName);
     void InvalidTypeError(std::string_view member, const Serialization::Value& value, std::string_view typeName);
 } // namespace Graphics

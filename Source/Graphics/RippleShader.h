@@ -55,5 +55,5 @@ namespace Graphics
         extern MaterialParam<bool> Debug;            // "Ripple Debug"
         extern MaterialParam<float> Strength;        // "Ripple Strength"
         extern MaterialParam<float> RingWidth;       // "Ripple Ring Width"
-    } // namespace RippleShaderParams
+    }                                                // namespace RippleShaderParams
 } // namespace Graphics

@@ -127,7 +127,8 @@ namespace Graphics
         params.g_EnableLighting = lighting ? 1u : 0u;
         if (lighting)
         {
-            params.m_ReceiveLightScalar = l_light_intensity.GetFloat() * material.GetParam(SimpleShaderParams::LightScalar);
+            params.m_ReceiveLightScalar =
+                l_light_intensity.GetFloat() * material.GetParam(SimpleShaderParams::LightScalar);
             params.m_ReceiveShadowScalar = material.GetParam(SimpleShaderParams::ShadowScalar);
             params.g_ShadowAmbientScalar = l_shadow_ambient_scalar.GetFloat();
             params.g_ShadowDirectScalar = l_shadow_direct_scalar.GetFloat();
@@ -158,4 +159,3 @@ namespace Graphics
                                      &SimpleShaderParams::AlphaScalar, &SimpleShaderParams::AmbientEnableScalar});
     }
 } // namespace Graphics
-

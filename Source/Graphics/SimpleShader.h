@@ -74,9 +74,9 @@ namespace Graphics
     namespace SimpleShaderParams
     {
         extern MaterialParamGroup LightingGroup;
-        extern MaterialParam<float> LightScalar;          // "Simple.Lighting.LightScalar"
-        extern MaterialParam<float> ShadowScalar;         // "Simple.Lighting.ShadowScalar"
-        extern MaterialParam<float> AlphaScalar;          // "Simple.Lighting.AlphaScalar"
-        extern MaterialParam<float> AmbientEnableScalar;  // "Simple.Lighting.AmbientEnableScalar"
-    } // namespace SimpleShaderParams
+        extern MaterialParam<float> LightScalar;         // "Simple.Lighting.LightScalar"
+        extern MaterialParam<float> ShadowScalar;        // "Simple.Lighting.ShadowScalar"
+        extern MaterialParam<float> AlphaScalar;         // "Simple.Lighting.AlphaScalar"
+        extern MaterialParam<float> AmbientEnableScalar; // "Simple.Lighting.AmbientEnableScalar"
+    }                                                    // namespace SimpleShaderParams
 } // namespace Graphics

@@ -89,4 +89,3 @@ namespace Graphics
         return true;
     }
 } // namespace Graphics
-

@@ -28,9 +28,9 @@ namespace Graphics
 
         Attributes BorderColorHints(const std::string& prefix)
         {
-            Attributes attributes = Described("The border color to use when " + prefix + "ClampS, " + prefix +
-                                              "ClampT, or " + prefix + "ClampR are set to " +
-                                              EnumText(TextureClampMode::ClampToBorderColor) + ".");
+            Attributes attributes =
+                Described("The border color to use when " + prefix + "ClampS, " + prefix + "ClampT, or " + prefix +
+                          "ClampR are set to " + EnumText(TextureClampMode::ClampToBorderColor) + ".");
             Utility::MemberAttributesBuilder(attributes).Flags(Attributes::Color).Speed(0.001);
             return attributes;
         }
@@ -53,8 +53,7 @@ namespace Graphics
 
     TextureMaterialParams::TextureMaterialParams(std::string_view prefix, TextureFunction defaultTexture,
                                                  Utility::ReflectTypeInfo::MemberAttributes groupHints)
-        : m_Group(prefix, std::move(groupHints)),
-          m_Texture(prefix, OrEmpty(std::move(defaultTexture)), &m_Group),
+        : m_Group(prefix, std::move(groupHints)), m_Texture(prefix, OrEmpty(std::move(defaultTexture)), &m_Group),
           m_ImageFilter(std::string(prefix) + "ImageFilter", ImageFilter::Linear, &m_Group,
                         Described("The filtering mode to apply to the texture.")),
           m_Anisotropy(std::string(prefix) + "Anisotropy", 8.0f, &m_Group,
@@ -63,9 +62,9 @@ namespace Graphics
                               0.0, 16.0)),
           m_MipLevelFilter(std::string(prefix) + "MipLevelFilter", MipLevelFilter::Linear, &m_Group,
                            Described("The filtering mode to use between mipmap levels.")),
-          m_LODBias(std::string(prefix) + "LODBias", 0.0f, &m_Group,
-                    Ranged("The bias towards higher or lower resolution mipmaps when sampling the texture.", -16.0,
-                           16.0)),
+          m_LODBias(
+              std::string(prefix) + "LODBias", 0.0f, &m_Group,
+              Ranged("The bias towards higher or lower resolution mipmaps when sampling the texture.", -16.0, 16.0)),
           m_ClampS(std::string(prefix) + "ClampS", TextureClampMode::ClampToEdgeColor, &m_Group,
                    Described("The behavior when sampling near the horizontal edges of the texture.")),
           m_ClampT(std::string(prefix) + "ClampT", TextureClampMode::ClampToEdgeColor, &m_Group,
@@ -104,9 +103,9 @@ namespace Graphics
                                                      Utility::ReflectTypeInfo::MemberAttributes groupHints)
         : TextureMaterialParams(prefix, std::move(defaultTexture), std::move(groupHints)),
           m_Frame(std::string(prefix) + "Frame", 0.0f, &m_Group, FrameHints()),
-          m_AnimLoop(std::string(prefix) + "AnimLoop", true, &m_Group,
-                     Described("If false, " + std::string(prefix) +
-                               "Frame will be clamped between [0, textureFrameCount).")),
+          m_AnimLoop(
+              std::string(prefix) + "AnimLoop", true, &m_Group,
+              Described("If false, " + std::string(prefix) + "Frame will be clamped between [0, textureFrameCount).")),
           m_AnimBlend(std::string(prefix) + "AnimBlend", false, &m_Group,
                       Described("If true, " + std::string(prefix) +
                                 "Frame will smoothly blend between texture frames.\nOtherwise, " + std::string(prefix) +

@@ -1,9 +1,9 @@
+#include "Graphics/MaterialSerializeFns.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/LogCapture.h"
 #include "Graphics/BloomMergeShaderPS.h"
 #include "Graphics/BloomShaderPS.h"
 #include "Graphics/Material.h"
-#include "Graphics/MaterialSerializeFns.h"
 #include "Graphics/ShaderLibrary.h"
 #include "Graphics/TextureManager.h"
 #include "Serialization/JsonReader.h"
@@ -33,7 +33,8 @@ namespace
         Material material;
         Serialization::Value out;
         EXPECT_EQ(SerializeMaterial(material, out), 0);
-        EXPECT_EQ(out, Serialization::Value(Serialization::Value::Object{{"__Shader", Serialization::Value("Simple")}}));
+        EXPECT_EQ(out,
+                  Serialization::Value(Serialization::Value::Object{{"__Shader", Serialization::Value("Simple")}}));
 
         // Also through the reflection record every material member uses.
         material.SetBlendMode(BlendMode::Blend);
@@ -65,15 +66,15 @@ namespace
     {
         Material material(&GetShaderLibrary().GetRipple());
         material.SetEnumParam(MaterialParams::StencilFunc, CompareFunc::GreaterEqual); // enumeration
-        material.SetParam(MaterialParams::DepthTest, false);                          // bool
-        material.SetParam(MaterialParams::AlphaTestReference, 0.25f);                 // float
-        material.SetParam(MaterialParams::TextureScale, glm::vec2(2.0f, 0.5f));       // vec2
-        material.SetParam(BloomShaderParams::Threshold, glm::vec3(0.5f, 1.0f, 2.0f)); // vec3 (not read by Ripple)
-        material.SetColorScalar(glm::vec4(1.0f, 0.5f, 0.25f, 0.125f));               // vec4
-        material.SetParam(MaterialParams::StencilRef, 77u);                           // uint32
+        material.SetParam(MaterialParams::DepthTest, false);                           // bool
+        material.SetParam(MaterialParams::AlphaTestReference, 0.25f);                  // float
+        material.SetParam(MaterialParams::TextureScale, glm::vec2(2.0f, 0.5f));        // vec2
+        material.SetParam(BloomShaderParams::Threshold, glm::vec3(0.5f, 1.0f, 2.0f));  // vec3 (not read by Ripple)
+        material.SetColorScalar(glm::vec4(1.0f, 0.5f, 0.25f, 0.125f));                 // vec4
+        material.SetParam(MaterialParams::StencilRef, 77u);                            // uint32
         material.SetEnumParam(BloomShaderParams::BloomDirection, BloomShaderPS::Direction::Y);
-        material.SetBaseTexture(*GetTextureManager().m_BlackTexture);                  // texture
-        material.SetParam(BloomMergeShaderParams::BloomTexture2, Texture());           // empty texture
+        material.SetBaseTexture(*GetTextureManager().m_BlackTexture);        // texture
+        material.SetParam(BloomMergeShaderParams::BloomTexture2, Texture()); // empty texture
 
         Serialization::Value out;
         ASSERT_EQ(SerializeMaterial(material, out), 0);
@@ -109,25 +110,31 @@ namespace
             {R"j({"__Shader": "Ripple", "BlendMode": "Blend"})j", 0, {}},
             {R"j({"BlendMode": 2})j", 0, {}},
             {R"j({"BlendMode": "2"})j", 0, {}},
-            {R"j({"Foo": 1})j", 1,
+            {R"j({"Foo": 1})j",
+             1,
              {"Invalid/unknown material parameter name \"Foo\". Ignoring.",
               "Graphics::MaterialSerializeFns::Deserialize(): Ignoring unknown material parameter \"Foo\""}},
-            {R"j({"BlendMode": "Blorp"})j", 1,
+            {R"j({"BlendMode": "Blorp"})j",
+             1,
              {"Attempted to deserialize unknown enum value BlendMode::Blorp",
               "TryGetNumber(): BlendMode: Failed to parse \"Blorp\" into a value of type BlendMode",
               "Graphics::MaterialSerializeFns::Deserialize(): Failed to deserialize material parameter \"BlendMode\""}},
             {R"j({"DepthTest": 2})j", 0, {"TryGetBool(): DepthTest: Casting number 2.0000 into 'true'"}},
-            {R"j({"DepthTest": "true"})j", 1,
+            {R"j({"DepthTest": "true"})j",
+             1,
              {"TryGetBool(): DepthTest: Failed to parse \"true\" into a bool",
               "Graphics::MaterialSerializeFns::Deserialize(): Failed to deserialize material parameter \"DepthTest\""}},
-            {R"j({"ColorScalar": [1, 0.5]})j", 0,
+            {R"j({"ColorScalar": [1, 0.5]})j",
+             0,
              {"TryGetGlmVec(): ColorScalar: JSON array contains 2 elements, but was expected to be deserialized into a "
               "glm::vec4. The last 2 components are being initialized to zero."}},
-            {R"j({"TextureScale": [1, 2, 3]})j", 0,
+            {R"j({"TextureScale": [1, 2, 3]})j",
+             0,
              {"TryGetGlmVec(): TextureScale: JSON array contains 3 elements, but was expected to be deserialized into "
               "a glm::vec2. The last 1 components of the JSON array are being ignored."}},
             {R"j({"TextureScale": "(2, 3)"})j", 0, {}},
-            {R"j({"TextureScale": 2})j", 1,
+            {R"j({"TextureScale": 2})j",
+             1,
              {"InvalidTypeError(): TextureScale: Value of type Value::Type::Int is not parseable as a value of type "
               "glm::vec2",
               "Graphics::MaterialSerializeFns::Deserialize(): Failed to deserialize material parameter "
@@ -136,29 +143,38 @@ namespace
             {R"j({"StencilRef": 1e10})j", 0, {}},
             {R"j({"StencilRef": -7.9})j", 0, {}},
             {R"j({"StencilRef": "12abc"})j", 0, {}},
-            {R"j({"StencilRef": ""})j", 1,
-             {"TryGetNumber(): StencilRef: empty string?",
-              "Graphics::MaterialSerializeFns::Deserialize(): Failed to deserialize material parameter \"StencilRef\""}},
-            {R"j({"StencilRef": "99999999999"})j", 1,
+            {R"j({"StencilRef": ""})j",
+             1,
+             {"TryGetNumber(): StencilRef: empty string?", "Graphics::MaterialSerializeFns::Deserialize(): Failed to "
+                                                           "deserialize material parameter \"StencilRef\""}},
+            {R"j({"StencilRef": "99999999999"})j",
+             1,
              {"TryGetNumber(): StencilRef: Failed to parse \"99999999999\" into a value of type uint32",
-              "Graphics::MaterialSerializeFns::Deserialize(): Failed to deserialize material parameter \"StencilRef\""}},
+              "Graphics::MaterialSerializeFns::Deserialize(): Failed to deserialize material parameter "
+              "\"StencilRef\""}},
             {R"j({"AlphaTestReference": {"Value": "0.5"}})j", 0, {}},
-            {R"j({"AlphaTestReference": {"Value": "x"}})j", 1,
+            {R"j({"AlphaTestReference": {"Value": "x"}})j",
+             1,
              {"Graphics::MaterialSerializeFns::Deserialize(): Failed to deserialize material parameter "
               "\"AlphaTestReference\""}},
-            {R"j({"BaseTexture": 3})j", 1,
+            {R"j({"BaseTexture": 3})j",
+             1,
              {"InvalidTypeError(): BaseTexture: Value of type Value::Type::Int is not parseable as a value of type "
               "Graphics::Texture",
-              "Graphics::MaterialSerializeFns::Deserialize(): Failed to deserialize material parameter \"BaseTexture\""}},
+              "Graphics::MaterialSerializeFns::Deserialize(): Failed to deserialize material parameter "
+              "\"BaseTexture\""}},
             {R"j({"__Shader": "Nope"})j", 0, {"Unknown shader \"Nope\", defaulting to simple shader"}},
             // Malformed shapes are reported and skipped; the read goes on.
-            {R"j([1, 2])j", 1,
+            {R"j([1, 2])j",
+             1,
              {"Graphics::MaterialSerializeFns::Deserialize(): A material must be an object, not a value of type "
               "Value::Type::Array; the material is left unchanged"}},
-            {R"j({"__Shader": 4, "DepthTest": false})j", 1,
+            {R"j({"__Shader": 4, "DepthTest": false})j",
+             1,
              {"Graphics::MaterialSerializeFns::Deserialize(): \"__Shader\" must be a string, not a value of type "
               "Value::Type::Int; defaulting to simple shader"}},
-            {R"j({"AlphaTestReference": {"Other": 1}, "DepthTest": false})j", 1,
+            {R"j({"AlphaTestReference": {"Other": 1}, "DepthTest": false})j",
+             1,
              {"Graphics::MaterialSerializeFns::Deserialize(): The object given for material parameter "
               "\"AlphaTestReference\" has no string member \"Value\""}},
         };

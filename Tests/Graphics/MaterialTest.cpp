@@ -1,6 +1,6 @@
+#include "Graphics/Material.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/LogCapture.h"
-#include "Graphics/Material.h"
 #include "Graphics/ShaderLibrary.h"
 #include "Graphics/TextureManager.h"
 
@@ -23,12 +23,25 @@ namespace
             EXPECT_EQ(registry[i]->GetIndex(), i) << registry[i]->GetName().View();
 
         namespace P = MaterialParams;
-        const std::vector<const MaterialParamBase*> common{
-            &P::BlendMode,         &P::DrawMode,           &P::AlphaTestReference, &P::DepthWrite,
-            &P::DepthTest,         &P::BaseTexture.m_Texture, &P::TextureScale,    &P::TextureTranslate,
-            &P::TextureRotate,     &P::ColorScalar,        &P::OverbrightTexture.m_Texture,
-            &P::OverbrightScale,   &P::StencilEnable,      &P::StencilFunc,        &P::StencilRef,
-            &P::StencilMask,       &P::StencilOpStencilFail, &P::StencilOpDepthFail, &P::StencilOpDepthPass};
+        const std::vector<const MaterialParamBase*> common{&P::BlendMode,
+                                                           &P::DrawMode,
+                                                           &P::AlphaTestReference,
+                                                           &P::DepthWrite,
+                                                           &P::DepthTest,
+                                                           &P::BaseTexture.m_Texture,
+                                                           &P::TextureScale,
+                                                           &P::TextureTranslate,
+                                                           &P::TextureRotate,
+                                                           &P::ColorScalar,
+                                                           &P::OverbrightTexture.m_Texture,
+                                                           &P::OverbrightScale,
+                                                           &P::StencilEnable,
+                                                           &P::StencilFunc,
+                                                           &P::StencilRef,
+                                                           &P::StencilMask,
+                                                           &P::StencilOpStencilFail,
+                                                           &P::StencilOpDepthFail,
+                                                           &P::StencilOpDepthPass};
         for (std::size_t i = 1; i < common.size(); ++i)
             EXPECT_LT(common[i - 1]->GetIndex(), common[i]->GetIndex()) << common[i]->GetName().View();
 
@@ -46,7 +59,8 @@ namespace
     {
         TestSupport::LogCapture log;
         EXPECT_EQ(MaterialParamBase::FindByName("blendmode"), nullptr);
-        EXPECT_EQ(log.Texts(1), std::vector<std::string>{"Invalid/unknown material parameter name \"blendmode\". Ignoring."});
+        EXPECT_EQ(log.Texts(1),
+                  std::vector<std::string>{"Invalid/unknown material parameter name \"blendmode\". Ignoring."});
         log.Clear();
         EXPECT_EQ(MaterialParamBase::FindByName("BlendMode"), &MaterialParams::BlendMode);
         EXPECT_TRUE(log.Lines().empty());
@@ -71,7 +85,8 @@ namespace
     TEST(MaterialParam, LazyDefaultIsEvaluatedOnce)
     {
         int calls = 0;
-        MaterialParam<float> lazy("LazyTestParam", MaterialParam<float>::DefaultFunction([&] { return float(++calls); }));
+        MaterialParam<float> lazy("LazyTestParam",
+                                  MaterialParam<float>::DefaultFunction([&] { return float(++calls); }));
         EXPECT_EQ(calls, 0);
         EXPECT_EQ(lazy.GetDefaultValue(), 1.0f);
         EXPECT_EQ(lazy.GetDefaultValue(), 1.0f);
@@ -184,11 +199,19 @@ namespace
             bool stored;
         };
         const Case cases[] = {
-            {"TextureScale", "(2, 0.5)", true}, {"TextureScale", "(2)", false}, {"StencilRef", "12abc", true},
-            {"StencilRef", "-1", false},        {"StencilRef", "+1", false},    {"DepthTest", "0", true},
-            {"DepthTest", "true", false},       {"BlendMode", "300", false},    {"BlendMode", "3", true},
-            {"AlphaTestReference", "0.25x", true}, {"AlphaTestReference", "INF", true},
-            {"AlphaTestReference", "x", false}, {"ColorScalar", "(1, 0.5, 0.25, 1)", true},
+            {"TextureScale", "(2, 0.5)", true},
+            {"TextureScale", "(2)", false},
+            {"StencilRef", "12abc", true},
+            {"StencilRef", "-1", false},
+            {"StencilRef", "+1", false},
+            {"DepthTest", "0", true},
+            {"DepthTest", "true", false},
+            {"BlendMode", "300", false},
+            {"BlendMode", "3", true},
+            {"AlphaTestReference", "0.25x", true},
+            {"AlphaTestReference", "INF", true},
+            {"AlphaTestReference", "x", false},
+            {"ColorScalar", "(1, 0.5, 0.25, 1)", true},
         };
         for (const Case& c : cases)
         {

@@ -1,3 +1,4 @@
+#include "Graphics/ShaderLibrary.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/Graphics/RecordingState.h"
 #include "Graphics/BloomMergeShaderPS.h"
@@ -8,7 +9,6 @@
 #include "Graphics/MeshBuilder.h"
 #include "Graphics/ParticlesShader.h"
 #include "Graphics/RippleShader.h"
-#include "Graphics/ShaderLibrary.h"
 #include "Graphics/SimpleShader.h"
 #include "Graphics/TonemapShaderPS.h"
 
@@ -81,8 +81,9 @@ namespace
         EXPECT_EQ(PixelData(library.GetLightning()).FindTextureAndSampler("BaseTexture"), std::make_pair(-1, -1));
 
         std::int32_t position = -2;
-        EXPECT_EQ(library.GetSimple().Config->VertexStage.Data->FindConstantBuffer("SimplePixelShaderParams", &position),
-                  nullptr);
+        EXPECT_EQ(
+            library.GetSimple().Config->VertexStage.Data->FindConstantBuffer("SimplePixelShaderParams", &position),
+            nullptr);
         EXPECT_EQ(position, -1);
 
         // Tonemap's constant buffer is never read, so the compiled stage has none.

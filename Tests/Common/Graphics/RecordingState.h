@@ -75,11 +75,9 @@ namespace TestSupport
         {
             return true;
         }
-        void SetIndexBuffer(const Graphics::UnknownPtr<ID3D11Buffer>&, Graphics::IndexFormat, std::uint32_t) override
-        {
-        }
-        Graphics::UnknownPtr<ID3D11RenderTargetView> GetRenderTargets(
-            Graphics::UnknownPtr<ID3D11DepthStencilView>*) override
+        void SetIndexBuffer(const Graphics::UnknownPtr<ID3D11Buffer>&, Graphics::IndexFormat, std::uint32_t) override {}
+        Graphics::UnknownPtr<ID3D11RenderTargetView>
+        GetRenderTargets(Graphics::UnknownPtr<ID3D11DepthStencilView>*) override
         {
             return {};
         }
