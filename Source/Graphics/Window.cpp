@@ -79,6 +79,8 @@ namespace Graphics
                 m_QuitRequested = true;
             else if (IsFullscreenToggle(event))
                 SetFullscreen(!IsFullscreen());
+            else if (event.type == SDL_WINDOWEVENT && event.window.event != SDL_WINDOWEVENT_RESIZED)
+                TrackFocus(event.window.event);
             else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESIZED)
             {
                 // A listener may remove itself: walk by key, not by iterator.
@@ -123,6 +125,37 @@ namespace Graphics
     {
         if (IsFullscreen() != fullscreen)
             SDL_SetWindowFullscreen(m_Window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+
+    void Window::TrackFocus(std::uint8_t windowEvent)
+    {
+        switch (windowEvent)
+        {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            m_FocusEventInput = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            m_FocusEventInput = false;
+            break;
+        case SDL_WINDOWEVENT_ENTER:
+            m_FocusEventMouse = true;
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            m_FocusEventMouse = false;
+            break;
+        default:
+            break;
+        }
+    }
+
+    bool Window::HasInputFocus() const
+    {
+        return (SDL_GetWindowFlags(m_Window) & SDL_WINDOW_INPUT_FOCUS) != 0 || m_FocusEventInput;
+    }
+
+    bool Window::HasMouseFocus() const
+    {
+        return (SDL_GetWindowFlags(m_Window) & SDL_WINDOW_MOUSE_FOCUS) != 0 || m_FocusEventMouse;
     }
 
     void Window::Show() { SDL_ShowWindow(m_Window); }

@@ -57,6 +57,12 @@ namespace Graphics
         void SetFullscreen(bool fullscreen);
         bool IsFullscreen() const;
 
+        // Whether the window has keyboard (input) or mouse focus: SDL's window flags, or the last
+        // focus event of the pump said so. Focus events pushed into SDL's queue do not change
+        // SDL's flags, and a window of the offscreen driver never gets them otherwise.
+        bool HasInputFocus() const;
+        bool HasMouseFocus() const;
+
         void Show();
 
         bool IsQuitRequested() const { return m_QuitRequested; }
@@ -77,9 +83,13 @@ namespace Graphics
         static void SetEventHook(EventHook hook);
 
     private:
+        void TrackFocus(std::uint8_t windowEvent);
+
         SDL_Window* m_Window = nullptr;
         std::string m_Title;
         bool m_QuitRequested = false;
+        bool m_FocusEventInput = false;
+        bool m_FocusEventMouse = false;
         std::int32_t m_NextListenerId = 1;
         std::map<std::int32_t, SizeListener> m_Listeners;
     };
