@@ -50,6 +50,11 @@ SYSTEM_HEADER_ALLOWED = {
     # The window and its event pump, and the device that starts SDL video and opens the window.
     "Graphics/Window.cpp": [r"SDL2/.*"],
     "Graphics/GraphicsDevice.cpp": [r"SDL2/.*"],
+    # Input reads SDL's key codes, controller buttons and axes; its backend is SDL's keyboard, mouse,
+    # game-controller and haptic interfaces.
+    "Input/Input.cpp": [r"SDL2/SDL_keycode\.h"],
+    "Input/Controllers.cpp": [r"SDL2/SDL_gamecontroller\.h"],
+    "Input/SdlInputBackend.cpp": [r"SDL2/.*"],
 }
 
 # Headers that belong below Source/Platform.

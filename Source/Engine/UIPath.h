@@ -15,8 +15,7 @@ namespace Utility
         // Walks from root through the first direct child of each name; null when a name is not
         // found. A trailing "/" is ignored; an empty name between two slashes matches only a
         // child with an empty name. Element provides Element* FindChild(std::string_view)
-        // (the first child of exactly that name). The overload taking a UI component arrives with
-        // the UI elements and resolves from the component's root.
+        // (the first child of exactly that name).
         template <class Element> static Element* ResolveFrom(Element& root, std::string_view path)
         {
             const std::size_t slash = path.find('/');
@@ -31,6 +30,13 @@ namespace Utility
                 rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
             }
             return current;
+        }
+
+        // The element the path names inside a UI component's tree, resolved from its root (the
+        // component provides GetRoot()); null when a name is not found.
+        template <class Component> static auto* Resolve(std::string_view path, const Component& component)
+        {
+            return ResolveFrom(component.GetRoot(), path);
         }
     };
 } // namespace Utility

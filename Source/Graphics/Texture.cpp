@@ -26,9 +26,15 @@ namespace
             return 0;
         }
 
-        // A value that is not a string is not read (2, handle unchanged).
+        // Null (what an empty handle is written as) empties the handle; any other value that is
+        // not a string is not read (2, handle unchanged).
         int Deserialize(void* object, const Serialization::Value& in) const override
         {
+            if (in.IsNull())
+            {
+                *static_cast<Graphics::Texture*>(object) = Graphics::Texture();
+                return 0;
+            }
             if (!in.IsString())
                 return 2;
             try

@@ -26,6 +26,16 @@ namespace Graphics
             return hook;
         }
 
+        // Alt+Enter (either Enter key, not a key repeat) switches between desktop full screen
+        // and a window; DXGI's own Alt+Enter handling is turned off at device creation.
+        bool IsFullscreenToggle(const SDL_Event& event)
+        {
+            if (event.type != SDL_KEYDOWN || event.key.repeat || !(event.key.keysym.mod & KMOD_ALT))
+                return false;
+            const SDL_Scancode key = event.key.keysym.scancode;
+            return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+        }
+
         void FullscreenCommand(const Utility::CmdString& line)
         {
             if (line.size() == 2 && !line[1].empty() && line[1].front() == '0')
@@ -67,6 +77,10 @@ namespace Graphics
         {
             if (event.type == SDL_QUIT)
                 m_QuitRequested = true;
+            else if (IsFullscreenToggle(event))
+                SetFullscreen(!IsFullscreen());
+            else if (event.type == SDL_WINDOWEVENT && event.window.event != SDL_WINDOWEVENT_RESIZED)
+                TrackFocus(event.window.event);
             else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESIZED)
             {
                 // A listener may remove itself: walk by key, not by iterator.
@@ -111,6 +125,37 @@ namespace Graphics
     {
         if (IsFullscreen() != fullscreen)
             SDL_SetWindowFullscreen(m_Window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+
+    void Window::TrackFocus(std::uint8_t windowEvent)
+    {
+        switch (windowEvent)
+        {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            m_FocusEventInput = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            m_FocusEventInput = false;
+            break;
+        case SDL_WINDOWEVENT_ENTER:
+            m_FocusEventMouse = true;
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            m_FocusEventMouse = false;
+            break;
+        default:
+            break;
+        }
+    }
+
+    bool Window::HasInputFocus() const
+    {
+        return (SDL_GetWindowFlags(m_Window) & SDL_WINDOW_INPUT_FOCUS) != 0 || m_FocusEventInput;
+    }
+
+    bool Window::HasMouseFocus() const
+    {
+        return (SDL_GetWindowFlags(m_Window) & SDL_WINDOW_MOUSE_FOCUS) != 0 || m_FocusEventMouse;
     }
 
     void Window::Show() { SDL_ShowWindow(m_Window); }

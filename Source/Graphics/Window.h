@@ -2,10 +2,10 @@
 // Graphics::Window: the program's one SDL window with its event pump.
 //
 // Main thread only. ProcessEvents drains SDL's queue once per frame: a quit request sets the
-// quit flag (it never goes back), a resize calls the size listeners in ascending id order, and
-// every event goes to the registered event hook (ImGui's SDL back end, the input subsystem),
-// which reads SDL's state afterwards. The window and its unit are the only graphics code that
-// talks to SDL directly.
+// quit flag (it never goes back), Alt+Enter toggles desktop full screen, a resize calls the size
+// listeners in ascending id order, and every event goes to the registered event hook (ImGui's
+// SDL back end, the input subsystem), which reads SDL's state afterwards. The window and its unit are the only graphics
+// code that talks to SDL directly.
 #include "Platform/D3D11/D3D11.h"
 
 #include <cstdint>
@@ -57,6 +57,12 @@ namespace Graphics
         void SetFullscreen(bool fullscreen);
         bool IsFullscreen() const;
 
+        // Whether the window has keyboard (input) or mouse focus: SDL's window flags, or the last
+        // focus event of the pump said so. Focus events pushed into SDL's queue do not change
+        // SDL's flags, and a window of the offscreen driver never gets them otherwise.
+        bool HasInputFocus() const;
+        bool HasMouseFocus() const;
+
         void Show();
 
         bool IsQuitRequested() const { return m_QuitRequested; }
@@ -77,9 +83,13 @@ namespace Graphics
         static void SetEventHook(EventHook hook);
 
     private:
+        void TrackFocus(std::uint8_t windowEvent);
+
         SDL_Window* m_Window = nullptr;
         std::string m_Title;
         bool m_QuitRequested = false;
+        bool m_FocusEventInput = false;
+        bool m_FocusEventMouse = false;
         std::int32_t m_NextListenerId = 1;
         std::map<std::int32_t, SizeListener> m_Listeners;
     };

@@ -1,20 +1,27 @@
 #include "EngineTestSupport.h"
 
+#include "Audio/AudioEngine.h"
 #include "Common/LogCapture.h"
 #include "Engine/ComponentPool.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Loop/Engine.h"
+#include "Graphics/GraphicsDevice.h"
+#include "Graphics/IRenderer.h"
 #include "Graphics/ResourceManager.h"
 #include "Graphics/TextureConfigDataEmpty.h"
 #include "Graphics/TextureManager.h"
+#include "Graphics/Window.h"
 #include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"
 #include "Utility/Console.h"
 
 #include <gmock/gmock.h>
 
+#include <SDL2/SDL.h>
+
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -297,6 +304,26 @@ TEST_F(EngineFrame, ShutDownShutsTheTextureManagersResourcesDown)
     EXPECT_FALSE(Graphics::BaseResourceManager::IsLoadingPoolRunning());
 }
 
+// A close request (the window's close button, a termination signal) reaches the frame as SDL's
+// quit event through the window's pump: that frame ends the run, and shut-down leaves no live
+// graphics object.
+TEST_F(EngineFrame, CloseRequestEndsTheRunWithNoLiveGraphicsObjects)
+{
+    Engine::Initialize();
+    ASSERT_TRUE(Graphics::HasRenderer());
+    EXPECT_TRUE(Engine::Update(kStep));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    EXPECT_FALSE(Engine::Update(kStep));
+
+    TestSupport::LogCapture log;
+    Engine::Shutdown();
+    EXPECT_FALSE(Graphics::HasRenderer());
+    Graphics::ReportLiveObjects();
+    EXPECT_EQ(log.Count("Live "), 0) << log.All();
+}
+
 TEST_F(EngineFrame, PlusSwitchesRunAsTypedCommandsAtStartUp)
 {
     ScopedConVar keep("timescale", "-1.0f");
@@ -336,6 +363,102 @@ TEST_F(EngineFrame, ConsoleCommandEntriesRunInTheSameFrameAndQuitEndsTheLoop)
     Engine::QueueEvent(Engine::Event(Events::ConsoleCommand, "quit"));
     EXPECT_FALSE(Engine::Update(kStep));
     Console::ClearQuitRequest();
+}
+
+namespace
+{
+    void PushWindowEvent(SDL_WindowEventID id)
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = Uint8(id);
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+
+    void PushKey(Uint32 type, SDL_Keycode key)
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.sym = key;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+
+    bool IsBusPaused(const char* path)
+    {
+        bool paused = false;
+        FMOD::Studio::Bus* bus = AudioEngine::GetBus(path);
+        return bus && bus->getPaused(&paused) == FMOD_OK && paused;
+    }
+} // namespace
+
+// The headless window has no focus until a focus event goes through the pump.
+TEST_F(EngineFrame, FocusPausesAPausableLevelAndTheMasterBusAndEscTogglesThePause)
+{
+    Engine::Initialize();
+    ASSERT_TRUE(Graphics::HasMainWindow());
+    ASSERT_NE(AudioEngine::GetBus("bus:/"), nullptr);
+    ScopedConVar sleep("engine_no_focus_sleep", "150");
+
+    // Without focus: not pausable, no pause, but the master bus pauses and the frame sleeps.
+    ASSERT_FALSE(Graphics::GetMainWindow().HasInputFocus());
+    auto start = std::chrono::steady_clock::now();
+    Engine::Update(kStep);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+    EXPECT_FALSE(Engine::IsPaused());
+    EXPECT_TRUE(IsBusPaused("bus:/"));
+    Engine::SetPausable(true);
+    EXPECT_TRUE(Engine::IsPaused());
+    Engine::SetPaused(false);
+    Engine::Update(kStep);
+    EXPECT_TRUE(Engine::IsPaused());
+
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Engine::SetPaused(false);
+    Engine::Update(kStep);
+    EXPECT_TRUE(Graphics::GetMainWindow().HasInputFocus());
+    EXPECT_FALSE(Engine::IsPaused());
+    EXPECT_FALSE(IsBusPaused("bus:/"));
+
+    // Esc pressed this frame toggles the pause, once per press.
+    PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    Engine::Update(kStep);
+    EXPECT_TRUE(Engine::IsPaused());
+    Engine::Update(kStep);
+    EXPECT_TRUE(Engine::IsPaused());
+    PushKey(SDL_KEYUP, SDLK_ESCAPE);
+    Engine::Update(kStep);
+    PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    Engine::Update(kStep);
+    EXPECT_FALSE(Engine::IsPaused());
+    PushKey(SDL_KEYUP, SDLK_ESCAPE);
+    Engine::SetPausable(false);
+    Engine::Update(kStep);
+    PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    Engine::Update(kStep);
+    EXPECT_FALSE(Engine::IsPaused());
+    PushKey(SDL_KEYUP, SDLK_ESCAPE);
+
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Engine::Update(kStep);
+    EXPECT_FALSE(Graphics::GetMainWindow().HasInputFocus());
+}
+
+// F11 toggles desktop full screen in the frame after it went up.
+TEST_F(EngineFrame, ReleasingF11TogglesFullScreen)
+{
+    Engine::Initialize();
+    ScopedConVar sleep("engine_no_focus_sleep", "0");
+    Graphics::Window& window = Graphics::GetMainWindow();
+    const bool before = window.IsFullscreen();
+    PushKey(SDL_KEYDOWN, SDLK_F11);
+    Engine::Update(kStep);
+    PushKey(SDL_KEYUP, SDLK_F11);
+    Engine::Update(kStep);
+    EXPECT_EQ(window.IsFullscreen(), before);
+    Engine::Update(kStep);
+    EXPECT_EQ(window.IsFullscreen(), !before);
+    window.SetFullscreen(before);
 }
 
 TEST(EngineFirstLevel, SwitchesChooseTheFirstLevel)

@@ -41,6 +41,9 @@ namespace Engine
         Timer HurtTimer;
         Timer StunTimer;
         Timer ActionTimer;
+        // Seconds between two actions as the level gives it (0 until read); the action timer
+        // restarts from it once a file set it.
+        float ActionTime = 0.0f;
         float Cluster = 0.0f; // 0 to 1: preference of flying enemies for occupied attack nodes
         float AttackRange;    // horizontal distance at which the enemy attacks
         float CheckReach;     // distance ahead of the blocking check circle's centre

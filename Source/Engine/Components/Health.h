@@ -7,6 +7,7 @@
 // Settings are the members that level files carry; the run-time state follows them. Copies are
 // member-wise (every text and list is duplicated). Main thread only.
 #include "Engine/BaseComponent.h"
+#include "Engine/ScoreTracker.h"
 #include "Engine/UIPath.h"
 #include "Utility/ReflectTypeInfo.h"
 
@@ -34,9 +35,6 @@ namespace Engine
             BADGUYS = 2,
             OBJECT = 3,
         };
-
-        // The statistics counter NONE: no counter is raised.
-        static constexpr std::int32_t NoStat = -1;
 
         struct StatusIcon
         {
@@ -124,10 +122,10 @@ namespace Engine
         bool UseStatusIcons = false;
         std::string StatusIconPath;
         std::vector<StatusIcon> StatusIcons;
-        // Statistics counters (Engine::ScoreTracker::StatsType values, NoStat for none).
-        std::int32_t OnDeathStat = NoStat;
-        std::int32_t OnReviveStat = NoStat;
-        std::int32_t OnTakeDamageStat = NoStat;
+        // Statistics counters raised on death, revive and damage (NONE raises none).
+        ScoreTracker::StatsType OnDeathStat = ScoreTracker::NONE;
+        ScoreTracker::StatsType OnReviveStat = ScoreTracker::NONE;
+        ScoreTracker::StatsType OnTakeDamageStat = ScoreTracker::NONE;
         std::vector<HealthUIShake> DamageShakePaths;
         std::vector<HealthUIShake> DeathShakePaths;
         std::vector<HealthUIShake> ReviveShakePaths;

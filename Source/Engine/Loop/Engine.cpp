@@ -15,14 +15,20 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/GraphicsObjects.h"
 #include "Graphics/IRenderer.h"
 #include "Graphics/RenderTarget.h"
+#include "Graphics/ShaderEnvironment.h"
 #include "Graphics/TextureManager.h"
 #include "Graphics/Window.h"
+#include "Input/Controllers.h"
+#include "Input/Input.h"
 #include "Physics/CollisionPass.h"
 #include "Utility/CmdString.h"
 #include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"
 #include "Utility/Console.h"
 #include "Utility/Log.h"
+
+#include <chrono>
+#include <thread>
 
 // The order of every step of start-up, frame and shut-down is fixed here, in one place: the
 // subsystems rely on which events come when, where input is read, where a pending level load
@@ -98,6 +104,42 @@ namespace Engine
         bool s_Paused = false;
         bool s_Pausable = false;
         bool s_LevelLoaded = false;
+
+        // Without a window (tests drive frames without graphics) there is no focus to lose.
+        bool WindowHasInputFocus() { return !Graphics::HasMainWindow() || Graphics::GetMainWindow().HasInputFocus(); }
+
+        // F11 released in the last input update toggles desktop full screen.
+        void ToggleFullscreenOnF11()
+        {
+            if (!Graphics::HasMainWindow() || !Input::IsKeyReleased(Input::ComputerKey::F11))
+                return;
+            Graphics::Window& window = Graphics::GetMainWindow();
+            window.SetFullscreen(!window.IsFullscreen());
+        }
+
+        // Esc, or the Menu button of either controller, pressed this frame toggles the pause on a
+        // pausable level.
+        void HandlePauseInput()
+        {
+            if (!s_Pausable)
+                return;
+            using Input::JoystickButton;
+            if (Input::IsKeyPressed(Input::ComputerKey::Esc) ||
+                Input::IsJoystickButtonPressed(0, JoystickButton::Menu) ||
+                Input::IsJoystickButtonPressed(1, JoystickButton::Menu))
+                SetPaused(!IsPaused());
+        }
+
+        // An unfocused window gives the machine back to the program that has the focus.
+        void SleepWithoutFocus()
+        {
+            if (WindowHasInputFocus())
+                return;
+            const int milliseconds = engine_no_focus_sleep.GetInt();
+            if (milliseconds > 0)
+                std::this_thread::sleep_until(std::chrono::steady_clock::now() +
+                                              std::chrono::milliseconds(milliseconds));
+        }
 
         // Every "+name arguments" switch, in command-line order, runs as a typed console line.
         void RunStartupCommands()
@@ -196,8 +238,9 @@ namespace Engine
 
     bool IsPaused()
     {
-        // With the window: when pausable and the window lacks input focus, set the paused flag
-        // first (no audio bus switch).
+        // Losing the focus pauses a pausable level; the buses stay as they are.
+        if (s_Pausable && !WindowHasInputFocus())
+            s_Paused = true;
         return s_Paused;
     }
 
@@ -246,8 +289,11 @@ namespace Engine
         // 1. SDL, the hidden window, device and swap chain, state cache, resource managers,
         //    shader library, render targets, renderer.
         Graphics::Initialize();
+        // The effect shaders animate with the accumulated game time.
+        Graphics::GetShaderEnvironment().TotalGameTime = [] { return std::int64_t(TotalTime); };
         // 2. ImGuiSystem::Init().
-        // 3. Input::Init().
+        // 3.
+        Input::Init();
         // 4. Audio: the sound system, its banks and the events of the event list.
         AudioEngine::Init();
 
@@ -282,7 +328,8 @@ namespace Engine
     {
         // 1. Mouse cursor (with mouse focus): the arrow with "-editor", a UI hover depth above 0
         //    or cursor_force_on, else hidden.
-        // 2. Full screen: F11 released in the last input update toggles desktop full screen.
+        // 2. Full screen.
+        ToggleFullscreenOnF11();
 
         // 3. Time scale.
         ApplyTimeScale(frameStepNs);
@@ -299,8 +346,10 @@ namespace Engine
         // 6. SDL events, ImGui input, size listeners, quit flag.
         if (graphics)
             Graphics::GetMainWindow().ProcessEvents();
-        // 7-11. Input: keyboard states, mouse position, wheel age, mouse buttons,
-        //    Input::UpdateControllers(), Input::RecordTelemetry().
+        // 7-11. Input: keyboard states, mouse position, wheel age, mouse buttons, controllers and
+        //    rumble, the telemetry record; only while the window exists.
+        if (Graphics::HasMainWindow())
+            Input::Update(FrameTime, &IsPaused);
         // 12.
         if (graphics)
             Graphics::GetRenderer().BeginFrame();
@@ -316,12 +365,15 @@ namespace Engine
         // 16. Resource wait: with resource_wait_for_load set and a load pending, continue at step 21.
         if (!WaitingForResourceLoads())
         {
-            // 17. Pause input: when pausable, Esc or controller 0's or 1's Menu button pressed this
-            //    frame: SetPaused(!IsPaused()).
+            // 17. Pause input.
+            HandlePauseInput();
             // 18. Pause menu: when pausable and the window lacks input focus, set the paused flag.
+            if (s_Pausable && !WindowHasInputFocus())
+                s_Paused = true;
             //    Paused without an object named "Pause_PauseMenu": Engine::UI::OpenPause; otherwise,
             //    when IsPaused() is false: Engine::UI::ClosePause.
-            // 19. Focus sleep: without input focus, sleep engine_no_focus_sleep milliseconds.
+            // 19. Focus sleep.
+            SleepWithoutFocus();
 
             // 20. Logic.
             RunLogicEvents(seconds);
@@ -336,10 +388,9 @@ namespace Engine
         // 23. Deferred events (skipped with "-editor" while not playing).
         ProcessDeferredEvents();
 
-        // 24. Audio: pause "bus:/" without input focus, resume it with focus (with the window:
-        //    its input focus); update the sound system; advance the fades.
-        const bool hasInputFocus = true;
-        AudioEngine::SetBusPaused("bus:/", !hasInputFocus);
+        // 24. Audio: pause "bus:/" without input focus, resume it with focus; update the sound
+        //    system; advance the fades.
+        AudioEngine::SetBusPaused("bus:/", !WindowHasInputFocus());
         if (FMOD::Studio::System* sound = AudioEngine::GetStudioSystem())
             sound->update();
         AudioEngine::Update(FrameTime);
@@ -382,7 +433,8 @@ namespace Engine
         // 5. ImGui: its Direct3D 11 back end, its SDL2 back end, then the context.
         // 6. Audio: every instance, every bank, then the sound system.
         AudioEngine::Shutdown();
-        // 7. Remove the input's mouse-wheel event watch.
+        // 7. Remove the input's mouse-wheel event watch (and close the controllers and rumbles).
+        Input::Shutdown();
         // 8. Destroy the renderer.
         // 9. Resource managers: render targets (shut down, destroy), shader library, textures
         //    (shut down, drop the kept handle, destroy), meshes (shut down, destroy).

@@ -1,0 +1,92 @@
+#pragma once
+// Serialization::JsonIn: checked reading of the hand-written component forms from a parsed
+// document. Members are found by key. The text is never trusted: a required member that is
+// missing, a member of the wrong JSON type, an integer out of range or an array shorter than its
+// form raises JsonReadError naming the member; the object reader reports it with the object and
+// the component and skips that component. The kinds:
+//   number   any JSON number, to float; absent 0
+//   integer  a JSON integer that fits 32 bits; absent 0
+//   boolean  true only for JSON true; anything else (absent, 1, "true") is false, silently
+//   text     a string up to its first zero byte; required
+//   vec2..4  an array of at least 2, 3 or 4 numbers, the first ones taken; required
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace Serialization
+{
+    class JsonReadError : public std::runtime_error
+    {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    // Names used by the messages of one component's read, and its warnings.
+    struct ReadContext
+    {
+        std::string_view ObjectName;
+        std::string_view Component;
+        // One warning line naming the object and the component.
+        void Warn(std::string_view text) const;
+    };
+
+    namespace JsonIn
+    {
+        using JsonValue = rapidjson::Value;
+
+        [[noreturn]] void Fail(std::string_view key, std::string_view problem);
+
+        // The member, or null when absent. The value must be an object (checked by the caller).
+        inline const JsonValue* Find(const JsonValue& object, std::string_view key)
+        {
+            const auto it =
+                object.FindMember(JsonValue(rapidjson::StringRef(key.data(), rapidjson::SizeType(key.size()))));
+            return it == object.MemberEnd() ? nullptr : &it->value;
+        }
+        inline bool Has(const JsonValue& object, std::string_view key) { return Find(object, key) != nullptr; }
+
+        // The value as an object; raises for anything else. what names it in the message.
+        const JsonValue& AsObject(const JsonValue& value, std::string_view what);
+
+        float Number(const JsonValue& value, std::string_view what);
+        std::int32_t Int(const JsonValue& value, std::string_view what);
+        std::uint32_t Uint(const JsonValue& value, std::string_view what);
+        std::string String(const JsonValue& value, std::string_view what);
+        glm::vec2 Vec2(const JsonValue& value, std::string_view what);
+        glm::vec3 Vec3(const JsonValue& value, std::string_view what);
+        glm::vec4 Vec4(const JsonValue& value, std::string_view what);
+
+        // Members of an object, by the kinds above.
+        float Number(const JsonValue& object, std::string_view key, float absent);
+        inline float Number0(const JsonValue& object, std::string_view key) { return Number(object, key, 0.0f); }
+        std::int32_t Int(const JsonValue& object, std::string_view key, std::int32_t absent);
+        std::uint32_t Uint(const JsonValue& object, std::string_view key, std::uint32_t absent);
+        inline bool Bool(const JsonValue& object, std::string_view key)
+        {
+            const JsonValue* member = Find(object, key);
+            return member && member->IsTrue();
+        }
+        std::string RequiredString(const JsonValue& object, std::string_view key);
+        glm::vec2 RequiredVec2(const JsonValue& object, std::string_view key);
+        glm::vec3 RequiredVec3(const JsonValue& object, std::string_view key);
+        glm::vec4 RequiredVec4(const JsonValue& object, std::string_view key);
+        // Present members only; absent gives nullopt.
+        std::optional<float> OptionalNumber(const JsonValue& object, std::string_view key);
+        // The array member; null when absent, raises when present and not an array.
+        const JsonValue* OptionalArray(const JsonValue& object, std::string_view key);
+        // The object member; null when absent, raises when present and not an object.
+        const JsonValue* OptionalObject(const JsonValue& object, std::string_view key);
+    } // namespace JsonIn
+
+    // The reading helpers of other readers under their usual names.
+    glm::vec2 ReadGlmVec2(const rapidjson::Value& value);
+    glm::vec3 ReadGlmVec3(const rapidjson::Value& value);
+    glm::vec4 ReadGlmVec4(const rapidjson::Value& value);
+} // namespace Serialization
