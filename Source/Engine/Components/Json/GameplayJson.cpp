@@ -346,7 +346,7 @@ namespace Serialization
         std::optional<Machine> machine;
         if (machineValue)
         {
-            machine.emplace();
+            machine = Machine{}; // not emplace(): clang 14 sees the nested type as not default-constructible here
             for (const std::int32_t id : Engine::MonkeyAI::AllStates())
             {
                 machine->States.emplace_back();
