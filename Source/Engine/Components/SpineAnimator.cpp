@@ -20,7 +20,7 @@ namespace Engine
     }
 
     SpineAnimator::SpineAnimator(const SpineAnimator& other)
-        : BaseComponent(other), m_DefaultAnimation(other.m_DefaultAnimation)
+        : BaseComponent(other), Material(other.Material), m_DefaultAnimation(other.m_DefaultAnimation)
     {
         LoadAsync(other.m_AtlasFile, other.m_SkeletonFile);
     }

@@ -3,6 +3,7 @@
 // a background task started by the constructor; until they have loaded the animator shows
 // nothing and its operations give their "not loaded" results.
 #include "Engine/BaseComponent.h"
+#include "Graphics/Material.h"
 
 #include <string>
 #include <string_view>
@@ -14,9 +15,8 @@ namespace Engine
     public:
         static constexpr std::string_view TypeName = "class Engine::SpineAnimator";
 
-        // The default material (Graphics::Material), the mesh builder (Graphics::MeshBuilder)
-        // and the resource state (nothing, the loading task's future, or the loaded
-        // SpineResources) join with materials, meshes and the Spine runtime.
+        // The mesh builder (Graphics::MeshBuilder) and the resource state (nothing, the loading
+        // task's future, or the loaded SpineResources) join with meshes and the Spine runtime.
         SpineAnimator();
         // The default animator, then LoadAsync with the two names (relative to Assets/spine).
         SpineAnimator(std::string atlasFile, std::string skeletonFile);
@@ -39,6 +39,9 @@ namespace Engine
         const std::string& GetAtlasFile() const { return m_AtlasFile; }
         const std::string& GetSkeletonFile() const { return m_SkeletonFile; }
         const std::string& GetDefaultAnimation() const { return m_DefaultAnimation; }
+
+        // The material the skeleton's attachments are drawn with (the default material).
+        Graphics::Material Material;
 
     private:
         // "LogicUpdate": the skeleton's animation advanced, held during hit-stop.
