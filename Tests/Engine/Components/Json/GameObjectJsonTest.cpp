@@ -230,3 +230,22 @@ TEST_F(JsonFormTest, EntriesThatAreNotObjectsOrHaveNoNameAreReported)
     Read(R"({"Objects": []})", 0);
     Read(R"({"GameObjects": {}})", 0);
 }
+
+TEST_F(JsonFormTest, DeeplyNestedMembersAreRefusedWithoutExhaustingTheStack)
+{
+    LogCapture log;
+    const std::size_t depth = 100000;
+    const std::string arrays = std::string(depth, '[') + std::string(depth, ']');
+    std::string tree = "{}";
+    for (int i = 0; i < 300; ++i)
+        tree = R"({"Type": "Image", "Position": [0, 0, 0], "Scale": [1, 1], "Children": {"C": )" + tree + "}}";
+    const std::vector<std::uint64_t> ids =
+        Read(R"({"GameObjects": [{"Name": "Deep", "Follow": )" + arrays + R"(, "Bomb": {"Bulge Size": )" + arrays +
+             R"(}, "UIComponent": {"Scale": [1, 1], "Children": {"Top": )" + tree +
+             R"(}}, "Listener": {"VelocityOn": true}}]})");
+    ASSERT_EQ(ids.size(), 1u);
+    const Engine::GameObject& object = Engine::GetGameObject(ids.front());
+    EXPECT_NE(object.GetComponent<Engine::Listener>(), nullptr);
+    EXPECT_EQ(object.GetComponent<Engine::Follow>(), nullptr);
+    EXPECT_FALSE(log.Texts(2).empty());
+}
