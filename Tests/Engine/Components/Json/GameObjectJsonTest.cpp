@@ -12,6 +12,11 @@
 #include "Engine/Transform.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/filewritestream.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include <cstdio>
 
 namespace
 {
@@ -39,6 +44,29 @@ TEST_F(JsonFormTest, EveryComponentIsWrittenInOrderAndReadBackToTheSameText)
     EXPECT_EQ(Engine::GetGameObject(read).GetComponentCount(), 42u);
     EXPECT_EQ(Write(read), EveryComponentGolden);
     EXPECT_EQ(log.Texts(2), std::vector<std::string>{});
+}
+
+TEST_F(JsonFormTest, FileTargetWritesTheSameTextAsTheMemoryTarget)
+{
+    const std::uint64_t id = MakeEveryComponent("Everything");
+    rapidjson::StringBuffer memory;
+    Serialization::MemoryJsonWriter memoryWriter(memory);
+    Serialization::ConfigureJsonWriter(memoryWriter);
+    Serialization::SerializeGameObject("Everything", id, memoryWriter);
+
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    char buffer[4096];
+    rapidjson::FileWriteStream stream(file, buffer, sizeof(buffer));
+    Serialization::FileJsonWriter fileWriter(stream);
+    Serialization::ConfigureJsonWriter(fileWriter);
+    Serialization::SerializeGameObject("Everything", id, fileWriter);
+    stream.Flush();
+    std::string written(std::size_t(std::ftell(file)), '\0');
+    std::rewind(file);
+    ASSERT_EQ(std::fread(written.data(), 1, written.size(), file), written.size());
+    std::fclose(file);
+    EXPECT_EQ(written, std::string(memory.GetString(), memory.GetSize()));
 }
 
 TEST_F(JsonFormTest, ObjectWithoutComponentsIsItsNameAndEmptyProperties)
