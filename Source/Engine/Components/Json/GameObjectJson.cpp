@@ -267,6 +267,13 @@ namespace Serialization
                                     << "\" skipped: " << error.what() << std::endl;
                 return;
             }
+            catch (...)
+            {
+                Utility::LogError() << "Serialization::DeserializeGameObject"
+                                    << "(): GameObject \"" << object.GetName() << "\": component \"" << row.Key
+                                    << "\" skipped: its reader failed" << std::endl;
+                return;
+            }
             object.SetComponent(row.TypeId(), index);
         }
 
