@@ -6,6 +6,7 @@
 #include "Graphics/TextureConfigFile.h"
 #include "Graphics/TextureCreation.h"
 #include "Graphics/TextureManager.h"
+#include "Platform/Win32/Win32.h"
 #include "Utility/Log.h"
 
 #include <benchmark/benchmark.h>
@@ -208,6 +209,7 @@ int main(int argc, char** argv)
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Utility::SetLogLineSink([](std::string_view, int) {}); // the per-load timer lines are not the subject
+    Win32::KeepHeapPages();                                // the game's heap setting (Main.cpp), for both sides
     WriteFiles();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -20,6 +20,9 @@ namespace Utility
         void* Reallocate(void* block, std::size_t bytes) override;
         void Free(void* block) override;
 
+        // The system heap behind this one, for walking it (Win32 HeapLock/HeapWalk).
+        void* NativeHandle() const { return m_Heap; }
+
     private:
         void* m_Heap;
     };

@@ -221,6 +221,7 @@ namespace Win32
         {
             BlockHeader* prev;
             BlockHeader* next;
+            std::size_t bytes; // as asked for, for HeapWalk
         };
 
         struct Heap
@@ -229,7 +230,7 @@ namespace Win32
             std::uint32_t tag = Tag;
             DWORD options = 0;
             std::mutex mutex;
-            BlockHeader ring{&ring, &ring};
+            BlockHeader ring{&ring, &ring, 0};
         };
 
         Heap* AsHeap(HeapHandle handle)
@@ -239,22 +240,22 @@ namespace Win32
         }
 
         // Locks the heap's mutex unless the heap or the call asks for no serialisation.
-        class HeapLock
+        class HeapGuard
         {
         public:
-            HeapLock(Heap& heap, DWORD flags)
+            HeapGuard(Heap& heap, DWORD flags)
                 : m_Mutex((heap.options | flags) & HEAP_NO_SERIALIZE ? nullptr : &heap.mutex)
             {
                 if (m_Mutex)
                     m_Mutex->lock();
             }
-            ~HeapLock()
+            ~HeapGuard()
             {
                 if (m_Mutex)
                     m_Mutex->unlock();
             }
-            HeapLock(const HeapLock&) = delete;
-            HeapLock& operator=(const HeapLock&) = delete;
+            HeapGuard(const HeapGuard&) = delete;
+            HeapGuard& operator=(const HeapGuard&) = delete;
 
         private:
             std::mutex* m_Mutex;
@@ -327,7 +328,8 @@ namespace Win32
         auto* block = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + bytes));
         if (!block)
             return AllocationFailed(*heap, flags);
-        HeapLock lock(*heap, flags);
+        block->bytes = bytes;
+        HeapGuard lock(*heap, flags);
         Link(*heap, block);
         return block + 1;
     }
@@ -343,7 +345,7 @@ namespace Win32
         if (bytes > SIZE_MAX - sizeof(BlockHeader))
             return AllocationFailed(*heap, flags);
         BlockHeader* block = static_cast<BlockHeader*>(memory) - 1;
-        HeapLock lock(*heap, flags);
+        HeapGuard lock(*heap, flags);
         // Unlinked while realloc may move it; on failure the old block goes back unchanged.
         Unlink(block);
         auto* moved = static_cast<BlockHeader*>(std::realloc(block, sizeof(BlockHeader) + bytes));
@@ -352,6 +354,7 @@ namespace Win32
             Link(*heap, block);
             return AllocationFailed(*heap, flags);
         }
+        moved->bytes = bytes;
         Link(*heap, moved);
         return moved + 1;
     }
@@ -366,10 +369,74 @@ namespace Win32
         }
         BlockHeader* block = static_cast<BlockHeader*>(memory) - 1;
         {
-            HeapLock lock(*heap, flags);
+            HeapGuard lock(*heap, flags);
             Unlink(block);
         }
         std::free(block);
+        return true;
+    }
+
+    bool HeapLock(HeapHandle handle)
+    {
+        Heap* heap = AsHeap(handle);
+        if (!heap)
+        {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return false;
+        }
+        heap->mutex.lock();
+        return true;
+    }
+
+    bool HeapUnlock(HeapHandle handle)
+    {
+        Heap* heap = AsHeap(handle);
+        if (!heap)
+        {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return false;
+        }
+        heap->mutex.unlock();
+        return true;
+    }
+
+    bool HeapWalk(HeapHandle handle, PROCESS_HEAP_ENTRY* entry)
+    {
+        Heap* heap = AsHeap(handle);
+        if (!heap || !entry)
+        {
+            SetLastError(heap ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+            return false;
+        }
+        if (!entry->lpData)
+        {
+            // First the heap's one region: every block with its header, all committed.
+            std::size_t committed = 0;
+            for (BlockHeader* block = heap->ring.next; block != &heap->ring; block = block->next)
+                committed += sizeof(BlockHeader) + block->bytes;
+            *entry = {};
+            entry->lpData = &heap->ring;
+            entry->cbData = static_cast<DWORD>(std::min<std::size_t>(committed, 0xFFFFFFFFu));
+            entry->cbOverhead = static_cast<std::uint8_t>(sizeof(BlockHeader));
+            entry->wFlags = PROCESS_HEAP_REGION;
+            entry->Region.dwCommittedSize = entry->cbData;
+            entry->Region.lpFirstBlock = heap->ring.next + 1;
+            entry->Region.lpLastBlock = heap->ring.prev + 1;
+            return true;
+        }
+        // Then each block, newest first.
+        BlockHeader* next =
+            entry->lpData == &heap->ring ? heap->ring.next : (static_cast<BlockHeader*>(entry->lpData) - 1)->next;
+        if (next == &heap->ring)
+        {
+            SetLastError(ERROR_NO_MORE_ITEMS);
+            return false;
+        }
+        *entry = {};
+        entry->lpData = next + 1;
+        entry->cbData = static_cast<DWORD>(std::min<std::size_t>(next->bytes, 0xFFFFFFFFu));
+        entry->cbOverhead = static_cast<std::uint8_t>(sizeof(BlockHeader));
+        entry->wFlags = PROCESS_HEAP_ENTRY_BUSY;
         return true;
     }
 

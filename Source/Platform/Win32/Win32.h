@@ -15,7 +15,7 @@
 //   SetThreadBackgroundMode  SCHED_IDLE for the calling thread
 //   CreateSemaphoreA/ReleaseSemaphore/WaitForSingleObject/CloseHandle
 //                            counting semaphores over a mutex and condition variable
-//   HeapCreate/HeapAlloc/HeapReAlloc/HeapFree/HeapDestroy
+//   HeapCreate/HeapAlloc/HeapReAlloc/HeapFree/HeapDestroy/HeapLock/HeapUnlock/HeapWalk
 //                            private heaps over malloc: each block is linked into its heap so
 //                            that destroying the heap frees every block left in it;
 //                            HEAP_NO_SERIALIZE skips the heap's lock, HEAP_GENERATE_EXCEPTIONS
@@ -29,6 +29,7 @@
 // A HANDLE is a semaphore or a heap, each with its own calls; there are no file, event or
 // thread handles.
 // Not covered: console windows (a Linux program already has its standard streams).
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -78,6 +79,33 @@ namespace Win32
     void* HeapAlloc(HeapHandle heap, DWORD flags, std::size_t bytes);
     void* HeapReAlloc(HeapHandle heap, DWORD flags, void* block, std::size_t bytes);
     bool HeapFree(HeapHandle heap, DWORD flags, void* block);
+
+    // Walking a heap: hold HeapLock around the whole walk (HeapWalk itself takes no lock).
+    // Start with lpData null; the first entry is the heap's one region (every block with its
+    // header counted as committed, nothing uncommitted), then one busy entry per block with the
+    // size it was asked for. The end is false with ERROR_NO_MORE_ITEMS.
+    constexpr std::uint16_t PROCESS_HEAP_REGION = 0x0001;
+    constexpr std::uint16_t PROCESS_HEAP_UNCOMMITTED_RANGE = 0x0002;
+    constexpr std::uint16_t PROCESS_HEAP_ENTRY_BUSY = 0x0004;
+    constexpr DWORD ERROR_NO_MORE_ITEMS = ENODATA;
+    struct PROCESS_HEAP_ENTRY
+    {
+        void* lpData;
+        DWORD cbData;
+        std::uint8_t cbOverhead;
+        std::uint8_t iRegionIndex;
+        std::uint16_t wFlags;
+        struct
+        {
+            DWORD dwCommittedSize;
+            DWORD dwUnCommittedSize;
+            void* lpFirstBlock;
+            void* lpLastBlock;
+        } Region;
+    };
+    bool HeapLock(HeapHandle heap);
+    bool HeapUnlock(HeapHandle heap);
+    bool HeapWalk(HeapHandle heap, PROCESS_HEAP_ENTRY* entry);
 
     // Call once at start-up, before the heap is used in earnest. Reading level after level (a
     // JSON tree of megabytes each time) then reuses the pages of the last read instead of

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 #include <thread>
+#include <utility>
+#include <vector>
 
 TEST(Win32SemaphoreTest, CountsTimesOutAndRefusesBadHandles)
 {
@@ -57,6 +59,31 @@ TEST(Win32HeapTest, BlocksLiveUntilFreedOrTheHeapIsDestroyed)
         // a is still in the heap: destroying it frees the block (the leak checker would notice).
         EXPECT_TRUE(Win32::HeapDestroy(heap));
     }
+}
+
+TEST(Win32HeapTest, WalkGivesTheRegionThenEachBlock)
+{
+    Win32::HeapHandle heap = Win32::HeapCreate(0, 0, 0);
+    void* small = Win32::HeapAlloc(heap, 0, 10);
+    void* large = Win32::HeapAlloc(heap, 0, 1000);
+    large = Win32::HeapReAlloc(heap, 0, large, 3000);
+    ASSERT_TRUE(Win32::HeapLock(heap));
+    Win32::PROCESS_HEAP_ENTRY entry{};
+    ASSERT_TRUE(Win32::HeapWalk(heap, &entry));
+    EXPECT_EQ(entry.wFlags, Win32::PROCESS_HEAP_REGION);
+    EXPECT_EQ(entry.Region.dwCommittedSize, 3010u + 2u * entry.cbOverhead);
+    std::vector<std::pair<void*, Win32::DWORD>> blocks;
+    while (Win32::HeapWalk(heap, &entry))
+    {
+        EXPECT_EQ(entry.wFlags, Win32::PROCESS_HEAP_ENTRY_BUSY);
+        blocks.emplace_back(entry.lpData, entry.cbData);
+    }
+    EXPECT_EQ(Win32::GetLastError(), Win32::ERROR_NO_MORE_ITEMS);
+    ASSERT_TRUE(Win32::HeapUnlock(heap));
+    // Newest first: the reallocated block was linked in again.
+    EXPECT_EQ(blocks, (std::vector<std::pair<void*, Win32::DWORD>>{{large, 3000u}, {small, 10u}}));
+    EXPECT_FALSE(Win32::HeapWalk(nullptr, &entry));
+    Win32::HeapDestroy(heap);
 }
 
 TEST(Win32HeapTest, FailedAllocationThrowsOnlyWhenAsked)
