@@ -39,7 +39,10 @@
 
 namespace
 {
+    // Heap allocations of the drawing thread while it submits draws (other threads, such as the
+    // logger and the loaders, allocate for their own reasons).
     std::atomic<std::uint64_t> g_Allocations{0};
+    thread_local bool t_CountAllocations = false;
     constexpr int k_Width = 1600, k_Height = 900;
     constexpr int k_SpriteCounts[] = {1000, 10000, 50000};
 
@@ -188,10 +191,11 @@ namespace
         renderer.Clear(true, false, false);
         Graphics::Material material;
         material.SetBlendMode(Graphics::BlendMode::Blend);
-        material.SetDepthTest(false);
+        material.DisableDepthTest();
         material.SetBaseTexture(scene.Checker);
         const Graphics::OptimizedMesh& unit = Graphics::GetOptimizedMeshManager().GetUnitMesh();
         const std::uint64_t before = g_Allocations.load();
+        t_CountAllocations = true;
         for (std::size_t i = 0; i < positions.size(); ++i)
         {
             material.SetColorScalar({float(128 + (i & 127)) / 255.0f, 1.0f, 1.0f, 1.0f});
@@ -202,6 +206,7 @@ namespace
             model = glm::scale(model, glm::vec3(32.0f, 32.0f, 1.0f));
             renderer.Draw(model, unit, material);
         }
+        t_CountAllocations = false;
         const std::uint64_t allocations = g_Allocations.load() - before;
         renderer.EndFrame();
         // Wait for the GPU: a one-pixel target drawn last and read back.
@@ -254,7 +259,8 @@ namespace
 
 void* operator new(std::size_t size)
 {
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    if (t_CountAllocations)
+        g_Allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();

@@ -6,6 +6,7 @@
 #include "Graphics/TextureConfigFile.h"
 #include "Graphics/TextureCreation.h"
 #include "Graphics/TextureManager.h"
+#include "Platform/Win32/Win32.h"
 #include "Utility/Log.h"
 
 #include <benchmark/benchmark.h>
@@ -69,7 +70,7 @@ namespace
         }
     }
 
-    struct Device
+    struct BenchDevice
     {
         SDL_Window* Window = nullptr;
         IDXGISwapChain* Chain = nullptr;
@@ -97,7 +98,7 @@ namespace
             return D3D11CreateDeviceAndSwapChain(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0,
                                                  D3D11_SDK_VERSION, &sc, &Chain, &Device, nullptr, &Context) == S_OK;
         }
-        ~Device()
+        ~BenchDevice()
         {
             if (Context)
                 Context->Release();
@@ -120,7 +121,7 @@ namespace
     // load finished and the device holds every texture (the context realises them on Flush).
     void ManagerLoad(benchmark::State& state)
     {
-        Device device;
+        BenchDevice device;
         if (!device.Create())
         {
             state.SkipWithError("no device");
@@ -208,6 +209,7 @@ int main(int argc, char** argv)
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Utility::SetLogLineSink([](std::string_view, int) {}); // the per-load timer lines are not the subject
+    Win32::KeepHeapPages();                                // the game's heap setting (Main.cpp), for both sides
     WriteFiles();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

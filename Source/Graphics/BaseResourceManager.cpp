@@ -502,6 +502,18 @@ namespace Graphics
         }
     }
 
+    void BaseResourceManager::UnloadResource(Utility::PooledString name,
+                                             std::shared_ptr<const BaseResourceConfig> config)
+    {
+        RC_ASSERT(config && config->Name == name,
+                  "Graphics::BaseResourceManager::UnloadResource: the new configuration must have the resource's name");
+        Lock pending(m_PendingLock);
+        Lock completed(m_CompletedLock);
+        UnloadResource(name, false);
+        if (auto it = m_Completed.find(name); it != m_Completed.end())
+            it->second->SetAtom(std::move(config), nullptr, ResourceLoadState::Shutdown);
+    }
+
     void BaseResourceManager::ShutdownResource(const SharedResource& resource)
     {
         const AtomPtr atom = resource->GetAtom(false);

@@ -96,6 +96,11 @@ namespace Graphics
         void ReloadAll();
         // Shuts the named resource down; with `forget` the name also leaves both tables.
         void UnloadResource(Utility::PooledString name, bool forget);
+        // Shuts the named resource down and gives it `config` (of the same name) in place of its
+        // own, without loading it: for a configuration that holds a device object which must be
+        // let go now (the swap chain's buffer before a resize). The next Replace loads it again.
+        // An unknown name changes nothing.
+        void UnloadResource(Utility::PooledString name, std::shared_ptr<const BaseResourceConfig> config);
 
         // Scheduled loads of every manager (read without locking; may be stale by a few loads).
         static unsigned GetLoadingCount();

@@ -23,13 +23,14 @@ namespace Graphics
 
     bool ShouldSpewErrorTextures() { return static_cast<long long>(r_spew_error_textures.GetFloat()) != 0; }
 
-    bool SupportsMapOnDefaultTextures()
+    bool SupportsMapOnDefaultTextures() { return SupportsMapOnDefaultTextures(GetDevice().Get()); }
+
+    bool SupportsMapOnDefaultTextures(ID3D11Device* device)
     {
         D3D11_FEATURE_DATA_D3D11_OPTIONS2 options{};
         static_assert(sizeof(options) == 32);
         const HRESULT hr =
-            GetDevice() ? GetDevice()->CheckFeatureSupport(D3D11_FEATURE_D3D11_OPTIONS2, &options, sizeof(options))
-                        : E_POINTER;
+            device ? device->CheckFeatureSupport(D3D11_FEATURE_D3D11_OPTIONS2, &options, sizeof(options)) : E_POINTER;
         if (FAILED(hr))
         {
             auto& error = Utility::LogError();
@@ -42,50 +43,47 @@ namespace Graphics
 
     namespace detail
     {
+        namespace
+        {
+            // The members every dimension's description has.
+            template <class Desc> void TakeCommonFields(CommonTextureDesc& out, const Desc& d)
+            {
+                out.m_Width = d.Width;
+                out.m_MipLevels = d.MipLevels;
+                out.m_Format = d.Format;
+                out.m_Usage = d.Usage;
+                out.m_BindFlags = d.BindFlags;
+                out.m_CPUAccessFlags = d.CPUAccessFlags;
+                out.m_MiscFlags = d.MiscFlags;
+            }
+        } // namespace
+
         CommonTextureDesc::CommonTextureDesc(const UnknownPtr<ID3D11Resource>& resource)
         {
             if (auto texture = UnknownPtr<ID3D11Texture1D>::Attach(resource.TryQueryAs<ID3D11Texture1D>()))
             {
                 D3D11_TEXTURE1D_DESC d{};
                 texture->GetDesc(&d);
-                m_Width = d.Width;
+                TakeCommonFields(*this, d);
                 m_Height = 1;
                 m_DepthOrArraySize = d.ArraySize;
-                m_MipLevels = d.MipLevels;
-                m_Format = d.Format;
-                m_Usage = d.Usage;
-                m_BindFlags = d.BindFlags;
-                m_CPUAccessFlags = d.CPUAccessFlags;
-                m_MiscFlags = d.MiscFlags;
             }
             else if (auto texture2 = UnknownPtr<ID3D11Texture2D>::Attach(resource.TryQueryAs<ID3D11Texture2D>()))
             {
                 D3D11_TEXTURE2D_DESC d{};
                 texture2->GetDesc(&d);
-                m_Width = d.Width;
+                TakeCommonFields(*this, d);
                 m_Height = d.Height;
                 m_DepthOrArraySize = d.ArraySize;
-                m_MipLevels = d.MipLevels;
-                m_Format = d.Format;
                 m_SampleDesc = d.SampleDesc;
-                m_Usage = d.Usage;
-                m_BindFlags = d.BindFlags;
-                m_CPUAccessFlags = d.CPUAccessFlags;
-                m_MiscFlags = d.MiscFlags;
             }
             else if (auto texture3 = UnknownPtr<ID3D11Texture3D>::Attach(resource.TryQueryAs<ID3D11Texture3D>()))
             {
                 D3D11_TEXTURE3D_DESC d{};
                 texture3->GetDesc(&d);
-                m_Width = d.Width;
+                TakeCommonFields(*this, d);
                 m_Height = d.Height;
                 m_DepthOrArraySize = d.Depth;
-                m_MipLevels = d.MipLevels;
-                m_Format = d.Format;
-                m_Usage = d.Usage;
-                m_BindFlags = d.BindFlags;
-                m_CPUAccessFlags = d.CPUAccessFlags;
-                m_MiscFlags = d.MiscFlags;
             }
             else
             {
@@ -96,6 +94,11 @@ namespace Graphics
         }
 
         CommonTextureDesc::CommonTextureDesc(const TextureConfigDataEmpty& config)
+            : CommonTextureDesc(config, GetDevice().Get())
+        {
+        }
+
+        CommonTextureDesc::CommonTextureDesc(const TextureConfigDataEmpty& config, ID3D11Device* device)
         {
             m_Width = config.m_Resolution.x;
             m_Height = config.m_Resolution.y;
@@ -124,7 +127,7 @@ namespace Graphics
                 if ((usage & TextureUsage::Dynamic) && config.m_Resolution.z == 1)
                     m_Usage = D3D11_USAGE_DYNAMIC;
                 else
-                    m_Usage = SupportsMapOnDefaultTextures() ? D3D11_USAGE_DEFAULT : D3D11_USAGE_DYNAMIC;
+                    m_Usage = SupportsMapOnDefaultTextures(device) ? D3D11_USAGE_DEFAULT : D3D11_USAGE_DYNAMIC;
             }
             else
                 m_Usage = D3D11_USAGE_DEFAULT;

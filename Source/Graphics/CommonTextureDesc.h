@@ -12,9 +12,11 @@ namespace Graphics
 {
     class TextureConfigDataEmpty;
 
-    // Whether the device can map textures of default usage; asks the device every time. False,
-    // with an error line, when the query fails.
+    // Whether the device (by default the one of graphics start-up) can map textures of default
+    // usage; asks the device every time. False, with an error line, when the query fails or there
+    // is no device.
     bool SupportsMapOnDefaultTextures();
+    bool SupportsMapOnDefaultTextures(ID3D11Device* device);
 
     // Whether binding the error texture is to be reported (the whole-number part of
     // r_spew_error_textures is not 0).
@@ -30,7 +32,10 @@ namespace Graphics
             explicit CommonTextureDesc(const UnknownPtr<ID3D11Resource>& resource);
             // The description texture creation passes to the device. A format without a
             // DXGI_FORMAT throws std::bad_optional_access, leaving the description unfinished.
+            // `device` answers whether CPU-written textures can be of default usage (null: the
+            // device of graphics start-up); loading threads pass the texture device they use.
             explicit CommonTextureDesc(const TextureConfigDataEmpty& config);
+            CommonTextureDesc(const TextureConfigDataEmpty& config, ID3D11Device* device);
 
             std::uint32_t m_Width = 0;
             std::uint32_t m_Height = 0;

@@ -96,4 +96,15 @@ namespace Graphics
         GPUEventScope(const GPUEventScope&) = delete;
         GPUEventScope& operator=(const GPUEventScope&) = delete;
     };
+
+    // Pops the render-target stack when the scope ends; code that pushes targets makes one to pop
+    // them again, so an early return or an exception leaves the stack balanced.
+    class RenderTargetScope
+    {
+    public:
+        RenderTargetScope() = default;
+        ~RenderTargetScope() noexcept(false) { GetRenderer().PopRenderTargets(); }
+        RenderTargetScope(const RenderTargetScope&) = delete;
+        RenderTargetScope& operator=(const RenderTargetScope&) = delete;
+    };
 } // namespace Graphics

@@ -275,6 +275,49 @@ namespace Graphics::ImageManip
             }
         }
 
+        // Pixels of four bytes that are all 8-bit unsigned fields (RGBA, BGRA, sRGB with alpha).
+        template <typename D> constexpr bool IsFourBytes()
+        {
+            if constexpr (D::Stride != 4 || D::Word != 0 || D::FieldCount != 4)
+                return false;
+            else
+                return []<std::size_t... I>(std::index_sequence<I...>)
+                {
+                    return ((D::template FieldAt<I>::Kind == FieldKind::U8) && ...);
+                }
+            (std::make_index_sequence<4>{});
+        }
+
+        // One destination row of four-byte pixels: every byte is (a + b + c + d) >> 2 of its 2x2
+        // block, as the general path computes it; SSE2 does two pixels per step.
+        void HalveFourByteRow(const std::uint8_t* row0, const std::uint8_t* row1, std::uint8_t* out,
+                              std::uint32_t width)
+        {
+            std::uint32_t j = 0;
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+            const __m128i zero = _mm_setzero_si128();
+            for (; j + 2 <= width; j += 2)
+            {
+                const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row0 + std::size_t(j) * 8));
+                const __m128i bottom = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row1 + std::size_t(j) * 8));
+                // Source columns 0-1 and 2-3, widened to 16 bits, top and bottom added.
+                const __m128i low = _mm_add_epi16(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero));
+                const __m128i high = _mm_add_epi16(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero));
+                // Columns 0 and 2 plus columns 1 and 3: the two blocks' sums.
+                const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(low, high), _mm_unpackhi_epi64(low, high));
+                const __m128i average = _mm_srli_epi16(sum, 2);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + std::size_t(j) * 4),
+                                 _mm_packus_epi16(average, average));
+            }
+#endif
+            for (; j < width; ++j)
+                for (std::size_t k = 0; k < 4; ++k)
+                {
+                    const std::size_t s = std::size_t(j) * 8 + k;
+                    out[std::size_t(j) * 4 + k] = std::uint8_t((row0[s] + row0[s + 4] + row1[s] + row1[s + 4]) >> 2);
+                }
+        }
+
         template <typename D>
         void HalvePixels(const std::uint8_t* source, glm::uvec2 sourceSize, std::uint8_t* dest, glm::uvec2 destSize)
         {
@@ -284,6 +327,11 @@ namespace Graphics::ImageManip
                 const std::uint8_t* row0 = source + std::size_t(2 * i) * sourcePitch;
                 const std::uint8_t* row1 = row0 + sourcePitch;
                 std::uint8_t* out = dest + std::size_t(i) * destSize.x * D::Stride;
+                if constexpr (IsFourBytes<D>())
+                {
+                    HalveFourByteRow(row0, row1, out, destSize.x);
+                    continue;
+                }
                 for (std::uint32_t j = 0; j < destSize.x; ++j, out += D::Stride)
                 {
                     const std::uint8_t* a = row0 + std::size_t(2 * j) * D::Stride;

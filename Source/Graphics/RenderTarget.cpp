@@ -278,15 +278,14 @@ namespace Graphics
             if (HasStateManager())
                 GetStateManager().BeginFrame();
             UnloadResource(GetBackbufferTargetName(), false);
-            textures.UnloadResource(textureName, false);
-            if (const auto texture = textures.FindResource(textureName); texture && texture->GetAtom(false)->Config)
-            {
-                auto empty = std::make_shared<TextureConfigInternal>();
-                empty->Name = textureName;
-                empty->AllowExpiration = false;
-                empty->LazyLoad = false;
-                textures.WaitForLoad(textures.Create(std::move(empty), ResourceCreateMode::Replace));
-            }
+            // The texture's configuration holds buffer 0 too. It takes one that wraps nothing,
+            // without a load: loading that would be a failed creation, logged and published as
+            // the error texture on every resize. The reload below gives it the new buffer.
+            auto released = std::make_shared<TextureConfigInternal>();
+            released->Name = textureName;
+            released->AllowExpiration = false;
+            released->LazyLoad = false;
+            textures.UnloadResource(textureName, std::move(released));
             const UnknownPtr<IDXGISwapChain>& swapChain = GetSwapChain();
             const HRESULT hr =
                 swapChain ? swapChain->ResizeBuffers(0, width, height, DXGI_FORMAT_UNKNOWN, 0) : E_POINTER;

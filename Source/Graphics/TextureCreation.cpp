@@ -3,7 +3,8 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Graphics/TextureCreation.h"
 
-#include "Graphics/ImageFormatInfo.h"
+#include "Graphics/CommonTextureDesc.h"
+#include "Graphics/D3DEnumText.h"
 #include "Graphics/TextureConfigData.h"
 #include "Graphics/TextureData.h"
 #include "Graphics/TextureManager.h"
@@ -28,30 +29,10 @@ namespace Graphics
         // Creations slower than this (in nanoseconds) report their duration.
         constexpr std::int64_t SlowCreationThreshold = 100'000'000;
 
-        struct HexResult
-        {
-            HRESULT Code;
-        };
-        std::ostream& operator<<(std::ostream& out, HexResult r)
-        {
-            const auto flags = out.flags();
-            out << "0x" << std::hex << std::uint32_t(r.Code);
-            out.flags(flags);
-            return out;
-        }
-
         // "D3D11_USAGE::D3D11_USAGE_DEFAULT", or "D3D11_USAGE(5)" for a value that is not one entry.
-        template <typename E> struct EnumText
+        template <typename E> std::string EnumText(std::uint32_t value)
         {
-            std::uint32_t Value;
-        };
-        template <typename E> std::ostream& operator<<(std::ostream& out, EnumText<E> text)
-        {
-            const auto& record = Utility::GetReflectEnum<E>();
-            const E value = E(text.Value);
-            if (const auto match = Utility::ReflectEnum::FindReflectValue(record, &value))
-                return out << record.Name << "::" << match->Entry->Name;
-            return out << record.Name << "(" << text.Value << ")";
+            return EnumValueText(Utility::GetReflectEnum<E>(), value);
         }
 
         std::string CPUAccessText(UINT flags)
@@ -62,6 +43,15 @@ namespace Graphics
             if (flags & D3D11_CPU_ACCESS_READ)
                 text += text.empty() ? "D3D11_CPU_ACCESS_READ" : " | D3D11_CPU_ACCESS_READ";
             return text.empty() ? "[None]" : text;
+        }
+
+        // The usage, bind, CPU access and misc lines of a refused texture's descriptor dump.
+        void PrintUsageLines(std::ostream& out, const detail::CommonTextureDesc& d)
+        {
+            out << "\n\tUsage:          " << EnumText<D3D11_USAGE>(d.m_Usage)
+                << "\n\tBindFlags:      " << EnumText<D3D11_BIND_FLAG>(d.m_BindFlags)
+                << "\n\tCPUAccessFlags: " << CPUAccessText(d.m_CPUAccessFlags)
+                << "\n\tMiscFlags:      " << EnumText<D3D11_RESOURCE_MISC_FLAG>(d.m_MiscFlags);
         }
 
         constexpr const char* FormatSupportNames[31] = {
@@ -97,71 +87,6 @@ namespace Graphics
             "D3D11_FORMAT_SUPPORT_VIDEO_PROCESSOR_INPUT",
             "D3D11_FORMAT_SUPPORT_VIDEO_ENCODER",
         };
-
-        // Whether the device can map textures of default usage (else CPU-written textures are dynamic).
-        bool SupportsMapOnDefaultTextures(ID3D11Device& device)
-        {
-            D3D11_FEATURE_DATA_D3D11_OPTIONS2 options{};
-            const HRESULT hr = device.CheckFeatureSupport(D3D11_FEATURE_D3D11_OPTIONS2, &options, sizeof(options));
-            if (hr < 0)
-            {
-                Utility::LogError() << "SupportsMapOnDefaultTextures"
-                                    << "(): Call to ID3D11Device::CheckFeatureSupport failed with HRESULT "
-                                    << HexResult{hr} << std::endl;
-                return false;
-            }
-            return options.MapOnDefaultTextures != 0;
-        }
-
-        // The parts of a texture description every dimension shares, from a configuration.
-        struct TextureDescription
-        {
-            UINT Width = 0;
-            UINT Height = 0;
-            UINT DepthOrArraySize = 0;
-            UINT MipLevels = 0;
-            DXGI_FORMAT Format = DXGI_FORMAT_UNKNOWN;
-            D3D11_USAGE Usage = D3D11_USAGE_DEFAULT;
-            UINT BindFlags = 0;
-            UINT CPUAccessFlags = 0;
-            UINT MiscFlags = 0;
-        };
-
-        // Throws std::bad_optional_access for a format without a device format.
-        TextureDescription DescribeTexture(const TextureConfigDataEmpty& config, ID3D11Device& device)
-        {
-            TextureDescription d;
-            d.Width = config.m_Resolution.x;
-            d.Height = config.m_Resolution.y;
-            d.DepthOrArraySize = config.m_Resolution.z;
-            d.MipLevels = config.m_MipCount;
-            d.Format = ImageFormatInfo::GetGLInternalFormat(config.m_Format).value();
-            const std::uint8_t usage = config.m_Usage;
-            if (usage & TextureUsage::ShaderInput)
-                d.BindFlags |= D3D11_BIND_SHADER_RESOURCE;
-            if (usage & TextureUsage::RenderOutput)
-                d.BindFlags |= D3D11_BIND_RENDER_TARGET;
-            if (usage & TextureUsage::CPURead)
-                d.CPUAccessFlags |= D3D11_CPU_ACCESS_READ;
-            if (usage & TextureUsage::CPUWrite)
-                d.CPUAccessFlags |= D3D11_CPU_ACCESS_WRITE;
-            if (usage == TextureUsage::ShaderInput)
-                d.Usage = D3D11_USAGE_IMMUTABLE;
-            else if (usage & (TextureUsage::Staging | TextureUsage::CPURead))
-                d.Usage = D3D11_USAGE_STAGING;
-            else if (usage & TextureUsage::RenderOutput)
-                d.Usage = D3D11_USAGE_DEFAULT;
-            else if (usage & TextureUsage::CPUWrite)
-            {
-                if ((usage & TextureUsage::Dynamic) && d.DepthOrArraySize == 1)
-                    d.Usage = D3D11_USAGE_DYNAMIC;
-                else
-                    d.Usage = SupportsMapOnDefaultTextures(device) ? D3D11_USAGE_DEFAULT : D3D11_USAGE_DYNAMIC;
-            }
-            if ((d.BindFlags & D3D11_BIND_SHADER_RESOURCE) && (d.BindFlags & D3D11_BIND_RENDER_TARGET))
-                d.MiscFlags |= D3D11_RESOURCE_MISC_GENERATE_MIPS;
-            return d;
-        }
 
         std::uint32_t Saturate32(std::uint64_t value)
         {
@@ -216,9 +141,11 @@ namespace Graphics
         const HRESULT hr = device ? device->CheckFormatSupport(format, &support) : E_FAIL;
         if (hr < 0)
         {
-            Utility::LogError() << "PrintCheckFormatSupport"
-                                << "(): Call to ID3D11Device::CheckFormatSupport failed (format " << format << ", "
-                                << std::quoted(name) << ") with HRESULT " << HexResult{hr} << std::endl;
+            auto& error = Utility::LogError();
+            error << "PrintCheckFormatSupport"
+                  << "(): Call to ID3D11Device::CheckFormatSupport failed (format " << format << ", "
+                  << std::quoted(name) << ") with HRESULT ";
+            PrintHRESULT(error, hr) << std::endl;
             return;
         }
         std::string names;
@@ -243,9 +170,9 @@ namespace Graphics
                                 << "(): no device to create " << std::quoted(NameOf(config)) << " on" << std::endl;
             return {};
         }
-        const TextureDescription d = DescribeTexture(config, *device.Get());
-        D3D11_TEXTURE2D_DESC desc{d.Width, d.Height, d.MipLevels, d.DepthOrArraySize, d.Format,
-                                  {1, 0},  d.Usage,  d.BindFlags, d.CPUAccessFlags,   d.MiscFlags};
+        const detail::CommonTextureDesc d(config, device.Get());
+        const D3D11_TEXTURE2D_DESC desc{d.m_Width, d.m_Height, d.m_MipLevels, d.m_DepthOrArraySize, d.m_Format,
+                                        {1, 0},    d.m_Usage,  d.m_BindFlags, d.m_CPUAccessFlags,   d.m_MiscFlags};
         std::vector<D3D11_SUBRESOURCE_DATA> initial;
         if (buffer && buffer->m_ArraySize >= 1)
         {
@@ -263,18 +190,19 @@ namespace Graphics
         }
         if (hr < 0 || !texture)
         {
-            Utility::LogError() << "Call to ID3D11Device::CreateTexture2D failed on " << std::quoted(NameOf(config))
-                                << " with HRESULT " << HexResult{hr} << ":\n"
-                                << "Resource descriptor:\n"
-                                << "\tWidth:          " << desc.Width << "\n\tHeight:         " << desc.Height
-                                << "\n\tMipLevels:      " << desc.MipLevels << "\n\tArraySize:      " << desc.ArraySize
-                                << "\n\tFormat:         " << desc.Format << "\n\tSampleDesc:     "
-                                << "{Count=" << desc.SampleDesc.Count << ", Quality=" << desc.SampleDesc.Quality << "}"
-                                << "\n\tUsage:          " << EnumText<D3D11_USAGE>{std::uint32_t(desc.Usage)}
-                                << "\n\tBindFlags:      " << EnumText<D3D11_BIND_FLAG>{desc.BindFlags}
-                                << "\n\tCPUAccessFlags: " << CPUAccessText(desc.CPUAccessFlags)
-                                << "\n\tMiscFlags:      " << EnumText<D3D11_RESOURCE_MISC_FLAG>{desc.MiscFlags}
-                                << std::endl;
+            auto& error = Utility::LogError();
+            error << "Call to ID3D11Device::CreateTexture2D failed on " << std::quoted(NameOf(config))
+                  << " with HRESULT ";
+            PrintHRESULT(error, hr) << ":\n"
+                                    << "Resource descriptor:\n"
+                                    << "\tWidth:          " << desc.Width << "\n\tHeight:         " << desc.Height
+                                    << "\n\tMipLevels:      " << desc.MipLevels
+                                    << "\n\tArraySize:      " << desc.ArraySize << "\n\tFormat:         " << desc.Format
+                                    << "\n\tSampleDesc:     "
+                                    << "{Count=" << desc.SampleDesc.Count << ", Quality=" << desc.SampleDesc.Quality
+                                    << "}";
+            PrintUsageLines(error, d);
+            error << std::endl;
             PrintCheckFormatSupport(desc.Format, NameOf(config));
             return {};
         }
@@ -291,9 +219,9 @@ namespace Graphics
             return {};
         }
         std::vector<D3D11_SUBRESOURCE_DATA> initial;
-        const TextureDescription d = DescribeTexture(config, *device.Get());
-        D3D11_TEXTURE3D_DESC desc{d.Width, d.Height,    d.DepthOrArraySize, d.MipLevels, d.Format,
-                                  d.Usage, d.BindFlags, d.CPUAccessFlags,   d.MiscFlags};
+        const detail::CommonTextureDesc d(config, device.Get());
+        D3D11_TEXTURE3D_DESC desc{d.m_Width, d.m_Height,    d.m_DepthOrArraySize, d.m_MipLevels, d.m_Format,
+                                  d.m_Usage, d.m_BindFlags, d.m_CPUAccessFlags,   d.m_MiscFlags};
         if (buffer && buffer->m_ArraySize >= 1)
         {
             if (buffer->m_ArraySize > 1)
@@ -318,17 +246,15 @@ namespace Graphics
         }
         if (hr < 0 || !texture)
         {
-            Utility::LogError() << "Call to ID3D11Device::CreateTexture3D failed (from CreateTexture3D) with HRESULT "
-                                << HexResult{hr} << ":\n"
-                                << "Resource descriptor:\n"
-                                << "\tWidth:          " << desc.Width << "\n\tHeight:         " << desc.Height
-                                << "\n\tDepth :         " << desc.Depth << "\n\tMipLevels:      " << desc.MipLevels
-                                << "\n\tFormat:         " << desc.Format
-                                << "\n\tUsage:          " << EnumText<D3D11_USAGE>{std::uint32_t(desc.Usage)}
-                                << "\n\tBindFlags:      " << EnumText<D3D11_BIND_FLAG>{desc.BindFlags}
-                                << "\n\tCPUAccessFlags: " << CPUAccessText(desc.CPUAccessFlags)
-                                << "\n\tMiscFlags:      " << EnumText<D3D11_RESOURCE_MISC_FLAG>{desc.MiscFlags}
-                                << std::endl;
+            auto& error = Utility::LogError();
+            error << "Call to ID3D11Device::CreateTexture3D failed (from CreateTexture3D) with HRESULT ";
+            PrintHRESULT(error, hr) << ":\n"
+                                    << "Resource descriptor:\n"
+                                    << "\tWidth:          " << desc.Width << "\n\tHeight:         " << desc.Height
+                                    << "\n\tDepth :         " << desc.Depth << "\n\tMipLevels:      " << desc.MipLevels
+                                    << "\n\tFormat:         " << desc.Format;
+            PrintUsageLines(error, d);
+            error << std::endl;
             PrintCheckFormatSupport(desc.Format, NameOf(config));
             return {};
         }

@@ -26,6 +26,16 @@ namespace Graphics
             return hook;
         }
 
+        // Alt+Enter (either Enter key, not a key repeat) switches between desktop full screen
+        // and a window; DXGI's own Alt+Enter handling is turned off at device creation.
+        bool IsFullscreenToggle(const SDL_Event& event)
+        {
+            if (event.type != SDL_KEYDOWN || event.key.repeat || !(event.key.keysym.mod & KMOD_ALT))
+                return false;
+            const SDL_Scancode key = event.key.keysym.scancode;
+            return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+        }
+
         void FullscreenCommand(const Utility::CmdString& line)
         {
             if (line.size() == 2 && !line[1].empty() && line[1].front() == '0')
@@ -67,6 +77,8 @@ namespace Graphics
         {
             if (event.type == SDL_QUIT)
                 m_QuitRequested = true;
+            else if (IsFullscreenToggle(event))
+                SetFullscreen(!IsFullscreen());
             else if (event.type == SDL_WINDOWEVENT && event.window.event != SDL_WINDOWEVENT_RESIZED)
                 TrackFocus(event.window.event);
             else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESIZED)

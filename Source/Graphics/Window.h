@@ -2,10 +2,10 @@
 // Graphics::Window: the program's one SDL window with its event pump.
 //
 // Main thread only. ProcessEvents drains SDL's queue once per frame: a quit request sets the
-// quit flag (it never goes back), a resize calls the size listeners in ascending id order, and
-// every event goes to the registered event hook (ImGui's SDL back end, the input subsystem),
-// which reads SDL's state afterwards. The window and its unit are the only graphics code that
-// talks to SDL directly.
+// quit flag (it never goes back), Alt+Enter toggles desktop full screen, a resize calls the size
+// listeners in ascending id order, and every event goes to the registered event hook (ImGui's
+// SDL back end, the input subsystem), which reads SDL's state afterwards. The window and its unit are the only graphics
+// code that talks to SDL directly.
 #include "Platform/D3D11/D3D11.h"
 
 #include <cstdint>

@@ -41,7 +41,8 @@ namespace Utility
         m_View = mapped.view;
         m_FileSize = mapped.fileSize;
         m_Size = mapped.mappedSize;
+        m_InMemory = mapped.inMemory;
     }
 
-    MemoryMappedFile::~MemoryMappedFile() { Win32::UnmapFile({m_View, m_FileSize, m_Size}); }
+    MemoryMappedFile::~MemoryMappedFile() { Win32::UnmapFile({m_View, m_FileSize, m_Size, m_InMemory}); }
 } // namespace Utility

@@ -1,6 +1,7 @@
 #pragma once
-// A whole file mapped read-only into memory (mmap). The mapping is the file's size rounded up
-// to whole pages; the bytes past the end read as zero. Read through Bytes() (exactly the
+// A whole file mapped read-only into memory (mmap; files of a few megabytes at most are read
+// into memory instead, see Win32Files.h). The view is the file's size rounded up to whole pages;
+// the bytes past the end read as zero. Read through Bytes() (exactly the
 // file's bytes): the page padding is never file content.
 // Not copyable; the mapping lives as long as the object. Any thread may read the bytes.
 #include <cstddef>
@@ -47,5 +48,6 @@ namespace Utility
         const void* m_View = nullptr;
         std::uint64_t m_Size = 0;
         std::uint64_t m_FileSize = 0;
+        bool m_InMemory = false;
     };
 } // namespace Utility

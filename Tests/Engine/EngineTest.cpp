@@ -8,6 +8,7 @@
 #include "Engine/GameObjectStore.h"
 #include "Engine/Loop/Engine.h"
 #include "Graphics/GraphicsDevice.h"
+#include "Graphics/IRenderer.h"
 #include "Graphics/ResourceManager.h"
 #include "Graphics/TextureConfigDataEmpty.h"
 #include "Graphics/TextureManager.h"
@@ -301,6 +302,26 @@ TEST_F(EngineFrame, ShutDownShutsTheTextureManagersResourcesDown)
     EXPECT_EQ(StateOf(blank), Graphics::ResourceLoadState::Shutdown);
     EXPECT_FALSE(Graphics::HasTextureManager());
     EXPECT_FALSE(Graphics::BaseResourceManager::IsLoadingPoolRunning());
+}
+
+// A close request (the window's close button, a termination signal) reaches the frame as SDL's
+// quit event through the window's pump: that frame ends the run, and shut-down leaves no live
+// graphics object.
+TEST_F(EngineFrame, CloseRequestEndsTheRunWithNoLiveGraphicsObjects)
+{
+    Engine::Initialize();
+    ASSERT_TRUE(Graphics::HasRenderer());
+    EXPECT_TRUE(Engine::Update(kStep));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    EXPECT_FALSE(Engine::Update(kStep));
+
+    TestSupport::LogCapture log;
+    Engine::Shutdown();
+    EXPECT_FALSE(Graphics::HasRenderer());
+    Graphics::ReportLiveObjects();
+    EXPECT_EQ(log.Count("Live "), 0) << log.All();
 }
 
 TEST_F(EngineFrame, PlusSwitchesRunAsTypedCommandsAtStartUp)

@@ -1,6 +1,7 @@
 # Runs the game with "+fps_max 30 +cvar_save_all vars.cfg +quit" in a fresh folder and checks
 # that it exits 0 after writing the file, without reporting leaked components or live graphics
-# objects.
+# objects. The run starts in desktop full screen, so showing the window resizes the swap chain:
+# that must not fail a render target's texture.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND ${GAME} +fps_max 30 +cvar_save_all vars.cfg +quit
@@ -20,4 +21,7 @@ if("${out}${err}" MATCHES "Live objects of the D3D11 layer|D3D11 WARNING: Live "
 endif()
 if("${out}${err}" MATCHES "Leaked component")
   message(FATAL_ERROR "leaks reported\n${out}\n${err}")
+endif()
+if("${out}${err}" MATCHES "Failed to create texture \"_rt_|m_InternalTexture was nullptr")
+  message(FATAL_ERROR "a render target's texture failed to load\n${out}\n${err}")
 endif()

@@ -130,7 +130,12 @@ namespace
         EXPECT_EQ(manager.m_DepthStencilView, oldDepth);
         EXPECT_EQ(RenderTargetManager::GetBackbufferSize(), glm::uvec2(1600, 900));
 
+        // A resize is routine: the back buffer's texture lets go of the swap chain's buffer
+        // without a failed load, so nothing warns of a missing texture or logs an error.
+        TestSupport::LogCapture log;
         ASSERT_TRUE(manager.FramebufferSizeChanged(1280, 720));
+        EXPECT_EQ(log.Count("m_InternalTexture was nullptr"), 0) << log.All();
+        EXPECT_TRUE(log.Texts(Utility::LogLevelError).empty()) << log.All();
         EXPECT_NE(manager.m_DepthStencilView, oldDepth);
         EXPECT_EQ(RenderTargetManager::GetBackbufferSize(), glm::uvec2(1280, 720));
         const auto backbuffer = manager.m_Backbuffer.GetTypedSnapshot();

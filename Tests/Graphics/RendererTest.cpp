@@ -14,6 +14,7 @@
 #include "Graphics/VertexAttribute.h"
 #include "Graphics/Window.h"
 #include "Utility/ConVar.h"
+#include "Utility/Console.h"
 
 #include <SDL2/SDL.h>
 
@@ -62,6 +63,7 @@ namespace
     TEST(RendererLifetime, AbsentBeforeStartUpAndAfterShutDown)
     {
         EXPECT_THROW(GetRenderer(), std::bad_optional_access);
+        EXPECT_THROW({ const RenderTargetScope scope; }, std::bad_optional_access);
         DestroyRenderer();
         DestroyGraphicsObjects();
         DestroyGraphicsObjects();
@@ -79,7 +81,7 @@ namespace
         {
             Material material;
             material.SetBlendMode(BlendMode::Blend);
-            material.SetDepthTest(false);
+            material.DisableDepthTest();
             return material;
         }
     };
@@ -125,15 +127,20 @@ namespace
         EXPECT_EQ(At(back, 320, 160, 195), glm::vec4(0, 0, 0, 1));
 
         const RenderTarget target = GetRenderTargetManager().m_FullFrameFB[1];
-        renderer.PushRenderTargets(std::span(&target, 1));
-        renderer.SetClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        renderer.Clear(true, true, true);
-        EXPECT_TRUE(renderer.DrawFullscreen(SpriteMaterial()));
-        const auto full = TestSupport::ReadBackTexture(TextureOf(target), "letterbox_pushed");
-        EXPECT_EQ(At(full, 320, 160, 2), glm::vec4(1, 1, 1, 1));
-        EXPECT_EQ(At(full, 320, 160, 197), glm::vec4(1, 1, 1, 1));
-        renderer.PopRenderTargets();
+        {
+            renderer.PushRenderTargets(std::span(&target, 1));
+            const RenderTargetScope scope;
+            renderer.SetClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            renderer.Clear(true, true, true);
+            EXPECT_TRUE(renderer.DrawFullscreen(SpriteMaterial()));
+            const auto full = TestSupport::ReadBackTexture(TextureOf(target), "letterbox_pushed");
+            EXPECT_EQ(At(full, 320, 160, 2), glm::vec4(1, 1, 1, 1));
+            EXPECT_EQ(At(full, 320, 160, 197), glm::vec4(1, 1, 1, 1));
+            EXPECT_EQ(renderer.GetRenderTargetStackDepth(), 2u);
+        }
+        // The scope's pop brought the back buffer's letterbox back.
         EXPECT_EQ(renderer.GetRenderTargetStackDepth(), 1u);
+        EXPECT_EQ(renderer.GetFramebufferSize(), glm::uvec2(320, 200));
         TestSupport::LogCapture log;
         renderer.PopRenderTargets();
         EXPECT_EQ(renderer.GetRenderTargetStackDepth(), 1u);
@@ -217,7 +224,7 @@ namespace
         for (int i = 0; i < 16; ++i)
         {
             Material material;
-            material.SetDepthTest(false);
+            material.DisableDepthTest();
             material.SetColorScalar({float(i) / 15.0f, 0.25f, 1.0f - float(i) / 15.0f, 1.0f});
             glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(float(i) * 10.0f + 5.0f, 45.0f, 0.0f));
             model = glm::scale(model, glm::vec3(10.0f, 90.0f - float(i) * 4.0f, 1.0f));
@@ -236,13 +243,13 @@ namespace
             different += glm::any(glm::greaterThan(glm::abs(source[i] - copied[i]), glm::vec4(2e-3f)));
         EXPECT_EQ(different, 0);
 
-        // The gamma pass writes the frame back through x^(1/2.2).
+        // The gamma pass writes the frame back raised to r_gamma (2.0), alpha included.
         renderer.EndFrame();
         const auto corrected = TestSupport::ReadBackTexture(TextureOf(back), "gamma");
         int wrong = 0;
         for (std::size_t i = 0; i < source.size(); ++i)
-            for (int c = 0; c < 3; ++c)
-                if (std::abs(corrected[i][c] - std::pow(source[i][c], 1.0f / 2.2f)) > 0.004f)
+            for (int c = 0; c < 4; ++c)
+                if (std::abs(corrected[i][c] - source[i][c] * source[i][c]) > 0.004f)
                     ++wrong;
         EXPECT_EQ(wrong, 0);
     }
@@ -297,6 +304,78 @@ namespace
         EXPECT_EQ(renderer.GetBackbufferSize(), glm::uvec2(640, 360));
         renderer.BeginFrame();
         EXPECT_EQ(renderer.GetFramebufferSize(), glm::uvec2(640, 360));
+    }
+
+    // Alt+Enter and the fullscreen command on a shown window: the resize SDL sends after each
+    // switch reaches the swap chain and the targets, without an error.
+    TEST_F(RendererTest, FullScreenSwitchesResizeTheSwapChain)
+    {
+        Window& window = GetMainWindow();
+        window.Show();
+        const auto pump = [&]
+        {
+            for (int i = 0; i < 3; ++i)
+                window.ProcessEvents();
+        };
+        const auto press = [](SDL_Scancode key, std::uint16_t mod, std::uint8_t repeat)
+        {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.state = SDL_PRESSED;
+            e.key.repeat = repeat;
+            e.key.keysym.scancode = key;
+            e.key.keysym.sym = SDL_GetKeyFromScancode(key);
+            e.key.keysym.mod = mod;
+            SDL_PushEvent(&e);
+        };
+        const auto windowSize = [&]
+        {
+            int w = 0, h = 0;
+            window.GetSize(w, h);
+            return glm::uvec2(w, h);
+        };
+        pump();
+        ASSERT_FALSE(window.IsFullscreen());
+        SDL_Rect display{};
+        ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+        const glm::uvec2 desktop(display.w, display.h);
+        ASSERT_NE(desktop, windowSize()) << "the switch would not resize";
+
+        TestSupport::LogCapture log;
+        press(SDL_SCANCODE_RETURN, KMOD_NONE, 0);
+        press(SDL_SCANCODE_RETURN, KMOD_LALT, 1); // a held key's repeat
+        pump();
+        EXPECT_FALSE(window.IsFullscreen());
+
+        press(SDL_SCANCODE_RETURN, KMOD_LALT, 0);
+        pump();
+        EXPECT_TRUE(window.IsFullscreen());
+        EXPECT_EQ(windowSize(), desktop);
+        EXPECT_EQ(TheRenderer().GetBackbufferSize(), desktop);
+        EXPECT_NE(TextureOf(GetRenderTargetManager().m_FullFrameFB[0]), nullptr);
+
+        // Back in a window the swap chain has the window's size again (the offscreen driver
+        // leaves the window at the desktop's size, a window manager restores the old one).
+        press(SDL_SCANCODE_KP_ENTER, KMOD_RALT, 0);
+        pump();
+        EXPECT_FALSE(window.IsFullscreen());
+        EXPECT_EQ(TheRenderer().GetBackbufferSize(), windowSize());
+
+        Console::Execute("fullscreen 1");
+        pump();
+        EXPECT_TRUE(window.IsFullscreen());
+        EXPECT_EQ(TheRenderer().GetBackbufferSize(), desktop);
+        Console::Execute("fullscreen 0");
+        pump();
+        EXPECT_FALSE(window.IsFullscreen());
+        EXPECT_EQ(TheRenderer().GetBackbufferSize(), windowSize());
+        EXPECT_EQ(log.Count("m_InternalTexture was nullptr"), 0) << log.All();
+        EXPECT_TRUE(log.Texts(Utility::LogLevelError).empty()) << log.All();
+
+        // Frames go on at the restored size.
+        TheRenderer().BeginFrame();
+        EXPECT_EQ(TheRenderer().GetFramebufferSize(), windowSize());
+        TheRenderer().EndFrame();
     }
 
     TEST(GraphicsShutDown, LeavesNoLiveObjects)

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace Win32
 {
@@ -37,26 +38,59 @@ namespace Win32
         if (!S_ISREG(info.st_mode) || info.st_size == 0)
             return fail(MapFileStep::CreateMapping, EINVAL);
 
-        void* view = ::mmap(nullptr, std::size_t(info.st_size), PROT_READ, MAP_PRIVATE, file, 0);
-        if (view == MAP_FAILED)
-            return fail(MapFileStep::MapView, errno);
         const long page = ::sysconf(_SC_PAGESIZE);
         if (page <= 0)
+            return fail(MapFileStep::QuerySize, errno ? errno : EINVAL);
+        const auto fileSize = std::uint64_t(info.st_size);
+        const std::uint64_t mappedSize =
+            (fileSize + std::uint64_t(page) - 1) / std::uint64_t(page) * std::uint64_t(page);
+
+        void* view = nullptr;
+        const bool inMemory = fileSize <= k_ReadIntoMemoryLimit;
+        if (inMemory)
         {
-            const int code = errno ? errno : EINVAL;
-            ::munmap(view, std::size_t(info.st_size));
-            return fail(MapFileStep::QuerySize, code);
+            view = std::aligned_alloc(std::size_t(page), std::size_t(mappedSize));
+            if (!view)
+                return fail(MapFileStep::MapView, ENOMEM);
+            auto* bytes = static_cast<char*>(view);
+            std::uint64_t done = 0;
+            while (done < fileSize)
+            {
+                const ssize_t got = ::pread(file, bytes + done, std::size_t(fileSize - done), off_t(done));
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0)
+                {
+                    // A file that shrank since fstat reads short: refused like a failed view.
+                    const int code = got < 0 ? errno : EIO;
+                    std::free(view);
+                    return fail(MapFileStep::MapView, code);
+                }
+                done += std::uint64_t(got);
+            }
+            std::memset(bytes + fileSize, 0, std::size_t(mappedSize - fileSize));
+        }
+        else
+        {
+            view = ::mmap(nullptr, std::size_t(fileSize), PROT_READ, MAP_PRIVATE, file, 0);
+            if (view == MAP_FAILED)
+                return fail(MapFileStep::MapView, errno);
         }
         ::close(file);
         out.view = view;
-        out.fileSize = std::uint64_t(info.st_size);
-        out.mappedSize = (out.fileSize + std::uint64_t(page) - 1) / std::uint64_t(page) * std::uint64_t(page);
+        out.fileSize = fileSize;
+        out.mappedSize = mappedSize;
+        out.inMemory = inMemory;
         return 0;
     }
 
     void UnmapFile(const MappedFile& file)
     {
-        if (file.view)
+        if (!file.view)
+            return;
+        if (file.inMemory)
+            std::free(const_cast<void*>(file.view));
+        else
             ::munmap(const_cast<void*>(file.view), std::size_t(file.fileSize));
     }
 

@@ -4,7 +4,11 @@
 // Covers:
 //   MapFileReadOnly/UnmapFile  CreateFile + CreateFileMapping + MapViewOfFile over open/fstat/mmap:
 //                              a whole regular file mapped read-only; the file is closed once
-//                              mapped (the mapping keeps its pages)
+//                              mapped (the mapping keeps its pages). Files of up to
+//                              k_ReadIntoMemoryLimit bytes are read into page-aligned memory
+//                              instead: unmapping a view interrupts every CPU that runs one of
+//                              the process's threads to flush its TLB, which costs more than
+//                              copying a small file when loading threads open many of them
 //   ReplaceFileContents        a new file beside the target (mkstemp), written, flushed (fsync)
 //                              and renamed over the target (ReplaceFile's all-or-nothing)
 //   CreatePrivateDirectory     CreateDirectory with access for the user only (mode 0700)
@@ -38,10 +42,15 @@ namespace Win32
         const void* view = nullptr;
         std::uint64_t fileSize = 0;   // exactly the file's bytes
         std::uint64_t mappedSize = 0; // the file's size rounded up to whole pages
+        bool inMemory = false;        // read into memory rather than mapped
     };
 
-    // Maps the whole file read-only. Returns 0, or the system error code with the failed step;
-    // nothing stays open after a failure.
+    // Files up to this size are read rather than mapped.
+    inline constexpr std::uint64_t k_ReadIntoMemoryLimit = std::uint64_t(4) << 20;
+
+    // Maps the whole file read-only (or reads it, see above); either way the view covers whole
+    // pages and the bytes past the file's end are zero. Returns 0, or the system error code with
+    // the failed step; nothing stays open after a failure.
     DWORD MapFileReadOnly(const char* path, MappedFile& out, MapFileStep& failedStep);
     void UnmapFile(const MappedFile& file);
 

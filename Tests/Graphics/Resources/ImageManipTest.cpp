@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -371,4 +372,36 @@ TEST(ImageManip, ResampleBoxFilter)
     std::uint16_t word = 0;
     ImageManip::Resample(F::BGR_5u6u5u, words.data(), {2, 2}, &word, {1, 1});
     EXPECT_EQ(word, (15 << 11) | 15);
+}
+
+// Halving four-byte pixels takes a vector path: every byte is still the truncated mean of its
+// 2x2 block, for widths that leave a pixel over and for sums up to 4 x 255.
+TEST(ImageManip, HalvingFourBytePixelsTruncatesEveryByte)
+{
+    for (const F format : {F::RGBA_8u8u8u8u, F::BGRA_8u8u8u8u, F::SRGBA_8u8u8u8u})
+        for (const glm::uvec2 to : {glm::uvec2(1, 1), glm::uvec2(2, 1), glm::uvec2(7, 3), glm::uvec2(64, 2)})
+        {
+            SCOPED_TRACE(testing::Message() << format << " to " << to.x << "x" << to.y);
+            const glm::uvec2 from = to * 2u;
+            Bytes source(std::size_t(from.x) * from.y * 4);
+            std::uint32_t seed = 7;
+            for (std::uint8_t& b : source)
+                b = std::uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+            std::fill(source.begin(), source.begin() + 8, std::uint8_t(255));
+            std::fill(source.begin() + from.x * 4, source.begin() + from.x * 4 + 8, std::uint8_t(255));
+            Bytes out(std::size_t(to.x) * to.y * 4 + 1, 0xEE); // one guard byte
+            ImageManip::Resample(format, source.data(), from, out.data(), to);
+            for (std::uint32_t y = 0; y < to.y; ++y)
+                for (std::uint32_t x = 0; x < to.x; ++x)
+                    for (std::uint32_t k = 0; k < 4; ++k)
+                    {
+                        const auto at = [&](std::uint32_t sx, std::uint32_t sy)
+                        { return unsigned(source[(std::size_t(sy) * from.x + sx) * 4 + k]); };
+                        const unsigned sum =
+                            at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1);
+                        ASSERT_EQ(out[(std::size_t(y) * to.x + x) * 4 + k], sum / 4) << x << "," << y << " byte " << k;
+                    }
+            EXPECT_EQ(out[0], 255);
+            EXPECT_EQ(out.back(), 0xEE);
+        }
 }

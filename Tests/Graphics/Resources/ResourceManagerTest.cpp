@@ -356,6 +356,23 @@ TEST_F(ResourceManagerTest, UnloadReloadAndShutdown)
     EXPECT_EQ(a.GetSnapshot().State, State::Shutdown);
     EXPECT_TRUE(manager.Make(Config("a", 9)) == a) << "the shut-down resource is still known";
 
+    // Unloading with a stand-in configuration lets the old one go without a load; Replace loads
+    // the resource again.
+    const TestHandle held = manager.Make(Config("held", 5));
+    manager.WaitForAllLoads();
+    std::weak_ptr<const BaseResourceConfig> oldConfig = held.GetSharedData()->GetAtom(false)->Config;
+    const int loadsBefore = manager.Loads;
+    manager.UnloadResource("held", Config("held", 6));
+    EXPECT_TRUE(oldConfig.expired());
+    EXPECT_EQ(held.GetSnapshot().State, State::Shutdown);
+    EXPECT_EQ(held.GetTypedSnapshot().Config->Value, 6);
+    EXPECT_EQ(manager.Loads, loadsBefore);
+    manager.UnloadResource("nobody", Config("nobody")); // changes nothing
+    EXPECT_EQ(manager.FindResource("nobody"), nullptr);
+    EXPECT_TRUE(manager.Make(Config("held", 7), Mode::Replace) == held);
+    manager.WaitForAllLoads();
+    EXPECT_EQ(held.GetTypedSnapshot().Data->Value, 7);
+
     // A pending load is discarded by an unload.
     manager.Close();
     const TestHandle b = manager.Make(Config("b", 2));

@@ -56,6 +56,32 @@ TEST(Win32FilesTest, MappingCoversWholePagesAndOutlivesTheFile)
     Win32::UnmapFile(mapped);
 }
 
+// Small files are read into memory, larger ones mapped; both views read the same and end in
+// zeros up to the page boundary.
+TEST(Win32FilesTest, SmallFilesAreReadAndLargeOnesMapped)
+{
+    TestSupport::TempFolder folder;
+    for (const std::uint64_t size : {Win32::k_ReadIntoMemoryLimit, Win32::k_ReadIntoMemoryLimit + 5})
+    {
+        std::string content(std::size_t(size), '\0');
+        for (std::size_t i = 0; i < content.size(); ++i)
+            content[i] = char('a' + i % 23);
+        const fs::path path = folder.Path() / ("file" + std::to_string(size));
+        std::ofstream(path, std::ios::binary) << content;
+        Win32::MappedFile mapped;
+        Win32::MapFileStep step{};
+        ASSERT_EQ(Win32::MapFileReadOnly(path.c_str(), mapped, step), 0u) << size;
+        EXPECT_EQ(mapped.inMemory, size <= Win32::k_ReadIntoMemoryLimit) << size;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(mapped.view) % 4096, 0u) << size;
+        ASSERT_EQ(mapped.fileSize, size);
+        const char* bytes = static_cast<const char*>(mapped.view);
+        EXPECT_EQ(std::memcmp(bytes, content.data(), content.size()), 0) << size;
+        for (std::uint64_t i = size; i < mapped.mappedSize; ++i)
+            ASSERT_EQ(bytes[i], '\0') << size << " at " << i;
+        Win32::UnmapFile(mapped);
+    }
+}
+
 TEST(Win32FilesTest, ReplacingContentsLeavesNoTemporaryFileBehind)
 {
     TestSupport::TempFolder folder;
