@@ -191,7 +191,7 @@ namespace
         renderer.Clear(true, false, false);
         Graphics::Material material;
         material.SetBlendMode(Graphics::BlendMode::Blend);
-        material.SetDepthTest(false);
+        material.DisableDepthTest();
         material.SetBaseTexture(scene.Checker);
         const Graphics::OptimizedMesh& unit = Graphics::GetOptimizedMeshManager().GetUnitMesh();
         const std::uint64_t before = g_Allocations.load();

@@ -72,7 +72,7 @@ namespace
         }
     }
 
-    struct Device
+    struct BenchDevice
     {
         SDL_Window* Window = nullptr;
         IDXGISwapChain* Chain = nullptr;
@@ -100,7 +100,7 @@ namespace
             return D3D11CreateDeviceAndSwapChain(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0,
                                                  D3D11_SDK_VERSION, &sc, &Chain, &Device, nullptr, &Context) == S_OK;
         }
-        ~Device()
+        ~BenchDevice()
         {
             if (Context)
                 Context->Release();
@@ -123,7 +123,7 @@ namespace
     // load finished and the device holds every texture (the context realises them on Flush).
     void ManagerLoad(benchmark::State& state)
     {
-        Device device;
+        BenchDevice device;
         if (!device.Create())
         {
             state.SkipWithError("no device");

@@ -11,16 +11,22 @@ function(rc_add_shaders target)
   cmake_parse_arguments(ARG "" "FUNCTION" "FILES" ${ARGN})
   set(out_dir ${CMAKE_CURRENT_BINARY_DIR}/shaders_${target})
   set(files)
+  set(headers)
   foreach(f IN LISTS ARG_FILES)
     get_filename_component(abs ${f} ABSOLUTE)
     list(APPEND files ${abs})
+    # Headers beside a stage (included with #include "...") rebuild the stages when they change.
+    get_filename_component(dir ${abs} DIRECTORY)
+    file(GLOB dir_headers CONFIGURE_DEPENDS ${dir}/*.hlsli)
+    list(APPEND headers ${dir_headers})
   endforeach()
+  list(REMOVE_DUPLICATES headers)
   set(script ${PROJECT_SOURCE_DIR}/cmake/compile_shaders.py)
   add_custom_command(
     OUTPUT ${out_dir}/${ARG_FUNCTION}.cpp ${out_dir}/${ARG_FUNCTION}.h
     COMMAND Python3::Interpreter ${script} --function ${ARG_FUNCTION} --out-dir ${out_dir}
             --glslang ${RC_GLSLANG} --spirv-cross ${RC_SPIRV_CROSS} ${files}
-    DEPENDS ${files} ${script}
+    DEPENDS ${files} ${headers} ${script}
     COMMENT "Compiling shaders of ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out_dir}/${ARG_FUNCTION}.cpp ${out_dir}/${ARG_FUNCTION}.h)

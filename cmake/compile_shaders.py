@@ -107,6 +107,13 @@ def parameters(entries, semantics):
     return out
 
 
+def member_name(name):
+    """A texture or sampler of a texture settings block is declared as the global <Block>_m_<Member>
+    (our HLSL front end cannot keep resources inside a constant-buffer structure) and reported as
+    "<Block>.m_<Member>", the name the Direct3D compiler gives such a structure member."""
+    return re.sub(r"^(\w+?)_(m_\w+)$", r"\1.\2", name)
+
+
 def compile_stage(path, work_dir, glslang, spirv_cross):
     name = os.path.splitext(os.path.basename(path))[0]
     suffix = next((s for s in STAGES if name.upper().endswith(s)), None)
@@ -144,10 +151,10 @@ def compile_stage(path, work_dir, glslang, spirv_cross):
 
     for s in samplers:
         for element, register in elements(s, SAMPLER_SHIFT):
-            resources.append({"name": element, "kind": 3, "register": register, "count": 1})
+            resources.append({"name": member_name(element), "kind": 3, "register": register, "count": 1})
     for t in images:
         for element, register in elements(t, TEXTURE_SHIFT):
-            resources.append({"name": element, "kind": 2, "register": register, "count": 1,
+            resources.append({"name": member_name(element), "kind": 2, "register": register, "count": 1,
                               "dimension": SRV_DIMENSION.get(t["type"], 0)})
     for cb in cbuffers:
         resources.append({"name": cb["name"], "kind": 0, "register": cb["register"], "count": 1})

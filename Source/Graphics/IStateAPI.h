@@ -23,11 +23,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace Graphics
 {
     struct FrameStats;
     class TextureBuffer;
+    class TextureData;
+    class Texture;
+    class Material;
+    template <class T> class MaterialParam;
+    class Texture2DMaterialParams;
+    struct ResourceSnapshot;
+    struct CTexture2D;
 
     enum class ShaderStageType : std::uint8_t
     {
@@ -111,6 +119,24 @@ namespace Graphics
         // Binds the blend state of the recorded modes when one changed since the last commit.
         virtual void CommitBlendState() = 0;
         virtual void GenerateMips(const UnknownPtr<ID3D11ShaderResourceView>& view) = 0;
+
+        // ---- Material textures (pixel stage; TextureBinding.cpp) ----
+        // The material's texture of `param` (its value or default) to the pixel-shader slot. The
+        // snapshot taken (marking the texture used) goes to `snapshot` in every case. False for a
+        // negative slot, a texture without configuration or data, or a refused bind. With
+        // r_spew_error_textures set, binding the error texture is warned about.
+        bool SetTexture(std::int32_t slot, const Material& material, const MaterialParam<Texture>& param,
+                        ResourceSnapshot& snapshot);
+        // The data's view to the pixel-shader slot.
+        bool BindTextureData(std::int32_t slot, const TextureData& data);
+        // The handle's loaded data to the pixel-shader slot; false without configuration or data.
+        bool BindTexture(std::int32_t slot, const Texture& texture);
+        // A texture group: its texture to slots.first, its frame settings and the texture's
+        // channel swizzles into the block, and (slots.second not negative) a sampler built from
+        // the group to slots.second. False, with the block untouched and no sampler bound, when
+        // the texture cannot be bound.
+        bool BindMaterialTexture(std::pair<std::int32_t, std::int32_t> slots, CTexture2D& block,
+                                 const Material& material, const Texture2DMaterialParams& group);
     };
 
     // A new state cache on the program's device and immediate context.

@@ -1,24 +1,34 @@
 #pragma once
-// Graphics::Material: a shader of the shader library and the parameters a draw reads.
+// Graphics::Material: the drawing state of everything drawn, a shader of the shader library and
+// one slot per registered material parameter. A slot holds the value set on this material (and
+// the parameter that set it); an unset slot reads as the parameter's default. Materials are held
+// by value and copied freely (a copy shares only reference-counted texture handles). Main thread
+// only.
 //
-// This is the small form the renderer needs until the material system with its registered,
-// typed parameters and JSON form arrives: it carries the pipeline parameters (blend, fill,
-// depth, stencil), the base texture with its sampler settings, the colour scalar, the texture
-// transform and the alpha-test reference. A parameter that was never set reads as its default.
-// Copied by value; main thread only.
-#include "Graphics/RenderStateDesc.h"
+// The common parameters every material carries are the statics in Graphics::MaterialParams.
+#include "Graphics/MaterialParam.h"
 #include "Graphics/RenderStateEnums.h"
-#include "Graphics/Texture.h"
+#include "Graphics/TextureMaterialParams.h"
 
-#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include <array>
 #include <cstdint>
-#include <optional>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
 
 namespace Graphics
 {
     class Shader;
+
+    struct MaterialSlot
+    {
+        MaterialValue m_Value;
+        const MaterialParamBase* m_Setter = nullptr;
+
+        bool IsSet() const { return m_Setter && !m_Value.valueless_by_exception(); }
+    };
 
     class Material
     {
@@ -26,70 +36,132 @@ namespace Graphics
         // The shader, or the shader library's Simple shader when none is given
         // (std::bad_optional_access while there is no library or no Simple shader).
         explicit Material(const Shader* shader = nullptr);
+        Material(const Material& other);
+        Material& operator=(const Material& other);
+        ~Material();
 
         const Shader* GetShader() const { return m_Shader; }
+        // The material's shader; used by reading the JSON form.
+        void SetShader(const Shader& shader) { m_Shader = &shader; }
+        // Every slot unset again; the shader stays.
+        void ResetParams();
 
-        BlendMode GetBlendMode() const { return m_BlendMode.value_or(BlendMode::Overwrite); }
-        void SetBlendMode(BlendMode mode) { m_BlendMode = mode; }
-        DrawMode GetDrawMode() const { return m_DrawMode.value_or(DrawMode::Solid); }
-        void SetDrawMode(DrawMode mode) { m_DrawMode = mode; }
-        bool GetDepthTest() const { return m_DepthTest.value_or(true); }
-        void SetDepthTest(bool test) { m_DepthTest = test; }
-        void DisableDepthTest() { m_DepthTest = false; }
-        AutoBool GetDepthWriteMode() const { return m_DepthWrite.value_or(AutoBool::Auto); }
-        void SetDepthWrite(AutoBool write) { m_DepthWrite = write; }
-        // Whether drawing writes depth: True yes, False no, Auto only for Overwrite and AlphaTest.
+        std::size_t GetSlotCount() const { return m_SlotCount; }
+        const MaterialSlot& GetSlot(std::size_t index) const { return m_Slots[index]; }
+        bool IsSet(const MaterialParamBase& param) const { return m_Slots[param.GetIndex()].IsSet(); }
+
+        // ---- By parameter object (no checks: the parameter's own type) ----
+        template <class T> void SetParam(const MaterialParam<T>& param, const T& value)
+        {
+            static_assert(!std::is_enum_v<T>, "enumerations use SetEnumParam");
+            Store(param, std::in_place_index<detail::MaterialValueTypeOf<T>()>, value);
+        }
+        template <class E> void SetEnumParam(const MaterialParam<E>& param, E value)
+        {
+            static_assert(std::is_enum_v<E>);
+            Store(param, std::in_place_index<MaterialValueIndex::UInt8>, std::uint8_t(value));
+        }
+
+        // The slot's value, or the parameter's default when the slot is unset. A set slot of
+        // another alternative is a programming error (std::bad_variant_access).
+        template <class T> const T& GetParam(const MaterialParam<T>& param) const
+        {
+            static_assert(!std::is_enum_v<T>, "enumerations use GetEnumParam");
+            const MaterialSlot& slot = m_Slots[param.GetIndex()];
+            if (!slot.IsSet())
+                return param.GetDefaultValue();
+            return std::get<detail::MaterialValueTypeOf<T>()>(slot.m_Value);
+        }
+        template <class E> E GetEnumParam(const MaterialParam<E>& param) const
+        {
+            static_assert(std::is_enum_v<E>);
+            const MaterialSlot& slot = m_Slots[param.GetIndex()];
+            if (!slot.IsSet())
+                return param.GetDefaultValue();
+            return E(std::get<MaterialValueIndex::UInt8>(slot.m_Value));
+        }
+
+        // ---- Fixed setters of common parameters ----
+        void DisableDepthTest();
+        void SetColorScalar(const glm::vec4& color);
+        void SetBaseTexture(const Texture& texture);
+        void SetBlendMode(BlendMode mode);
+        void SetDepthWrite(AutoBool write);
+        void ClampBaseTextureToEdge();
+
+        // ---- By name (loading and editing) ----
+        // Numeric parameters (numbers but bool, enumerations) take any number or bool, converted
+        // with saturation; bool, vector and texture parameters take their own kind only. False
+        // (slot unchanged) for an unknown name (warned and reported) or a refused kind.
+        bool SetParam(Utility::PooledString name, bool value);
+        bool SetParam(Utility::PooledString name, float value);
+        bool SetParam(Utility::PooledString name, const glm::vec2& value);
+        bool SetParam(Utility::PooledString name, const glm::vec3& value);
+        bool SetParam(Utility::PooledString name, const glm::vec4& value);
+        bool SetParam(Utility::PooledString name, const Texture& value);
+        bool SetParam(Utility::PooledString name, std::int8_t value);
+        bool SetParam(Utility::PooledString name, std::uint8_t value);
+        bool SetParam(Utility::PooledString name, std::int16_t value);
+        bool SetParam(Utility::PooledString name, std::uint16_t value);
+        bool SetParam(Utility::PooledString name, std::int32_t value);
+        bool SetParam(Utility::PooledString name, std::uint32_t value);
+        bool SetParam(Utility::PooledString name, std::int64_t value);
+        bool SetParam(Utility::PooledString name, std::uint64_t value);
+        // Parses the text by the parameter's value type; false (nothing changed, no message) when
+        // it does not parse or is out of the type's range.
+        bool SetParamFromString(Utility::PooledString name, std::string_view text);
+        // The texture of that file name (or the existing resource of that name).
+        bool SetTextureFromString(Utility::PooledString name, std::string_view text);
+
+        // Whether drawing writes depth: DepthWrite True or False, or for Auto only the blend
+        // modes Overwrite and AlphaTest.
         bool GetDepthWrite() const;
-
-        // Stencil: enable, comparison, reference, mask (read and write), the three operations.
-        bool GetStencilEnable() const { return m_StencilEnable.value_or(false); }
-        void SetStencilEnable(bool enable) { m_StencilEnable = enable; }
-        CompareFunc GetStencilFunc() const { return m_StencilFunc.value_or(CompareFunc::Always); }
-        void SetStencilFunc(CompareFunc func) { m_StencilFunc = func; }
-        std::uint32_t GetStencilRef() const { return m_StencilRef.value_or(0u); }
-        void SetStencilRef(std::uint32_t ref) { m_StencilRef = ref; }
-        std::uint32_t GetStencilMask() const { return m_StencilMask.value_or(0xFFFFFFFFu); }
-        void SetStencilMask(std::uint32_t mask) { m_StencilMask = mask; }
-        StencilOp GetStencilOpStencilFail() const { return m_StencilOpStencilFail.value_or(StencilOp::Keep); }
-        void SetStencilOpStencilFail(StencilOp op) { m_StencilOpStencilFail = op; }
-        StencilOp GetStencilOpDepthFail() const { return m_StencilOpDepthFail.value_or(StencilOp::Keep); }
-        void SetStencilOpDepthFail(StencilOp op) { m_StencilOpDepthFail = op; }
-        StencilOp GetStencilOpDepthPass() const { return m_StencilOpDepthPass.value_or(StencilOp::Replace); }
-        void SetStencilOpDepthPass(StencilOp op) { m_StencilOpDepthPass = op; }
-
-        // The base texture; none set: the texture manager's white texture when there is one.
-        const Texture* GetBaseTexture() const { return m_BaseTexture ? &*m_BaseTexture : nullptr; }
-        void SetBaseTexture(const Texture& texture) { m_BaseTexture = texture; }
-        const SamplerDesc& GetBaseSampler() const { return m_BaseSampler; }
-        void SetBaseSampler(const SamplerDesc& sampler) { m_BaseSampler = sampler; }
-
-        glm::vec4 GetColorScalar() const { return m_ColorScalar.value_or(glm::vec4(1.0f)); }
-        void SetColorScalar(const glm::vec4& color) { m_ColorScalar = color; }
-        glm::vec2 GetTextureScale() const { return m_TextureScale.value_or(glm::vec2(1.0f)); }
-        void SetTextureScale(const glm::vec2& scale) { m_TextureScale = scale; }
-        glm::vec2 GetTextureTranslate() const { return m_TextureTranslate.value_or(glm::vec2(0.0f)); }
-        void SetTextureTranslate(const glm::vec2& translate) { m_TextureTranslate = translate; }
-        float GetAlphaTestReference() const { return m_AlphaTestReference.value_or(0.5f); }
-        void SetAlphaTestReference(float reference) { m_AlphaTestReference = reference; }
+        // translate · rotate · scale of TextureTranslate, TextureRotate and TextureScale as three
+        // columns (the fourth float of each unused); the identity when none of them is set.
+        std::array<glm::vec4, 3> GetTextureMatrix() const;
 
     private:
-        const Shader* m_Shader = nullptr;
-        std::optional<BlendMode> m_BlendMode;
-        std::optional<DrawMode> m_DrawMode;
-        std::optional<bool> m_DepthTest;
-        std::optional<AutoBool> m_DepthWrite;
-        std::optional<bool> m_StencilEnable;
-        std::optional<CompareFunc> m_StencilFunc;
-        std::optional<std::uint32_t> m_StencilRef;
-        std::optional<std::uint32_t> m_StencilMask;
-        std::optional<StencilOp> m_StencilOpStencilFail;
-        std::optional<StencilOp> m_StencilOpDepthFail;
-        std::optional<StencilOp> m_StencilOpDepthPass;
-        std::optional<Texture> m_BaseTexture;
-        SamplerDesc m_BaseSampler;
-        std::optional<glm::vec4> m_ColorScalar;
-        std::optional<glm::vec2> m_TextureScale;
-        std::optional<glm::vec2> m_TextureTranslate;
-        std::optional<float> m_AlphaTestReference;
+        template <std::size_t I, class V>
+        void Store(const MaterialParamBase& param, std::in_place_index_t<I>, const V& value)
+        {
+            MaterialSlot& slot = m_Slots[param.GetIndex()];
+            if (slot.m_Value.index() == I)
+                std::get<I>(slot.m_Value) = value;
+            else
+                slot.m_Value.template emplace<I>(value);
+            slot.m_Setter = &param;
+        }
+        template <class V> bool SetByName(Utility::PooledString name, const V& value);
+
+        const Shader* m_Shader;
+        std::unique_ptr<MaterialSlot[]> m_Slots;
+        std::size_t m_SlotCount = 0;
     };
+
+    // The common parameters of every material, in registration order.
+    namespace MaterialParams
+    {
+        extern MaterialParamGroup StencilGroup;
+        extern MaterialParam<Graphics::BlendMode> BlendMode;
+        extern MaterialParam<Graphics::DrawMode> DrawMode;
+        extern MaterialParam<float> AlphaTestReference;
+        extern MaterialParam<Graphics::AutoBool> DepthWrite;
+        extern MaterialParam<bool> DepthTest;
+        extern Texture2DMaterialParams BaseTexture;
+        extern MaterialParam<glm::vec2> TextureScale;
+        extern MaterialParam<glm::vec2> TextureTranslate;
+        extern MaterialParam<float> TextureRotate;
+        extern MaterialParam<glm::vec4> ColorScalar;
+        extern Texture2DMaterialParams OverbrightTexture;
+        extern MaterialParam<float> OverbrightScale;
+        extern MaterialParam<bool> StencilEnable;
+        extern MaterialParam<Graphics::CompareFunc> StencilFunc;
+        extern MaterialParam<unsigned int> StencilRef;
+        extern MaterialParam<unsigned int> StencilMask;
+        extern MaterialParam<Graphics::StencilOp> StencilOpStencilFail;
+        extern MaterialParam<Graphics::StencilOp> StencilOpDepthFail;
+        extern MaterialParam<Graphics::StencilOp> StencilOpDepthPass;
+    } // namespace MaterialParams
 } // namespace Graphics
+
+UTILITY_REFLECT_DECLARE(Graphics::Material)

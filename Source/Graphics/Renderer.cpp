@@ -349,7 +349,9 @@ namespace Graphics
         CopyTopTo(fullFrame);
         Material material(&GetShaderLibrary().GetFixGamma());
         material.SetBaseTexture(fullFrame.GetTexture());
-        material.SetDepthTest(false);
+        // Bilinear, so the pass reads each pixel exactly on every rasterizer (as in CopyTo).
+        material.SetParam(MaterialParams::BaseTexture.m_Anisotropy, 0.0f);
+        material.DisableDepthTest();
         material.SetDepthWrite(AutoBool::False);
         const glm::uvec2 size = GetBackbufferSize();
         GetStateManager().SetViewport({0.0f, float(size.y)}, {float(size.x), 0.0f}, 0.0f, 1.0f);

@@ -56,18 +56,18 @@ namespace Graphics
 
         IStateAPI& state = GetStateManager();
         const glm::mat4 mvp = m_Projection.m_Matrix * m_Camera.m_View * model;
-        if (!material.GetShader()->Bind(state, mvp, material, resolved))
+        if (!material.GetShader()->Bind(state, mvp, material, *builder))
             return false;
 
-        state.SetBlendMode(material.GetBlendMode(), 0);
+        state.SetBlendMode(material.GetEnumParam(MaterialParams::BlendMode), 0);
 
         RasterizerDesc raster = state.GetRasterizerState();
-        raster.Fill = material.GetDrawMode();
+        raster.Fill = material.GetEnumParam(MaterialParams::DrawMode);
         state.SetRasterizerState(raster);
 
         DepthStencilDesc depth = state.GetDepthStencilState();
         const bool writes = material.GetDepthWrite();
-        if (material.GetDepthTest())
+        if (material.GetParam(MaterialParams::DepthTest))
         {
             depth.Depth = writes ? DepthMode::TestAndWrite : DepthMode::TestOnly;
             depth.DepthFunc = CompareFunc::Less;
@@ -79,16 +79,16 @@ namespace Graphics
         }
         else
             depth.Depth = DepthMode::NoDepth;
-        depth.StencilEnable = material.GetStencilEnable();
+        depth.StencilEnable = material.GetParam(MaterialParams::StencilEnable);
         if (depth.StencilEnable)
         {
-            depth.StencilFunc = material.GetStencilFunc();
-            depth.StencilFailOp = material.GetStencilOpStencilFail();
-            depth.DepthFailOp = material.GetStencilOpDepthFail();
-            depth.PassOp = material.GetStencilOpDepthPass();
-            depth.StencilReadMask = material.GetStencilMask();
-            depth.StencilWriteMask = material.GetStencilMask();
-            depth.StencilRef = material.GetStencilRef();
+            depth.StencilFunc = material.GetEnumParam(MaterialParams::StencilFunc);
+            depth.StencilFailOp = material.GetEnumParam(MaterialParams::StencilOpStencilFail);
+            depth.DepthFailOp = material.GetEnumParam(MaterialParams::StencilOpDepthFail);
+            depth.PassOp = material.GetEnumParam(MaterialParams::StencilOpDepthPass);
+            depth.StencilReadMask = material.GetParam(MaterialParams::StencilMask);
+            depth.StencilWriteMask = material.GetParam(MaterialParams::StencilMask);
+            depth.StencilRef = material.GetParam(MaterialParams::StencilRef);
         }
         state.SetDepthStencilState(depth);
 
@@ -189,7 +189,7 @@ namespace Graphics
         Material material;
         material.SetBlendMode(BlendMode::Blend);
         material.SetColorScalar(color);
-        material.SetDepthTest(false);
+        material.DisableDepthTest();
         material.SetDepthWrite(AutoBool::False);
         return Draw(glm::mat4(1.0f), mesh, material);
     }
@@ -259,10 +259,13 @@ namespace Graphics
 
         Material material;
         material.SetBaseTexture(sourceData->m_Texture);
-        material.SetDepthTest(false);
+        material.DisableDepthTest();
+        // Bilinear, so the copy is exact on every rasterizer (Mesa's software one approximates
+        // anisotropic filtering even at one texel per pixel).
+        material.SetParam(MaterialParams::BaseTexture.m_Anisotropy, 0.0f);
         const glm::vec2 sourceTextureSize(sourceTexture->m_Resolution.x, sourceTexture->m_Resolution.y);
-        material.SetTextureTranslate(glm::vec2(sourcePosition) / sourceTextureSize);
-        material.SetTextureScale(glm::vec2(sourceSize) / sourceTextureSize);
+        material.SetParam(MaterialParams::TextureTranslate, glm::vec2(sourcePosition) / sourceTextureSize);
+        material.SetParam(MaterialParams::TextureScale, glm::vec2(sourceSize) / sourceTextureSize);
 
         IStateAPI& state = GetStateManager();
         UnknownPtr<ID3D11DepthStencilView> oldDepth;

@@ -4,6 +4,16 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/ShaderLibrary.h"
 
 #include "EngineShaders.h"
+#include "Graphics/BloomMergeShaderPS.h"
+#include "Graphics/BloomShaderPS.h"
+#include "Graphics/FixGammaShaderPS.h"
+#include "Graphics/LightningShader.h"
+#include "Graphics/ParticlesShader.h"
+#include "Graphics/RippleShader.h"
+#include "Graphics/SimpleShader.h"
+#include "Graphics/TonemapShaderPS.h"
+#include "Utility/Log.h"
+#include "Utility/ScopeTimer.h"
 
 #include <stdexcept>
 
@@ -13,30 +23,96 @@ namespace Graphics
     {
         std::optional<ShaderLibrary> s_ShaderLibrary;
 
-        std::shared_ptr<const ShaderStage> LoadStage(ShaderStageType type, const char* name)
+        template <class Logic> ShaderStage MakeStage(const char* name, ShaderStageType type)
         {
             const D3D11Layer::EmbeddedShader* blob = D3D11Layer::FindEmbeddedShader(EngineShaders(), name);
             if (!blob)
-                throw std::runtime_error(std::string("Graphics::ShaderLibrary::LoadShaders(): missing stage ") + name);
-            return std::make_shared<ShaderStage>(type, *blob);
+            {
+                Utility::LogError() << "Graphics::ShaderLibrary::LoadShaders(): The shader stage \"" << name
+                                    << "\" is not built into the program" << std::endl;
+                throw std::runtime_error(std::string("Graphics::ShaderLibrary::LoadShaders(): missing shader stage ") +
+                                         name);
+            }
+            auto config = std::make_shared<ShaderStageConfigDataPtr>();
+            config->Name = name;
+            config->Type = type;
+            config->LogicFactory = [] { return std::make_unique<Logic>(); };
+            config->ByteCode = blob->Data;
+            config->ByteCodeSize = blob->Size;
+            ShaderStage stage(std::move(config));
+            // Binding a stage without data would use missing objects: start-up stops here.
+            if (!stage.Data)
+            {
+                Utility::LogError() << "Graphics::ShaderLibrary::LoadShaders(): The graphics device refused the shader "
+                                       "stage \""
+                                    << name << "\"" << std::endl;
+                throw std::runtime_error(
+                    std::string("Graphics::ShaderLibrary::LoadShaders(): the device refused shader stage ") + name);
+            }
+            return stage;
+        }
+
+        Shader MakeShader(const char* name, const ShaderStage& vertex, const std::optional<ShaderStage>& geometry,
+                          const ShaderStage& pixel)
+        {
+            return Shader(std::make_shared<ShaderConfig>(ShaderConfig{name, vertex, geometry, pixel}));
         }
     } // namespace
 
+    ShaderLibrary::~ShaderLibrary()
+    {
+        Names.clear();
+        for (std::size_t i = SlotCount; i-- > 0;)
+            m_Shaders[i].reset();
+    }
+
     void ShaderLibrary::LoadShaders()
     {
-        m_ByName.clear();
-        const auto simpleVS = LoadStage(ShaderStageType::Vertex, "Simple_VS");
-        m_Simple.emplace("Simple", simpleVS, LoadStage(ShaderStageType::Pixel, "Simple_PS"), Shader::PixelKind::Simple);
-        m_FixGamma.emplace("FixGamma", simpleVS, LoadStage(ShaderStageType::Pixel, "FixGamma_PS"),
-                           Shader::PixelKind::FixGamma);
-        m_ByName["Simple"] = &*m_Simple;
-        m_ByName["FixGamma"] = &*m_FixGamma;
+        Utility::ScopeTimer timer("Loaded shaders");
+        const ShaderStage simpleVS = MakeStage<SimpleShaderVS>("Simple_VS", ShaderStageType::Vertex);
+        const ShaderStage simplePS = MakeStage<SimpleShaderPS>("Simple_PS", ShaderStageType::Pixel);
+        m_Shaders[SimpleSlot] = MakeShader("Simple", simpleVS, std::nullopt, simplePS);
+        RegisterName(SimpleSlot);
+
+        const ShaderStage particlesVS = MakeStage<ParticlesShaderVS>("Particles_VS", ShaderStageType::Vertex);
+        const ShaderStage particlesGS = MakeStage<ParticlesShaderGS>("Particles_GS", ShaderStageType::Geometry);
+        m_Shaders[ParticleSlot] = MakeShader("Particle", particlesVS, particlesGS, simplePS);
+
+        m_Shaders[BloomSlot] =
+            MakeShader("Bloom", simpleVS, std::nullopt, MakeStage<BloomShaderPS>("Bloom_PS", ShaderStageType::Pixel));
+        m_Shaders[TonemapSlot] = MakeShader("Tonemap", simpleVS, std::nullopt,
+                                            MakeStage<TonemapShaderPS>("Tonemap_PS", ShaderStageType::Pixel));
+        m_Shaders[FixGammaSlot] = MakeShader("FixGamma", simpleVS, std::nullopt,
+                                             MakeStage<FixGammaShaderPS>("FixGamma_PS", ShaderStageType::Pixel));
+        m_Shaders[BloomMergeSlot] = MakeShader("BloomMerge", simpleVS, std::nullopt,
+                                               MakeStage<BloomMergeShaderPS>("BloomMerge_PS", ShaderStageType::Pixel));
+
+        m_Shaders[LightningSlot] = MakeShader("Lightning", simpleVS, std::nullopt,
+                                              MakeStage<LightningShader>("Lightning_PS", ShaderStageType::Pixel));
+        RegisterName(LightningSlot);
+        m_Shaders[RippleSlot] =
+            MakeShader("Ripple", simpleVS, std::nullopt, MakeStage<RippleShader>("Ripple_PS", ShaderStageType::Pixel));
+        RegisterName(RippleSlot);
+    }
+
+    void ShaderLibrary::RegisterName(Slot slot)
+    {
+        const Shader& shader = m_Shaders[slot].value();
+        Names[shader.GetName()] = &shader;
     }
 
     const Shader* ShaderLibrary::Find(const std::string& name) const
     {
-        const auto it = m_ByName.find(name);
-        return it == m_ByName.end() ? nullptr : it->second;
+        const auto it = Names.find(name);
+        return it == Names.end() ? nullptr : it->second;
+    }
+
+    const Shader* ShaderLibrary::FindBuiltIn(std::string_view name) const
+    {
+        for (const std::optional<Shader>& shader : m_Shaders)
+            if (shader && shader->GetName() == name)
+                return &*shader;
+        return nullptr;
     }
 
     ShaderLibrary& GetShaderLibrary() { return s_ShaderLibrary.value(); }

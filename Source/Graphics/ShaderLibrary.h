@@ -1,10 +1,12 @@
 #pragma once
-// Graphics::ShaderLibrary: the program's shaders by slot and by name. Made empty by graphics
-// start-up, filled by LoadShaders from the stages compiled into the executable, destroyed at
-// shut-down. Reaching an empty slot, or the library while there is none, raises
-// std::bad_optional_access.
+// Graphics::ShaderLibrary: the eight built-in shaders, by slot and (three of them) by name.
+// Graphics start-up constructs the one library and fills it with LoadShaders before any material
+// is made; shut-down clears the name map and destroys the shaders last slot first. Materials
+// keep raw pointers to library shaders, so the library outlives every material. Reaching an
+// empty slot, or the library while there is none, raises std::bad_optional_access.
 #include "Graphics/Shader.h"
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,17 +16,49 @@ namespace Graphics
     class ShaderLibrary
     {
     public:
-        void LoadShaders();
+        enum Slot : std::size_t
+        {
+            SimpleSlot = 0,
+            ParticleSlot,
+            TonemapSlot,
+            BloomSlot,
+            BloomMergeSlot,
+            FixGammaSlot,
+            LightningSlot,
+            RippleSlot,
+            SlotCount,
+        };
 
-        const Shader& GetSimple() const { return m_Simple.value(); }
-        const Shader& GetFixGamma() const { return m_FixGamma.value(); }
-        // Null for an unknown name.
+        ShaderLibrary() = default;
+        ShaderLibrary(const ShaderLibrary&) = delete;
+        ShaderLibrary& operator=(const ShaderLibrary&) = delete;
+        ~ShaderLibrary();
+
+        // Builds the ten stages and the eight shaders. A stage the device refuses stops it with
+        // std::runtime_error naming the stage (after an error line).
+        void LoadShaders();
+        // Enters the slot's shader into Names under its name (replacing an entry of that name).
+        void RegisterName(Slot slot);
+
+        const Shader& GetSimple() const { return m_Shaders[SimpleSlot].value(); }
+        const Shader& GetParticle() const { return m_Shaders[ParticleSlot].value(); }
+        const Shader& GetTonemap() const { return m_Shaders[TonemapSlot].value(); }
+        const Shader& GetBloom() const { return m_Shaders[BloomSlot].value(); }
+        const Shader& GetBloomMerge() const { return m_Shaders[BloomMergeSlot].value(); }
+        const Shader& GetFixGamma() const { return m_Shaders[FixGammaSlot].value(); }
+        const Shader& GetLightning() const { return m_Shaders[LightningSlot].value(); }
+        const Shader& GetRipple() const { return m_Shaders[RippleSlot].value(); }
+        const std::optional<Shader>& GetSlot(Slot slot) const { return m_Shaders[slot]; }
+
+        // The name map (Simple, Lightning, Ripple): null for another name.
         const Shader* Find(const std::string& name) const;
+        // Any built-in shader by its name: null for an unknown name.
+        const Shader* FindBuiltIn(std::string_view name) const;
+
+        std::map<std::string, const Shader*> Names;
 
     private:
-        std::optional<Shader> m_Simple;
-        std::optional<Shader> m_FixGamma;
-        std::map<std::string, const Shader*> m_ByName;
+        std::array<std::optional<Shader>, SlotCount> m_Shaders;
     };
 
     ShaderLibrary& GetShaderLibrary();

@@ -1,11 +1,11 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/TextureManager.h"
-
 #include "Graphics/ImageManip.h"
+#include "Graphics/MaterialParam.h"
 #include "Graphics/TextureConfigData.h"
 #include "Graphics/TextureConfigFile.h"
+#include "Graphics/TextureManager.h"
 #include "Platform/D3D11/D3D11EnumTables.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
@@ -200,5 +200,10 @@ namespace Graphics
         return *s_TextureManager;
     }
 
-    void DestroyTextureManager() { s_TextureManager.reset(); }
+    void DestroyTextureManager()
+    {
+        // Texture parameter defaults hold built-in textures of this manager.
+        MaterialParamBase::ResetLazyDefaults();
+        s_TextureManager.reset();
+    }
 } // namespace Graphics

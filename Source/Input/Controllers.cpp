@@ -248,6 +248,11 @@ namespace Input
         return Slots()[std::size_t(SwappedSlot(slot))].Axes.at(std::int32_t(axis));
     }
 
+    const ButtonStateTable& GetJoystickButtonTable(std::int32_t slot)
+    {
+        return Slots()[std::size_t(SwappedSlot(slot))].Buttons;
+    }
+
     std::int32_t Rumble(std::int32_t slot, float strength, std::uint32_t milliseconds)
     {
         // A NaN strength would reach SDL's magnitude conversion: it is no strength at all.

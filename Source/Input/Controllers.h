@@ -82,6 +82,8 @@ namespace Input
     bool IsJoystickButtonPressed(std::int32_t slot, JoystickButton button);
     bool IsJoystickButtonHeld(std::int32_t slot, JoystickButton button);
     float GetJoystickAxis(std::int32_t slot, JoystickAxis axis);
+    // The button states the queries read (swapped like them), for tests of other states.
+    const ButtonStateTable& GetJoystickButtonTable(std::int32_t slot);
 
     // Starts a rumble of `strength` (0..1) for `milliseconds` on the controller at the slot's device
     // index (swapped with joy_switch): 0 when it runs, -1 otherwise (strength <= 0 or duration 0

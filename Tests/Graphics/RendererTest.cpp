@@ -81,7 +81,7 @@ namespace
         {
             Material material;
             material.SetBlendMode(BlendMode::Blend);
-            material.SetDepthTest(false);
+            material.DisableDepthTest();
             return material;
         }
     };
@@ -224,7 +224,7 @@ namespace
         for (int i = 0; i < 16; ++i)
         {
             Material material;
-            material.SetDepthTest(false);
+            material.DisableDepthTest();
             material.SetColorScalar({float(i) / 15.0f, 0.25f, 1.0f - float(i) / 15.0f, 1.0f});
             glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(float(i) * 10.0f + 5.0f, 45.0f, 0.0f));
             model = glm::scale(model, glm::vec3(10.0f, 90.0f - float(i) * 4.0f, 1.0f));
@@ -243,13 +243,13 @@ namespace
             different += glm::any(glm::greaterThan(glm::abs(source[i] - copied[i]), glm::vec4(2e-3f)));
         EXPECT_EQ(different, 0);
 
-        // The gamma pass writes the frame back through x^(1/2.2).
+        // The gamma pass writes the frame back raised to r_gamma (2.0), alpha included.
         renderer.EndFrame();
         const auto corrected = TestSupport::ReadBackTexture(TextureOf(back), "gamma");
         int wrong = 0;
         for (std::size_t i = 0; i < source.size(); ++i)
-            for (int c = 0; c < 3; ++c)
-                if (std::abs(corrected[i][c] - std::pow(source[i][c], 1.0f / 2.2f)) > 0.004f)
+            for (int c = 0; c < 4; ++c)
+                if (std::abs(corrected[i][c] - source[i][c] * source[i][c]) > 0.004f)
                     ++wrong;
         EXPECT_EQ(wrong, 0);
     }

@@ -96,4 +96,31 @@ namespace
         Console::Execute("fullscreen 0");
         EXPECT_FALSE(window.IsFullscreen());
     }
+
+    // The offscreen window never gets focus from SDL; focus events through the pump give it.
+    TEST_F(WindowTest, FocusEventsThroughThePumpSetInputAndMouseFocus)
+    {
+        Graphics::Window& window = Graphics::GetMainWindow();
+        const auto push = [](SDL_WindowEventID id)
+        {
+            SDL_Event event{};
+            event.type = SDL_WINDOWEVENT;
+            event.window.event = Uint8(id);
+            ASSERT_EQ(SDL_PushEvent(&event), 1);
+        };
+        EXPECT_FALSE(window.HasInputFocus());
+        EXPECT_FALSE(window.HasMouseFocus());
+        push(SDL_WINDOWEVENT_FOCUS_GAINED);
+        push(SDL_WINDOWEVENT_ENTER);
+        window.ProcessEvents();
+        EXPECT_TRUE(window.HasInputFocus());
+        EXPECT_TRUE(window.HasMouseFocus());
+        push(SDL_WINDOWEVENT_LEAVE);
+        window.ProcessEvents();
+        EXPECT_TRUE(window.HasInputFocus());
+        EXPECT_FALSE(window.HasMouseFocus());
+        push(SDL_WINDOWEVENT_FOCUS_LOST);
+        window.ProcessEvents();
+        EXPECT_FALSE(window.HasInputFocus());
+    }
 } // namespace

@@ -252,6 +252,7 @@ namespace
         Utility::FindConVar("joy_switch")->Set("1");
         EXPECT_TRUE(Input::IsJoystickButtonPressed(0, JoystickButton::A));
         EXPECT_FALSE(Input::IsJoystickButtonPressed(1, JoystickButton::A));
+        EXPECT_EQ(Input::GetJoystickButtonTable(0).at(int(JoystickButton::A)), std::uint8_t(Input::Status::Press));
 
         EXPECT_EQ(Input::Rumble(0, 0.5f, 100), 0);
         ASSERT_EQ(m_Fake.Plays.size(), 1u);

@@ -48,7 +48,7 @@ namespace
         Renderer& renderer = static_cast<Renderer&>(GetRenderer());
         renderer.BeginFrame();
         Material material;
-        material.SetDepthTest(false);
+        material.DisableDepthTest();
         glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(point, 0.0f));
         model = glm::scale(model, glm::vec3(240.0f, 240.0f, 1.0f));
         ASSERT_TRUE(renderer.Draw(model, GetOptimizedMeshManager().GetUnitMesh(), material));

@@ -15,6 +15,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/GraphicsObjects.h"
 #include "Graphics/IRenderer.h"
 #include "Graphics/RenderTarget.h"
+#include "Graphics/ShaderEnvironment.h"
 #include "Graphics/TextureManager.h"
 #include "Graphics/Window.h"
 #include "Input/Controllers.h"
@@ -288,6 +289,8 @@ namespace Engine
         // 1. SDL, the hidden window, device and swap chain, state cache, resource managers,
         //    shader library, render targets, renderer.
         Graphics::Initialize();
+        // The effect shaders animate with the accumulated game time.
+        Graphics::GetShaderEnvironment().TotalGameTime = [] { return std::int64_t(TotalTime); };
         // 2. ImGuiSystem::Init().
         // 3.
         Input::Init();

@@ -894,7 +894,7 @@ namespace D3D11Layer
                     ShaderResourceView* v = pair.Texture >= 0 ? s.Views[pair.Texture].Get() : nullptr;
                     SamplerState* smp =
                         pair.Sampler >= 0 && pair.Sampler < 16 ? s.Samplers[pair.Sampler].Get() : nullptr;
-                    glBindTextureUnit(pair.Unit, v ? v->GLName() : 0);
+                    glBindTextureUnit(pair.Unit, v ? v->GLNameFor(pair.Dimension) : 0);
                     glBindSampler(pair.Unit, smp ? smp->GLName() : 0);
                 }
             }

@@ -71,7 +71,11 @@ namespace D3D11Layer
             if (location < 0 || unit >= k_UnitBase[r.Stage] + k_UnitsPerStage[r.Stage])
                 continue;
             glProgramUniform1i(program, location, static_cast<GLint>(unit));
-            m_Pairs.push_back({unit, pair.Texture, pair.Sampler});
+            D3D_SRV_DIMENSION dimension = D3D_SRV_DIMENSION_UNKNOWN;
+            for (const ShaderResource& resource : r.Resources)
+                if (resource.Kind == D3D_SIT_TEXTURE && static_cast<INT>(resource.Register) == pair.Texture)
+                    dimension = resource.Dimension;
+            m_Pairs.push_back({unit, pair.Texture, pair.Sampler, dimension});
             ++unit;
         }
         m_Device.LabelGL(GL_PROGRAM, program, r.Name);

@@ -18,6 +18,9 @@ namespace D3D11Layer
         GLuint Unit;
         INT Texture;
         INT Sampler;
+        // The dimension the stage declares for the texture: a view of another 2D dimension is
+        // read through its alternate GL view (ShaderResourceView::GLNameFor).
+        D3D_SRV_DIMENSION Dimension;
     };
 
     class Shader : public GLBacked

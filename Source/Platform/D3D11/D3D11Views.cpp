@@ -48,6 +48,39 @@ namespace D3D11Layer
         GetOwner().ForgetPending(this);
         if (m_Name)
             GetOwner().DeleteGL(GLKind::Texture, m_Name);
+        if (m_AlternateName)
+            GetOwner().DeleteGL(GLKind::Texture, m_AlternateName);
+    }
+
+    GLuint ShaderResourceView::GLNameFor(D3D_SRV_DIMENSION declared)
+    {
+        const GLuint name = GLName();
+        GLenum target = 0;
+        UINT first = 0;
+        if (declared == D3D_SRV_DIMENSION_TEXTURE2DARRAY && m_Desc.ViewDimension == D3D11_SRV_DIMENSION_TEXTURE2D)
+            target = GL_TEXTURE_2D_ARRAY;
+        else if (declared == D3D_SRV_DIMENSION_TEXTURE2D &&
+                 m_Desc.ViewDimension == D3D11_SRV_DIMENSION_TEXTURE2DARRAY && m_Desc.Texture2DArray.ArraySize == 1)
+        {
+            target = GL_TEXTURE_2D;
+            first = m_Desc.Texture2DArray.FirstArraySlice;
+        }
+        if (!target || !name)
+            return name;
+        if (!m_AlternateName)
+        {
+            // The view is made of the original texture, so its mip range is the view's own.
+            const UINT mostDetailed = m_Desc.ViewDimension == D3D11_SRV_DIMENSION_TEXTURE2D
+                                          ? m_Desc.Texture2D.MostDetailedMip
+                                          : m_Desc.Texture2DArray.MostDetailedMip;
+            const UINT mips = m_Desc.ViewDimension == D3D11_SRV_DIMENSION_TEXTURE2D ? m_Desc.Texture2D.MipLevels
+                                                                                    : m_Desc.Texture2DArray.MipLevels;
+            const UINT layer = Tex().Layout().ArraySize > 1 ? first : 0;
+            glGenTextures(1, &m_AlternateName);
+            glTextureView(m_AlternateName, target, Tex().Name(), FindFormat(m_Desc.Format)->InternalFormat,
+                          mostDetailed, mips, layer, 1);
+        }
+        return m_AlternateName;
     }
 
     HRESULT ShaderResourceView::Create(Device& device, ID3D11Resource* resource,

@@ -44,6 +44,10 @@ namespace D3D11Layer
             EnsureRealized();
             return m_Name;
         }
+        // The GL texture to read when a shader declares `declared`: a single-slice 2D view read as
+        // a 2D array (or a one-slice 2D-array view read as 2D) gets a second GL view of the same
+        // texels with that target, made on first use; any other pairing gets the view itself.
+        GLuint GLNameFor(D3D_SRV_DIMENSION declared);
 
     protected:
         void Realize() override;
@@ -53,6 +57,7 @@ namespace D3D11Layer
         ShaderResourceView(Device& device, Texture& texture, const D3D11_SHADER_RESOURCE_VIEW_DESC& desc);
         D3D11_SHADER_RESOURCE_VIEW_DESC m_Desc;
         GLuint m_Name = 0;
+        GLuint m_AlternateName = 0;
     };
 
     // What a framebuffer attachment needs of a render-target or depth-stencil view.

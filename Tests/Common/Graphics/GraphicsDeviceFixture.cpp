@@ -57,6 +57,20 @@ namespace TestSupport
         ReleaseGraphicsDevice();
     }
 
+    void GraphicsObjectsSuite::SetUpTestSuite()
+    {
+        ASSERT_TRUE(CreateGraphicsDevice());
+        Graphics::CreateGraphicsObjects();
+        Graphics::GetRenderTargetManager().WaitForAllLoads();
+        Graphics::GetTextureManager().WaitForAllLoads();
+    }
+
+    void GraphicsObjectsSuite::TearDownTestSuite()
+    {
+        Graphics::DestroyGraphicsObjects();
+        ReleaseGraphicsDevice();
+    }
+
     std::vector<glm::vec4> ReadBackTexture(ID3D11Resource* resource, const char* pngName)
     {
         std::vector<glm::vec4> pixels;

@@ -29,6 +29,14 @@ namespace TestSupport
         void TearDown() override;
     };
 
+    // The same objects made once for a whole suite, for tests that only need them to exist.
+    class GraphicsObjectsSuite : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite();
+        static void TearDownTestSuite();
+    };
+
     class GraphicsDeviceTest : public ::testing::Test
     {
     protected:

@@ -1,23 +1,22 @@
-// Gamma pass: the linear frame in BaseTexture is written out with the 1/2.2 gamma curve.
-static const float GAMMA = 2.2;
+// Gamma pass: every component of the frame copy raised to the display gamma.
+#include "Shared.hlsli"
 
-struct TextureGroup
+cbuffer FixGammaPixelShaderParams : register(b0)
 {
-    Texture2D m_Texture;
-    SamplerState m_Sampler;
+    float g_Gamma;
+    CTexture2D BaseTexture;
 };
 
-TextureGroup BaseTexture : register(t0);
+DECLARE_TEXTURE_2D(BaseTexture, t0, s0);
 
 struct PSInput
 {
     float3 TexCoord : TEXCOORD;
     float4 Color : COLOR;
-    float4 Position : SV_Position;
+    float4 Position : SV_POSITION;
 };
 
-float4 main(PSInput input) : SV_Target0
+float4 main(PSInput input) : SV_TARGET
 {
-    float4 c = BaseTexture.m_Texture.Sample(BaseTexture.m_Sampler, input.TexCoord.xy);
-    return float4(pow(max(c.rgb, 0.0), 1.0 / GAMMA), c.a);
+    return ToLinear(TEXTURE_SAMPLE_SIMPLE(BaseTexture, input.TexCoord.xy), g_Gamma);
 }
