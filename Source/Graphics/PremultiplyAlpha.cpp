@@ -7,6 +7,32 @@ UTILITY_UNIT_TIMESTAMP()
 
 namespace Graphics::ImageManip
 {
+    namespace
+    {
+        // Plain function templates rather than a lambda folded over the field pack: clang 14
+        // crashes on the nested generic-lambda form.
+        template <class F> void ScaleField(std::uint8_t* p, float a)
+        {
+            if constexpr (F::Letter != 'A' && F::Kind == FieldKind::U8)
+            {
+                const float v = float(p[F::Pos]) * a;
+                p[F::Pos] = v > 255.0f ? 255 : std::uint8_t(v);
+            }
+            else if constexpr (F::Letter != 'A' && F::Kind == FieldKind::F32)
+            {
+                float v;
+                std::memcpy(&v, p + F::Pos, 4);
+                v *= a;
+                std::memcpy(p + F::Pos, &v, 4);
+            }
+        }
+
+        template <class D, std::size_t... I> void ScaleFields(std::uint8_t* p, float a, std::index_sequence<I...>)
+        {
+            (ScaleField<typename D::template FieldAt<I>>(p, a), ...);
+        }
+    } // namespace
+
     void PremultiplyAlpha(ImageFormat format, void* pixels, std::uint32_t width, std::uint32_t height)
     {
         ImageFormatVisit(format,
@@ -26,28 +52,7 @@ namespace Graphics::ImageManip
                                          a = float(p[AF::Pos]) / 255.0f;
                                      else
                                          std::memcpy(&a, p + AF::Pos, 4);
-                                     [&]<std::size_t... I>(std::index_sequence<I...>)
-                                     {
-                                         (
-                                             [&]
-                                             {
-                                                 using F = typename D::template FieldAt<I>;
-                                                 if constexpr (F::Letter != 'A' && F::Kind == FieldKind::U8)
-                                                 {
-                                                     const float v = float(p[F::Pos]) * a;
-                                                     p[F::Pos] = v > 255.0f ? 255 : std::uint8_t(v);
-                                                 }
-                                                 else if constexpr (F::Letter != 'A' && F::Kind == FieldKind::F32)
-                                                 {
-                                                     float v;
-                                                     std::memcpy(&v, p + F::Pos, 4);
-                                                     v *= a;
-                                                     std::memcpy(p + F::Pos, &v, 4);
-                                                 }
-                                             }(),
-                                             ...);
-                                     }
-                                     (std::make_index_sequence<D::FieldCount>{});
+                                     ScaleFields<D>(p, a, std::make_index_sequence<D::FieldCount>{});
                                  }
                              }
                          });

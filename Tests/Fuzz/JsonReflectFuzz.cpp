@@ -1,6 +1,7 @@
-// libFuzzer target: JSON text as a level, prefab or configuration file brings it, read into real
-// reflected types through their records (the generic form), then written back. Bad data must be
-// reported, never crash, and whatever is written back must be JSON that reads again.
+// libFuzzer target: JSON text as a level, prefab, configuration file or the clipboard brings it,
+// read into a Value tree (by the text reader and through a parsed document, which must agree),
+// then into real reflected types through their records (the generic form) and written back. Bad
+// data must be reported, never crash, and whatever is written back must be JSON that reads again.
 #include "FuzzSupport.h"
 
 #include "Engine/Components/Bomb.h"
@@ -10,6 +11,7 @@
 #include "Engine/Components/MovementC.h"
 #include "Engine/Components/NodeMap.h"
 #include "Engine/Components/ReviveEffect.h"
+#include "Serialization/JsonReader.h"
 #include "Serialization/JsonWriter.h"
 #include "Utility/ReflectBuilders.h"
 #include "Utility/Value.h"
@@ -21,18 +23,20 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
 {
-    constexpr unsigned ParseFlags = rapidjson::kParseCommentsFlag; // as Serialization::OpenJSON reads files
+    // As Serialization::OpenJSON parses files.
+    constexpr unsigned ParseFlags = rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag;
 
     void CheckWrittenTextReads(const Serialization::Value& value)
     {
         const std::string text = Serialization::WriteValueToString(value);
-        rapidjson::Document again;
-        again.Parse<ParseFlags>(text.data(), text.size());
-        FuzzSupport::Check(!again.HasParseError(), "written JSON does not parse again");
+        Serialization::Value again;
+        FuzzSupport::Check(Serialization::ReadValueFromString(text, again, "written text"),
+                           "written JSON does not read again");
     }
 
     // Reads the value into a default T through T's record and writes the result back.
@@ -65,11 +69,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    rapidjson::Document document;
-    document.Parse<ParseFlags>(reinterpret_cast<const char*>(data), size);
-    if (document.HasParseError())
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    Serialization::Value tree;
+    if (!Serialization::ReadValueFromString(text, tree, "fuzz input"))
         return 0;
-    const Serialization::Value tree(document);
+    // The document path (as OpenJSON parses files) reads the same tree.
+    rapidjson::Document document;
+    document.Parse<ParseFlags>(text.data(), text.size());
+    FuzzSupport::Check(!document.HasParseError(), "document parse refuses text the reader accepts");
+    FuzzSupport::Check(Serialization::Value(document) == tree, "document and reader trees differ");
     CheckWrittenTextReads(tree);
 
     ReadTyped<Engine::Bomb>(tree, "Bomb");
