@@ -43,8 +43,8 @@ namespace
         return *Engine::ComponentPool<T>::GetTyped(slot);
     }
 
-    // Scenery, platforms, props, a few characters and enemies, as a level holds them: every
-    // object placed, most drawn, a third colliding.
+    // Scenery, platforms, props, a few characters and placed enemies, as a level holds them:
+    // every object placed, most drawn, a third colliding.
     void MakeLevel()
     {
         for (int i = 0; i < ObjectCount; ++i)
@@ -76,7 +76,10 @@ namespace
                 health.HeavySFX = "hit_heavy";
                 health.DeadBehaviors.push_back({"Destroy Object", "", false});
                 Attach<Engine::ShadowCaster>(id);
-                Attach<Engine::AI>(id, 120.0f, 40.0f, 20.0f, 3.0f, 1.0f, 2.0f);
+                // Most enemies come from spawners during play; a few are placed. (An AI looks
+                // for the band by name over every object when it is made.)
+                if (i % 100 == 0)
+                    Attach<Engine::AI>(id, 120.0f, 40.0f, 20.0f, 3.0f, 1.0f, 2.0f);
                 auto& combat = Attach<Engine::Combat>(id);
                 combat.AddCombo("Punches");
                 Engine::Combat::Attack attack(0.5f, "punch", true, true, true);

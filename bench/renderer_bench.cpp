@@ -237,6 +237,9 @@ namespace
         std::vector<double> ms;
         std::uint64_t allocations = 0;
         int frame = 0;
+        // One frame first: what the first draws create once (state objects, the shader
+        // pipeline, buffer growth) is not a per-draw cost.
+        DrawEngineFrame(*g_Scene, positions, frame++);
         for (auto _ : state)
         {
             const auto t0 = std::chrono::steady_clock::now();
@@ -248,7 +251,7 @@ namespace
         }
         const double median = Median(ms);
         g_OurMs[n] = median;
-        g_AllocationsPerDraw[n] = double(allocations) / double(std::max(1, frame)) / double(n);
+        g_AllocationsPerDraw[n] = double(allocations) / double(std::max(1, frame - 1)) / double(n);
         state.counters["median_frame_ms"] = median;
         state.counters["sprites_per_s"] = double(n) * 1000.0 / median;
         state.counters["sdl_sprites_per_s"] = g_SdlMs[n] > 0 ? double(n) * 1000.0 / g_SdlMs[n] : 0.0;

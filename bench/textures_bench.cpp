@@ -1,7 +1,9 @@
 // Texture loading from files: 200 distinct 256x256 PNG textures with mip chains loaded through
 // the texture manager from a cold start (a new manager, nothing loaded) until every device
 // texture exists, next to stb_image decoding the same files on all cores with nothing else (the
-// limit). Prints textures per second, MB/s of decoded pixels and the ratio of the two.
+// limit). Prints textures per second, MB/s of decoded pixels and the ratio of the two; the limit
+// is measured twice, at normal priority and at the loading pool's background priority, since on
+// a shared machine the background loaders get only what the other processes leave.
 // Runs headless (SDL offscreen driver, Mesa) when there is no display.
 #include "Graphics/TextureConfigFile.h"
 #include "Graphics/TextureCreation.h"
@@ -36,8 +38,8 @@ namespace
     constexpr double PixelMB = double(Count) * Side * Side * 4 / (1024.0 * 1024.0);
 
     fs::path s_Root;
-    double s_ManagerSeconds = 0; // best iteration of each side
-    double s_DecodeSeconds = 0;
+    double s_ManagerSeconds = 0;        // best iteration of each side
+    double s_DecodeSeconds[2] = {0, 0}; // threads at normal priority, at the loaders' priority
 
     std::string FrameName(int i)
     {
@@ -167,9 +169,12 @@ namespace
         Report(state, best);
     }
 
-    // The limit: the same files decoded by stb_image on every core, nothing else.
+    // The limit: the same files decoded by stb_image on every core, nothing else. With the
+    // argument 1 the decoding threads run at the loading pool's background priority, which on a
+    // shared machine makes them compete for the processors as the loaders do.
     void DecodeOnAllCores(benchmark::State& state)
     {
+        const bool background = state.range(0) != 0;
         const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
         std::vector<std::string> paths;
         for (int i = 0; i < Count; ++i)
@@ -184,6 +189,8 @@ namespace
                 workers.emplace_back(
                     [&]
                     {
+                        if (background)
+                            Win32::SetThreadBackgroundMode(true);
                         for (int i; (i = next.fetch_add(1)) < Count;)
                         {
                             int w, h, c;
@@ -196,11 +203,11 @@ namespace
                 worker.join();
             best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
-        s_DecodeSeconds = best;
+        s_DecodeSeconds[background ? 1 : 0] = best;
         Report(state, best);
     }
 
-    BENCHMARK(DecodeOnAllCores)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+    BENCHMARK(DecodeOnAllCores)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
     BENCHMARK(ManagerLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 } // namespace
 
@@ -214,11 +221,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (s_ManagerSeconds > 0 && s_DecodeSeconds > 0)
-        std::printf("Texture manager: %.0f textures/s, %.1f MB/s; stb_image on %u cores: %.0f textures/s, %.1f MB/s; "
-                    "ratio %.2f (goal >= 0.70)\n",
+    if (s_ManagerSeconds > 0 && s_DecodeSeconds[0] > 0 && s_DecodeSeconds[1] > 0)
+        std::printf("Texture manager: %.0f textures/s, %.1f MB/s; stb_image on %u cores: %.0f textures/s, %.1f MB/s "
+                    "(ratio %.2f), at the loaders' priority %.0f textures/s (ratio %.2f); goal >= 0.70\n",
                     Count / s_ManagerSeconds, PixelMB / s_ManagerSeconds, std::thread::hardware_concurrency(),
-                    Count / s_DecodeSeconds, PixelMB / s_DecodeSeconds, s_DecodeSeconds / s_ManagerSeconds);
+                    Count / s_DecodeSeconds[0], PixelMB / s_DecodeSeconds[0], s_DecodeSeconds[0] / s_ManagerSeconds,
+                    Count / s_DecodeSeconds[1], s_DecodeSeconds[1] / s_ManagerSeconds);
     std::error_code ignored;
     fs::remove_all(s_Root, ignored);
     return 0;

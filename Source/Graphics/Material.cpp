@@ -238,7 +238,7 @@ namespace Graphics
     } // namespace
 
     Material::Material(const Shader* shader)
-        : m_Shader(shader ? shader : &GetShaderLibrary().GetSimple()),
+        : m_Shader(shader ? shader : (HasShaderLibrary() ? &GetShaderLibrary().GetSimple() : nullptr)),
           m_Slots(std::make_unique<MaterialSlot[]>(MaterialParamBase::GetRegistry().size())),
           m_SlotCount(MaterialParamBase::GetRegistry().size())
     {

@@ -33,8 +33,10 @@ namespace Graphics
     class Material
     {
     public:
-        // The shader, or the shader library's Simple shader when none is given
-        // (std::bad_optional_access while there is no library or no Simple shader).
+        // The shader, or the shader library's Simple shader when none is given. While there is no
+        // shader library (components made before graphics start-up, tools and tests without
+        // graphics) the material has no shader until one is assigned or read from JSON; the
+        // renderer does not draw a material without a shader.
         explicit Material(const Shader* shader = nullptr);
         Material(const Material& other);
         Material& operator=(const Material& other);

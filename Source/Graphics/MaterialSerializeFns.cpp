@@ -455,9 +455,10 @@ namespace Graphics
         }
 
         int result = 0;
-        const ShaderLibrary& library = GetShaderLibrary();
-        const Shader* shader = &library.GetSimple();
-        if (const Serialization::Value* name = in.Find("__Shader"))
+        // Without graphics (tools, tests) only the parameters are read; the shader stays.
+        const ShaderLibrary* library = HasShaderLibrary() ? &GetShaderLibrary() : nullptr;
+        const Shader* shader = library ? &library->GetSimple() : material.GetShader();
+        if (const Serialization::Value* name = in.Find("__Shader"); name && library)
         {
             if (!name->IsString())
             {
@@ -467,13 +468,14 @@ namespace Graphics
             }
             // Every built-in shader is accepted, so a particle or bloom material keeps its shader
             // through saving and loading.
-            else if (const Shader* found = library.FindBuiltIn(name->GetString()))
+            else if (const Shader* found = library->FindBuiltIn(name->GetString()))
                 shader = found;
             else
                 Utility::LogWarn() << "Unknown shader \"" << name->GetString() << "\", defaulting to simple shader"
                                    << std::endl;
         }
-        material.SetShader(*shader);
+        if (shader)
+            material.SetShader(*shader);
 
         for (const auto& [key, value] : in.GetObject())
         {

@@ -56,7 +56,7 @@ namespace Graphics
 
         IStateAPI& state = GetStateManager();
         const glm::mat4 mvp = m_Projection.m_Matrix * m_Camera.m_View * model;
-        if (!material.GetShader()->Bind(state, mvp, material, *builder))
+        if (!material.GetShader() || !material.GetShader()->Bind(state, mvp, material, *builder))
             return false;
 
         state.SetBlendMode(material.GetEnumParam(MaterialParams::BlendMode), 0);

@@ -79,8 +79,6 @@ namespace Graphics
                 m_QuitRequested = true;
             else if (IsFullscreenToggle(event))
                 SetFullscreen(!IsFullscreen());
-            else if (event.type == SDL_WINDOWEVENT && event.window.event != SDL_WINDOWEVENT_RESIZED)
-                TrackFocus(event.window.event);
             else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESIZED)
             {
                 // A listener may remove itself: walk by key, not by iterator.
@@ -91,6 +89,8 @@ namespace Graphics
                     it = m_Listeners.upper_bound(id);
                 }
             }
+            else if (event.type == SDL_WINDOWEVENT)
+                TrackFocus(event.window.event);
             if (const EventHook& hook = EventHookSlot())
             {
                 Utility::ScopeTimer hookTimer("Graphics::Window::ProcessEvents(): ImGui_ImplSDL2_ProcessEvent()");

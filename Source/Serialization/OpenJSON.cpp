@@ -7,10 +7,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Utility/Value.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/encodedstream.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/filereadstream.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <cstdint>
@@ -70,47 +68,6 @@ namespace Serialization
         };
     } // namespace
 
-    namespace
-    {
-        // Parses the stream into the document with the depth limit; warns naming the source.
-        template <class Stream> bool ParseLimited(Stream& stream, rapidjson::Document& document, std::string_view what)
-        {
-            // The iterative parse keeps its state on the heap, and the depth limit keeps the
-            // document within what the code that walks it (recursively) can take.
-            rapidjson::Reader reader;
-            rapidjson::ParseResult result;
-            bool tooDeep = false;
-            auto parse = [&](rapidjson::Document& handler)
-            {
-                DepthLimit limited{handler};
-                result = reader.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag>(stream, limited);
-                tooDeep = limited.TooDeep;
-                return !result.IsError();
-            };
-            document.Populate(parse);
-            if (result.IsError())
-            {
-                std::ostream& log = Utility::LogWarn();
-                log << "Serialization::OpenJSON"
-                    << "(): Failed to parse " << what << ": ";
-                if (tooDeep)
-                    log << "objects and arrays nested deeper than " << MaxJsonDepth << " levels";
-                else
-                    log << rapidjson::GetParseError_En(result.Code());
-                log << " (at byte offset " << result.Offset() << ")" << std::endl;
-                return false;
-            }
-            return true;
-        }
-    } // namespace
-
-    bool ParseJSON(std::string_view text, rapidjson::Document& document, std::string_view source)
-    {
-        rapidjson::MemoryStream memory(text.data(), text.size());
-        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(memory);
-        return ParseLimited(stream, document, std::string(source));
-    }
-
     bool OpenJSON(const std::string& path, rapidjson::Document& document)
     {
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
@@ -122,6 +79,31 @@ namespace Serialization
         }
         std::vector<char> buffer(65536);
         rapidjson::FileReadStream stream(file.get(), buffer.data(), buffer.size());
-        return ParseLimited(stream, document, "file \"" + path + "\"");
+        // The iterative parse keeps its state on the heap, and the depth limit keeps the document
+        // within what the code that walks it (recursively) can take.
+        rapidjson::Reader reader;
+        rapidjson::ParseResult result;
+        bool tooDeep = false;
+        auto parse = [&](rapidjson::Document& handler)
+        {
+            DepthLimit limited{handler};
+            result = reader.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag>(stream, limited);
+            tooDeep = limited.TooDeep;
+            return !result.IsError();
+        };
+        document.Populate(parse);
+        if (result.IsError())
+        {
+            std::ostream& log = Utility::LogWarn();
+            log << "Serialization::OpenJSON"
+                << "(): Failed to parse file \"" << path << "\": ";
+            if (tooDeep)
+                log << "objects and arrays nested deeper than " << MaxJsonDepth << " levels";
+            else
+                log << rapidjson::GetParseError_En(result.Code());
+            log << " (at byte offset " << result.Offset() << ")" << std::endl;
+            return false;
+        }
+        return true;
     }
 } // namespace Serialization

@@ -3,7 +3,6 @@
 #include <rapidjson/fwd.h>
 
 #include <string>
-#include <string_view>
 
 namespace Serialization
 {
@@ -12,7 +11,4 @@ namespace Serialization
     // leaves the document as it was. Objects and arrays nested deeper than MaxJsonDepth
     // (Value.h) are a parse error; the parse itself does not recurse.
     bool OpenJSON(const std::string& path, rapidjson::Document& document);
-
-    // The same for text in memory (clipboard, snapshots); source names it in the warning.
-    bool ParseJSON(std::string_view text, rapidjson::Document& document, std::string_view source);
 } // namespace Serialization

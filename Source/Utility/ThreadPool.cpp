@@ -90,9 +90,13 @@ namespace Utility
         const TaskId id = s_NextTaskId.fetch_add(1, std::memory_order_relaxed);
         if (!task)
             throw std::runtime_error("Invalid argument: task function must be specified");
-        std::lock_guard lock(m_Mutex);
-        SetStatus(id, ThreadPoolTaskResult::Waiting);
-        m_Queue.push_back({id, std::move(task)});
+        {
+            std::lock_guard lock(m_Mutex);
+            SetStatus(id, ThreadPoolTaskResult::Waiting);
+            m_Queue.push_back({id, std::move(task)});
+        }
+        // An idle worker starts it now rather than at its next look at the queue.
+        m_Condition.notify_one();
         return id;
     }
 
@@ -155,15 +159,25 @@ namespace Utility
         if (status != ThreadPoolTaskResult::Running)
             return status;
 
+        // Finishing workers release the semaphore once per waiting caller.
+        ++m_Waiters;
         lock.unlock();
         for (;;)
         {
             const Win32::DWORD wait = Win32::WaitForSingleObject(m_Semaphore.Get(), 100);
+            lock.lock();
             if (wait != Win32::WAIT_OBJECT_0 && wait != Win32::WAIT_TIMEOUT)
+            {
+                --m_Waiters;
                 throw std::runtime_error("Failed to wait for semaphore (timed)");
+            }
             const ThreadPoolTaskResult now = GetStatus(id);
             if (now != ThreadPoolTaskResult::Waiting && now != ThreadPoolTaskResult::Running)
+            {
+                --m_Waiters;
                 return now;
+            }
+            lock.unlock();
         }
     }
 
@@ -210,6 +224,8 @@ namespace Utility
             queued.task = nullptr;
             lock.lock();
             SetStatus(queued.id, result);
+            if (m_Waiters > 0)
+                Win32::ReleaseSemaphore(m_Semaphore.Get(), m_Waiters);
         }
     }
 } // namespace Utility

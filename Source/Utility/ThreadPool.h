@@ -11,8 +11,9 @@
 // exception code) and the task ends Failed; with a debugger attached it is not caught. Hardware
 // faults in a task are not caught here: they end the process through the crash handler.
 //
-// Latency: adding a task does not wake a worker (an idle worker looks at the queue at least
-// every 250 ms), and a caller waiting for a running task looks again at least every 100 ms.
+// Latency: adding a task wakes an idle worker, and a worker that finishes a task wakes the
+// callers waiting for running tasks; besides, an idle worker looks at the queue every 250 ms and
+// a waiting caller at its task every 100 ms.
 #include "Utility/SpinLock.h"
 
 #include <atomic>
@@ -88,6 +89,7 @@ namespace Utility
         std::deque<QueuedTask> m_Queue;
         std::vector<ThreadPoolTaskResult> m_Status;
         SemaphoreHandle m_Semaphore;
+        int m_Waiters = 0; // callers of WaitForTask waiting for a running task (under m_Mutex)
         std::atomic<bool> m_Stop{false};
         std::string m_Name;
         bool m_Background;

@@ -11,7 +11,7 @@ UTILITY_UNIT_TIMESTAMP()
 UTILITY_REFLECT_CLASS(Engine::Health::StatusIcon, "Health::StatusIcon", "struct Engine::Health::StatusIcon")
 {
     UTILITY_REFLECT_MEMBER("Health Threshold", Threshold).Tooltip("Health at which to switch to this status icon");
-    // "Material" (Graphics::Material) follows with the materials.
+    UTILITY_REFLECT_MEMBER("Material", Material);
 }
 
 UTILITY_REFLECT_CLASS(Engine::Health::HealthUIShake, "Health::HealthUIShake", "struct Engine::Health::HealthUIShake")

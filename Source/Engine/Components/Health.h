@@ -9,6 +9,7 @@
 #include "Engine/BaseComponent.h"
 #include "Engine/ScoreTracker.h"
 #include "Engine/UIPath.h"
+#include "Graphics/Material.h"
 #include "Utility/ReflectTypeInfo.h"
 
 #include <glm/vec3.hpp>
@@ -38,9 +39,8 @@ namespace Engine
 
         struct StatusIcon
         {
-            float Threshold = 0.0f; // percent of MaxHealth
-            // Material (Graphics::Material): the icon shown below the threshold; joins with the
-            // materials.
+            float Threshold = 0.0f;      // percent of MaxHealth
+            Graphics::Material Material; // the icon shown below the threshold
         };
 
         // A UI element shaken on damage, death, revive or permanent death.

@@ -4,16 +4,25 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/Light.h"
 
 #include "Engine/EngineEvents.h"
+#include "Graphics/TextureConfigFile.h"
+#include "Graphics/TextureManager.h"
 #include "Utility/ReflectBuilders.h"
 
-// "Material" (Graphics::Material) and "Mesh" (Graphics::OptimizedMesh) are added here with
-// their members.
-UTILITY_REFLECT_CLASS(Engine::Light, "Light", "class Engine::Light") {}
+UTILITY_REFLECT_CLASS(Engine::Light, "Light", "class Engine::Light")
+{
+    // "Mesh" joins when the mesh handle's JSON form no longer needs the mesh manager.
+    UTILITY_REFLECT_MEMBER("Material", Material);
+}
 
 namespace Engine
 {
     Light::Light()
     {
+        if (Graphics::HasTextureManager())
+            Material.SetBaseTexture(Graphics::Texture(std::make_shared<Graphics::TextureConfigFile>("glow.png"),
+                                                      Graphics::ResourceCreateMode::GetOrCreate));
+        if (Graphics::HasOptimizedMeshManager())
+            Mesh = Graphics::GetOptimizedMeshManager().GetUnitMesh();
         AddEventHandler(Events::LightShadowsDraw, [](Light& light, const Event&) { light.OnLightDraw(); });
     }
 

@@ -2,6 +2,8 @@
 // Engine::Light: adds a glow sprite at its object's position to the lighting buffer during the
 // lighting pass.
 #include "Engine/BaseComponent.h"
+#include "Graphics/Material.h"
+#include "Graphics/OptimizedMesh.h"
 #include "Utility/ReflectTypeInfo.h"
 
 #include <string_view>
@@ -13,10 +15,12 @@ namespace Engine
     public:
         static constexpr std::string_view TypeName = "class Engine::Light";
 
-        // The material (Graphics::Material: the default material with BaseTexture "glow.png")
-        // and the mesh (Graphics::OptimizedMesh handle: the unit mesh) join with the materials
-        // and meshes, as the members "Material" and "Mesh" of the reflection record.
+        // The default material with BaseTexture "glow.png" and the unit mesh (each only once
+        // graphics started: before that the material has no texture set and the mesh is empty).
         Light();
+
+        Graphics::Material Material;
+        Graphics::OptimizedMesh Mesh;
 
     private:
         // "Light/ShadowsDraw": the mesh drawn with the material (blend mode AddColor) at the

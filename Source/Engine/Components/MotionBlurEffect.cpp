@@ -23,6 +23,7 @@ namespace Engine
 
     MotionBlurEffect::MotionBlurEffect(glm::uvec2 resolution, const std::vector<glm::vec4>& colors)
     {
+        Material.SetBlendMode(Graphics::BlendMode::Blend);
         ColorPalette.reserve(colors.size());
         for (const glm::vec4& color : colors)
             ColorPalette.push_back(WheelColor{color, 1});
@@ -61,7 +62,10 @@ namespace Engine
         // The texture manager exists from graphics start-up on; before it, only the processor
         // side is made.
         if (Graphics::HasTextureManager())
+        {
             EffectTexture = Graphics::Texture(std::move(config), Graphics::ResourceCreateMode::ReplaceIfDifferent);
+            Material.SetBaseTexture(EffectTexture);
+        }
         Resolution = glm::uvec2(width, height);
         PixelBuffer = std::move(buffer);
     }

@@ -3,6 +3,7 @@
 // scrolls towards column 0 and the pixels entering at the last column take colours drawn from a
 // weighted palette, or repeat their neighbour. The loading screen uses it as its wipe.
 #include "Engine/BaseComponent.h"
+#include "Graphics/Material.h"
 #include "Graphics/Texture.h"
 #include "Graphics/TextureBuffer.h"
 
@@ -39,8 +40,8 @@ namespace Engine
         void SetResolution(std::uint32_t width, std::uint32_t height);
 
         std::vector<WheelColor> ColorPalette;
-        // The material (Graphics::Material: the default shader, BlendMode Blend, BaseTexture the
-        // effect texture) joins with the materials; until then the effect texture is held here.
+        // The default shader, BlendMode Blend and BaseTexture the effect texture.
+        Graphics::Material Material;
         Graphics::Texture EffectTexture;
         glm::uvec2 Resolution{0u};
         Graphics::TextureBuffer PixelBuffer; // RGBA, one 32-bit float per channel

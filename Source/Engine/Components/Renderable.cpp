@@ -5,13 +5,30 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/EngineEvents.h"
 
+#include <limits>
+
 namespace Engine
 {
     Renderable::Renderable()
+        : Renderable(Graphics::Material(), Graphics::HasOptimizedMeshManager()
+                                               ? Graphics::GetOptimizedMeshManager().GetUnitMesh()
+                                               : Graphics::OptimizedMesh())
+    {
+    }
+
+    Renderable::Renderable(const Graphics::Material& material, const Graphics::OptimizedMesh& mesh)
+        : Material(material), Mesh(mesh)
     {
         AddEventHandler(Events::Draw, [](Renderable& renderable, const Event&) { renderable.OnDraw(); });
         AddEventHandler(Events::LogicUpdate,
                         [](Renderable& renderable, const Event& event) { renderable.OnLogicUpdate(event.Value); });
+    }
+
+    float Renderable::GetDepth() const
+    {
+        if (Material.GetDepthWrite())
+            return std::numeric_limits<float>::infinity();
+        return BaseComponent<Renderable>::GetDepth();
     }
 
     void Renderable::OnLogicUpdate(float)

@@ -3,6 +3,8 @@
 // unit quad) at the owner's Transform. It can advance the material's texture frame over time,
 // refresh the full-frame copy of the render target before drawing, or cover the whole screen.
 #include "Engine/BaseComponent.h"
+#include "Graphics/Material.h"
+#include "Graphics/OptimizedMesh.h"
 
 #include <string_view>
 
@@ -13,10 +15,15 @@ namespace Engine
     public:
         static constexpr std::string_view TypeName = "class Engine::Renderable";
 
-        // The members Material (Graphics::Material, the default material) and Mesh
-        // (Graphics::OptimizedMesh handle, the unit mesh), the constructor taking both and the
-        // depth of a depth-writing material (positive infinity) join with materials and meshes.
+        // The default material and the unit mesh (empty before graphics start-up).
         Renderable();
+        Renderable(const Graphics::Material& material, const Graphics::OptimizedMesh& mesh);
+
+        // Positive infinity when the material writes depth (drawn first); else the base rule.
+        float GetDepth() const override;
+
+        Graphics::Material Material;
+        Graphics::OptimizedMesh Mesh;
 
         float AnimationTimescale = 0.0f; // texture frames per second; 0 leaves the frame alone
         bool UpdateFullFrameFB = false;  // copy the render target into "_rt_FullFrameFB1" first

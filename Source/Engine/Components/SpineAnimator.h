@@ -3,9 +3,17 @@
 // a background task started by the constructor; until they have loaded the animator shows
 // nothing and its operations give their "not loaded" results.
 #include "Engine/BaseComponent.h"
+#include "Graphics/Material.h"
+#include "Platform/Spine/Spine.h"
 
+#include <future>
+#include <limits>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 
 namespace Engine
 {
@@ -14,31 +22,84 @@ namespace Engine
     public:
         static constexpr std::string_view TypeName = "class Engine::SpineAnimator";
 
-        // The default material (Graphics::Material), the mesh builder (Graphics::MeshBuilder)
-        // and the resource state (nothing, the loading task's future, or the loaded
-        // SpineResources) join with materials, meshes and the Spine runtime.
+        // The runtime objects of one loaded skeleton, each owned here. Released in the reverse
+        // order of creation: skeleton, animation state, state data, skeleton data, atlas (the
+        // atlas also releases its page textures); a bundle built only in part releases what it has.
+        struct SpineResources
+        {
+            // The message of a failed load (also written to the error log).
+            struct CreateException : std::runtime_error
+            {
+                using std::runtime_error::runtime_error;
+            };
+
+            SpineResources() = default;
+            SpineResources(SpineResources&& other) noexcept;
+            SpineResources& operator=(SpineResources&& other) noexcept;
+            SpineResources(const SpineResources&) = delete;
+            SpineResources& operator=(const SpineResources&) = delete;
+            ~SpineResources();
+
+            // Advances the animation state (a time of exactly 0 becomes the float epsilon, so the
+            // runtime still processes the frame), poses the skeleton and updates world transforms.
+            void Update(float seconds);
+
+            spAtlas* atlas = nullptr;
+            spSkeletonData* skeletonData = nullptr;
+            spAnimationStateData* stateData = nullptr;
+            spAnimationState* state = nullptr;
+            spSkeleton* skeleton = nullptr;
+            // 1 / the larger side of the setup pose; NaN until measured.
+            float scaleFactor = std::numeric_limits<float>::quiet_NaN();
+
+        private:
+            void Release();
+        };
+
+        // The default material (Graphics::Material) and the mesh builder (Graphics::MeshBuilder)
+        // join with materials and meshes.
         SpineAnimator();
         // The default animator, then LoadAsync with the two names (relative to Assets/spine).
         SpineAnimator(std::string atlasFile, std::string skeletonFile);
         // A clone loads its own resources from the same files and starts without a skin.
         SpineAnimator(const SpineAnimator& other);
+        // Moves the names, the resource state (whatever it holds) and the pending values.
+        SpineAnimator(SpineAnimator&& other) noexcept;
         SpineAnimator& operator=(const SpineAnimator&) = delete;
+        // Waits for a load still running, then releases what it made.
         ~SpineAnimator() override = default;
 
-        // Starts loading the two files on a background task and keeps their names.
+        // Releases loaded resources, starts loading the two files (relative to "Assets/spine") on
+        // a background task (a load still running is waited for first) and keeps their names.
         void LoadAsync(std::string atlasFile, std::string skeletonFile);
-        // The animation shown when nothing else plays.
+        // On the background task: the complete bundle, or CreateException with the reason.
+        static SpineResources LoadSpineResources(const std::string& atlasFile, const std::string& skeletonFile);
+        // The loaded bundle, or null while nothing is loaded or the load still runs; never waits.
+        // The first poll that finds the load finished takes its result and starts the default
+        // animation and the skin asked for while loading. Main thread only.
+        SpineResources* GetSpineResources();
+        // A load was started and no poll has taken its result yet (it may have finished).
+        bool IsLoading() const { return std::holds_alternative<std::future<SpineResources>>(m_Resources); }
+
+        // The new entry on the track, or null (not loaded, no name, or no such animation).
+        spTrackEntry* SetAnimation(std::string_view name, bool loop, bool mix, float timeScale, int track);
+        // The animation shown when nothing else plays. While loading the name is kept and
+        // started when the load finishes.
         void SetDefaultAnimation(std::string name);
-        // False, changing nothing, while the resources are not loaded or the skeleton has no skin
-        // of that name.
+        // An empty name clears the skin (attachments stay). False when the skeleton has no skin of
+        // that name, and while loading (the name is kept and applied when the load finishes).
         bool SetSkin(std::string_view name);
-        // The current skin, else the skeleton's default skin, else empty; "<not-loaded>" while
-        // the resources are not loaded.
+        // The current skin, else the skeleton's default skin, else empty. While not loaded (this
+        // does not poll the load): the skin asked for while loading, else "<not-loaded>"; so a
+        // level saved while loading keeps the skin it was read with.
         std::string_view GetSkinName() const;
 
         const std::string& GetAtlasFile() const { return m_AtlasFile; }
         const std::string& GetSkeletonFile() const { return m_SkeletonFile; }
         const std::string& GetDefaultAnimation() const { return m_DefaultAnimation; }
+
+        // The material the skeleton's attachments are drawn with (the default material).
+        Graphics::Material Material;
 
     private:
         // "LogicUpdate": the skeleton's animation advanced, held during hit-stop.
@@ -48,8 +109,16 @@ namespace Engine
 
         std::string m_AtlasFile;
         std::string m_SkeletonFile;
+        std::variant<std::monostate, std::future<SpineResources>, SpineResources> m_Resources;
         std::string m_DefaultAnimation = "idle";
+        std::optional<std::string> m_PendingSkin;
+        // The "nothing loaded" warning is written once per load, not every poll.
+        bool m_WarnedNothingLoaded = false;
     };
+
+    // Width and height of the skeleton's region corners and mesh vertices in world space (slot
+    // order); the extremes start at the largest and smallest finite floats.
+    std::pair<float, float> GetSkeletonSize(const spSkeleton* skeleton);
 } // namespace Engine
 
 extern template class Engine::ComponentPool<Engine::SpineAnimator>;

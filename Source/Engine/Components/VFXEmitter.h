@@ -2,6 +2,7 @@
 // Engine::VFXEmitter: makes short-lived dust and impact objects (a Transform and a Renderable
 // each) when its owner runs, jumps, lands or is hit, and destroys them after their life time.
 #include "Engine/BaseComponent.h"
+#include "Graphics/Material.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -25,12 +26,14 @@ namespace Engine
             Hit = 8,
         };
 
-        // The four materials (Graphics::Material RunMaterial, JumpMaterial, LandMaterial and
-        // HitMaterial, each the default material, copied with the component) join with the
-        // materials.
         explicit VFXEmitter(std::int32_t type);
 
         std::int32_t Type;
+        // The effect sprites' materials (each the default material).
+        Graphics::Material RunMaterial;
+        Graphics::Material JumpMaterial;
+        Graphics::Material LandMaterial;
+        Graphics::Material HitMaterial;
 
         float RunLifeTime = 0.3f;
         glm::vec3 RunOffset{0.0f}; // x mirrored against the facing

@@ -20,6 +20,7 @@
 #include "Engine/Components/UI/ImageToggler.h"
 #include "Engine/Components/UtiliMove.h"
 #include "Engine/UIPath.h"
+#include "Graphics/Material.h"
 #include "Graphics/Texture.h"
 #include "Utility/ReflectBuilders.h"
 
@@ -127,8 +128,7 @@ TEST(ReflectionCatalogue, ClassRecordsMatchTheirDescriptions)
     constexpr std::uint32_t Easing = Attributes::EasingList;
 
     const std::vector<ClassRow> rows{
-        // "Material" and "Mesh" join when the graphics material and mesh types exist.
-        {R<Light>(), "Light", "class Engine::Light", {}},
+        {R<Light>(), "Light", "class Engine::Light", {{.Name = "Material", .Type = R<Graphics::Material>()}}},
         {R<RotateTowards>(),
          "RotateTowards",
          "class Engine::RotateTowards",
@@ -289,11 +289,11 @@ TEST(ReflectionCatalogue, ClassRecordsMatchTheirDescriptions)
          {{.Name = "Path to Shake", .Type = P},
           {.Name = "Shake Time", .Type = F, .Min = 0.0, .Tooltip = "Amount of seconds to shake the thing."},
           {.Name = "Shake Amplitude", .Type = F, .Min = 0.0, .Tooltip = "Bigness of the shakiness."}}},
-        // "Material" joins when the graphics material type exists.
         {R<Health::StatusIcon>(),
          "Health::StatusIcon",
          "struct Engine::Health::StatusIcon",
-         {{.Name = "Health Threshold", .Type = F, .Tooltip = "Health at which to switch to this status icon"}}},
+         {{.Name = "Health Threshold", .Type = F, .Tooltip = "Health at which to switch to this status icon"},
+          {.Name = "Material", .Type = R<Graphics::Material>()}}},
         {R<Utility::UIPath>(), "UIPath", "struct Utility::UIPath", {{.Name = "Path", .Type = S, .Flags = Enter}}},
     };
 

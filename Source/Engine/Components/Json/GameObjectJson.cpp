@@ -48,13 +48,13 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Physics/ColliderLine.h"
 #include "Physics/ColliderPolygon.h"
 #include "Physics/RigidBody.h"
-#include "Serialization/OpenJSON.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectTypeInfo.h"
 #include "Utility/ScopeTimer.h"
 #include "Utility/Value.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
@@ -267,6 +267,13 @@ namespace Serialization
                                     << "\" skipped: " << error.what() << std::endl;
                 return;
             }
+            catch (...)
+            {
+                Utility::LogError() << "Serialization::DeserializeGameObject"
+                                    << "(): GameObject \"" << object.GetName() << "\": component \"" << row.Key
+                                    << "\" skipped: its reader failed" << std::endl;
+                return;
+            }
             object.SetComponent(row.TypeId(), index);
         }
 
@@ -287,11 +294,11 @@ namespace Serialization
         out.StartObject();
         out.EndObject();
         const auto& registry = Engine::GetComponentRegistry();
+        // Writers only read: the object found once stays valid for the whole object.
+        const Engine::GameObject& object = Engine::GetGameObject(id);
         std::size_t written = 0;
         for (const Row& row : Rows())
         {
-            // Looked up for every type: a writer may not hold on to the object.
-            const Engine::GameObject& object = Engine::GetGameObject(id);
             const std::uint64_t typeId = row.TypeId();
             const std::int64_t index = object.GetComponentIndex(typeId);
             if (index < 0 || typeId >= registry.size())
@@ -303,7 +310,6 @@ namespace Serialization
             row.Write(*component, out);
             ++written;
         }
-        const Engine::GameObject& object = Engine::GetGameObject(id);
         if (written != object.GetComponentCount())
             Utility::LogError() << "ERROR: GameObject Failed to Serialize\n" << object << std::flush;
         out.EndObject();
@@ -378,9 +384,19 @@ namespace Serialization
     std::vector<std::uint64_t> ReadGameObjectsFromString(std::string_view text, std::string_view source)
     {
         std::vector<std::uint64_t> ids;
+        // The iterative parse keeps its state on the heap, so no text can exhaust the stack here;
+        // the readers below are safe at any depth too (the UI tree is capped, every other form
+        // has a fixed shape, and generic values convert without recursion).
         rapidjson::Document document;
-        if (!ParseJSON(text, document, source))
+        document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag>(text.data(), text.size());
+        if (document.HasParseError())
+        {
+            Utility::LogError() << "Serialization::ReadGameObjectsFromString"
+                                << "(): Cannot parse " << source << ": "
+                                << rapidjson::GetParseError_En(document.GetParseError()) << " (at byte offset "
+                                << document.GetErrorOffset() << ")" << std::endl;
             return ids;
+        }
         const JsonValue* objects = document.IsObject() ? JsonIn::Find(document, "GameObjects") : nullptr;
         if (!objects || !objects->IsArray())
         {

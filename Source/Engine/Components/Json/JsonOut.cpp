@@ -72,9 +72,9 @@ namespace Serialization
 
     void JsonOut::SetContext(std::string_view objectName, std::string_view component)
     {
-        m_Object.assign(objectName);
-        m_Component.assign(component);
-        m_Key.clear();
+        m_Object = objectName;
+        m_Component = component;
+        m_Key = {};
     }
 
     void JsonOut::Check(bool written, std::string_view what)
@@ -89,7 +89,7 @@ namespace Serialization
 
     void JsonOut::Key(std::string_view key)
     {
-        m_Key.assign(key);
+        m_Key = key;
         Check(RawKey(key), "Cannot write the key");
     }
     void JsonOut::Null() { Check(RawNull(), "Cannot write null"); }
@@ -145,7 +145,7 @@ namespace Serialization
     void JsonOut::EndArray() { Check(RawEndArray(), "Cannot close an array"); }
     void JsonOut::GenericMember(std::string_view key, const Utility::ReflectTypeInfo& type, const void* object)
     {
-        m_Key.assign(key);
+        m_Key = key;
         RawGenericMember(key, type, object);
     }
 } // namespace Serialization

@@ -27,7 +27,8 @@ namespace Serialization
         static std::unique_ptr<JsonOut> Over(MemoryJsonWriter& writer);
         static std::unique_ptr<JsonOut> Over(FileJsonWriter& writer);
 
-        // Names used by the messages: the object and the component being written.
+        // Names used by the messages: the object and the component being written. Both texts
+        // must stay alive while that component is written.
         void SetContext(std::string_view objectName, std::string_view component);
 
         void Key(std::string_view key);
@@ -113,9 +114,10 @@ namespace Serialization
     private:
         void Check(bool written, std::string_view what);
 
-        std::string m_Object;
-        std::string m_Component;
-        std::string m_Key;
+        // Views: messages only name what is being written at that moment.
+        std::string_view m_Object;
+        std::string_view m_Component;
+        std::string_view m_Key;
         bool m_Ok = true;
     };
 } // namespace Serialization

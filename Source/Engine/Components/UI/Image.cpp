@@ -5,8 +5,14 @@ UTILITY_UNIT_TIMESTAMP()
 
 namespace Engine::UI
 {
+    Image::Image(std::optional<Graphics::Material> material, glm::vec3 position, glm::vec2 scale, float rotation,
+                 bool shouldDraw)
+        : UIElement(position, scale, rotation), ShouldDraw(shouldDraw), Material(std::move(material))
+    {
+    }
+
     Image::Image(glm::vec3 position, glm::vec2 scale, float rotation, bool shouldDraw)
-        : UIElement(position, scale, rotation), ShouldDraw(shouldDraw)
+        : Image(std::nullopt, position, scale, rotation, shouldDraw)
     {
     }
 

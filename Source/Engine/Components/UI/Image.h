@@ -2,16 +2,19 @@
 // Engine::UI::Image: the UI element that draws one quad; also the default root of every UI tree
 // and a grouping node when it does not draw.
 #include "Engine/Components/UI/UIElement.h"
+#include "Graphics/Material.h"
 
 #include <memory>
+#include <optional>
 
 namespace Engine::UI
 {
     class Image : public UIElement
     {
     public:
-        // The optional material (Graphics::Material) joins as the first argument and member with
-        // the materials; until then the quad would draw with the default UI material.
+        // Without a material the quad draws with the default UI material.
+        Image(std::optional<Graphics::Material> material, glm::vec3 position, glm::vec2 scale, float rotation,
+              bool shouldDraw);
         Image(glm::vec3 position, glm::vec2 scale, float rotation, bool shouldDraw);
         Image(const Image&) = default;
 
@@ -21,6 +24,7 @@ namespace Engine::UI
 
         // When false the quad is not drawn; the children are drawn either way.
         bool ShouldDraw = true;
+        std::optional<Graphics::Material> Material;
     };
 
     // No material, position 0, scale (1, 1), rotation 0, drawn.
