@@ -15,26 +15,6 @@ UTILITY_REFLECT_ENUM(CI::DigitalAction, "CharacterInput::DigitalAction", "enum E
                      {"Special3", 10}, {"Special4", 11}, {"CIMoveLeft", 12}, {"CIMoveRight", 13}, {"CILockIn", 14},
                      {"CILockOut", 15}, {"CIConfirm", 16}, {"SkipIntro", 17}, {"MoveXPos", 4}, {"MoveXNeg", 5},
                      {"MoveYPos", 6}, {"MoveYNeg", 7})
-UTILITY_REFLECT_ENUM(CI::Joystick, "Input::Joystick", "enum Engine::CharacterInput::Joystick", {"Joystick0", 0},
-                     {"Joystick1", 1})
-UTILITY_REFLECT_ENUM(CI::JoystickAxis, "Input::JoystickAxis", "enum Engine::CharacterInput::JoystickAxis",
-                     {"LeftStickX", 0}, {"LeftStickY", 1}, {"RightStickX", 2}, {"RightStickY", 3}, {"LeftTrigger", 4},
-                     {"RightTrigger", 5})
-UTILITY_REFLECT_ENUM(CI::JoystickButton, "Input::JoystickButton", "enum Engine::CharacterInput::JoystickButton",
-                     {"A", 0}, {"B", 1}, {"X", 2}, {"Y", 3}, {"LeftBumper", 4}, {"RightBumper", 5}, {"View", 6},
-                     {"Menu", 7}, {"LeftStick", 8}, {"RightStick", 9}, {"DPadUp", 10}, {"DPadRight", 11},
-                     {"DPadDown", 12}, {"DPadLeft", 13})
-UTILITY_REFLECT_ENUM(CI::Status, "Input::Status", "enum Engine::CharacterInput::Status", {"Release", 0}, {"Press", 1},
-                     {"Repeat", 2})
-UTILITY_REFLECT_ENUM(CI::ComputerKey, "Input::ComputerKey", "enum Engine::CharacterInput::ComputerKey", {"W", 0},
-                     {"A", 1}, {"S", 2}, {"D", 3}, {"E", 4}, {"R", 5}, {"Q", 6}, {"U", 7}, {"I", 8}, {"O", 9},
-                     {"J", 10}, {"K", 11}, {"L", 12}, {"Up", 13}, {"Left", 14}, {"Down", 15}, {"Right", 16},
-                     {"Tilde", 17}, {"F3", 18}, {"F4", 19}, {"Control", 20}, {"Shift", 21}, {"Z", 22}, {"X", 23},
-                     {"Y", 24}, {"C", 25}, {"V", 26}, {"N", 27}, {"Delete", 28}, {"Enter", 29}, {"F1", 30}, {"F5", 31},
-                     {"F6", 32}, {"F7", 33}, {"F11", 34}, {"Space", 35}, {"Esc", 36}, {"Alpha1", 37}, {"Alpha2", 38},
-                     {"Alpha3", 39}, {"Alpha4", 40}, {"Alpha5", 41}, {"Alpha6", 42}, {"Alpha7", 43}, {"Alpha8", 44},
-                     {"Alpha9", 45}, {"Alpha0", 46})
-
 UTILITY_REFLECT_CLASS(CI::AnalogMapping, "CharacterInput::AnalogMapping",
                       "struct Engine::CharacterInput::AnalogMapping")
 {

@@ -4,10 +4,11 @@
 // The controls are data: four lists of mapping records, evaluated in list order every
 // "PreLogicUpdate". An object that carries this component counts as a player.
 //
-// The input codes (controller slot, axis, button, key, button state) carry the input system's
-// numbering; their enumerations here are the ones the mapping records are stored and reflected
-// with.
+// The input codes (controller slot, axis, button, key, button state) are the input system's own
+// enumerations, so mappings store and reflect the same types the input state is read with.
 #include "Engine/BaseComponent.h"
+#include "Input/Controllers.h"
+#include "Input/Input.h"
 #include "Utility/ReflectTypeInfo.h"
 
 #include <cstdint>
@@ -51,100 +52,12 @@ namespace Engine
             SkipIntro = 17,
         };
 
-        // Controller slot.
-        enum class Joystick : std::int32_t
-        {
-            Joystick0 = 0,
-            Joystick1 = 1,
-        };
-
-        enum class JoystickAxis : std::int32_t
-        {
-            LeftStickX = 0,
-            LeftStickY = 1,
-            RightStickX = 2,
-            RightStickY = 3,
-            LeftTrigger = 4,
-            RightTrigger = 5,
-        };
-
-        enum class JoystickButton : std::int32_t
-        {
-            A = 0,
-            B = 1,
-            X = 2,
-            Y = 3,
-            LeftBumper = 4,
-            RightBumper = 5,
-            View = 6,
-            Menu = 7,
-            LeftStick = 8,
-            RightStick = 9,
-            DPadUp = 10,
-            DPadRight = 11,
-            DPadDown = 12,
-            DPadLeft = 13,
-        };
-
-        // A button's state in one frame, used as a mapping's mode.
-        enum class Status : std::int32_t
-        {
-            Release = 0, // went up this frame
-            Press = 1,   // went down this frame
-            Repeat = 2,  // down since an earlier frame
-        };
-
-        // The 47 keys the game reads.
-        enum class ComputerKey : std::int32_t
-        {
-            W,
-            A,
-            S,
-            D,
-            E,
-            R,
-            Q,
-            U,
-            I,
-            O,
-            J,
-            K,
-            L,
-            Up,
-            Left,
-            Down,
-            Right,
-            Tilde,
-            F3,
-            F4,
-            Control,
-            Shift,
-            Z,
-            X,
-            Y,
-            C,
-            V,
-            N,
-            Delete,
-            Enter,
-            F1,
-            F5,
-            F6,
-            F7,
-            F11,
-            Space,
-            Esc,
-            Alpha1,
-            Alpha2,
-            Alpha3,
-            Alpha4,
-            Alpha5,
-            Alpha6,
-            Alpha7,
-            Alpha8,
-            Alpha9,
-            Alpha0,
-        };
+        // The input subsystem's own enumerations, so mappings store and reflect the same types.
+        using Joystick = Input::Joystick;
+        using JoystickAxis = Input::JoystickAxis;
+        using JoystickButton = Input::JoystickButton;
+        using Status = Input::Status;
+        using ComputerKey = Input::ComputerKey;
 
         // Records added without values have every field zero, except Mode, which is Press.
         struct AnalogMapping
