@@ -24,12 +24,7 @@ namespace Graphics
     {
         using Attributes = Utility::ReflectTypeInfo::MemberAttributes;
 
-        Attributes Described(std::string_view tooltip)
-        {
-            Attributes attributes;
-            attributes.Tooltip = tooltip;
-            return attributes;
-        }
+        using Utility::Described;
 
         template <class Build> Attributes Hinted(std::string_view tooltip, Build&& build)
         {

@@ -12,12 +12,7 @@ namespace Graphics
     {
         using Attributes = Utility::ReflectTypeInfo::MemberAttributes;
 
-        Attributes Described(std::string_view tooltip)
-        {
-            Attributes attributes;
-            attributes.Tooltip = tooltip;
-            return attributes;
-        }
+        using Utility::Described;
 
         Attributes Ranged(std::string_view tooltip, double minimum, double maximum)
         {

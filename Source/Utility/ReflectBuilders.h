@@ -302,6 +302,14 @@ namespace Utility
         Attributes& m_Attributes;
     };
 
+    // Attributes that carry only a tooltip; further hints chain on through MemberAttributesBuilder.
+    inline ReflectTypeInfo::MemberAttributes Described(std::string_view tooltip)
+    {
+        ReflectTypeInfo::MemberAttributes attributes;
+        attributes.Tooltip = tooltip;
+        return attributes;
+    }
+
     // Collects a class's members while its registration function runs; the descriptors are made
     // afterwards, once every member's attributes are final (the typed form narrows them).
     template <class C> class ClassBuilder
