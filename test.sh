@@ -36,4 +36,14 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/Tests/lsan-gl.supp}"
 
 cd "$build"
-ctest --output-on-failure -j "$jobs" "$@"
+if ctest --output-on-failure -j "$jobs" "$@"; then
+  exit 0
+fi
+# A test whose only fault is LeakSanitizer's tracer crashing at exit is run once more; any other
+# failure stands.
+if ! retry="$(python3 "$root/tools/lsan-tracer-failures.py" "$build/Testing/Temporary")"; then
+  exit 1
+fi
+echo "LeakSanitizer's tracer crashed after these tests passed; running them again:" >&2
+echo "$retry" | sed 's/^/  /' >&2
+ctest --output-on-failure --rerun-failed "$@"
