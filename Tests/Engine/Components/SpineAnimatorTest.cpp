@@ -1,13 +1,18 @@
 #include "Engine/Components/SpineAnimator.h"
 #include "Graphics/TextureManager.h"
 
+#include "Common/ComponentFixture.h"
+#include "Common/Graphics/RecordingRenderer.h"
 #include "Common/LogCapture.h"
 #include "Common/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cfloat>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,7 +25,7 @@ namespace
 {
     // A data root holding the sample skeleton in Assets/spine, as the working folder, with a
     // texture manager for the atlas pages (they load lazily, so no device is needed).
-    class SpineAnimatorTest : public ::testing::Test
+    class SpineAnimatorTest : public TestSupport::ComponentFixture
     {
     protected:
         SpineAnimatorTest() : m_Previous(fs::current_path()), m_Manager(Graphics::CreateTextureManager())
@@ -63,6 +68,29 @@ namespace
             return entry ? entry->animation->name : nullptr;
         }
 
+        // An atlas that is a named pipe: a load of it waits until ReleaseAtlasPipe writes the
+        // sample's atlas into it, so calls made meanwhile see an animator that is still loading.
+        static void MakeAtlasPipe(const char* name)
+        {
+            ASSERT_EQ(::mkfifo((fs::current_path() / "Assets" / "spine" / name).c_str(), 0600), 0);
+        }
+        static void ReleaseAtlasPipe(const char* name)
+        {
+            std::ifstream sample(fs::path(RC_SAMPLE_DATA) / "Assets" / "spine" / "sample.atlas", std::ios::binary);
+            std::ofstream(fs::current_path() / "Assets" / "spine" / name, std::ios::binary) << sample.rdbuf();
+        }
+
+        // A loaded animator of the sample on an object with a Transform at the position.
+        SpineAnimator& LoadedOnObject(glm::vec3 position, glm::vec2 scale = glm::vec2(1.0f),
+                                      const char* atlas = "sample.atlas", const char* skeleton = "sample.json")
+        {
+            const std::uint64_t id = Engine::CreateGameObject();
+            Attach<Transform>(id, position, scale);
+            SpineAnimator& animator = Attach<SpineAnimator>(id, atlas, skeleton);
+            EXPECT_NE(WaitForLoad(animator), nullptr);
+            return animator;
+        }
+
         TestSupport::TempFolder m_Root;
         fs::path m_Previous;
         Graphics::TextureManager& m_Manager;
@@ -95,9 +123,12 @@ namespace
 
     TEST_F(SpineAnimatorTest, ValuesSetWhileLoadingApplyWhenTheLoadFinishes)
     {
-        SpineAnimator animator("sample.atlas", "sample.json");
+        MakeAtlasPipe("pipe.atlas");
+        SpineAnimator animator("pipe.atlas", "sample.json");
         animator.SetDefaultAnimation("run");
         animator.SetSkin("damaged");
+        EXPECT_EQ(animator.GetSkinName(), "damaged");
+        ReleaseAtlasPipe("pipe.atlas");
         SpineAnimator::SpineResources* resources = WaitForLoad(animator);
         ASSERT_NE(resources, nullptr);
         EXPECT_STREQ(Track0(*resources), "run");
@@ -220,5 +251,150 @@ namespace
                 EXPECT_EQ(log.Count("spSkeletonData"), 0);
             }
         }
+    }
+} // namespace
+
+namespace
+{
+    TEST_F(SpineAnimatorTest, PlayOnceQueuesTheDefaultBehindTheOneShot)
+    {
+        SpineAnimator animator("sample.atlas", "sample.json");
+        SpineAnimator::SpineResources* resources = WaitForLoad(animator);
+        ASSERT_NE(resources, nullptr);
+        animator.SetAnimation("idle", true, true, 1, 0);
+        resources->Update(0.2f);
+
+        animator.PlayOnce("attack", 1.5f);
+        spTrackEntry* attack = spAnimationState_getCurrent(resources->state, 0);
+        ASSERT_STREQ(Track0(*resources), "attack");
+        EXPECT_FALSE(attack->loop);
+        EXPECT_EQ(attack->timeScale, 1.5f);
+        EXPECT_FLOAT_EQ(attack->mixDuration, 0.1f);
+        ASSERT_NE(attack->mixingFrom, nullptr);
+        EXPECT_STREQ(attack->mixingFrom->animation->name, "idle");
+        ASSERT_NE(attack->next, nullptr);
+        EXPECT_STREQ(attack->next->animation->name, "idle");
+        EXPECT_TRUE(attack->next->loop);
+        EXPECT_EQ(attack->next->timeScale, 1);
+
+        // The default takes over when the one-shot ends (less the mix), and loops.
+        const float duration = animator.GetAnimationDuration("attack");
+        ASSERT_GT(duration, 0);
+        resources->Update(duration / 1.5f);
+        resources->Update(1.0f / 60);
+        EXPECT_STREQ(Track0(*resources), "idle");
+        EXPECT_TRUE(spAnimationState_getCurrent(resources->state, 0)->loop);
+
+        // An unknown name is reported; the default is still queued behind what plays.
+        TestSupport::LogCapture log;
+        animator.PlayOnce("nope", 1);
+        EXPECT_EQ(log.Count("Spine error: spAnimationState_setAnimationByName(): Attempted to play nonexistant "
+                            "animation \"nope\""),
+                  1);
+        spTrackEntry* current = spAnimationState_getCurrent(resources->state, 0);
+        EXPECT_STREQ(current->animation->name, "idle");
+        ASSERT_NE(current->next, nullptr);
+        EXPECT_STREQ(current->next->animation->name, "idle");
+    }
+
+    TEST_F(SpineAnimatorTest, PlayLoopingSwitchesOnlyWhenAnotherAnimationLoops)
+    {
+        SpineAnimator animator("sample.atlas", "sample.json");
+        SpineAnimator::SpineResources* resources = WaitForLoad(animator);
+        ASSERT_NE(resources, nullptr);
+        // The default starts once, without looping, when the load finishes: PlayLooping of it
+        // queues a looping one behind.
+        EXPECT_FALSE(spAnimationState_getCurrent(resources->state, 0)->loop);
+        animator.PlayLooping("", true, 1);
+        spTrackEntry* queued = spAnimationState_getCurrent(resources->state, 0)->next;
+        ASSERT_NE(queued, nullptr);
+        EXPECT_STREQ(queued->animation->name, "idle");
+        EXPECT_TRUE(queued->loop);
+
+        spTrackEntry* run = animator.SetAnimation("run", true, true, 1, 0);
+        resources->Update(0.5f);
+        ASSERT_EQ(spAnimationState_getCurrent(resources->state, 0), run);
+
+        // Already looping: nothing changes.
+        animator.PlayLooping("run", false, 3);
+        EXPECT_EQ(spAnimationState_getCurrent(resources->state, 0), run);
+        EXPECT_EQ(run->next, nullptr);
+        EXPECT_TRUE(run->loop);
+        EXPECT_EQ(run->timeScale, 1);
+
+        // "run" ends at the next update and the default follows, looping.
+        animator.PlayLooping("", true, 1);
+        EXPECT_FALSE(run->loop);
+        EXPECT_EQ(run->animationEnd, run->animationStart);
+        ASSERT_NE(run->next, nullptr);
+        EXPECT_STREQ(run->next->animation->name, "idle");
+        resources->Update(1.0f / 60);
+        EXPECT_STREQ(Track0(*resources), "idle");
+        EXPECT_TRUE(spAnimationState_getCurrent(resources->state, 0)->loop);
+    }
+
+    TEST_F(SpineAnimatorTest, PlayLoopingOnAnUnusedTrackAppliesMixAndTimeScale)
+    {
+        // A default animation the skeleton lacks leaves track 0 unused after the load.
+        MakeAtlasPipe("pipe.atlas");
+        SpineAnimator animator("pipe.atlas", "sample.json");
+        animator.SetDefaultAnimation("missing");
+        ReleaseAtlasPipe("pipe.atlas");
+        TestSupport::LogCapture log;
+        SpineAnimator::SpineResources* resources = WaitForLoad(animator);
+        ASSERT_NE(resources, nullptr);
+        EXPECT_EQ(log.Count("Attempted to play nonexistant animation \"missing\""), 1);
+        ASSERT_EQ(resources->state->tracksCount, 0);
+
+        animator.PlayLooping("run", false, 2);
+        spTrackEntry* run = spAnimationState_getCurrent(resources->state, 0);
+        ASSERT_NE(run, nullptr);
+        EXPECT_STREQ(run->animation->name, "run");
+        EXPECT_TRUE(run->loop);
+        EXPECT_EQ(run->mixDuration, 0);
+        EXPECT_EQ(run->timeScale, 2);
+    }
+
+    TEST_F(SpineAnimatorTest, DurationsAndProgress)
+    {
+        SpineAnimator animator("sample.atlas", "sample.json");
+        SpineAnimator::SpineResources* resources = WaitForLoad(animator);
+        ASSERT_NE(resources, nullptr);
+        const spAnimation* run = spSkeletonData_findAnimation(resources->skeletonData, "run");
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(animator.GetAnimationDuration("run"), run->duration);
+        EXPECT_EQ(animator.GetAnimationDuration(""), -1);
+        EXPECT_EQ(animator.GetAnimationDuration("nope"), -1);
+
+        animator.SetAnimation("run", false, false, 1, 0);
+        animator.SetAnimationProgress(0.25f);
+        EXPECT_FLOAT_EQ(spAnimationState_getCurrent(resources->state, 0)->trackTime, 0.25f * run->duration);
+    }
+
+    TEST_F(SpineAnimatorTest, WhileLoadingNothingWaitsAndTheFirstPollAfterwardsStartsTheDefault)
+    {
+        MakeAtlasPipe("pipe.atlas");
+        TestSupport::LogCapture log;
+        SpineAnimator animator("pipe.atlas", "sample.json");
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(animator.GetSpineResources(), nullptr);
+        EXPECT_TRUE(animator.IsLoading());
+        EXPECT_EQ(animator.GetAnimationDuration(""), 0);
+        EXPECT_EQ(animator.GetAnimationDuration("idle"), 0);
+        EXPECT_EQ(animator.GetSkinName(), "<not-loaded>");
+        EXPECT_EQ(animator.SetAnimation("run", true, true, 1, 0), nullptr);
+        animator.PlayOnce("attack", 1);
+        animator.PlayLooping("run", true, 1);
+        animator.SetAnimationProgress(0.5f);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+
+        ReleaseAtlasPipe("pipe.atlas");
+        SpineAnimator::SpineResources* resources = WaitForLoad(animator);
+        ASSERT_NE(resources, nullptr);
+        spTrackEntry* entry = spAnimationState_getCurrent(resources->state, 0);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_STREQ(entry->animation->name, "idle");
+        EXPECT_EQ(entry->next, nullptr);
+        EXPECT_EQ(log.Count("Called with no spine resource loaded"), 0);
     }
 } // namespace
