@@ -398,3 +398,219 @@ namespace
         EXPECT_EQ(log.Count("Called with no spine resource loaded"), 0);
     }
 } // namespace
+
+namespace
+{
+    using Graphics::MaterialParams::BaseTexture;
+    using Vertex = TestSupport::RecordingRenderer::Vertex;
+
+    // The position and texture coordinate the draw must write for a world vertex and a page
+    // coordinate (v flipped for the vertex stage, which flips it back).
+    void ExpectVertex(const Vertex& got, float x, float y, float u, float v)
+    {
+        EXPECT_NEAR(got.Position.x, x, 1e-4f);
+        EXPECT_NEAR(got.Position.y, y, 1e-4f);
+        EXPECT_EQ(got.Position.z, 0.0f);
+        EXPECT_FLOAT_EQ(got.TexCoord.x, u);
+        EXPECT_FLOAT_EQ(got.TexCoord.y, 1.0f - v);
+    }
+
+    TEST_F(SpineAnimatorTest, DrawSubmitsEveryRegionAndMeshInDrawOrder)
+    {
+        SpineAnimator& animator = LoadedOnObject({100.0f, 200.0f, 3.0f}, {2.0f, 2.0f});
+        SpineAnimator::SpineResources* resources = animator.GetSpineResources();
+        ASSERT_NE(resources, nullptr);
+        spSkeleton* skeleton = resources->skeleton;
+        skeleton->color = {1.0f, 0.5f, 1.0f, 0.8f};
+        spSlot* body = spSkeleton_findSlot(skeleton, "body");
+        body->color = {0.5f, 1.0f, 0.25f, 0.5f};
+        // A tint set by gameplay stays.
+        animator.Material.SetColorScalar({1.0f, 0.0f, 0.0f, 1.0f});
+
+        TestSupport::RecordingRenderer renderer;
+        animator.Draw(renderer);
+        // Slots: cape (mesh), body (region), head (mesh), glow (region, additive).
+        ASSERT_EQ(renderer.Draws.size(), 4u);
+        const std::size_t counts[] = {12, 6, 12, 6};
+        for (std::size_t i = 0; i < 4; ++i)
+        {
+            const auto& draw = renderer.Draws[i];
+            EXPECT_EQ(draw.Vertices.size(), counts[i]) << i;
+            EXPECT_EQ(draw.Material.GetEnumParam(Graphics::MaterialParams::BlendMode),
+                      i == 3 ? Graphics::BlendMode::Add : Graphics::BlendMode::BlendPreMulAlpha);
+            EXPECT_FALSE(draw.Material.GetParam(Graphics::MaterialParams::StencilEnable));
+            EXPECT_FALSE(draw.Material.GetParam(Graphics::MaterialParams::DepthTest));
+            EXPECT_EQ(draw.Material.GetEnumParam(Graphics::MaterialParams::DepthWrite), Graphics::AutoBool::False);
+            EXPECT_EQ(draw.Material.GetEnumParam(BaseTexture.m_ClampS), Graphics::TextureClampMode::ClampToEdgeColor);
+            EXPECT_EQ(draw.Material.GetEnumParam(BaseTexture.m_ClampT), Graphics::TextureClampMode::ClampToEdgeColor);
+            EXPECT_EQ(draw.Material.GetParam(BaseTexture.m_Texture),
+                      *static_cast<const Graphics::Texture*>(resources->atlas->pages->rendererObject));
+            EXPECT_EQ(draw.Material.GetParam(Graphics::MaterialParams::ColorScalar), glm::vec4(1, 0, 0, 1));
+        }
+
+        // The body: two triangles over corners 0 1 2 2 3 0, coloured skeleton x slot.
+        auto* region = reinterpret_cast<spRegionAttachment*>(body->attachment);
+        float corners[8];
+        spRegionAttachment_computeWorldVertices(region, body->bone, corners, 0, 2);
+        const int order[] = {0, 1, 2, 2, 3, 0};
+        for (int i = 0; i < 6; ++i)
+        {
+            const Vertex& v = renderer.Draws[1].Vertices[i];
+            const int c = order[i] * 2;
+            ExpectVertex(v, corners[c], corners[c + 1], region->uvs[c], region->uvs[c + 1]);
+            EXPECT_EQ(v.Color, glm::vec4(0.5f, 0.5f, 0.25f, 0.4f));
+        }
+        // The head mesh: one vertex per triangle index.
+        spSlot* head = spSkeleton_findSlot(skeleton, "head");
+        auto* mesh = reinterpret_cast<spMeshAttachment*>(head->attachment);
+        std::vector<float> world(mesh->super.worldVerticesLength);
+        spVertexAttachment_computeWorldVertices(&mesh->super, head, 0, mesh->super.worldVerticesLength, world.data(),
+                                                0, 2);
+        for (int t = 0; t < mesh->trianglesCount; ++t)
+        {
+            const int v = mesh->triangles[t] * 2;
+            ExpectVertex(renderer.Draws[2].Vertices[t], world[v], world[v + 1], mesh->uvs[v], mesh->uvs[v + 1]);
+            EXPECT_EQ(renderer.Draws[2].Vertices[t].Color, glm::vec4(1.0f, 0.5f, 1.0f, 0.8f));
+        }
+
+        // The scale modifier makes the larger side of the setup pose one unit per unit of scale;
+        // it is set, not compounded, by later draws.
+        const Transform* transform = GetGameObject(animator.GetOwner()).GetComponent<Transform>();
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            const TransformValues combined = transform->GetCombinedValues();
+            EXPECT_FLOAT_EQ(combined.Scale.x, 2.0f * resources->scaleFactor);
+            EXPECT_FLOAT_EQ(combined.Scale.y, 2.0f * resources->scaleFactor);
+            EXPECT_EQ(transform->Scale, glm::vec2(2.0f));
+            animator.Draw(renderer);
+        }
+        EXPECT_EQ(renderer.Draws.size(), 12u);
+    }
+
+    // The object's position follows the jump bone: a jump bone 100 above the root with a combined
+    // y scale of 0.5 draws 50 lower; a skeleton without a jump bone draws at the position.
+    TEST_F(SpineAnimatorTest, DrawFollowsTheJumpBone)
+    {
+        SpineAnimator& animator = LoadedOnObject({10.0f, 20.0f, 0.0f}, {1.0f, 1.0f});
+        SpineAnimator::SpineResources* resources = animator.GetSpineResources();
+        ASSERT_NE(resources, nullptr);
+        Transform* transform = GetGameObject(animator.GetOwner()).GetComponent<Transform>();
+        transform->Scale = glm::vec2(0.5f / resources->scaleFactor);
+        spBone* root = spSkeleton_findBone(resources->skeleton, "root");
+        spBone* jump = spSkeleton_findBone(resources->skeleton, "jump_bone");
+        root->y = 7.0f;
+        jump->y = 107.0f;
+        TestSupport::RecordingRenderer renderer;
+        animator.Draw(renderer);
+        ASSERT_FALSE(renderer.Draws.empty());
+        for (const auto& draw : renderer.Draws)
+        {
+            EXPECT_NEAR(draw.Model[3].x, 10.0f, 1e-4f);
+            EXPECT_NEAR(draw.Model[3].y, 20.0f - 50.0f, 1e-3f);
+            EXPECT_NEAR(draw.Model[1].y, 0.5f, 1e-6f);
+        }
+
+        Write("plain.atlas", "sample.png\nsize: 128,128\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+                             "r\n  rotate: false\n  xy: 2, 2\n  size: 32, 48\n  orig: 32, 48\n  offset: 0, 0\n"
+                             "  index: -1\n");
+        Write("plain.json", R"({"bones": [{"name": "root"}], "slots": [{"name": "a", "bone": "root", "attachment": "r"}],
+                               "skins": {"default": {"a": {"r": {"width": 32, "height": 48}}}}})");
+        SpineAnimator& plain = LoadedOnObject({10.0f, 20.0f, 0.0f}, {1.0f, 1.0f}, "plain.atlas", "plain.json");
+        ASSERT_NE(plain.GetSpineResources(), nullptr);
+        renderer.Draws.clear();
+        plain.Draw(renderer);
+        ASSERT_EQ(renderer.Draws.size(), 1u);
+        EXPECT_NEAR(renderer.Draws[0].Model[3].y, 20.0f, 1e-4f);
+    }
+
+    TEST_F(SpineAnimatorTest, DrawMapsBlendModesAndSkipsWhatItCannotDraw)
+    {
+        Write("kinds.atlas", "sample.png\nsize: 128,128\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: xy\n"
+                             "r\n  rotate: false\n  xy: 2, 2\n  size: 32, 48\n  orig: 32, 48\n  offset: 0, 0\n"
+                             "  index: -1\n");
+        // A mesh of n vertices on a line, with one triangle.
+        const auto mesh = [](int n)
+        {
+            std::string uvs, vertices;
+            for (int i = 0; i < n; ++i)
+            {
+                const std::string sep = i ? ", " : "";
+                uvs += sep + "0.5, 0.5";
+                vertices += sep + std::to_string(i) + ", " + std::to_string(i % 7);
+            }
+            return R"({"type": "mesh", "uvs": [)" + uvs + R"(], "vertices": [)" + vertices +
+                   R"(], "triangles": [0, 1, 2]})";
+        };
+        struct Case
+        {
+            std::string attachment;
+            int blend;
+            std::size_t draws;
+            Graphics::BlendMode mode;
+            const char* message; // written at every draw, or null for none
+        };
+        const std::string region = R"({"width": 32, "height": 48})";
+        const Case cases[] = {
+            {region, SP_BLEND_MODE_NORMAL, 1, Graphics::BlendMode::BlendPreMulAlpha, nullptr},
+            {region, SP_BLEND_MODE_ADDITIVE, 1, Graphics::BlendMode::Add, nullptr},
+            {region, SP_BLEND_MODE_MULTIPLY, 1, Graphics::BlendMode::Multiply, nullptr},
+            {region, SP_BLEND_MODE_SCREEN, 1, Graphics::BlendMode::BlendPreMulAlpha,
+             "Unknown spine blend mode spBlendMode::SP_BLEND_MODE_SCREEN, falling back to normal blending"},
+            {mesh(1024), SP_BLEND_MODE_NORMAL, 1, Graphics::BlendMode::BlendPreMulAlpha, nullptr},
+            {mesh(1025), SP_BLEND_MODE_NORMAL, 0, {}, nullptr},
+            {R"({"type": "path", "vertexCount": 2, "vertices": [0, 0, 10, 10], "lengths": [14]})", SP_BLEND_MODE_NORMAL,
+             0, {}, nullptr},
+            {R"({"type": "point", "x": 1, "y": 2})", SP_BLEND_MODE_NORMAL, 0, {},
+             "Unknown spine attachment type spAttachmentType::SP_ATTACHMENT_POINT, skipping draw"},
+            {R"({"type": "boundingbox", "vertexCount": 3, "vertices": [0, 0, 10, 0, 0, 10]})", SP_BLEND_MODE_NORMAL,
+             0, {}, "Unknown spine attachment type spAttachmentType::SP_ATTACHMENT_BOUNDING_BOX, skipping draw"},
+        };
+        for (const Case& test : cases)
+        {
+            SCOPED_TRACE(test.attachment.substr(0, 40) + " blend " + std::to_string(test.blend));
+            Write("kinds.json", R"({"bones": [{"name": "root"}],
+                                    "slots": [{"name": "a", "bone": "root", "attachment": "r"}],
+                                    "skins": {"default": {"a": {"r": )" +
+                                    test.attachment + "}}}}");
+            SpineAnimator& animator = LoadedOnObject({0, 0, 0}, {1, 1}, "kinds.atlas", "kinds.json");
+            SpineAnimator::SpineResources* resources = animator.GetSpineResources();
+            ASSERT_NE(resources, nullptr);
+            resources->skeleton->slots[0]->data->blendMode = static_cast<spBlendMode>(test.blend);
+            TestSupport::RecordingRenderer renderer;
+            TestSupport::LogCapture log;
+            animator.Draw(renderer);
+            animator.Draw(renderer);
+            ASSERT_EQ(renderer.Draws.size(), 2 * test.draws);
+            if (test.draws)
+            {
+                const Graphics::Material& material = renderer.Draws[0].Material;
+                EXPECT_EQ(material.GetEnumParam(Graphics::MaterialParams::BlendMode), test.mode);
+                EXPECT_EQ(material.GetEnumParam(BaseTexture.m_ClampS), Graphics::TextureClampMode::Repeat);
+                EXPECT_EQ(material.GetEnumParam(BaseTexture.m_ClampT), Graphics::TextureClampMode::Repeat);
+            }
+            if (test.message)
+            {
+                EXPECT_EQ(log.Count(test.message), 2) << log.All();
+            }
+            else
+            {
+                EXPECT_EQ(log.Count("Unknown spine"), 0) << log.All();
+            }
+        }
+    }
+
+    TEST_F(SpineAnimatorTest, DrawWithoutATransformReportsAndDrawsNothing)
+    {
+        const std::uint64_t id = Engine::CreateGameObject();
+        SpineAnimator& animator = Attach<SpineAnimator>(id, "sample.atlas", "sample.json");
+        ASSERT_NE(WaitForLoad(animator), nullptr);
+        SpineAnimator loose("sample.atlas", "sample.json");
+        ASSERT_NE(WaitForLoad(loose), nullptr);
+        TestSupport::RecordingRenderer renderer;
+        TestSupport::LogCapture log;
+        animator.Draw(renderer);
+        loose.Draw(renderer);
+        EXPECT_TRUE(renderer.Draws.empty());
+        EXPECT_EQ(log.Count("GameObject with a SpineAnimator component does not have a Transform component"), 2);
+    }
+} // namespace
