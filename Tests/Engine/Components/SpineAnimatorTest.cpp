@@ -1,7 +1,10 @@
 #include "Engine/Components/SpineAnimator.h"
+#include "Graphics/RenderTarget.h"
+#include "Graphics/Renderer.h"
 #include "Graphics/TextureManager.h"
 
 #include "Common/ComponentFixture.h"
+#include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/Graphics/RecordingRenderer.h"
 #include "Common/LogCapture.h"
 #include "Common/TempFolder.h"
@@ -10,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -17,6 +21,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <tuple>
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -612,5 +617,133 @@ namespace
         loose.Draw(renderer);
         EXPECT_TRUE(renderer.Draws.empty());
         EXPECT_EQ(log.Count("GameObject with a SpineAnimator component does not have a Transform component"), 2);
+    }
+} // namespace
+
+namespace
+{
+    // The sample drawn through the real renderer in two poses, each saved as a PNG into
+    // $RC_TEST_OUTPUT. The body region's image is blue with a white mark in its top-left corner,
+    // so the checks see position, orientation (the v flip) and colour: the mark's centre and a
+    // point in the blue, carried through the bone's pose and the model matrix the draw used.
+    class SpineAnimatorPixelTest : public TestSupport::GraphicsObjectsTest
+    {
+    protected:
+        static void SetUpTestSuite() { TestSupport::RegisterComponentTypesOnce(); }
+
+        // The repository's data root is the working folder: the page image resolves from the
+        // texture folder through "../../Assets/spine/".
+        SpineAnimatorPixelTest() : m_Previous(fs::current_path()) { fs::current_path(RC_SAMPLE_DATA); }
+        ~SpineAnimatorPixelTest() override { fs::current_path(m_Previous); }
+
+        void TearDown() override
+        {
+            // The animators release their page textures before the texture manager goes.
+            Engine::ClearGameObjects();
+            for (const Engine::ComponentTypeRecord& record : Engine::GetComponentRegistry())
+                for (std::uint64_t i = 0, n = record.Count(); i < n; ++i)
+                    record.Destroy(i);
+            TestSupport::GraphicsObjectsTest::TearDown();
+        }
+
+        static ID3D11Resource* Backbuffer()
+        {
+            const auto data = std::static_pointer_cast<Graphics::TextureData>(
+                Graphics::GetRenderTargetManager().m_Backbuffer.GetTexture().GetSnapshot().Data);
+            return data ? data->m_Texture.Get() : nullptr;
+        }
+
+        fs::path m_Previous;
+    };
+
+    // Where a point of the body region (fractions of its width from the left and of its height
+    // from the bottom) lands in a 320x180 target showing 240x135 units around (0, 60).
+    glm::ivec2 BodyPixel(spSlot* body, const glm::mat4& model, float fx, float fy)
+    {
+        float c[8]; // bottom left, upper left, upper right, bottom right
+        spRegionAttachment_computeWorldVertices(reinterpret_cast<spRegionAttachment*>(body->attachment), body->bone, c,
+                                                0, 2);
+        const glm::vec2 bl(c[0], c[1]), ul(c[2], c[3]), br(c[6], c[7]);
+        const glm::vec2 local = bl + fx * (br - bl) + fy * (ul - bl);
+        const glm::vec4 world = model * glm::vec4(local, 0.0f, 1.0f);
+        constexpr float PixelsPerUnit = 320.0f / 240.0f;
+        return {int(std::floor((world.x + 120.0f) * PixelsPerUnit)),
+                int(std::floor((60.0f + 67.5f - world.y) * PixelsPerUnit))};
+    }
+
+    TEST_F(SpineAnimatorPixelTest, SampleInTwoPoses)
+    {
+        ASSERT_TRUE(Graphics::GetRenderTargetManager().FramebufferSizeChanged(320, 180));
+        auto& renderer = static_cast<Graphics::Renderer&>(Graphics::GetRenderer());
+
+        const std::uint64_t id = Engine::CreateGameObject();
+        const std::uint64_t transformSlot =
+            Engine::ComponentPool<Transform>::Create(glm::vec3(0.0f), glm::vec2(82.0f));
+        Engine::GetGameObject(id).SetComponent(Engine::ComponentPool<Transform>::TypeId(),
+                                               static_cast<std::int64_t>(transformSlot));
+        const std::uint64_t slot = Engine::ComponentPool<SpineAnimator>::Create("sample.atlas", "sample.json");
+        Engine::GetGameObject(id).SetComponent(Engine::ComponentPool<SpineAnimator>::TypeId(),
+                                               static_cast<std::int64_t>(slot));
+        SpineAnimator& animator = *Engine::ComponentPool<SpineAnimator>::GetTyped(slot);
+        SpineAnimator::SpineResources* resources = nullptr;
+        for (int i = 0; i < 2000 && !resources; ++i)
+        {
+            resources = animator.GetSpineResources();
+            if (!resources)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_NE(resources, nullptr);
+        spSlot* body = spSkeleton_findSlot(resources->skeleton, "body");
+
+        struct Pose
+        {
+            const char* animation;
+            float seconds;
+            const char* png;
+        };
+        const Pose poses[] = {{"idle", 0.0f, "spine_idle"}, {"knock_down", 0.3f, "spine_knock_down"}};
+        glm::ivec2 marks[2];
+        for (int p = 0; p < 2; ++p)
+        {
+            SCOPED_TRACE(poses[p].animation);
+            animator.SetAnimation(poses[p].animation, false, false, 1, 0);
+            resources->Update(poses[p].seconds);
+            // The model matrix the draw uses; drawing also marks the page used, which loads it.
+            TestSupport::RecordingRenderer recording;
+            animator.Draw(recording);
+            ASSERT_EQ(recording.Draws.size(), 4u);
+            const glm::mat4 model = recording.Draws[0].Model;
+            Graphics::GetTextureManager().WaitForAllLoads();
+
+            renderer.SetCamera({0.0f, 60.0f}, 0.0f);
+            renderer.SetViewSize({240.0f, 135.0f});
+            renderer.BeginFrame();
+            const std::uint64_t before = renderer.GetFrameStats().m_DrawCalls;
+            animator.Draw();
+            EXPECT_EQ(renderer.GetFrameStats().m_DrawCalls - before, 4u);
+            const auto pixels = TestSupport::ReadBackTexture(Backbuffer(), poses[p].png);
+            ASSERT_EQ(pixels.size(), 320u * 180u);
+            const auto at = [&](glm::ivec2 xy)
+            {
+                EXPECT_TRUE(xy.x >= 0 && xy.x < 320 && xy.y >= 0 && xy.y < 180) << xy.x << ", " << xy.y;
+                return pixels[std::size_t(std::clamp(xy.y, 0, 179)) * 320 + std::size_t(std::clamp(xy.x, 0, 319))];
+            };
+            const glm::vec4 white(1.0f), blue(60 / 255.0f, 120 / 255.0f, 220 / 255.0f, 1.0f);
+            marks[p] = BodyPixel(body, model, 5.0f / 32.0f, 1.0f - 6.0f / 48.0f);
+            for (const auto& [fx, fy, expected] : {std::tuple{5.0f / 32.0f, 1.0f - 6.0f / 48.0f, white},
+                                                   std::tuple{0.75f, 0.3f, blue}, std::tuple{0.75f, 0.85f, blue},
+                                                   std::tuple{0.2f, 0.3f, blue}})
+            {
+                const glm::vec4 got = at(BodyPixel(body, model, fx, fy));
+                EXPECT_NEAR(got.r, expected.r, 0.02f) << fx << ", " << fy;
+                EXPECT_NEAR(got.g, expected.g, 0.02f) << fx << ", " << fy;
+                EXPECT_NEAR(got.b, expected.b, 0.02f) << fx << ", " << fy;
+            }
+            // Far from the skeleton the clear colour stays.
+            EXPECT_EQ(at({5, 5}), glm::vec4(0, 0, 0, 1));
+            EXPECT_EQ(at({315, 175}), glm::vec4(0, 0, 0, 1));
+        }
+        // The knock-down pose moved the body.
+        EXPECT_GT(glm::length(glm::vec2(marks[1] - marks[0])), 10.0f);
     }
 } // namespace
