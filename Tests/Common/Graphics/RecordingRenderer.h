@@ -2,6 +2,7 @@
 // A renderer that records what components submit through Draw(model, mesh, material) instead of
 // drawing: the model matrix, a copy of the material, and the positions, colours and texture
 // coordinates of a built mesh's vertices. Needs no device; every other operation does nothing.
+// NullRenderer takes the draws without looking at them (benchmarks of what callers do).
 #include "Graphics/IRenderer.h"
 #include "Graphics/Material.h"
 #include "Graphics/MeshBuilder.h"
@@ -14,7 +15,7 @@
 
 namespace TestSupport
 {
-    class RecordingRenderer final : public Graphics::IRenderer
+    class RecordingRenderer : public Graphics::IRenderer
     {
     public:
         struct Vertex
@@ -106,5 +107,12 @@ namespace TestSupport
     private:
         glm::vec2 m_ViewSize{1920.0f, 1080.0f};
         Graphics::FrameStats m_Stats{};
+    };
+
+    class NullRenderer final : public RecordingRenderer
+    {
+    public:
+        bool Draw(const glm::mat4&, const Graphics::IMesh&, const Graphics::Material&) override { return true; }
+        using RecordingRenderer::Draw;
     };
 } // namespace TestSupport

@@ -469,8 +469,8 @@ namespace
         spSlot* head = spSkeleton_findSlot(skeleton, "head");
         auto* mesh = reinterpret_cast<spMeshAttachment*>(head->attachment);
         std::vector<float> world(mesh->super.worldVerticesLength);
-        spVertexAttachment_computeWorldVertices(&mesh->super, head, 0, mesh->super.worldVerticesLength, world.data(),
-                                                0, 2);
+        spVertexAttachment_computeWorldVertices(&mesh->super, head, 0, mesh->super.worldVerticesLength, world.data(), 0,
+                                                2);
         for (int t = 0; t < mesh->trianglesCount; ++t)
         {
             const int v = mesh->triangles[t] * 2;
@@ -518,7 +518,8 @@ namespace
         Write("plain.atlas", "sample.png\nsize: 128,128\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
                              "r\n  rotate: false\n  xy: 2, 2\n  size: 32, 48\n  orig: 32, 48\n  offset: 0, 0\n"
                              "  index: -1\n");
-        Write("plain.json", R"({"bones": [{"name": "root"}], "slots": [{"name": "a", "bone": "root", "attachment": "r"}],
+        Write("plain.json",
+              R"({"bones": [{"name": "root"}], "slots": [{"name": "a", "bone": "root", "attachment": "r"}],
                                "skins": {"default": {"a": {"r": {"width": 32, "height": 48}}}}})");
         SpineAnimator& plain = LoadedOnObject({10.0f, 20.0f, 0.0f}, {1.0f, 1.0f}, "plain.atlas", "plain.json");
         ASSERT_NE(plain.GetSpineResources(), nullptr);
@@ -563,12 +564,21 @@ namespace
              "Unknown spine blend mode spBlendMode::SP_BLEND_MODE_SCREEN, falling back to normal blending"},
             {mesh(1024), SP_BLEND_MODE_NORMAL, 1, Graphics::BlendMode::BlendPreMulAlpha, nullptr},
             {mesh(1025), SP_BLEND_MODE_NORMAL, 0, {}, nullptr},
-            {R"({"type": "path", "vertexCount": 2, "vertices": [0, 0, 10, 10], "lengths": [14]})", SP_BLEND_MODE_NORMAL,
-             0, {}, nullptr},
-            {R"({"type": "point", "x": 1, "y": 2})", SP_BLEND_MODE_NORMAL, 0, {},
+            {R"({"type": "path", "vertexCount": 2, "vertices": [0, 0, 10, 10], "lengths": [14]})",
+             SP_BLEND_MODE_NORMAL,
+             0,
+             {},
+             nullptr},
+            {R"({"type": "point", "x": 1, "y": 2})",
+             SP_BLEND_MODE_NORMAL,
+             0,
+             {},
              "Unknown spine attachment type spAttachmentType::SP_ATTACHMENT_POINT, skipping draw"},
-            {R"({"type": "boundingbox", "vertexCount": 3, "vertices": [0, 0, 10, 0, 0, 10]})", SP_BLEND_MODE_NORMAL,
-             0, {}, "Unknown spine attachment type spAttachmentType::SP_ATTACHMENT_BOUNDING_BOX, skipping draw"},
+            {R"({"type": "boundingbox", "vertexCount": 3, "vertices": [0, 0, 10, 0, 0, 10]})",
+             SP_BLEND_MODE_NORMAL,
+             0,
+             {},
+             "Unknown spine attachment type spAttachmentType::SP_ATTACHMENT_BOUNDING_BOX, skipping draw"},
         };
         for (const Case& test : cases)
         {
@@ -677,8 +687,7 @@ namespace
         auto& renderer = static_cast<Graphics::Renderer&>(Graphics::GetRenderer());
 
         const std::uint64_t id = Engine::CreateGameObject();
-        const std::uint64_t transformSlot =
-            Engine::ComponentPool<Transform>::Create(glm::vec3(0.0f), glm::vec2(82.0f));
+        const std::uint64_t transformSlot = Engine::ComponentPool<Transform>::Create(glm::vec3(0.0f), glm::vec2(82.0f));
         Engine::GetGameObject(id).SetComponent(Engine::ComponentPool<Transform>::TypeId(),
                                                static_cast<std::int64_t>(transformSlot));
         const std::uint64_t slot = Engine::ComponentPool<SpineAnimator>::Create("sample.atlas", "sample.json");
@@ -730,9 +739,9 @@ namespace
             };
             const glm::vec4 white(1.0f), blue(60 / 255.0f, 120 / 255.0f, 220 / 255.0f, 1.0f);
             marks[p] = BodyPixel(body, model, 5.0f / 32.0f, 1.0f - 6.0f / 48.0f);
-            for (const auto& [fx, fy, expected] : {std::tuple{5.0f / 32.0f, 1.0f - 6.0f / 48.0f, white},
-                                                   std::tuple{0.75f, 0.3f, blue}, std::tuple{0.75f, 0.85f, blue},
-                                                   std::tuple{0.2f, 0.3f, blue}})
+            for (const auto& [fx, fy, expected] :
+                 {std::tuple{5.0f / 32.0f, 1.0f - 6.0f / 48.0f, white}, std::tuple{0.75f, 0.3f, blue},
+                  std::tuple{0.75f, 0.85f, blue}, std::tuple{0.2f, 0.3f, blue}})
             {
                 const glm::vec4 got = at(BodyPixel(body, model, fx, fy));
                 EXPECT_NEAR(got.r, expected.r, 0.02f) << fx << ", " << fy;
