@@ -170,8 +170,8 @@ namespace Serialization
             return;
         }
         // Added objects join the level that runs; a full switch brings the current level file.
-        const std::string levelPath = !fullSwitch && !s_AnnouncedPath.empty() ? s_AnnouncedPath
-                                                                               : CurrentLevelPath().string();
+        const std::string levelPath =
+            !fullSwitch && !s_AnnouncedPath.empty() ? s_AnnouncedPath : CurrentLevelPath().string();
         if (fullSwitch && (s_Applying > 0 || DeferredLoad::IsActive()))
         {
             // Its settings are read when its turn comes, as for any load.
@@ -188,8 +188,7 @@ namespace Serialization
     }
 
     void LoadLevelImpl(const rapidjson::Value& document, bool fullSwitch, bool resetCamera,
-                       const LevelSettings& settings, std::vector<std::uint64_t>* created,
-                       const std::string& levelPath)
+                       const LevelSettings& settings, std::vector<std::uint64_t>* created, const std::string& levelPath)
     {
         Utility::ScopeTimer timer("Serialization::LoadLevelImpl");
         timer.threshold = 16'666'700;

@@ -113,7 +113,8 @@ namespace Serialization
             bool m_Pending = false;
         };
 
-        template <class Writer> void WriteTextures(Writer& writer, std::shared_ptr<const Graphics::BaseTextureConfig> config)
+        template <class Writer>
+        void WriteTextures(Writer& writer, std::shared_ptr<const Graphics::BaseTextureConfig> config)
         {
             if (!config)
                 return;
@@ -135,8 +136,7 @@ namespace Serialization
                     return;
                 if (!WriteValue(value, writer))
                     Utility::LogError() << "Serialization::SerializeGeneric"
-                                        << "(): RapidJSON serialization of \"" << data.Name << "\" failed"
-                                        << std::endl;
+                                        << "(): RapidJSON serialization of \"" << data.Name << "\" failed" << std::endl;
                 return;
             }
             if (dynamic_cast<const Graphics::TextureConfigData*>(config.get()) ||
@@ -233,7 +233,8 @@ namespace Serialization
                                         << "(): " << inside.error << std::endl;
                     return;
                 }
-                SaveLevel(std::filesystem::path("levels") / std::filesystem::path(std::string(line[2])).lexically_normal());
+                SaveLevel(std::filesystem::path("levels") /
+                          std::filesystem::path(std::string(line[2])).lexically_normal());
                 return;
             }
             SaveLevel(std::filesystem::path(std::string(line[1])));
@@ -257,8 +258,10 @@ namespace Serialization
         void GameLevel() { Utility::LogInfo() << CurrentLevelPath().string() << std::endl; }
 
         using Utility::ConCommand;
-        ConCommand save("save", ConCommand::CmdStringHandler(SaveCommand), "Save Level to a file (usage: save filename)");
-        ConCommand load("load", ConCommand::CmdStringHandler(LoadCommand), "Load Level from a file (usage: load filename)");
+        ConCommand save("save", ConCommand::CmdStringHandler(SaveCommand),
+                        "Save Level to a file (usage: save filename)");
+        ConCommand load("load", ConCommand::CmdStringHandler(LoadCommand),
+                        "Load Level from a file (usage: load filename)");
         ConCommand restart("restart", ConCommand::ArgsHandler(Restart), "Reloads the current level.");
         ConCommand game_level("game_level", ConCommand::NoArgsHandler(GameLevel), "Prints current level name");
     } // namespace

@@ -71,8 +71,8 @@ namespace Serialization
                                 std::find(parameterNames.begin(), parameterNames.end(), key) != parameterNames.end();
                             if (isParameter && member.value.IsString())
                             {
-                                if (!IsIgnoredReference(std::string_view(member.value.GetString(),
-                                                                         member.value.GetStringLength())))
+                                if (!IsIgnoredReference(
+                                        std::string_view(member.value.GetString(), member.value.GetStringLength())))
                                     children.push_back({&member.value, true});
                                 continue;
                             }
@@ -208,8 +208,8 @@ namespace Serialization
                     GetLevelTexturesImpl(imported, import, parameterNames, result, chain);
                 else
                     Utility::LogError() << "Serialization::DeferredLoad::GetLevelTexturesImpl"
-                                        << "(): \"" << name << "\": Failed to open file for TextureImport \""
-                                        << import << "\"" << std::endl;
+                                        << "(): \"" << name << "\": Failed to open file for TextureImport \"" << import
+                                        << "\"" << std::endl;
             }
             chain.pop_back();
         }

@@ -27,8 +27,8 @@ namespace Serialization
     {
         struct LevelTextures
         {
-            std::vector<std::string> Names;      // everything referenced, sorted, no duplicates
-            std::vector<std::string> LevelNames; // referenced by the level document itself, in order
+            std::vector<std::string> Names;         // everything referenced, sorted, no duplicates
+            std::vector<std::string> LevelNames;    // referenced by the level document itself, in order
             std::vector<Graphics::Texture> Handles; // resources of the configurations in LevelNames
             std::vector<std::shared_ptr<Graphics::TextureConfigFile>> Configs; // at most one per name
         };

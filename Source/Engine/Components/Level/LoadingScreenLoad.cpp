@@ -32,8 +32,7 @@ namespace Serialization::DeferredLoad
 
         void ApplyPending()
         {
-            LoadLevelImpl(*s_State.Document, true, s_State.ResetCamera, s_State.Settings, nullptr,
-                          s_State.LevelPath);
+            LoadLevelImpl(*s_State.Document, true, s_State.ResetCamera, s_State.Settings, nullptr, s_State.LevelPath);
             s_State.Applied = true;
         }
 

@@ -1,5 +1,5 @@
-#include "Engine/Components/Level/LevelFixture.h"
 #include "Engine/Components/Level/LevelLoader.h"
+#include "Engine/Components/Level/LevelFixture.h"
 #include "Engine/Components/Level/LevelTextures.h"
 #include "Utility/ConVar.h"
 #include "Utility/Console.h"
@@ -83,8 +83,8 @@ namespace
         EXPECT_EQ(Audio.Calls.front(), "SetBusPitch bus:/ 1");
         EXPECT_EQ(Audio.Calls.back(), "PlayEvent Menu 1");
         // The old level's end carries the old level's path.
-        EXPECT_EQ(Systems.Notices, (std::vector<std::string>{"load levels/one.json", "unload levels/one.json",
-                                                             "load levels/two.json"}));
+        EXPECT_EQ(Systems.Notices,
+                  (std::vector<std::string>{"load levels/one.json", "unload levels/one.json", "load levels/two.json"}));
     }
 
     TEST_F(LevelLoader, BadFilesAndPathsChangeNothing)

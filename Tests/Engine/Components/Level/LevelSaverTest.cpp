@@ -1,5 +1,5 @@
-#include "Engine/Components/Level/LevelFixture.h"
 #include "Engine/Components/Level/LevelSaver.h"
+#include "Engine/Components/Level/LevelFixture.h"
 #include "Engine/Components/Level/LevelTextures.h"
 #include "Utility/Console.h"
 
@@ -72,8 +72,8 @@ namespace
         Write("locked/level.json", "old text");
         Write("blocker", "a file where a folder should be");
 
-        std::filesystem::permissions(Root() / "locked", std::filesystem::perms::owner_read |
-                                                            std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(Root() / "locked",
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         // Some users (root) write into read-only folders anyway; the other case fails for everyone.
         const bool enforced = !std::ofstream(Root() / "locked/probe");
         const std::vector<const char*> targets =

@@ -1,6 +1,6 @@
-#include "Engine/Components/Level/LevelMusic.h"
 #include "Engine/Components/Level/LevelSettings.h"
 #include "Engine/Components/Level/LevelFixture.h"
+#include "Engine/Components/Level/LevelMusic.h"
 
 #include <rapidjson/document.h>
 
@@ -21,7 +21,8 @@ namespace
     TEST(LevelSettings, ReadsOverTheNineDefaults)
     {
         const SettingsCase cases[] = {
-            {"old layout", R"({"Music": "Boss", "Pausable": false, "NextLevel": "ignored.json"})",
+            {"old layout",
+             R"({"Music": "Boss", "Pausable": false, "NextLevel": "ignored.json"})",
              {{"Music", "Boss"}, {"Pausable", "false"}},
              1},
             {"only music", R"({"Settings": {"Music": "Boss"}})", {{"Music", "Boss"}}, 0},

@@ -1,6 +1,6 @@
+#include "Engine/Components/Level/LevelTextures.h"
 #include "Common/Graphics/TextureFixtures.h"
 #include "Engine/Components/Level/LevelFixture.h"
-#include "Engine/Components/Level/LevelTextures.h"
 
 #include <rapidjson/document.h>
 
@@ -53,7 +53,8 @@ namespace
                                       {"BaseTexture": "UITextTex_12"}, {"BaseTexture": {"BaseTexture": "Tex/a.png"}}]}]})");
 
         TestSupport::LogCapture log;
-        const DeferredLoad::LevelTextures textures = DeferredLoad::PreloadTextures(level, "Serialization::LoadLevelImpl");
+        const DeferredLoad::LevelTextures textures =
+            DeferredLoad::PreloadTextures(level, "Serialization::LoadLevelImpl");
 
         EXPECT_EQ(textures.Names, (std::vector<std::string>{"Tex/a.png", "Tex/b.png", "Tex/d.png"}));
         EXPECT_EQ(textures.LevelNames, (std::vector<std::string>{"Tex/b.png", "Tex/a.png", "Tex/a.png"}));

@@ -1,5 +1,5 @@
-#include "Engine/Components/Level/LevelFixture.h"
 #include "Engine/Components/Level/LoadingScreenLoad.h"
+#include "Engine/Components/Level/LevelFixture.h"
 #include "Engine/Components/LoadingScreen.h"
 
 #include <gtest/gtest.h>
@@ -40,12 +40,12 @@ namespace
         ASSERT_TRUE(Serialization::DeferredLoad::IsActive());
         EXPECT_EQ(ObjectNames(), (std::vector<std::string>{"Old", "LoadingScreen"}));
         // The old music fades out and the loading sound in.
-        EXPECT_EQ(Audio.Calls, (std::vector<std::string>{
-                                   "SetBusPaused bus:/Unpaused 0", "StopAllBusEvents bus:/Unpaused/SFX 0",
-                                   "SetBusPaused bus:/Death 0", "SetBusPaused bus:/Paused 0", "StopEvent Pause",
-                                   "FadeEvent Crowd_Victory out 1 1", "FadeEvent Crowd_Failure out 1 1",
-                                   "FadeEvent Failure out 1 1", "FadeEvent Victory out 1 1", "FadeEvent Menu out 1 1",
-                                   "FadeEvent Load in 1 1"}));
+        EXPECT_EQ(Audio.Calls,
+                  (std::vector<std::string>{
+                      "SetBusPaused bus:/Unpaused 0", "StopAllBusEvents bus:/Unpaused/SFX 0",
+                      "SetBusPaused bus:/Death 0", "SetBusPaused bus:/Paused 0", "StopEvent Pause",
+                      "FadeEvent Crowd_Victory out 1 1", "FadeEvent Crowd_Failure out 1 1", "FadeEvent Failure out 1 1",
+                      "FadeEvent Victory out 1 1", "FadeEvent Menu out 1 1", "FadeEvent Load in 1 1"}));
         Audio.Calls.clear();
 
         // Not covered yet: the old level goes on, logic is skipped.
@@ -61,8 +61,8 @@ namespace
         const std::uint64_t screen = Engine::FindGameObjectByName("LoadingScreen");
         EXPECT_TRUE(Engine::GetGameObject(screen).GetComponent<Engine::LoadingScreen>()->LevelApplied);
         // Adding the loading screen counts as a load of the running level.
-        EXPECT_EQ(Systems.Notices, (std::vector<std::string>{"load levels/old.json", "unload levels/old.json",
-                                                             "load levels/new.json"}));
+        EXPECT_EQ(Systems.Notices,
+                  (std::vector<std::string>{"load levels/old.json", "unload levels/old.json", "load levels/new.json"}));
         ASSERT_GE(Audio.MusicCalls().size(), 2u);
         EXPECT_EQ(Audio.MusicCalls().front(), "FadeEvent Load out 1 1");
         EXPECT_EQ(Audio.MusicCalls().back(), "PlayEvent Stage 1");
@@ -76,7 +76,8 @@ namespace
 
     TEST_F(LoadingScreenLoad, ASecondSwitchWaitsForTheFirst)
     {
-        Write("levels/third.json", R"({"Settings": {"LoadingScreenEnabled": "false"}, "GameObjects": [{"Name": "Third"}]})");
+        Write("levels/third.json",
+              R"({"Settings": {"LoadingScreenEnabled": "false"}, "GameObjects": [{"Name": "Third"}]})");
         ASSERT_TRUE(Serialization::LoadLevel("levels/new.json"));
         ASSERT_TRUE(Serialization::LoadLevel("levels/third.json"));
         EXPECT_EQ(Serialization::GetQueuedLoadCount(), 1u);
@@ -88,8 +89,7 @@ namespace
         EXPECT_EQ(ObjectNames(), (std::vector<std::string>{"Third"}));
         EXPECT_EQ(Systems.Notices,
                   (std::vector<std::string>{"load levels/old.json", "unload levels/old.json", "load levels/new.json",
-                                            "unload levels/new.json",
-                                            "load levels/third.json"}));
+                                            "unload levels/new.json", "load levels/third.json"}));
     }
 
     TEST_F(LoadingScreenLoad, WithoutAUsableLoadingScreenTheLevelIsAppliedAtOnce)
@@ -131,7 +131,8 @@ namespace
 
     TEST_F(LoadingScreenLoad, DisabledInTheLevelSwitchesInTheSameCall)
     {
-        Write("levels/plain.json", R"({"Settings": {"LoadingScreenEnabled": "False"}, "GameObjects": [{"Name": "P"}]})");
+        Write("levels/plain.json",
+              R"({"Settings": {"LoadingScreenEnabled": "False"}, "GameObjects": [{"Name": "P"}]})");
         Write("levels/on.json", R"({"Settings": {"LoadingScreenEnabled": "true"}, "GameObjects": [{"Name": "P"}]})");
         ASSERT_TRUE(Serialization::LoadLevel("levels/plain.json"));
         EXPECT_FALSE(Serialization::DeferredLoad::IsActive());
