@@ -171,12 +171,13 @@ namespace
     Utility::ConCommand t_write("t_write", Utility::ConCommand::CmdStringHandler(&WriteCommand),
                                 "Writes the heatmap for the current state to a file.");
 
-    Utility::ConCommand t_clear("t_clear", Utility::ConCommand::NoArgsHandler(
-                                               []
-                                               {
-                                                   TelemetrySystem::Get().Clear();
-                                                   Utility::LogWarn() << "Cleared all heatmap data." << std::endl;
-                                               }),
+    Utility::ConCommand t_clear("t_clear",
+                                Utility::ConCommand::NoArgsHandler(
+                                    []
+                                    {
+                                        TelemetrySystem::Get().Clear();
+                                        Utility::LogWarn() << "Cleared all heatmap data." << std::endl;
+                                    }),
                                 "Clears all recorded heatmap data.");
 } // namespace
 
@@ -259,7 +260,8 @@ void TelemetrySystem::RecordDamage(const std::uint64_t& objectId, const std::uin
         return;
     DamageData::Event& event = ObjectEntry(objectId).m_Damage.m_Events.emplace_back();
     event.m_Damage = damage;
-    event.m_AttackerName = Engine::GameObjectExists(attackerId) ? Engine::GetGameObject(attackerId).GetName() : "(null)";
+    event.m_AttackerName =
+        Engine::GameObjectExists(attackerId) ? Engine::GetGameObject(attackerId).GetName() : "(null)";
 }
 
 void TelemetrySystem::RecordJoystickAxis(Input::Joystick pad, Input::JoystickAxis axis, float value)
@@ -364,8 +366,7 @@ void TelemetrySystem::OnLevelUnload(std::string_view)
 
 fs::path TelemetrySystem::Folder() { return Utility::UserDataFolder() / "telemetry"; }
 
-std::string TelemetrySystem::DefaultFileName(std::string_view levelPath, std::string_view userName,
-                                             const std::tm& time)
+std::string TelemetrySystem::DefaultFileName(std::string_view levelPath, std::string_view userName, const std::tm& time)
 {
     // Both separators count: level paths written on Windows use backslashes.
     const std::size_t slash = levelPath.find_last_of("/\\");
@@ -383,8 +384,8 @@ std::string TelemetrySystem::DefaultFileName(std::string_view levelPath, std::st
     if (std::strftime(stamp, sizeof(stamp), "%F_%H-%M-%S", &time) == 0)
         stamp[0] = '\0';
 
-    return (stem.empty() ? std::string("UNKNOWNLEVEL") : stem) + "_" + (user.empty() ? std::string("UNKNOWNUSER") : user) +
-           "_" + stamp + ".json";
+    return (stem.empty() ? std::string("UNKNOWNLEVEL") : stem) + "_" +
+           (user.empty() ? std::string("UNKNOWNUSER") : user) + "_" + stamp + ".json";
 }
 
 std::string TelemetrySystem::UserName()

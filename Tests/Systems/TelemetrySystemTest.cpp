@@ -161,8 +161,8 @@ TEST_F(TelemetryTest, AxisRunsMergeButtonsAppendEveryEvent)
     telemetry.RecordJoystickButton(Input::Joystick::Joystick0, Input::JoystickButton::A, Status::Release);
     telemetry.RecordJoystickButton(Input::Joystick::Joystick0, Input::JoystickButton::A, Status::Release);
     EXPECT_EQ(telemetry.GetInputData().m_KBButtons.at(Input::ComputerKey::Space).size(), 2u);
-    EXPECT_EQ(
-        telemetry.GetInputData().m_JoyButtons.at(Input::Joystick::Joystick0).at(Input::JoystickButton::A).size(), 2u);
+    EXPECT_EQ(telemetry.GetInputData().m_JoyButtons.at(Input::Joystick::Joystick0).at(Input::JoystickButton::A).size(),
+              2u);
 }
 
 TEST_F(TelemetryTest, DamageNamesTheAttackerOrNullAndCombosWithoutTransformStayWellFormed)
@@ -226,8 +226,9 @@ TEST_F(TelemetryTest, GoldenDocument)
     fs::create_directories(file.parent_path());
     TestSupport::LogCapture log;
     ASSERT_TRUE(telemetry.WriteFile(file));
-    EXPECT_EQ(log.Texts(0), (std::vector<std::string>{"Writing telemetry data to \"" + file.string() + "\"...",
-                                                      "Finished writing telemetry data to \"" + file.string() + "\"."}));
+    EXPECT_EQ(log.Texts(0),
+              (std::vector<std::string>{"Writing telemetry data to \"" + file.string() + "\"...",
+                                        "Finished writing telemetry data to \"" + file.string() + "\"."}));
     const std::string golden = R"json({
   "PerObjectData": [{
       "m_Combos": {
@@ -343,7 +344,8 @@ TEST_F(TelemetryTest, WriteCommandStaysInsideTheFolderAndKeepsTheData)
     telemetry.RecordPosition(id, {1, 1});
     const fs::path outside = TelemetrySystem::Folder().parent_path() / "outside.json";
     TestSupport::LogCapture log;
-    for (const std::string& refused : {std::string("../outside.json"), outside.string(), std::string("a/../../outside.json")})
+    for (const std::string& refused :
+         {std::string("../outside.json"), outside.string(), std::string("a/../../outside.json")})
         RunCommand("t_write " + refused);
     EXPECT_EQ(log.Count("t_write: Path '"), 3);
     EXPECT_FALSE(fs::exists(outside));
