@@ -18,10 +18,7 @@ namespace Graphics::ParticleComponents
         {
             return std::make_unique<T>(static_cast<const T&>(*this));
         }
-        const Utility::ReflectTypeInfo::ClassData& GetClassType() const override
-        {
-            return Utility::GetClassData<T>();
-        }
+        const Utility::ReflectTypeInfo::ClassData& GetClassType() const override { return Utility::GetClassData<T>(); }
         void* GetReflectedObject() override { return static_cast<T*>(this); }
         std::uint64_t GetTypeIndex() const override { return TypeIndex; }
 

@@ -21,9 +21,9 @@ namespace Graphics::ParticleComponents
 
         struct alignas(16) ParticleData
         {
-            float NextRatio;               // life fraction at which the current segment ends
+            float NextRatio;                 // life fraction at which the current segment ends
             alignas(16) glm::vec4 ColorRate; // change per second
-            std::uint64_t StopIndex;       // stop that starts the current segment
+            std::uint64_t StopIndex;         // stop that starts the current segment
         };
 
         ColorKeyframes();

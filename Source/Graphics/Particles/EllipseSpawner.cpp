@@ -21,8 +21,8 @@ namespace Graphics::ParticleComponents
         const float px = std::cos(theta) * rx;
         const float py = std::sin(theta) * ry;
         const float phi = Utility::RandomFloat(MinSettings.Rotation, MaxSettings.Rotation);
-        context.Particle->Position = {std::cos(phi) * px - std::sin(phi) * py,
-                                      std::sin(phi) * px + std::cos(phi) * py, depth};
+        context.Particle->Position = {std::cos(phi) * px - std::sin(phi) * py, std::sin(phi) * px + std::cos(phi) * py,
+                                      depth};
     }
 } // namespace Graphics::ParticleComponents
 

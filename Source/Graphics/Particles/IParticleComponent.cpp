@@ -27,8 +27,7 @@ namespace Graphics::ParticleComponents
         keyed.reserve(registry.size());
         for (const ComponentTypeEntry& entry : registry)
             keyed.emplace_back(order(entry), entry);
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (std::size_t i = 0; i < keyed.size(); ++i)
         {
             registry[i] = keyed[i].second;

@@ -84,8 +84,8 @@ namespace Graphics
 
     ParticleEmitter::~ParticleEmitter() = default;
 
-    ParticleComponents::IParticleComponent* ParticleEmitter::AddComponent(
-        std::unique_ptr<ParticleComponents::IParticleComponent> component)
+    ParticleComponents::IParticleComponent*
+    ParticleEmitter::AddComponent(std::unique_ptr<ParticleComponents::IParticleComponent> component)
     {
         RC_ASSERT(component != nullptr, "ParticleEmitter::AddComponent: pass a component");
         const std::uint64_t index = component->GetTypeIndex();
@@ -150,7 +150,8 @@ namespace Graphics
                 continue;
             const ParticleComponents::ParticleDataInfo info = slot.Component->GetParticleDataInfo();
             const std::uint64_t alignment = std::max<std::uint64_t>(info.Alignment, 1);
-            RC_ASSERT((alignment & (alignment - 1)) == 0, "a particle component's data alignment must be a power of two");
+            RC_ASSERT((alignment & (alignment - 1)) == 0,
+                      "a particle component's data alignment must be a power of two");
             size = RoundUp(size, alignment);
             slot.DataOffset = size;
             size += info.Size;
@@ -288,8 +289,10 @@ namespace Graphics
         const std::uint64_t liveAtStart = GetLiveParticleCount();
         std::uint64_t kept = 0;
         m_Mesh.ReserveVertices(liveAtStart);
-        const auto offsetOf = [&](const VertexAttributeBase& attribute)
-        { return m_Mesh.GetAttribState(attribute).m_Offset - m_Mesh.GetAttribState(VertexAttributes::Position).m_Offset; };
+        const auto offsetOf = [&](const VertexAttributeBase& attribute) {
+            return m_Mesh.GetAttribState(attribute).m_Offset -
+                   m_Mesh.GetAttribState(VertexAttributes::Position).m_Offset;
+        };
         const VertexOffsets offsets{offsetOf(VertexAttributes::Color), offsetOf(VertexAttributes::TexCoordBounds),
                                     offsetOf(VertexAttributes::ParticleSize),
                                     offsetOf(VertexAttributes::ParticleRotation),

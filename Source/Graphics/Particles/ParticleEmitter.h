@@ -28,9 +28,9 @@ namespace Graphics
 
         struct BaseParticleSettings
         {
-            float Lifetime = 5.0f;     // seconds
-            glm::vec2 Scale{25.0f};    // width and height at spawn
-            float Rotation = 0.0f;     // radians
+            float Lifetime = 5.0f;  // seconds
+            glm::vec2 Scale{25.0f}; // width and height at spawn
+            float Rotation = 0.0f;  // radians
         };
 
         enum class SortMode : std::int32_t
@@ -65,8 +65,8 @@ namespace Graphics
         // owner id into it and lays the per-particle data out again. Live particles are killed
         // when their blocks would move or the new component has a block of its own: no particle
         // ever reads bytes that were not written for its current layout.
-        ParticleComponents::IParticleComponent* AddComponent(
-            std::unique_ptr<ParticleComponents::IParticleComponent> component);
+        ParticleComponents::IParticleComponent*
+        AddComponent(std::unique_ptr<ParticleComponents::IParticleComponent> component);
         // Empties the slot (nothing when it is empty), with the same layout rule.
         void RemoveComponent(std::uint64_t typeIndex);
         ParticleComponents::IParticleComponent* GetComponent(std::uint64_t typeIndex) const
@@ -109,8 +109,8 @@ namespace Graphics
         BaseParticleSettings MaxParticleSettings;
         float MinInterval = 0.05f; // seconds between spawns
         float MaxInterval = 0.1f;
-        std::uint32_t MaxParticles = ~std::uint32_t(0); // live at once
-        bool AutoRemove = true;                         // kept and saved; nothing acts on it
+        std::uint32_t MaxParticles = ~std::uint32_t(0);      // live at once
+        bool AutoRemove = true;                              // kept and saved; nothing acts on it
         std::uint64_t ParticleSpawnsMax = ~std::uint64_t(0); // ever; all bits set: no cap
         // JSON key "SortMode"; the member cannot share the nested type's name.
         SortMode Sort = SortMode::Disabled;

@@ -19,8 +19,7 @@ namespace Graphics
         if (result != 0)
         {
             Utility::LogError() << "Graphics::ParticleSerializeFns::Serialize"
-                                << "(): Failed to auto-serialize simple class members of particle emitter"
-                                << std::endl;
+                                << "(): Failed to auto-serialize simple class members of particle emitter" << std::endl;
             if (result == 2)
                 return 2;
         }

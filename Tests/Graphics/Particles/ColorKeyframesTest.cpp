@@ -49,8 +49,9 @@ namespace
         TestSupport::LogCapture log;
         emitter->Update(0.0095f, glm::vec3(0.0f));
         ASSERT_EQ(emitter->GetLiveParticleCount(), 10u);
-        EXPECT_EQ(log.Count("Graphics::ParticleComponents::ColorKeyframes::OnParticleSpawn(): Must have at least 2 stops"),
-                  1);
+        EXPECT_EQ(
+            log.Count("Graphics::ParticleComponents::ColorKeyframes::OnParticleSpawn(): Must have at least 2 stops"),
+            1);
         EXPECT_EQ(TestSupport::FirstLive(*emitter).Color, glm::vec4(1.0f));
 
         // Once the stops are fixed, those particles join the segment of their age.

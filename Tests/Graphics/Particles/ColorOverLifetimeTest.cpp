@@ -24,10 +24,11 @@ namespace
             int grey = 0;
             for (std::uint32_t r = 0; r < emitter->GetParticles().size(); ++r)
             {
-                const auto& d =
-                    *static_cast<ColorOverLifetime::ParticleData*>(emitter->GetParticleData(ColorOverLifetime::TypeIndex, r));
+                const auto& d = *static_cast<ColorOverLifetime::ParticleData*>(
+                    emitter->GetParticleData(ColorOverLifetime::TypeIndex, r));
                 EXPECT_EQ(d.StartColor.a, 1.0f);
-                grey += std::abs(d.StartColor.r - d.StartColor.g) < 1e-6f && std::abs(d.StartColor.g - d.StartColor.b) < 1e-6f;
+                grey += std::abs(d.StartColor.r - d.StartColor.g) < 1e-6f &&
+                        std::abs(d.StartColor.g - d.StartColor.b) < 1e-6f;
             }
             EXPECT_EQ(grey, uniformity == 1.0f ? 50 : 0);
         }

@@ -18,9 +18,9 @@ namespace
 
     TEST(ParticleComponentRegistry, FinalIndexTableWithEveryIndexVariableInPlace)
     {
-        const std::string_view names[] = {"ColorKeyframes",   "EllipseSpawner", "Movement",       "RectangleSpawner",
-                                          "RotationByVelocity", "ScaleFromDepth", "SineMovement",   "SizeOverLifetime",
-                                          "TextureAnimation", "ColorOverLifetime", "ParticleFloor"};
+        const std::string_view names[] = {"ColorKeyframes",     "EllipseSpawner",    "Movement",     "RectangleSpawner",
+                                          "RotationByVelocity", "ScaleFromDepth",    "SineMovement", "SizeOverLifetime",
+                                          "TextureAnimation",   "ColorOverLifetime", "ParticleFloor"};
         const auto& registry = GetComponentRegistry();
         ASSERT_EQ(registry.size(), std::size(names));
         for (std::size_t i = 0; i < registry.size(); ++i)
@@ -41,8 +41,11 @@ namespace
         {
             std::string_view Name;
             std::uint64_t Index;
-        } cases[] = {{"Movement", 2}, {"ParticleFloor", 10}, {"movement", InvalidTypeIndex},
-                     {"Movement ", InvalidTypeIndex}, {"", InvalidTypeIndex}};
+        } cases[] = {{"Movement", 2},
+                     {"ParticleFloor", 10},
+                     {"movement", InvalidTypeIndex},
+                     {"Movement ", InvalidTypeIndex},
+                     {"", InvalidTypeIndex}};
         for (const auto& c : cases)
         {
             TestSupport::LogCapture log;

@@ -26,8 +26,8 @@ namespace
         return emitter;
     }
 
-    template <class T> T VertexValue(const ParticleEmitter& emitter, std::uint32_t vertex,
-                                     const Graphics::VertexAttributeBase& attribute)
+    template <class T>
+    T VertexValue(const ParticleEmitter& emitter, std::uint32_t vertex, const Graphics::VertexAttributeBase& attribute)
     {
         const auto& mesh = emitter.GetMesh();
         T value;
@@ -166,8 +166,8 @@ namespace
         emitter->Sort = ParticleEmitter::SortMode(7);
         TestSupport::LogCapture log;
         emitter->SortParticles();
-        EXPECT_EQ(log.Count("Graphics::ParticleEmitter::SortParticles(): Unknown SortMode ParticleEmitter::SortMode(7)"),
-                  1);
+        EXPECT_EQ(
+            log.Count("Graphics::ParticleEmitter::SortParticles(): Unknown SortMode ParticleEmitter::SortMode(7)"), 1);
     }
 
     TEST(ParticleEmitterComponents, SecondOfATypeReplacesTheFirstAndTheOwnerIsStamped)

@@ -1,11 +1,11 @@
 // The emitter's JSON form: a round trip keeps settings and components, optional members may be
 // left out silently, required ones are reported, and an unknown component name is reported while
 // the rest is read.
-#include "Graphics/Particles/ParticleEmitter.h"
 #include "Common/LogCapture.h"
 #include "Common/ParticleFixture.h"
 #include "Graphics/Particles/ColorKeyframes.h"
 #include "Graphics/Particles/Movement.h"
+#include "Graphics/Particles/ParticleEmitter.h"
 #include "Graphics/Particles/SineMovement.h"
 #include "Graphics/Particles/SizeOverLifetime.h"
 #include "Graphics/Particles/TextureAnimation.h"
@@ -134,8 +134,10 @@ namespace
         emitter.RemoveComponent(Movement::TypeIndex);
         emitter.MinInterval = emitter.MaxInterval = 1.0e6f;
         emitter.MinParticleSettings = emitter.MaxParticleSettings = {4.0f, {10.0f, 10.0f}, 0.0f};
-        static_cast<SizeOverLifetime*>(emitter.GetComponent(SizeOverLifetime::TypeIndex))->MaxSettings.EndScalar = {3, 3};
-        static_cast<SizeOverLifetime*>(emitter.GetComponent(SizeOverLifetime::TypeIndex))->MinSettings.EndScalar = {3, 3};
+        static_cast<SizeOverLifetime*>(emitter.GetComponent(SizeOverLifetime::TypeIndex))->MaxSettings.EndScalar = {3,
+                                                                                                                    3};
+        static_cast<SizeOverLifetime*>(emitter.GetComponent(SizeOverLifetime::TypeIndex))->MinSettings.EndScalar = {3,
+                                                                                                                    3};
         emitter.Update(2.0f, glm::vec3(0.0f));
         const Graphics::Particle& p = TestSupport::FirstLive(emitter);
         EXPECT_FLOAT_EQ(p.Scale.x, 10.0f + 0.25f * 20.0f); // QuadIn at half of the life

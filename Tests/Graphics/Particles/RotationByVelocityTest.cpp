@@ -22,7 +22,8 @@ namespace
             if (withMovement)
             {
                 auto& movement = TestSupport::AddParticleComponent<Movement>(*emitter);
-                movement.MinSettings.VelocityAngle = movement.MaxSettings.VelocityAngle = -std::numbers::pi_v<float> / 2;
+                movement.MinSettings.VelocityAngle = movement.MaxSettings.VelocityAngle =
+                    -std::numbers::pi_v<float> / 2;
                 movement.MinSettings.VelocityAmount = movement.MaxSettings.VelocityAmount = 10.0f;
             }
             emitter->Update(0.1f, glm::vec3(0.0f));
