@@ -55,8 +55,8 @@ namespace
             EXPECT_TRUE(renderer.Draw(glm::mat4(1.0f), emitter->GetMesh(), emitter->Material));
         }
 
-        const auto data =
-            std::static_pointer_cast<TextureData>(GetRenderTargetManager().m_Backbuffer.GetTexture().GetSnapshot().Data);
+        const auto data = std::static_pointer_cast<TextureData>(
+            GetRenderTargetManager().m_Backbuffer.GetTexture().GetSnapshot().Data);
         ASSERT_TRUE(data);
         const auto pixels = TestSupport::ReadBackTexture(data->m_Texture.Get(), "particles");
         ASSERT_EQ(pixels.size(), 320u * 180u);
