@@ -78,8 +78,8 @@ namespace
             float Rotation, Frame;
         };
         const std::size_t count = std::size_t(state.range(0));
-        std::vector<Body> bodies(count, Body{glm::vec3(0.0f), glm::vec2(25.0f, 0.0f), glm::vec2(25.0f),
-                                             glm::vec4(1.0f), 0.0f, 0.0f});
+        std::vector<Body> bodies(
+            count, Body{glm::vec3(0.0f), glm::vec2(25.0f, 0.0f), glm::vec2(25.0f), glm::vec4(1.0f), 0.0f, 0.0f});
         std::vector<std::uint8_t> vertices(count * 60);
         const glm::vec4 bounds(0.0f, 0.0f, 1.0f, 1.0f);
         for (auto _ : state)
