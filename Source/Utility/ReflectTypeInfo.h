@@ -448,6 +448,7 @@ namespace Utility
     template <> const ReflectTypeInfo& TypeInfoOf<glm::ivec2>();
     template <> const ReflectTypeInfo& TypeInfoOf<glm::ivec3>();
     template <> const ReflectTypeInfo& TypeInfoOf<glm::ivec4>();
+    template <> const ReflectTypeInfo& TypeInfoOf<glm::bvec3>();
 } // namespace Utility
 
 // In a reflected class's or enumeration's header (at global scope): announces that its unit
