@@ -109,6 +109,7 @@ namespace Serialization
         {
             out.StartObject();
             out.MemberNumber("Threshold", icon.Threshold);
+            out.MaterialMember(icon.Material);
             out.EndObject();
         }
         out.EndArray();
@@ -230,6 +231,7 @@ namespace Serialization
                 AsObject(element, "Status Icons");
                 Health::StatusIcon icon;
                 icon.Threshold = Number0(element, "Threshold");
+                icon.Material = RequiredMaterial(element);
                 h.StatusIcons.push_back(icon);
             }
         if (Has(v, "OnDeathStat"))

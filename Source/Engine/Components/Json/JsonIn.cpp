@@ -3,7 +3,10 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Components/Json/JsonIn.h"
 
+#include "Graphics/Material.h"
+#include "Graphics/MaterialSerializeFns.h"
 #include "Utility/Log.h"
+#include "Utility/Value.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,6 +19,27 @@ namespace Serialization
         Utility::LogWarn() << "Serialization::DeserializeGameObject"
                            << "(): GameObject \"" << ObjectName << "\", component \"" << Component << "\": " << text
                            << std::endl;
+    }
+
+    std::optional<Graphics::Material> ReadOptionalMaterial(const Value& value)
+    {
+        if (!value.IsObject())
+            return std::nullopt;
+        Graphics::Material material;
+        // The material reader reports what it skips and never fails outright on an object.
+        if (Graphics::DeserializeMaterial(material, value) == 2)
+            return std::nullopt;
+        return material;
+    }
+
+    Graphics::Material ReadMaterial(const rapidjson::Value& value)
+    {
+        if (!value.IsObject())
+            JsonIn::Fail("Material", "is not a material object");
+        std::optional<Graphics::Material> material = ReadOptionalMaterial(Value(value));
+        if (!material)
+            JsonIn::Fail("Material", "could not be read");
+        return std::move(*material);
     }
 
     namespace JsonIn
@@ -75,6 +99,11 @@ namespace Serialization
         void Fail(std::string_view key, std::string_view problem)
         {
             throw JsonReadError("\"" + std::string(key) + "\" " + std::string(problem));
+        }
+
+        Graphics::Material RequiredMaterial(const JsonValue& object)
+        {
+            return ReadMaterial(Required(object, "Material"));
         }
 
         const JsonValue& AsObject(const JsonValue& value, std::string_view what)

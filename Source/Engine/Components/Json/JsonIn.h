@@ -20,8 +20,15 @@
 #include <string>
 #include <string_view>
 
+namespace Graphics
+{
+    class Material;
+}
+
 namespace Serialization
 {
+    class Value;
+
     class JsonReadError : public std::runtime_error
     {
     public:
@@ -83,7 +90,18 @@ namespace Serialization
         const JsonValue* OptionalArray(const JsonValue& object, std::string_view key);
         // The object member; null when absent, raises when present and not an object.
         const JsonValue* OptionalObject(const JsonValue& object, std::string_view key);
+        // The material in the member "Material" of the object (the material's own form); raises
+        // when it is missing or not an object. Unknown or unreadable parameters inside it are
+        // reported by the material reader and skipped.
+        Graphics::Material RequiredMaterial(const JsonValue& object);
     } // namespace JsonIn
+
+    // The default material with the value's parameters applied; none when the value is not a
+    // material object.
+    std::optional<Graphics::Material> ReadOptionalMaterial(const Value& value);
+    // The material form given as parsed JSON; raises JsonReadError ("Material" ...) when it is
+    // not a material object.
+    Graphics::Material ReadMaterial(const rapidjson::Value& value);
 
     // The reading helpers of other readers under their usual names.
     glm::vec2 ReadGlmVec2(const rapidjson::Value& value);

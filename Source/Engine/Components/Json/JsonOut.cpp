@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Components/Json/JsonOut.h"
 
+#include "Graphics/Material.h"
 #include "Serialization/SerializeGeneric.h"
 #include "Utility/Log.h"
 
@@ -143,6 +144,11 @@ namespace Serialization
     void JsonOut::EndObject() { Check(RawEndObject(), "Cannot close an object"); }
     void JsonOut::StartArray() { Check(RawStartArray(), "Cannot open an array"); }
     void JsonOut::EndArray() { Check(RawEndArray(), "Cannot close an array"); }
+    void JsonOut::MaterialMember(const Graphics::Material& material)
+    {
+        GenericMember("Material", Utility::TypeInfoOf<Graphics::Material>(), &material);
+    }
+
     void JsonOut::GenericMember(std::string_view key, const Utility::ReflectTypeInfo& type, const void* object)
     {
         m_Key = key;

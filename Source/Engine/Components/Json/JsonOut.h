@@ -16,6 +16,11 @@
 #include <string>
 #include <string_view>
 
+namespace Graphics
+{
+    class Material;
+}
+
 namespace Serialization
 {
     class JsonOut
@@ -49,6 +54,8 @@ namespace Serialization
         // The key and the generic form of a reflected value (SerializeGeneric.h: a value that
         // cannot be converted at all is written as null and reported there).
         void GenericMember(std::string_view key, const Utility::ReflectTypeInfo& type, const void* object);
+        // The key "Material" and the material's own form.
+        void MaterialMember(const Graphics::Material& material);
 
         // Key followed by the value.
         void MemberBool(std::string_view key, bool value)

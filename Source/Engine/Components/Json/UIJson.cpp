@@ -67,7 +67,12 @@ namespace Serialization
             if (type == "Image")
             {
                 const bool shouldDraw = Has(v, "ShouldDraw") ? Bool(v, "ShouldDraw") : true;
-                element = std::make_unique<Engine::UI::Image>(position, scale, rotation, shouldDraw);
+                // Absent or null: no material (the default UI material draws the image).
+                std::optional<Graphics::Material> material;
+                if (const JsonValue* member = Find(v, "Material"); member && !member->IsNull())
+                    material = ReadMaterial(*member);
+                element =
+                    std::make_unique<Engine::UI::Image>(std::move(material), position, scale, rotation, shouldDraw);
             }
             else
             {
@@ -102,8 +107,13 @@ namespace Serialization
         out.MemberNumber("ShakeAmplitude", element.ShakeAmplitude);
         out.MemberNumber("ShakeFrequency", element.ShakeFrequency);
         out.MemberString("Type", "Image");
-        out.Key("Material");
-        out.Null();
+        if (image->Material)
+            out.MaterialMember(*image->Material);
+        else
+        {
+            out.Key("Material");
+            out.Null();
+        }
         out.MemberBool("ShouldDraw", image->ShouldDraw);
         WriteChildren(element, out);
         out.EndObject();

@@ -29,6 +29,25 @@ namespace Serialization
         // Effect textures larger than this are refused: the pixel buffer holds 16 bytes a pixel.
         constexpr std::uint32_t MaxMotionBlurSide = 16384;
         constexpr std::uint64_t MaxMotionBlurPixels = 4096ull * 4096ull;
+
+        // {"Material": material} under the key.
+        void WriteMaterialWrapper(std::string_view key, const Graphics::Material& material, JsonOut& out)
+        {
+            out.Key(key);
+            out.StartObject();
+            out.MaterialMember(material);
+            out.EndObject();
+        }
+
+        Graphics::Material ReadMaterialWrapper(const JsonValue& v, std::string_view key)
+        {
+            const JsonValue* wrapper = Find(v, key);
+            if (!wrapper)
+                Fail(key, "is missing");
+            if (!wrapper->IsObject())
+                Fail(key, "is not an object holding \"Material\"");
+            return RequiredMaterial(*wrapper);
+        }
     } // namespace
 
     // ---- Renderable ----
@@ -43,13 +62,20 @@ namespace Serialization
         out.MemberNumber("AnimationTimescale", renderable.AnimationTimescale);
         out.MemberBool("UpdateFullFrameFB", renderable.UpdateFullFrameFB);
         out.MemberBool("UseFullScreenMesh", renderable.UseFullScreenMesh);
+        out.MaterialMember(renderable.Material);
         out.EndObject();
     }
 
     std::int64_t DeserializeRenderable(const JsonValue& v, const ReadContext&)
     {
         const std::optional<float> timescale = OptionalNumber(v, "AnimationTimescale");
+        // Files written before materials were stored have none: those keep the default material.
+        std::optional<Graphics::Material> material;
+        if (Has(v, "Material"))
+            material = RequiredMaterial(v);
         NewComponent<Engine::Renderable> renderable;
+        if (material)
+            renderable->Material = std::move(*material);
         if (timescale)
             renderable->AnimationTimescale = *timescale;
         if (Has(v, "UpdateFullFrameFB"))
@@ -177,19 +203,23 @@ namespace Serialization
         out.MemberVec3("RunOffset", e.RunOffset);
         out.MemberVec2("RunScale", e.RunScale);
         out.MemberNumber("RunAniScale", e.RunAniScale);
+        WriteMaterialWrapper("RunMaterial", e.RunMaterial, out);
         out.MemberNumber("JumpLifeTime", e.JumpLifeTime);
         out.MemberVec3("JumpOffset", e.JumpOffset);
         out.MemberVec2("JumpScale", e.JumpScale);
         out.MemberNumber("JumpAniScale", e.JumpAniScale);
+        WriteMaterialWrapper("JumpMaterial", e.JumpMaterial, out);
         out.MemberVec3("LandOffset", e.LandOffset);
         out.MemberVec2("LandScale", e.LandScale);
         out.MemberNumber("LandLifeTime", e.LandLifeTime);
         out.MemberNumber("LandAniScale", e.LandAniScale);
+        WriteMaterialWrapper("LandMaterial", e.LandMaterial, out);
         out.MemberVec3("HitOffset", e.HitOffset);
         out.MemberNumber("HitLifeTime", e.HitLifeTime);
         out.MemberNumber("HitAniScale", e.HitAniScale);
         out.MemberVec2("HitScale", e.HitScale);
         out.MemberNumber("HitDamageScale", e.HitDamageScale);
+        WriteMaterialWrapper("HitMaterial", e.HitMaterial, out);
         out.EndObject();
     }
 
@@ -205,14 +235,17 @@ namespace Serialization
         e.RunOffset = RequiredVec3(v, "RunOffset");
         e.RunScale = RequiredVec2(v, "RunScale");
         e.RunAniScale = Number0(v, "RunAniScale");
+        e.RunMaterial = ReadMaterialWrapper(v, "RunMaterial");
         e.JumpLifeTime = Number0(v, "JumpLifeTime");
         e.JumpOffset = RequiredVec3(v, "JumpOffset");
         e.JumpScale = RequiredVec2(v, "JumpScale");
         e.JumpAniScale = Number0(v, "JumpAniScale");
+        e.JumpMaterial = ReadMaterialWrapper(v, "JumpMaterial");
         e.LandLifeTime = Number0(v, "LandLifeTime");
         e.LandOffset = RequiredVec3(v, "LandOffset");
         e.LandScale = RequiredVec2(v, "LandScale");
         e.LandAniScale = Number0(v, "LandAniScale");
+        e.LandMaterial = ReadMaterialWrapper(v, "LandMaterial");
         e.HitLifeTime = Number0(v, "HitLifeTime");
         e.HitScale = RequiredVec2(v, "HitScale");
         e.HitAniScale = Number0(v, "HitAniScale");
@@ -221,6 +254,7 @@ namespace Serialization
             e.HitOffset = RequiredVec3(v, "HitOffset");
             e.HitDamageScale = Number0(v, "HitDamageScale");
         }
+        e.HitMaterial = ReadMaterialWrapper(v, "HitMaterial");
         return created.Keep();
     }
 
@@ -324,6 +358,7 @@ namespace Serialization
         out.MemberString("SkeletonFile", animator.GetSkeletonFile());
         out.MemberString("IdleAnimationName", animator.GetDefaultAnimation());
         out.MemberString("SkinName", animator.GetSkinName());
+        out.MaterialMember(animator.Material);
         out.EndObject();
     }
 
@@ -335,8 +370,10 @@ namespace Serialization
         std::optional<std::string> skin;
         if (Has(v, "SkinName"))
             skin = RequiredString(v, "SkinName");
+        Graphics::Material material = RequiredMaterial(v);
         NewComponent<Engine::SpineAnimator> animator(std::move(atlas), std::move(skeleton));
         animator->SetDefaultAnimation(std::move(idle));
+        animator->Material = std::move(material);
         if (skin)
             animator->SetSkin(*skin);
         return animator.Keep();

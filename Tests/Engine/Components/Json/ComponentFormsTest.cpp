@@ -309,13 +309,17 @@ TEST_F(JsonFormTest, VFXEmitterAbsentKeysReadAsTheFormSays)
     const auto* vfx = ReadMember<Engine::VFXEmitter>(
         "VFXEmitter", R"({"Type": 5, "RunOffset": [0, 0, 0], "RunScale": [1, 1], "JumpOffset": [0, 0, 0],
                           "JumpScale": [1, 1], "LandOffset": [0, 0, 0], "LandScale": [1, 1], "HitScale": [1, 1],
-                          "HitDamageScale": 2})");
+                          "HitDamageScale": 2, "RunMaterial": {"Material": {"BlendMode": "AddColor"}},
+                          "JumpMaterial": {"Material": {}}, "LandMaterial": {"Material": {}},
+                          "HitMaterial": {"Material": {}}})");
     ASSERT_NE(vfx, nullptr);
     EXPECT_EQ(vfx->Type, Engine::VFXEmitter::Run | Engine::VFXEmitter::Jump);
     EXPECT_EQ(vfx->RunLifeTime, 0.3f);
     EXPECT_EQ(vfx->RunAniScale, 0.0f); // not the constructor's 30
     EXPECT_EQ(vfx->JumpLifeTime, 0.0f);
     EXPECT_EQ(vfx->HitDamageScale, 0.0f); // read only with "HitOffset"
+    EXPECT_EQ(vfx->RunMaterial.GetEnumParam(Graphics::MaterialParams::BlendMode), Graphics::BlendMode::AddColor);
+    EXPECT_FALSE(vfx->HitMaterial.IsSet(Graphics::MaterialParams::BlendMode));
 }
 
 TEST_F(JsonFormTest, MotionBlurEffectRefusesUnusableResolutionsButKeepsTheEffect)

@@ -8,6 +8,7 @@
 #include "Engine/Components/Hitstop.h"
 #include "Engine/Components/Light.h"
 #include "Engine/Components/Listener.h"
+#include "Engine/Components/Renderable.h"
 #include "Engine/Components/Speaker.h"
 #include "Engine/Transform.h"
 
@@ -133,6 +134,25 @@ TEST_F(JsonFormTest, MembersAreFoundByKeyWhereverTheyStand)
     EXPECT_TRUE(Get<Engine::Listener>(id)->VelocityOn);
 }
 
+TEST_F(JsonFormTest, MaterialsAreReadIntoTheirMembersAndOlderRenderablesKeepTheDefault)
+{
+    LogCapture log;
+    const std::uint64_t id = ReadOne(R"({"Name": "M", "Renderable": {"AnimationTimescale": 2,
+        "Material": {"__Shader": "Simple", "ColorScalar": [0.5, 0.25, 1, 1], "NoSuchParameter": 1}}})");
+    ASSERT_NE(Get<Engine::Renderable>(id), nullptr);
+    EXPECT_EQ(Get<Engine::Renderable>(id)->Material.GetParam(Graphics::MaterialParams::ColorScalar),
+              glm::vec4(0.5f, 0.25f, 1.0f, 1.0f));
+    // An unknown parameter is reported by the material reader and skipped; the component stays.
+    EXPECT_TRUE(log.Contains(2, "NoSuchParameter"));
+
+    // Renderables saved before materials were stored have no "Material".
+    log.Clear();
+    const std::uint64_t old = ReadOne(R"({"Name": "Old", "Renderable": {"AnimationTimescale": 1}})");
+    ASSERT_NE(Get<Engine::Renderable>(old), nullptr);
+    EXPECT_FALSE(Get<Engine::Renderable>(old)->Material.IsSet(Graphics::MaterialParams::ColorScalar));
+    EXPECT_TRUE(log.Texts(2).empty()) << log.All();
+}
+
 TEST_F(JsonFormTest, UnknownOrMiscasedComponentIsOneErrorAndTheRestIsRead)
 {
     LogCapture log;
@@ -233,6 +253,12 @@ TEST_F(JsonFormTest, MalformedComponentsAreReportedAndSkippedWithoutLeaks)
         R"("Movement": {"EasingFunctionX": "Linear"})",
         R"("Movement": {"EasingFunctionX": "Linear", "EasingFunctionY": "Linear", "TargetPoints": [[1]]})",
         R"("Light": [])",
+        R"("Renderable": {"Material": 5})",
+        R"("Renderable": {"Material": null})",
+        R"("Health": {"Status Icons": [{"Threshold": 1}]})",
+        R"("SpineAnimator": {"AtlasFile": "a.atlas", "SkeletonFile": "a.json", "IdleAnimationName": "idle"})",
+        R"("UIComponent": {"Scale": [1, 1], "Children": {"A": {"Type": "Image", "Position": [0, 0, 0], "Scale": [1, 1], "Material": 3}}})",
+        R"("VFXEmitter": {"Type": 1, "RunOffset": [0, 0, 0], "RunScale": [1, 1], "RunMaterial": {"Material": "red"}, "JumpOffset": [0, 0, 0], "JumpScale": [1, 1], "JumpMaterial": {"Material": {}}, "LandOffset": [0, 0, 0], "LandScale": [1, 1], "LandMaterial": {"Material": {}}, "HitScale": [1, 1], "HitMaterial": {"Material": {}}})",
         R"("CharacterInput": "keys")",
         R"("Bomb": 12)",
     };

@@ -71,6 +71,7 @@ namespace TestSupport
         auto& renderable = Attach<Renderable>(id);
         renderable.AnimationTimescale = 12.0f;
         renderable.UseFullScreenMesh = true;
+        renderable.Material.SetColorScalar(glm::vec4(0.5f, 0.25f, 1.0f, 1.0f));
         Attach<Physics::RigidBody>(id, false, 900.0f, 0.5f, 0.25f, 0.125f, 0.75f, 2.0f);
         Attach<Physics::ColliderCircle>(id, 7.5f, glm::vec2(1.0f, -1.0f), true, Physics::ColliderGroup::ENEMY);
         const glm::vec2 points[] = {{0.0f, 0.0f}, {10.0f, 0.0f}, {10.0f, 5.0f}, {0.0f, 5.0f}};
@@ -93,11 +94,14 @@ namespace TestSupport
         health.HeavyThreshold = 30.0f;
         health.StatusIcons.push_back({});
         health.StatusIcons.back().Threshold = 25.0f;
+        health.StatusIcons.back().Material.SetBlendMode(Graphics::BlendMode::AddColor);
         health.OnDeathStat = ScoreTracker::KILLS_CRASH;
         health.DamageShakePaths.push_back({Utility::UIPath{"Bar/Fill"}, 0.5f, 3.0f});
         health.DeadBehaviors.push_back({"Load Level", "level2.json", true});
         health.DeathControllerRumbleTime = 250;
-        Attach<SpineAnimator>(id, "hero.atlas", "hero.json").SetDefaultAnimation("walk");
+        auto& animator = Attach<SpineAnimator>(id, "hero.atlas", "hero.json");
+        animator.SetDefaultAnimation("walk");
+        animator.Material.SetColorScalar(glm::vec4(1.0f, 0.0f, 0.0f, 0.5f));
         Attach<ParticleSystem>(id);
         auto& parallax = Attach<Parallax>(id);
         parallax.MovementTimeOffset = glm::vec2(0.5f, 1.5f);
@@ -134,7 +138,10 @@ namespace TestSupport
         ui.InWorldSpace = true;
         UI::UIElement* menu = ui.GetRoot().AddChild(
             "Menu", std::make_unique<UI::Image>(glm::vec3(1.0f, 2.0f, 3.0f), glm::vec2(4.0f, 5.0f), 0.25f, false));
-        menu->AddChild("Start", std::make_unique<UI::Image>(glm::vec3(0.0f), glm::vec2(1.0f), 0.0f, true));
+        Graphics::Material startMaterial;
+        startMaterial.SetColorScalar(glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
+        menu->AddChild("Start",
+                       std::make_unique<UI::Image>(startMaterial, glm::vec3(0.0f), glm::vec2(1.0f), 0.0f, true));
         ui.GetRoot().AddChild("Back", UI::CreateDefaultImage());
 
         Attach<Spawner>(id, 1, 2, 3, std::vector<Spawner::SpawnSession>{{20.0f, 1, 2, 3}, {10.0f, 4, 5, 6}})
@@ -171,6 +178,7 @@ namespace TestSupport
         auto& vfx = Attach<VFXEmitter>(id, VFXEmitter::Run | VFXEmitter::Hit);
         vfx.RunOffset = glm::vec3(1.0f, 2.0f, 3.0f);
         vfx.HitDamageScale = 0.5f;
+        vfx.HitMaterial.SetBlendMode(Graphics::BlendMode::AddColor);
         Attach<Light>(id);
         Attach<RotateTowards>(id).TargetedGameObjectName = "Band";
         Attach<LoadingScreen>(id);
