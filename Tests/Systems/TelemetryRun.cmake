@@ -1,23 +1,25 @@
-# Runs the game with "-telemetry" and "+t_write run.json" in a fresh per-user folder and checks
-# that the telemetry file lands in the per-user telemetry folder and holds the document's two
-# members, while a run without the switch writes nothing there.
+# Runs the game on the sample level Level_1 with "-telemetry" and "+t_write run.json" in a fresh
+# per-user folder and checks that the telemetry file lands in the per-user telemetry folder and
+# holds the document's two members, that shutting down writes the level's default file with the
+# objects' positions, and that a run without the switch writes no telemetry file.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(folder ${WORK}/data/Kestrova/Ferrowick/Rattlecage/telemetry)
 set(ENV{XDG_DATA_HOME} ${WORK}/data)
 set(ENV{XDG_CACHE_HOME} ${WORK}/cache)
 
-execute_process(COMMAND ${GAME} +t_write off.json +quit
-  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+execute_process(COMMAND ${GAME} -level Level_1.json +t_write off.json +quit
+  WORKING_DIRECTORY ${DATA} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "exit ${result}\n${out}\n${err}")
 endif()
-if(EXISTS ${folder}/off.json)
+file(GLOB written ${folder}/*.json)
+if(written)
   message(FATAL_ERROR "a run without -telemetry wrote a telemetry file\n${out}\n${err}")
 endif()
 
-execute_process(COMMAND ${GAME} -telemetry +t_write run.json +quit
-  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+execute_process(COMMAND ${GAME} -level Level_1.json -telemetry +t_write run.json +quit
+  WORKING_DIRECTORY ${DATA} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "exit ${result}\n${out}\n${err}")
 endif()
@@ -37,4 +39,20 @@ foreach(member m_JoyAxes m_JoyButtons m_KBButtons m_MouseButtons)
 endforeach()
 if(NOT "${out}${err}" MATCHES "Finished writing telemetry data to \"[^\n]*/telemetry/run.json\"\\.")
   message(FATAL_ERROR "no finished line\n${out}\n${err}")
+endif()
+
+# The level's own file, written when the engine shut down: Level_1_<user>_<date>_<time>.json.
+file(GLOB level_files ${folder}/Level_1_*.json)
+list(LENGTH level_files count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected one Level_1 telemetry file, found: ${level_files}\n${out}\n${err}")
+endif()
+file(READ ${level_files} text)
+string(JSON objects ERROR_VARIABLE problem LENGTH "${text}" PerObjectData)
+if(problem OR objects EQUAL 0)
+  message(FATAL_ERROR "no per-object data in the level's file (${problem}):\n${text}")
+endif()
+string(JSON entries ERROR_VARIABLE problem LENGTH "${text}" PerObjectData 0 m_Positions m_Entries)
+if(problem OR entries EQUAL 0)
+  message(FATAL_ERROR "no position recorded (${problem}):\n${text}")
 endif()
