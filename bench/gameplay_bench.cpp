@@ -180,7 +180,8 @@ namespace
                 Engine::BroadcastEvent(Engine::Events::CheckDestroy);
             }
             for (const std::uint64_t id : Engine::CollectObjectsWith<Engine::Health>())
-                hits += static_cast<std::int64_t>(1e6f - Engine::GetGameObject(id).GetComponent<Engine::Health>()->CurrentHealth);
+                hits += static_cast<std::int64_t>(
+                    1e6f - Engine::GetGameObject(id).GetComponent<Engine::Health>()->CurrentHealth);
             state.SetIterationTime(seconds);
             gameplaySeconds += seconds;
             frames += Frames;

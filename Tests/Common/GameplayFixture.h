@@ -82,8 +82,10 @@ namespace TestSupport
         {
             const glm::vec2 centre{x, top - halfSize.y};
             const std::uint64_t id = MakeBody(centre, centre, false, 0.0f);
-            const std::vector<glm::vec2> box{
-                {-halfSize.x, -halfSize.y}, {halfSize.x, -halfSize.y}, {halfSize.x, halfSize.y}, {-halfSize.x, halfSize.y}};
+            const std::vector<glm::vec2> box{{-halfSize.x, -halfSize.y},
+                                             {halfSize.x, -halfSize.y},
+                                             {halfSize.x, halfSize.y},
+                                             {-halfSize.x, halfSize.y}};
             Attach<Physics::ColliderPolygon>(id, box.data(), box.size(), false, group);
             return id;
         }

@@ -221,7 +221,9 @@ void CharacterMovementController::Move(float x, bool sliding)
     // Already faster than the top speed in the wanted direction: leave everything as it is.
     if (std::abs(v.x) > speed && v.x * x > 0.0f)
         return;
-    if (!IsGrounded(GroundMask))
+    // One ground test serves the air control and the sounds: nothing moves in between.
+    const bool grounded = IsGrounded(GroundMask);
+    if (!grounded)
         x *= AirControlScalar;
 
     if (WasMoving && std::abs(body->PreviousVelocity.x) >= speed && v.x * x > 0.0f)
@@ -247,7 +249,7 @@ void CharacterMovementController::Move(float x, bool sliding)
 
     const std::string moveSound = SoundName(MoveSFX);
     const std::string slideSound = SoundName(SlideSFX);
-    if (x != 0.0f && IsGrounded(GroundMask))
+    if (x != 0.0f && grounded)
     {
         if (sliding)
         {

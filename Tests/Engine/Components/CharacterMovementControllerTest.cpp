@@ -14,8 +14,8 @@
 
 namespace
 {
-    using Physics::ColliderGroup::ENEMY;
     using Physics::RigidBody;
+    using Physics::ColliderGroup::ENEMY;
     using CMC = CharacterMovementController;
 
     class MovementController : public TestSupport::GameplayFixture
@@ -39,16 +39,22 @@ namespace
         struct Case
         {
             const char* name;
-            std::vector<glm::vec2> polygon; // empty: none
+            std::vector<glm::vec2> polygon;  // empty: none
             std::optional<glm::vec3> circle; // radius, offset x, offset y
             std::vector<glm::vec2> strip;    // expected strip points; empty: a circle probe
             glm::vec2 circleOffset{0.0f};
         };
         const Case cases[] = {
-            {"box", {{-50, -100}, {50, -100}, {50, 100}, {-50, 100}}, {}, {{-50, -95}, {-50, -105}, {50, -105}, {50, -95}}},
+            {"box",
+             {{-50, -100}, {50, -100}, {50, 100}, {-50, 100}},
+             {},
+             {{-50, -95}, {-50, -105}, {50, -105}, {50, -95}}},
             {"diamond", {{0, -60}, {40, 0}, {0, 60}, {-40, 0}}, {}, {}, {0, -60}},
             {"circle", {}, glm::vec3(40, 0, 10), {}, {0, -30}},
-            {"polygon wins", {{-10, -20}, {10, -20}, {0, 20}}, glm::vec3(40, 0, 10), {{-10, -15}, {-10, -25}, {10, -25}, {10, -15}}},
+            {"polygon wins",
+             {{-10, -20}, {10, -20}, {0, 20}},
+             glm::vec3(40, 0, 10),
+             {{-10, -15}, {-10, -25}, {10, -25}, {10, -15}}},
         };
         for (const Case& c : cases)
         {
@@ -224,7 +230,8 @@ namespace
         EXPECT_THAT(TestSupport::HookRecord::Matching("PlayOnce"),
                     testing::ElementsAre("PlayOnce " + std::to_string(player) + " jump_3"));
         EXPECT_EQ(Get<Engine::SpineAnimator>(player).GetDefaultAnimation(), "idle");
-        EXPECT_THAT(TestSupport::HookRecord::Matching("CameraShake"), testing::ElementsAre("CameraShake 0.250000 5.000000"));
+        EXPECT_THAT(TestSupport::HookRecord::Matching("CameraShake"),
+                    testing::ElementsAre("CameraShake 0.250000 5.000000"));
         EXPECT_TRUE(Get<CMC>(player).Grounded);
         EXPECT_FALSE(Get<CMC>(player).WasGrounded);
     }
@@ -245,7 +252,11 @@ namespace
             {"diagonal push", 1500.0f, {0, 0}, {-1, 1}, {-10000, 10000}},
             {"faster than the top speed that way", 1500.0f, {1200, 1200}, {1, 0}, {0, 0}},
             {"tiny top speed, slower: pushes", 1.0f, {0.5f, 0}, {1, 0}, {60, 0}},
-            {"tiny top speed, diagonal push has the top speed's length", 1.0f, {0, 0}, {1, 1}, {42.426407f, 42.426407f}},
+            {"tiny top speed, diagonal push has the top speed's length",
+             1.0f,
+             {0, 0},
+             {1, 1},
+             {42.426407f, 42.426407f}},
             {"tiny top speed, faster that way", 1.0f, {0.8f, 0.8f}, {1, 0}, {0, 0}},
         };
         for (const Case& c : cases)

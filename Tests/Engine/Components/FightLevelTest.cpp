@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace
 {
     using Engine::Health;
@@ -87,8 +86,9 @@ namespace
                                !Engine::GetGameObject(two).GetComponent<Engine::Hitstop>();
             Hold(ComputerKey::D, !close);
             // A punch is a press: the key goes down for one frame, then up again.
-            const bool punch = close && ready && !m_Fake.KeysDown.count(
-                                                     TestSupport::FakeInputBackend::ScancodeOf(Input::GetKeyCode(ComputerKey::Q)));
+            const bool punch =
+                close && ready &&
+                !m_Fake.KeysDown.count(TestSupport::FakeInputBackend::ScancodeOf(Input::GetKeyCode(ComputerKey::Q)));
             Hold(ComputerKey::Q, punch);
             const float before = victim.CurrentHealth;
             Frame();

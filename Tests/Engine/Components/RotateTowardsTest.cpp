@@ -30,7 +30,10 @@ namespace
         RotateTowards& Rotate() { return *Engine::GetGameObject(m_Turner).GetComponent<RotateTowards>(); }
         float Turn() const
         {
-            return Engine::GetGameObject(m_Turner).GetComponent<Transform>()->FindModifier(typeid(RotateTowards)).Rotation;
+            return Engine::GetGameObject(m_Turner)
+                .GetComponent<Transform>()
+                ->FindModifier(typeid(RotateTowards))
+                .Rotation;
         }
         void MoveTarget(glm::vec2 position)
         {
@@ -61,7 +64,10 @@ namespace
         for (const int rate : {10, 60, 240})
         {
             SCOPED_TRACE(rate);
-            Engine::GetGameObject(m_Turner).GetComponent<Transform>()->GetOrAddModifier(typeid(RotateTowards)).first.Rotation = 0.0f;
+            Engine::GetGameObject(m_Turner)
+                .GetComponent<Transform>()
+                ->GetOrAddModifier(typeid(RotateTowards))
+                .first.Rotation = 0.0f;
             Frames(rate, 1.0f / static_cast<float>(rate));
             EXPECT_NEAR(Turn(), pi / 4, 1e-4f);
             Frames(1, 0.0f);
@@ -99,8 +105,9 @@ namespace
         Attach<RotateTowards>(bare).TargetedGameObjectName = "Odd \"one\"";
         TestSupport::LogCapture log;
         Frames(1, 1.0f / 60);
-        EXPECT_TRUE(log.Contains(1, "Engine::RotateTowards::OnPostLogicUpdate(): Applied on GameObject \"Odd \\\"one\\\"\" "
-                                    "with no Transform component"));
+        EXPECT_TRUE(
+            log.Contains(1, "Engine::RotateTowards::OnPostLogicUpdate(): Applied on GameObject \"Odd \\\"one\\\"\" "
+                            "with no Transform component"));
         Rotate().TargetedGameObjectName = "Odd \"one\"";
         EXPECT_EQ(Rotate().GetTargetPoint(), glm::vec2(0.0f));
         EXPECT_TRUE(log.Contains(1, "Engine::RotateTowards::GetTargetPoint(): Targeting GameObject \"Odd \\\"one\\\"\" "
