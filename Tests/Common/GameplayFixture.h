@@ -1,8 +1,8 @@
 #pragma once
 // Fixture for tests of the character components: characters (Transform, RigidBody, box
 // collider, movement controller, Health, Combat) and platforms, whole logic frames in the engine's
-// order, and a recorder on the gameplay hooks (animations, shakes, dead behaviours ...) that are
-// served by other units in the game.
+// order, and a recorder on the gameplay hooks (shakes, dead behaviours ...) that are served by
+// other units in the game.
 #include "Common/PhysicsFixture.h"
 #include "Engine/Components/CharacterMovementController.h"
 #include "Engine/Components/Combat.h"
@@ -17,7 +17,7 @@
 
 namespace TestSupport
 {
-    // Every hook call, as text ("PlayOnce 7 jump_3"), in call order.
+    // Every hook call, as text ("CameraShake 0.250000 5.000000"), in call order.
     struct HookRecord
     {
         static std::vector<std::string>& Calls()
@@ -29,10 +29,6 @@ namespace TestSupport
         {
             Calls().clear();
             Engine::GameplayHooks& hooks = Engine::GetGameplayHooks();
-            hooks.PlayOnce = [](std::uint64_t object, std::string_view animation, float)
-            { Calls().push_back("PlayOnce " + std::to_string(object) + " " + std::string(animation)); };
-            hooks.PlayLooping = [](std::uint64_t object, std::string_view animation, bool, float)
-            { Calls().push_back("PlayLooping " + std::to_string(object) + " " + std::string(animation)); };
             hooks.CameraShake = [](float time, float strength)
             { Calls().push_back("CameraShake " + std::to_string(time) + " " + std::to_string(strength)); };
             hooks.RunDeadBehavior = [](const std::string& name, const std::string& data, std::uint64_t object)

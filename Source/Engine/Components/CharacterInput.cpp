@@ -6,9 +6,9 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/CharacterMovementController.h"
 #include "Engine/Components/Combat.h"
 #include "Engine/Components/ControlIcon.h"
-#include "Engine/Components/GameplayHooks.h"
 #include "Engine/Components/Health.h"
 #include "Engine/Components/Hitstop.h"
+#include "Engine/Components/Level/LevelSettings.h"
 #include "Engine/GameObjectStore.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
@@ -317,7 +317,8 @@ namespace Engine
             break;
         case DigitalAction::SkipIntro:
             // The load runs after this frame's draw, never inside the update.
-            QueueEvent(Event(Events::ConsoleCommand, "load -r " + Hooks::LevelSetting("NextLevel")));
+            QueueEvent(
+                Event(Events::ConsoleCommand, "load -r " + Serialization::CurrentLevelSettings().Get("NextLevel")));
             break;
         default: // None and the vertical moves do nothing; unknown values select nothing
             break;

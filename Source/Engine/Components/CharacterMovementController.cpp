@@ -346,11 +346,11 @@ void CharacterMovementController::Jump(float scale, bool playAnimation)
         {
             if (object.GetComponent<Engine::CharacterInput>())
             {
-                Engine::Hooks::PlayOnce(GetOwner(), "jump_1", 1.0f);
+                animator->PlayOnce("jump_1", 1.0f);
                 animator->SetDefaultAnimation("jump_2");
             }
             else
-                Engine::Hooks::PlayOnce(GetOwner(), "jump", 1.0f);
+                animator->PlayOnce("jump", 1.0f);
         }
     AudioEngine::PlayEvent(SoundName(JumpSFX));
     auto* body = Physics::FindComponent<Physics::RigidBody>(object, "CharacterMovementController::Jump");
@@ -398,7 +398,7 @@ void CharacterMovementController::OnLogicUpdate(const Event& /*event*/)
     {
         if (animator && object.GetComponent<Engine::CharacterInput>())
         {
-            Engine::Hooks::PlayOnce(GetOwner(), "jump_3", 1.0f);
+            animator->PlayOnce("jump_3", 1.0f);
             animator->SetDefaultAnimation("idle");
         }
         if (LandCameraShakeStrength != 0.0f && LandCameraShakeTime != 0.0f)
@@ -411,9 +411,9 @@ void CharacterMovementController::OnLogicUpdate(const Event& /*event*/)
         return;
     // The ground test of this step is the one just made: nothing has moved since.
     if (static_cast<float>(Facing) * body->Velocity.x > 0.01f && Grounded)
-        Engine::Hooks::PlayLooping(GetOwner(), "run", true, 1.0f);
+        animator->PlayLooping("run", true, 1.0f);
     else if (!(Grounded && !combat->IsActionable()))
-        Engine::Hooks::PlayLooping(GetOwner(), {}, true, 1.0f);
+        animator->PlayLooping({}, true, 1.0f);
 }
 
 void CharacterMovementController::OnPostLogicUpdate(const Event& /*event*/) { WasMoving = Moving; }

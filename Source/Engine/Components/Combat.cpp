@@ -244,24 +244,26 @@ namespace Engine
 
     void Combat::PlayAttackAnimation()
     {
-        const auto* animator = GetGameObject(GetOwner()).GetComponent<SpineAnimator>();
+        auto* animator = GetGameObject(GetOwner()).GetComponent<SpineAnimator>();
         const Attack* attack = FindCurrentAttack();
         if (!animator || !attack)
             return;
         if (attack->LoopingAnimation)
-            Hooks::PlayLooping(GetOwner(), attack->Animation, true, attack->AnimationTimescale);
+            animator->PlayLooping(attack->Animation, true, attack->AnimationTimescale);
         else
         {
-            Hooks::PlayLooping(GetOwner(), animator->GetDefaultAnimation(), true, 1.0f);
-            Hooks::PlayOnce(GetOwner(), attack->Animation, attack->AnimationTimescale);
+            // A copy: playing may change the animator's default.
+            const std::string defaultAnimation = animator->GetDefaultAnimation();
+            animator->PlayLooping(defaultAnimation, true, 1.0f);
+            animator->PlayOnce(attack->Animation, attack->AnimationTimescale);
         }
     }
 
     void Combat::EndAttack()
     {
         const GameObject& object = GetGameObject(GetOwner());
-        if (object.GetComponent<SpineAnimator>())
-            Hooks::PlayLooping(GetOwner(), {}, true, 1.0f);
+        if (auto* animator = object.GetComponent<SpineAnimator>())
+            animator->PlayLooping({}, true, 1.0f);
         Attacking = false;
         if (auto* movement = object.GetComponent<CharacterMovementController>())
             movement->MovementAllowed = true;

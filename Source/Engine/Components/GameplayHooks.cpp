@@ -13,16 +13,6 @@ namespace Engine
 
     namespace Hooks
     {
-        void PlayOnce(std::uint64_t object, std::string_view animation, float timeScale)
-        {
-            if (const auto f = GetGameplayHooks().PlayOnce)
-                f(object, animation, timeScale);
-        }
-        void PlayLooping(std::uint64_t object, std::string_view animation, bool mix, float timeScale)
-        {
-            if (const auto f = GetGameplayHooks().PlayLooping)
-                f(object, animation, mix, timeScale);
-        }
         void CameraShake(float time, float strength)
         {
             if (const auto f = GetGameplayHooks().CameraShake)
@@ -57,16 +47,6 @@ namespace Engine
         {
             if (const auto f = GetGameplayHooks().RunDeadBehavior)
                 f(name, data, object);
-        }
-        std::string LevelSetting(std::string_view name)
-        {
-            const auto f = GetGameplayHooks().LevelSetting;
-            return f ? f(name) : std::string();
-        }
-        void AddLevelObjects(const std::string& path)
-        {
-            if (const auto f = GetGameplayHooks().AddLevelObjects)
-                f(path);
         }
         void UpdateDamageSkin(std::uint64_t object)
         {

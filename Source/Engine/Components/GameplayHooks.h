@@ -1,9 +1,8 @@
 #pragma once
 // Engine::GameplayHooks: the calls that the character components (movement, input, combat,
-// health) make into services that live elsewhere: skeletal animation playback, the camera's
-// shake, effect sprites, telemetry, score counters, debug shapes, on-death actions, level
-// settings and level fragments. Each entry is empty until the unit that owns the service sets
-// it; an empty entry does nothing (or answers its neutral value), so gameplay runs the same
+// health) make into services that live elsewhere: the camera's shake, effect sprites,
+// telemetry, score counters, debug shapes, on-death actions and the health feedback. Each entry is empty until the unit
+// that owns the service sets it; an empty entry does nothing (or answers its neutral value), so gameplay runs the same
 // with or without the service, headless tests included. Tests set entries to observe the calls.
 //
 // Main thread only. The table is a plain aggregate of function pointers: setting an entry is a
@@ -14,16 +13,11 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace Engine
 {
     struct GameplayHooks
     {
-        // Skeletal animation of the object's animator: once (then its default animation is
-        // queued), or looping (an empty name loops the default animation).
-        void (*PlayOnce)(std::uint64_t object, std::string_view animation, float timeScale) = nullptr;
-        void (*PlayLooping)(std::uint64_t object, std::string_view animation, bool mix, float timeScale) = nullptr;
         // Camera shake for a time in seconds with a strength.
         void (*CameraShake)(float time, float strength) = nullptr;
         // Effect sprites of the object's VFXEmitter.
@@ -36,10 +30,6 @@ namespace Engine
         void (*AddScore)(std::int32_t counter, std::int32_t amount) = nullptr;
         // Runs the on-death action of that name; a name no action has runs nothing.
         void (*RunDeadBehavior)(const std::string& name, const std::string& data, std::uint64_t object) = nullptr;
-        // A setting of the running level ("NextLevel"); empty when unknown.
-        std::string (*LevelSetting)(std::string_view name) = nullptr;
-        // Adds the objects of a level file to the running level (no level switch).
-        void (*AddLevelObjects)(const std::string& path) = nullptr;
         // Health feedback and revive: the damage skin of the current health band, the revive
         // sequence, the damage capacitor, the health bar and status icon, the colour flash.
         void (*UpdateDamageSkin)(std::uint64_t object) = nullptr;
@@ -62,8 +52,6 @@ namespace Engine
     // Calls through the table: each does nothing while its entry is empty.
     namespace Hooks
     {
-        void PlayOnce(std::uint64_t object, std::string_view animation, float timeScale);
-        void PlayLooping(std::uint64_t object, std::string_view animation, bool mix, float timeScale);
         void CameraShake(float time, float strength);
         void CreateJumpUpObject(std::uint64_t object);
         void CreateGenericHitObject(std::uint64_t object, glm::vec3 position, float damage);
@@ -71,8 +59,6 @@ namespace Engine
         void RecordCombo(std::uint64_t object, const std::string& combo, std::int32_t attackIndex);
         void AddScore(std::int32_t counter, std::int32_t amount);
         void RunDeadBehavior(const std::string& name, const std::string& data, std::uint64_t object);
-        std::string LevelSetting(std::string_view name);
-        void AddLevelObjects(const std::string& path);
         void UpdateDamageSkin(std::uint64_t object);
         void Recover(std::uint64_t object, float seconds);
         void UpdateCapacitor(std::uint64_t object, float seconds);

@@ -12,6 +12,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/Combat.h"
 #include "Engine/Components/GameplayHooks.h"
 #include "Engine/Components/Hitstop.h"
+#include "Engine/Components/Level/LevelLoader.h"
 #include "Engine/Components/SpineAnimator.h"
 #include "Engine/Components/UI/UIComponent.h"
 #include "Engine/GameObjectStore.h"
@@ -193,7 +194,7 @@ namespace Engine
                                                                : LightSFX;
         AudioEngine::PlayEvent(sound + object.GetName());
 
-        if (object.GetComponent<SpineAnimator>() && attackerExists)
+        if (auto* animator = object.GetComponent<SpineAnimator>(); animator && attackerExists)
         {
             const Transform* own = object.GetComponent<Transform>();
             const Transform* theirs = GetGameObject(attacker).GetComponent<Transform>();
@@ -205,7 +206,7 @@ namespace Engine
             const bool facesAttacker =
                 (ownX > attackerX && movement->Facing == -1) || (ownX < attackerX && movement->Facing == 1);
             const std::string& reaction = knockDown && HasKnockDown ? HitKnockDown : facesAttacker ? HitFront : HitBack;
-            Hooks::PlayOnce(ownerId, reaction, 1.0f);
+            animator->PlayOnce(reaction, 1.0f);
         }
         if (attackerExists)
             if (AI* ai = object.GetComponent<AI>())
@@ -223,7 +224,7 @@ namespace Engine
         const float low = BandLowPercentage * MaxHealth / 100.0f;
         if (damage + CurrentHealth > low && CurrentHealth <= low && object.GetName() == "Band")
         {
-            Hooks::AddLevelObjects("prefab/Prefab_BandLow.json");
+            Serialization::LoadLevelFromFile("prefab/Prefab_BandLow.json", false, false, nullptr);
             AudioEngine::PlayEvent("Band_Low");
         }
         if (CurrentHealth <= 0.0f)

@@ -4,6 +4,7 @@
 #include "Common/Input/FakeInputBackend.h"
 #include "Common/LogCapture.h"
 #include "Engine/Components/Hitstop.h"
+#include "Engine/Components/Level/LevelSettings.h"
 #include "Input/Controllers.h"
 #include "Input/Input.h"
 
@@ -169,9 +170,7 @@ namespace
 
     TEST_F(CharacterInputFrame, ControllerAJumpsAndSkipsOnPressOnly)
     {
-        TestSupport::HookRecord::Install();
-        Engine::GetGameplayHooks().LevelSetting = [](std::string_view name)
-        { return name == "NextLevel" ? std::string("Level_2.json") : std::string(); };
+        Serialization::CurrentLevelSettings().Set("NextLevel", "No_Such_Level.json");
         FakeInputBackend::Device& pad = m_Fake.Plug(0);
         const std::size_t queued = Engine::GetDeferredEventCount();
         pad.Buttons[SDL_CONTROLLER_BUTTON_A] = true;
@@ -183,6 +182,7 @@ namespace
         Frame();
         EXPECT_FALSE(PlayerInput().JumpRequested);
         EXPECT_EQ(Engine::GetDeferredEventCount(), queued + 1);
+        Serialization::CurrentLevelSettings().Reset();
     }
 
     TEST_F(CharacterInputFrame, NothingTriggersWhileFrozenStunnedOrLockedOut)

@@ -217,19 +217,18 @@ namespace
         const std::uint64_t enemy = MakeCharacter({300.0f, 400.0f}, Engine::Health::BADGUYS);
         Attach<Engine::CharacterInput>(player);
         for (const std::uint64_t id : {player, enemy})
-            Attach<Engine::SpineAnimator>(id);
+            Attach<Engine::SpineAnimator>(id).SetDefaultAnimation("stand");
         Get<CMC>(player).LandCameraShakeStrength = 5.0f;
         Get<CMC>(player).LandCameraShakeTime = 0.25f;
         Get<CMC>(enemy).LandCameraShakeStrength = 5.0f; // no time: no shake
 
         RunFrame();
-        EXPECT_TRUE(TestSupport::HookRecord::Matching("PlayOnce").empty());
         Place(player, {0.0f, 100.0f});
         Place(enemy, {300.0f, 100.0f});
         RunFrame();
-        EXPECT_THAT(TestSupport::HookRecord::Matching("PlayOnce"),
-                    testing::ElementsAre("PlayOnce " + std::to_string(player) + " jump_3"));
+        // After its land animation a player idles; an enemy lands without a change.
         EXPECT_EQ(Get<Engine::SpineAnimator>(player).GetDefaultAnimation(), "idle");
+        EXPECT_EQ(Get<Engine::SpineAnimator>(enemy).GetDefaultAnimation(), "stand");
         EXPECT_THAT(TestSupport::HookRecord::Matching("CameraShake"),
                     testing::ElementsAre("CameraShake 0.250000 5.000000"));
         EXPECT_TRUE(Get<CMC>(player).Grounded);

@@ -1,16 +1,17 @@
 // A whole fight, headless: two players on the sample level "Level_Fight.json", driven through
 // scripted keyboard input. Player 1 walks up to player 2 and knocks it down with its three-punch
 // combo; health and positions tell the story.
-#include "Common/FileText.h"
 #include "Common/GameplayFixture.h"
 #include "Common/Input/FakeInputBackend.h"
 #include "Common/LogCapture.h"
 #include "Engine/Components/CharacterInput.h"
 #include "Engine/Components/Hitstop.h"
-#include "Engine/Components/Json/GameObjectJson.h"
+#include "Engine/Components/Level/LevelLoader.h"
 #include "Input/Input.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace
 {
@@ -56,10 +57,15 @@ namespace
 
     TEST_F(FightLevel, PlayerOneKnocksPlayerTwoDownWithItsCombo)
     {
-        const std::string text = TestSupport::ReadFileText(RC_SAMPLE_DATA "/levels/Level_Fight.json");
-        ASSERT_FALSE(text.empty());
+        // The data root is the working folder.
+        const std::filesystem::path previous = std::filesystem::current_path();
+        std::filesystem::current_path(RC_SAMPLE_DATA);
         TestSupport::LogCapture log;
-        Serialization::ReadGameObjectsFromString(text, "Level_Fight.json");
+        std::vector<std::uint64_t> ids;
+        const bool loaded = Serialization::LoadLevelFromFile("levels/Level_Fight.json", false, false, &ids);
+        std::filesystem::current_path(previous);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(ids.size(), 3u);
         EXPECT_TRUE(log.Texts(2).empty()) << log.All();
         const std::uint64_t one = Engine::FindGameObjectByName("Player1");
         const std::uint64_t two = Engine::FindGameObjectByName("Player2");
