@@ -15,6 +15,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/SpineAnimator.h"
 #include "Engine/Components/VFXEmitter.h"
 #include "Utility/Log.h"
+#include "Utility/ReflectBuilders.h"
+#include "Utility/Value.h"
 
 #include <vector>
 
@@ -301,6 +303,7 @@ namespace Serialization
         out.MemberString("SkeletonFile", animator.GetSkeletonFile());
         out.MemberString("IdleAnimationName", animator.GetDefaultAnimation());
         out.MemberString("SkinName", animator.GetSkinName());
+        out.GenericMember("Material", Utility::TypeInfoOf<Graphics::Material>(), &animator.Material);
         out.EndObject();
     }
 
@@ -314,6 +317,13 @@ namespace Serialization
             skin = RequiredString(v, "SkinName");
         NewComponent<Engine::SpineAnimator> animator(std::move(atlas), std::move(skeleton));
         animator->SetDefaultAnimation(std::move(idle));
+        // Optional: animators saved before the member existed keep the default material.
+        if (const JsonValue* material = Find(v, "Material"))
+        {
+            const Value tree(*material);
+            if (Utility::TypeInfoOf<Graphics::Material>().GetTypeData().Deserialize(&animator->Material, tree) == 2)
+                Fail("Material", "cannot be read as a material");
+        }
         if (skin)
             animator->SetSkin(*skin);
         return animator.Keep();
