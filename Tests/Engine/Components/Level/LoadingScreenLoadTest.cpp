@@ -1,6 +1,8 @@
 #include "Engine/Components/Level/LoadingScreenLoad.h"
 #include "Engine/Components/Level/LevelFixture.h"
 #include "Engine/Components/LoadingScreen.h"
+#include "Utility/CommandLine.h"
+#include "Utility/ConVar.h"
 
 #include <gtest/gtest.h>
 
@@ -139,5 +141,25 @@ namespace
         EXPECT_EQ(ObjectNames(), (std::vector<std::string>{"P"}));
         ASSERT_TRUE(Serialization::LoadLevel("levels/on.json"));
         EXPECT_TRUE(Serialization::DeferredLoad::IsActive());
+    }
+
+    TEST_F(LoadingScreenLoad, TheEditorSwitchesAtOnceUnlessItsVariableAsks)
+    {
+        const char* arguments[] = {"rattlecage", "-editor"};
+        Utility::CommandLine::Parse(2, arguments);
+        Utility::ConVar* variable = Utility::FindConVar("editor_loading_screens");
+        ASSERT_NE(variable, nullptr);
+        EXPECT_EQ(variable->GetValue(), "0");
+
+        ASSERT_TRUE(Serialization::LoadLevel("levels/new.json"));
+        EXPECT_FALSE(Serialization::DeferredLoad::IsActive());
+        EXPECT_EQ(ObjectNames(), (std::vector<std::string>{"New"}));
+
+        variable->Set("1");
+        ASSERT_TRUE(Serialization::LoadLevel("levels/old.json"));
+        ASSERT_TRUE(Serialization::LoadLevel("levels/new.json"));
+        EXPECT_TRUE(Serialization::DeferredLoad::IsActive());
+        variable->Set("0");
+        Utility::CommandLine::Clear();
     }
 } // namespace
