@@ -46,8 +46,8 @@ namespace
             out << ", \"RigidBody\": {\"IsDynamic\": true, \"TerminalVelocity\": 2000.0, \"InverseMass\": 1.0, "
                    "\"DragCoefficient\": 0.1, \"Restitution\": 0.0, \"FrictionCoefficient\": 0.5, "
                    "\"GravityScalar\": 1.0}, \"ColliderCircle\": {\"Radius\": 30.0, \"Offset\": [0.0, 10.0], "
-                   "\"IsTriggerOnly\": false, \"ColliderGroup\": 4}, \"Speaker\": {\"Sounds\": [\"hit\"], "
-                   "\"VelocityOn\": false}";
+                   "\"IsTriggerOnly\": false, \"ColliderGroup\": 4}, \"Listener\": {\"VelocityOn\": "
+                   "false}";
         out << "}";
     }
 
@@ -124,33 +124,39 @@ namespace
         Report(state);
     }
 
-    // Full switches A -> B -> A ...: every count must come back to the first level's.
+    // Full switches A -> B -> A ...: every count must come back to the first level's. The heap is
+    // measured after 10 and after 30 pairs of switches: what the first pairs leave (pooled names,
+    // pool slots, the log's buffers) stays, and nothing may grow after that.
     void CheckSwitchesReturnToBaseline()
     {
         DataRoot();
-        Serialization::LoadLevel("levels/a.json");
-        Serialization::LoadLevel("levels/b.json");
-        Serialization::LoadLevel("levels/a.json");
+        const auto heapInUse = []
+        {
+            malloc_trim(0);
+            return std::size_t(mallinfo2().uordblks);
+        };
+        const auto switchPairs = [](int pairs)
+        {
+            for (int i = 0; i < pairs; ++i)
+            {
+                Serialization::LoadLevel("levels/b.json");
+                Serialization::LoadLevel("levels/a.json");
+            }
+        };
+        switchPairs(10);
         const std::size_t objects = Engine::GetGameObjectStore().size();
         const std::size_t components = LiveComponents();
-        malloc_trim(0);
-        const std::size_t heap = mallinfo2().uordblks;
-        for (int i = 0; i < 10; ++i)
-        {
-            Serialization::LoadLevel("levels/b.json");
-            Serialization::LoadLevel("levels/a.json");
-        }
-        malloc_trim(0);
-        const std::size_t heapAfter = mallinfo2().uordblks;
+        const std::size_t heap = heapInUse();
+        switchPairs(20);
+        const std::size_t heapAfter = heapInUse();
         const std::size_t objectsAfter = Engine::GetGameObjectStore().size();
         const std::size_t componentsAfter = LiveComponents();
-        std::printf("Full switches: objects %zu -> %zu, live components %zu -> %zu, heap bytes in use %zu -> %zu "
-                    "(%+lld): %s\n",
-                    objects, objectsAfter, components, componentsAfter, heap, heapAfter,
-                    static_cast<long long>(heapAfter) - static_cast<long long>(heap),
-                    objects == objectsAfter && components == componentsAfter && heapAfter <= heap + 64 * 1024
-                        ? "back to baseline"
-                        : "GROWING");
+        const long long growth = static_cast<long long>(heapAfter) - static_cast<long long>(heap);
+        std::printf("Full switches (20 pairs after 10): objects %zu -> %zu, live components %zu -> %zu, heap bytes in "
+                    "use %zu -> %zu (%+lld): %s\n",
+                    objects, objectsAfter, components, componentsAfter, heap, heapAfter, growth,
+                    objects == objectsAfter && components == componentsAfter && growth <= 64 * 1024 ? "back to baseline"
+                                                                                                    : "GROWING");
     }
 } // namespace
 
