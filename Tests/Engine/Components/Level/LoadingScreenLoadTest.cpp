@@ -162,4 +162,34 @@ namespace
         variable->Set("0");
         Utility::CommandLine::Clear();
     }
+
+    TEST_F(LoadingScreenLoad, EngineFramesSkipLogicUntilTheSwitchIsDoneAndTheScreenRemovesItself)
+    {
+        const auto count = [&](const char* name)
+        { return std::count(Systems.Events.begin(), Systems.Events.end(), std::string(name)); };
+        ASSERT_TRUE(Serialization::LoadLevel("levels/new.json"));
+        const std::uint64_t screen = Serialization::DeferredLoad::GetState().LoadingScreenObject;
+
+        Systems.Events.clear();
+        Engine::Update(16'000'000);
+        EXPECT_EQ(count("LogicUpdate"), 0);
+        EXPECT_EQ(count("ReserveCapacity"), 1);
+        EXPECT_EQ(count("Draw"), 1);
+        EXPECT_TRUE(Has("Old"));
+
+        CoverLoadingScreen();
+        Systems.Events.clear();
+        Engine::Update(16'000'000);
+        EXPECT_EQ(count("LogicUpdate"), 1);
+        EXPECT_EQ(ObjectNames(), (std::vector<std::string>{"LoadingScreen", "New"}));
+        // With the level applied and nothing loading, the wipe turns to the fade colour.
+        auto* loading = Engine::GetGameObject(screen).GetComponent<Engine::LoadingScreen>();
+        ASSERT_NE(loading, nullptr);
+        EXPECT_NE(loading->FadeOutStartFrame, -1);
+
+        CoverLoadingScreen(screen, glm::vec4(0.0f));
+        Engine::Update(16'000'000);
+        Engine::Update(16'000'000);
+        EXPECT_EQ(ObjectNames(), (std::vector<std::string>{"New"}));
+    }
 } // namespace
