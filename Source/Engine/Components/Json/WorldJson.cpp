@@ -370,10 +370,14 @@ namespace Serialization
         std::optional<std::string> skin;
         if (Has(v, "SkinName"))
             skin = RequiredString(v, "SkinName");
-        Graphics::Material material = RequiredMaterial(v);
+        // Optional: animators saved before the member existed keep the default material.
+        std::optional<Graphics::Material> material;
+        if (Has(v, "Material"))
+            material = RequiredMaterial(v);
         NewComponent<Engine::SpineAnimator> animator(std::move(atlas), std::move(skeleton));
         animator->SetDefaultAnimation(std::move(idle));
-        animator->Material = std::move(material);
+        if (material)
+            animator->Material = std::move(*material);
         if (skin)
             animator->SetSkin(*skin);
         return animator.Keep();

@@ -256,7 +256,7 @@ TEST_F(JsonFormTest, MalformedComponentsAreReportedAndSkippedWithoutLeaks)
         R"("Renderable": {"Material": 5})",
         R"("Renderable": {"Material": null})",
         R"("Health": {"Status Icons": [{"Threshold": 1}]})",
-        R"("SpineAnimator": {"AtlasFile": "a.atlas", "SkeletonFile": "a.json", "IdleAnimationName": "idle"})",
+        R"("SpineAnimator": {"AtlasFile": "a.atlas", "SkeletonFile": "a.json", "IdleAnimationName": "idle", "Material": []})",
         R"("UIComponent": {"Scale": [1, 1], "Children": {"A": {"Type": "Image", "Position": [0, 0, 0], "Scale": [1, 1], "Material": 3}}})",
         R"("VFXEmitter": {"Type": 1, "RunOffset": [0, 0, 0], "RunScale": [1, 1], "RunMaterial": {"Material": "red"}, "JumpOffset": [0, 0, 0], "JumpScale": [1, 1], "JumpMaterial": {"Material": {}}, "LandOffset": [0, 0, 0], "LandScale": [1, 1], "LandMaterial": {"Material": {}}, "HitScale": [1, 1], "HitMaterial": {"Material": {}}})",
         R"("CharacterInput": "keys")",

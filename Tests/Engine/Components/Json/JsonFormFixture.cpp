@@ -101,7 +101,7 @@ namespace TestSupport
         health.DeathControllerRumbleTime = 250;
         auto& animator = Attach<SpineAnimator>(id, "hero.atlas", "hero.json");
         animator.SetDefaultAnimation("walk");
-        animator.Material.SetColorScalar(glm::vec4(1.0f, 0.0f, 0.0f, 0.5f));
+        animator.Material.SetColorScalar({0.5f, 0.25f, 1.0f, 1.0f});
         Attach<ParticleSystem>(id);
         auto& parallax = Attach<Parallax>(id);
         parallax.MovementTimeOffset = glm::vec2(0.5f, 1.5f);
