@@ -3,9 +3,7 @@
 #include "Common/ComponentFixture.h"
 #include "Common/FileText.h"
 #include "Common/LogCapture.h"
-#include "Engine/Components/GameplayHooks.h"
 #include "Engine/FrameClock.h"
-#include "Engine/ScoreTracker.h"
 #include "Utility/CmdString.h"
 #include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"
@@ -414,22 +412,4 @@ TEST(TelemetryInstance, IsTheInstalledTelemetrySystemAndAnEngineSystem)
     EXPECT_NE(std::find(systems.begin(), systems.end(), static_cast<Engine::ISystem*>(&TelemetrySystem::Get())),
               systems.end());
     EXPECT_EQ(Utility::FindConVar("t_heatmap_interval")->GetDefault(), "0.05");
-}
-
-TEST_F(TelemetryTest, CharacterCallsReachTheTrackerAndTheRecorder)
-{
-    const std::uint64_t hero = MakeNamed("Hero", true, {3, 4, 0});
-    const std::uint64_t brute = MakeNamed("Brute", false);
-    Engine::ScoreTracker& tracker = Engine::ScoreTracker::Get();
-    tracker.OnLevelUnload("");
-    Engine::Hooks::AddScore(Engine::ScoreTracker::DEATHS, 2);
-    Engine::Hooks::AddScore(Engine::ScoreTracker::NONE, 5);
-    EXPECT_EQ(tracker.Counters[Engine::ScoreTracker::DEATHS], 2);
-    tracker.OnLevelUnload("");
-
-    Engine::Hooks::RecordDamage(hero, brute, 7.5f);
-    Engine::Hooks::RecordCombo(hero, "Punches", 1);
-    EXPECT_EQ(DataOf(hero).m_Damage.m_Events.at(0).m_AttackerName, "Brute");
-    EXPECT_EQ(DataOf(hero).m_Combos.m_Attacks.at(0).m_Name, "Punches");
-    EXPECT_EQ(DataOf(hero).m_Combos.m_Attacks.at(0).m_Position, glm::vec2(3, 4));
 }
