@@ -6,6 +6,7 @@
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/ParticleFixture.h"
 #include "Engine/Components/Json/GameObjectJson.h"
+#include "Engine/EventDispatch.h"
 #include "Engine/GameObject.h"
 #include "Graphics/IRenderer.h"
 #include "Graphics/Particles/Movement.h"
@@ -87,6 +88,11 @@ namespace
         EXPECT_FLOAT_EQ(TestSupport::FirstLive(*system.GetEmitters()[0].Emitter).Position.x, 105.0f);
         Utility::FindConVar("particles")->Set("1");
         EXPECT_EQ(DrawCalls(system), 2u);
+
+        // The frame's "Draw" reaches the system through the engine's dispatch.
+        Graphics::GetRenderer().BeginFrame();
+        Engine::BroadcastEvent(Engine::Events::Draw);
+        EXPECT_EQ(Graphics::GetRenderer().GetFrameStats().m_DrawCalls, 2u);
     }
 
     TEST_F(ParticleSystemTest, ACopyOwnsIndependentEmittersThatEvolveApart)
