@@ -15,6 +15,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/SpineAnimator.h"
 #include "Engine/Components/VFXEmitter.h"
 #include "Engine/GameObjectStore.h"
+#include "Engine/ITelemetrySystem.h"
 #include "Engine/Transform.h"
 #include "Input/Controllers.h"
 #include "Physics/Casts.h"
@@ -194,7 +195,8 @@ namespace Engine
             HitLanded = false;
         if (!HasCombo(name))
             return;
-        Hooks::RecordCombo(ownerId, name, AttackIndex);
+        if (ITelemetrySystem& telemetry = GetTelemetrySystem(); telemetry.IsEnabled())
+            telemetry.RecordCombo(ownerId, name, AttackIndex);
         if (!IsActionable() && !force)
             return;
         // The abandoned attack starts from its first key frame next time.

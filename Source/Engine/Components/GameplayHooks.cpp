@@ -28,21 +28,6 @@ namespace Engine
             if (const auto f = GetGameplayHooks().CreateGenericHitObject)
                 f(object, position, damage);
         }
-        void RecordDamage(std::uint64_t victim, std::uint64_t attacker, float damage)
-        {
-            if (const auto f = GetGameplayHooks().RecordDamage)
-                f(victim, attacker, damage);
-        }
-        void RecordCombo(std::uint64_t object, const std::string& combo, std::int32_t attackIndex)
-        {
-            if (const auto f = GetGameplayHooks().RecordCombo)
-                f(object, combo, attackIndex);
-        }
-        void AddScore(std::int32_t counter, std::int32_t amount)
-        {
-            if (const auto f = GetGameplayHooks().AddScore)
-                f(counter, amount);
-        }
         void RunDeadBehavior(const std::string& name, const std::string& data, std::uint64_t object)
         {
             if (const auto f = GetGameplayHooks().RunDeadBehavior)

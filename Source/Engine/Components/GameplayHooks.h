@@ -1,7 +1,7 @@
 #pragma once
 // Engine::GameplayHooks: the calls that the character components (movement, input, combat,
-// health) make into services that live elsewhere: the camera's shake, effect sprites,
-// telemetry, score counters, debug shapes, on-death actions and the health feedback. Each entry is empty until the unit
+// health) make into services that live elsewhere: the camera's shake, effect sprites, debug
+// shapes, on-death actions and the health feedback. Each entry is empty until the unit
 // that owns the service sets it; an empty entry does nothing (or answers its neutral value), so gameplay runs the same
 // with or without the service, headless tests included. Tests set entries to observe the calls.
 //
@@ -23,11 +23,6 @@ namespace Engine
         // Effect sprites of the object's VFXEmitter.
         void (*CreateJumpUpObject)(std::uint64_t object) = nullptr;
         void (*CreateGenericHitObject)(std::uint64_t object, glm::vec3 position, float damage) = nullptr;
-        // Telemetry of hits and combo starts.
-        void (*RecordDamage)(std::uint64_t victim, std::uint64_t attacker, float damage) = nullptr;
-        void (*RecordCombo)(std::uint64_t object, const std::string& combo, std::int32_t attackIndex) = nullptr;
-        // Adds to the match statistics counter of that index (0 to 5).
-        void (*AddScore)(std::int32_t counter, std::int32_t amount) = nullptr;
         // Runs the on-death action of that name; a name no action has runs nothing.
         void (*RunDeadBehavior)(const std::string& name, const std::string& data, std::uint64_t object) = nullptr;
         // Health feedback and revive: the damage skin of the current health band, the revive
@@ -55,9 +50,6 @@ namespace Engine
         void CameraShake(float time, float strength);
         void CreateJumpUpObject(std::uint64_t object);
         void CreateGenericHitObject(std::uint64_t object, glm::vec3 position, float damage);
-        void RecordDamage(std::uint64_t victim, std::uint64_t attacker, float damage);
-        void RecordCombo(std::uint64_t object, const std::string& combo, std::int32_t attackIndex);
-        void AddScore(std::int32_t counter, std::int32_t amount);
         void RunDeadBehavior(const std::string& name, const std::string& data, std::uint64_t object);
         void UpdateDamageSkin(std::uint64_t object);
         void Recover(std::uint64_t object, float seconds);

@@ -16,6 +16,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/SpineAnimator.h"
 #include "Engine/Components/UI/UIComponent.h"
 #include "Engine/GameObjectStore.h"
+#include "Engine/ITelemetrySystem.h"
 #include "Engine/Transform.h"
 #include "Input/Controllers.h"
 #include "Physics/RigidBody.h"
@@ -158,7 +159,8 @@ namespace Engine
                 combat->Attacking = false;
             }
         }
-        Hooks::RecordDamage(ownerId, attacker, damage);
+        if (ITelemetrySystem& telemetry = GetTelemetrySystem(); telemetry.IsEnabled())
+            telemetry.RecordDamage(ownerId, attacker, damage);
 
         if (!ForwardDamage.empty())
         {
@@ -180,7 +182,7 @@ namespace Engine
             const float taken = damage * DamageScale;
             CurrentHealth -= taken;
             if (IsStatCounter(OnTakeDamageStat))
-                Hooks::AddScore(OnTakeDamageStat, static_cast<std::int32_t>(taken));
+                ScoreTracker::Get().AddDamage(OnTakeDamageStat, taken);
         }
 
         WasHit = true;
@@ -282,7 +284,7 @@ namespace Engine
             TimeSinceDeath += seconds;
             const bool firstDeadUpdate = !WasDead;
             if (firstDeadUpdate && IsStatCounter(OnDeathStat))
-                Hooks::AddScore(OnDeathStat, 1);
+                ScoreTracker::Get().Add(OnDeathStat, 1);
             // The actions may change this list, other objects' lists, or remove this component:
             // run a copy, and go on only while this object still has this component.
             const std::vector<DeadBehavior> actions = DeadBehaviors;
