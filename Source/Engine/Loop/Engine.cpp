@@ -5,6 +5,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Audio/AudioEngine.h"
 #include "Engine/ComponentRegistry.h"
+#include "Engine/Components/Camera.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
 #include "Engine/EventDispatch.h"
@@ -198,7 +199,7 @@ namespace Engine
             }
             BroadcastEventWithValue(Events::PreLogicUpdate, seconds);
             BroadcastEventWithValue(Events::LogicUpdate, seconds);
-            // Camera::CameraUpdate() goes here with the camera.
+            Camera::CameraUpdate();
             BroadcastEventWithValue(Events::PostLogicUpdate, seconds);
         }
 
