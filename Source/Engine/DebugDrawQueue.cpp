@@ -131,7 +131,8 @@ namespace Engine::DebugDraw
         mesh.ReserveVertices(std::uint64_t(SegmentCount) + 1);
         const float step = 6.2831855f / float(SegmentCount);
         for (int k = 0; k <= SegmentCount; ++k)
-            Add(mesh, {Position.x + Radius * std::cos(float(k) * step), Position.y + Radius * std::sin(float(k) * step)});
+            Add(mesh,
+                {Position.x + Radius * std::cos(float(k) * step), Position.y + Radius * std::sin(float(k) * step)});
         return mesh;
     }
 

@@ -89,8 +89,7 @@ namespace Engine::DebugDraw
     void DrawBox(glm::vec2 centre, glm::vec2 size, const glm::vec4& color, float duration);
     void DrawLine(glm::vec2 start, glm::vec2 end, const glm::vec4& color, float duration);
     // The segments [first, last) are copied; each point is moved by the offset.
-    void DrawLines(glm::vec2 offset, const Segment* first, const Segment* last, const glm::vec4& color,
-                   float duration);
+    void DrawLines(glm::vec2 offset, const Segment* first, const Segment* last, const glm::vec4& color, float duration);
     void DrawArrow(glm::vec2 start, glm::vec2 end, float headLength, const glm::vec4& color, float duration);
     // Always 50 segments.
     void DrawCircle(glm::vec2 centre, float radius, const glm::vec4& color, float duration);

@@ -14,13 +14,12 @@ namespace
     // The first of the engine's systems: the units of this folder initialise in name order.
     DebugDrawSystem s_DebugDrawSystem;
 
-    Utility::ConCommand debug_draw_test("debug_draw_test", Utility::ConCommand::NoArgsHandler(
-                                                               []
-                                                               {
-                                                                   Engine::DebugDraw::DrawCross(
-                                                                       {0.0f, 0.0f}, 500.0f, {0.0f, 1.0f, 0.0f, 1.0f},
-                                                                       5.0f);
-                                                               }));
+    Utility::ConCommand
+        debug_draw_test("debug_draw_test",
+                        Utility::ConCommand::NoArgsHandler(
+                            [] {
+                                Engine::DebugDraw::DrawCross({0.0f, 0.0f}, 500.0f, {0.0f, 1.0f, 0.0f, 1.0f}, 5.0f);
+                            }));
 } // namespace
 
 DebugDrawSystem::~DebugDrawSystem() { Engine::DebugDraw::ClearQueue(); }

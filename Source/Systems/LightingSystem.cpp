@@ -38,6 +38,13 @@ namespace
 
     bool HasData(const Graphics::Texture& texture) { return texture.GetSnapshot().Data != nullptr; }
 
+    // The passes sample one texel per pixel or less: anisotropic filtering adds nothing there,
+    // and Mesa's blurs beyond the blur's own weights.
+    void NoAnisotropy(Graphics::Material& material)
+    {
+        material.SetParam(Graphics::MaterialParams::BaseTexture.m_Anisotropy, 0.0f);
+    }
+
     void DrawInto(const Graphics::RenderTarget& target, const Graphics::Material& material)
     {
         Graphics::IRenderer& renderer = Graphics::GetRenderer();
@@ -130,6 +137,7 @@ void LightingSystem::ResetBloomMaterial()
     material.ResetParams();
     material.DisableDepthTest();
     material.SetDepthWrite(Graphics::AutoBool::False);
+    NoAnisotropy(material);
 }
 
 std::int32_t LightingSystem::DrawBloom()
@@ -163,6 +171,7 @@ std::int32_t LightingSystem::DrawBloom()
             downsample.DisableDepthTest();
             downsample.SetDepthWrite(AutoBool::False);
             downsample.SetBaseTexture(previous);
+            NoAnisotropy(downsample);
             DrawInto(a, downsample);
         }
 

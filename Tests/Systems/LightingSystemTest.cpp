@@ -91,8 +91,9 @@ TEST_F(LightingSystemTest, BloomChainMergeAndTonemapSetTheirParameters)
         const std::string b = LightingSystem::BloomBufferName(level, true).Str();
         EXPECT_EQ(down.Target, a);
         EXPECT_EQ(ShaderOf(down), &shaders.GetSimple());
-        EXPECT_TRUE(BaseTextureOf(*down.Material) == (level == 0 ? targets.m_Backbuffer.GetTexture()
-                                                                 : system.GetBloomBuffer(level - 1, false).GetTexture()));
+        EXPECT_TRUE(
+            BaseTextureOf(*down.Material) ==
+            (level == 0 ? targets.m_Backbuffer.GetTexture() : system.GetBloomBuffer(level - 1, false).GetTexture()));
 
         EXPECT_EQ(x.Target, b);
         EXPECT_EQ(ShaderOf(x), &shaders.GetBloom());
@@ -189,8 +190,8 @@ TEST_F(LightingSystemTest, LightPassDrawsLightsIntoTheClearedLightingBuffer)
 
     Engine::BroadcastEvent(Events::LightShadowsDraw);
 
-    EXPECT_THAT(renderer->Calls, ElementsAre("event:Light/ShadowsDraw", "push:_rt_LightingBuffer", "clear",
-                                             "letterbox", "draw", "pop", "end"));
+    EXPECT_THAT(renderer->Calls, ElementsAre("event:Light/ShadowsDraw", "push:_rt_LightingBuffer", "clear", "letterbox",
+                                             "draw", "pop", "end"));
     EXPECT_THAT(renderer->ClearColors, ElementsAre(glm::vec4(0)));
     ASSERT_EQ(renderer->Draws.size(), 1u);
     EXPECT_EQ(renderer->Draws[0].Material->GetEnumParam(Graphics::MaterialParams::BlendMode),
@@ -200,8 +201,8 @@ TEST_F(LightingSystemTest, LightPassDrawsLightsIntoTheClearedLightingBuffer)
 
 TEST_F(LightingSystemTest, WorldPassIsOnlyTheDrawEvent)
 {
-    for (Utility::PooledString name : {Events::LightShadowsDraw, Events::UIDraw, Events::LoadingScreenDraw,
-                                       Events::DebugDraw, Events::Draw})
+    for (Utility::PooledString name :
+         {Events::LightShadowsDraw, Events::UIDraw, Events::LoadingScreenDraw, Events::DebugDraw, Events::Draw})
     {
         system.OnEvent(Engine::Event(name));
         EXPECT_EQ(Graphics::GetShaderEnvironment().WorldPass(), name == Events::Draw) << name.Str();

@@ -1,8 +1,8 @@
 // RenderingSystem: depth order of "Draw" and "UIDraw", empty pool slots, consumption, and the
 // order of the engine systems in the system list.
+#include "Systems/RenderingSystem.h"
 #include "Systems/DebugDrawSystem.h"
 #include "Systems/LightingSystem.h"
-#include "Systems/RenderingSystem.h"
 
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/RecordingRenderer.h"
@@ -29,7 +29,8 @@ namespace
         static constexpr std::string_view TypeName = "struct DepthProbe";
         DepthProbe(int tag, float depth) : Tag(tag), Depth(depth)
         {
-            AddEventHandler(Events::Draw, [](DepthProbe& probe, const Engine::Event&) { Drawn().push_back(probe.Tag); });
+            AddEventHandler(Events::Draw,
+                            [](DepthProbe& probe, const Engine::Event&) { Drawn().push_back(probe.Tag); });
         }
         float GetDepth() const override { return Depth; }
         int Tag;

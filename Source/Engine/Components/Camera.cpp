@@ -118,8 +118,8 @@ namespace Camera
             s_State.Center = center;
             return;
         }
-        Utility::LogWarn() << "Attempted to set camera center to [" << center.x << ", " << center.y
-                           << "], forcing to [" << 0.0f << ", " << 0.0f << "]" << std::endl;
+        Utility::LogWarn() << "Attempted to set camera center to [" << center.x << ", " << center.y << "], forcing to ["
+                           << 0.0f << ", " << 0.0f << "]" << std::endl;
         s_State.Center = glm::vec2(0.0f);
     }
 

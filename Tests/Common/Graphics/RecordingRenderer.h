@@ -124,10 +124,7 @@ namespace TestSupport
         {
             Calls.push_back("copy");
         }
-        void CopyTopTo(const Graphics::RenderTarget& target) override
-        {
-            Calls.push_back("copy:" + NameOf(target));
-        }
+        void CopyTopTo(const Graphics::RenderTarget& target) override { Calls.push_back("copy:" + NameOf(target)); }
         glm::uvec2 GetFramebufferSize() const override { return {1600, 900}; }
 
         void PushRenderTargets(std::span<const Graphics::RenderTarget> targets) override

@@ -157,8 +157,7 @@ TEST_F(CameraTest, ShakesAddUpUndiminishedUntilTheyExpire)
     EXPECT_EQ(Camera::GetState().Shakes.size(), 2u);
     Camera::CameraUpdate();
     ASSERT_EQ(Camera::GetState().Shakes.size(), 1u) << "the 0.3 s shake contributes nothing once expired";
-    EXPECT_NEAR(glm::length(renderer.Camera - glm::vec2(0.0f)), 10.0f, 1e-3f)
-        << "a unit direction times the strength";
+    EXPECT_NEAR(glm::length(renderer.Camera - glm::vec2(0.0f)), 10.0f, 1e-3f) << "a unit direction times the strength";
 }
 
 TEST_F(CameraTest, ShakeCommandReadsTimeAndStrength)
@@ -190,7 +189,8 @@ TEST_F(CameraTest, NonFiniteCentreOrZoomNeverReachesTheView)
     TestSupport::LogCapture log;
     Camera::SetCenter({std::nanf(""), 3.0f});
     EXPECT_EQ(Camera::GetState().Center, glm::vec2(0, 0));
-    EXPECT_TRUE(log.Contains(Utility::LogLevelWarning, "Attempted to set camera center to [nan, 3.0000], forcing to [0.0000, 0.0000]"));
+    EXPECT_TRUE(log.Contains(Utility::LogLevelWarning,
+                             "Attempted to set camera center to [nan, 3.0000], forcing to [0.0000, 0.0000]"));
 
     // A target without a Transform leaves the framed box degenerate; a forced zoom of 0 would
     // make the view empty. Neither gives a position that is not a number.

@@ -44,8 +44,8 @@ namespace
 
 TEST_F(MotionBlurAnimation, DueStepsFollowTheFrameTimeAndClampOnceAtAHundred)
 {
-    MotionBlurEffect& effect = Attach<MotionBlurEffect>(Engine::CreateGameObject(), glm::uvec2(512, 1),
-                                                        std::vector<glm::vec4>{glm::vec4(1)});
+    MotionBlurEffect& effect =
+        Attach<MotionBlurEffect>(Engine::CreateGameObject(), glm::uvec2(512, 1), std::vector<glm::vec4>{glm::vec4(1)});
     WaitUntilLoaded(effect);
     effect.TraversalTime = 0.05f; // a step every 97,656 ns
 
@@ -67,12 +67,10 @@ TEST_F(MotionBlurAnimation, RenderableOnTheSameObjectShowsTheEffect)
     TestSupport::RecordingRenderer renderer;
     const std::uint64_t id = MakeObjectAt({0, 0, 0});
     Engine::Renderable& renderable = Attach<Engine::Renderable>(id);
-    MotionBlurEffect& effect =
-        Attach<MotionBlurEffect>(id, glm::uvec2(4, 4), std::vector<glm::vec4>{glm::vec4(1)});
+    MotionBlurEffect& effect = Attach<MotionBlurEffect>(id, glm::uvec2(4, 4), std::vector<glm::vec4>{glm::vec4(1)});
     WaitUntilLoaded(effect);
     Update(effect, 1'000'000);
-    EXPECT_TRUE(renderable.Material.GetParam(Graphics::MaterialParams::BaseTexture.m_Texture) ==
-                effect.EffectTexture);
+    EXPECT_TRUE(renderable.Material.GetParam(Graphics::MaterialParams::BaseTexture.m_Texture) == effect.EffectTexture);
     effect.HandleEvent(Engine::Event(Engine::Events::Draw));
     EXPECT_TRUE(renderer.Draws.empty()) << "the Renderable draws it";
 }

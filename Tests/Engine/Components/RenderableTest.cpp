@@ -10,8 +10,8 @@
 
 #include <limits>
 
-using ::testing::ElementsAre;
 using Engine::Renderable;
+using ::testing::ElementsAre;
 namespace Events = Engine::Events;
 
 namespace

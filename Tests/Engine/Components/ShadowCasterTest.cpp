@@ -1,7 +1,7 @@
 // Light and ShadowCaster in the light pass: the light's blend mode, the shadow's strength and
 // size over the highest platform below, shadow_offset and the missing Transform.
-#include "Engine/Components/Light.h"
 #include "Engine/Components/ShadowCaster.h"
+#include "Engine/Components/Light.h"
 
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
@@ -63,8 +63,8 @@ namespace
 
 TEST_F(ShadowCasterTest, StrengthFadesFromFiftyToFiveHundredUnitsAbove)
 {
-    for (const auto& [height, strength] : {std::pair{0.0f, 1.0f}, {50.0f, 1.0f}, {275.0f, 0.5f}, {500.0f, 0.0f},
-                                          {600.0f, 0.0f}, {-30.0f, 1.0f}})
+    for (const auto& [height, strength] :
+         {std::pair{0.0f, 1.0f}, {50.0f, 1.0f}, {275.0f, 0.5f}, {500.0f, 0.0f}, {600.0f, 0.0f}, {-30.0f, 1.0f}})
         EXPECT_FLOAT_EQ(Engine::ShadowCaster::ShadowStrength(height, 0.0f), strength) << height;
 }
 
