@@ -3,8 +3,16 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Components/LoadingScreen.h"
 
+#include "Engine/Components/MotionBlurEffect.h"
 #include "Engine/EngineEvents.h"
+#include "Engine/Event.h"
+#include "Engine/FrameClock.h"
+#include "Engine/GameObjectStore.h"
+#include "Graphics/BaseResourceManager.h"
+#include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
+
+#include <cstring>
 
 UTILITY_REFLECT_CLASS(Engine::LoadingScreen, "LoadingScreen", "class Engine::LoadingScreen") {}
 
@@ -19,20 +27,98 @@ namespace Engine
                         [](LoadingScreen& screen, const Event&) { screen.OnLoadingScreenDraw(); });
     }
 
-    void LoadingScreen::OnLogicUpdate()
+    namespace
     {
-        // The last logic frame is stamped with Engine::FrameCount here.
+        MotionBlurEffect* FindEffect(const LoadingScreen& screen, std::string_view function)
+        {
+            if (!GameObjectExists(screen.GetOwner()))
+                return nullptr;
+            const GameObject& owner = GetGameObject(screen.GetOwner());
+            MotionBlurEffect* effect = owner.GetComponent<MotionBlurEffect>();
+            if (!effect && !function.empty())
+                Utility::LogError() << function << "(): Missing MotionBlurEffect component on GameObject \""
+                                    << owner.GetName() << "\"" << std::endl;
+            return effect;
+        }
+
+        // Column 0 of each row: the oldest pixel, four floats.
+        template <class Test> bool EveryRowStart(MotionBlurEffect& effect, Test test)
+        {
+            if (!effect.PixelBuffer.HasStorage())
+                return true;
+            const Graphics::TextureLevelView level = effect.PixelBuffer.GetLevel(0, 0);
+            for (std::uint32_t row = 0; row < level.Resolution.y; ++row)
+            {
+                glm::vec4 pixel;
+                std::memcpy(&pixel, level.Data + row * level.RowPitch, sizeof(pixel));
+                if (!test(pixel))
+                    return false;
+            }
+            return true;
+        }
+    } // namespace
+
+    bool LoadingScreen::IsFadeInComplete()
+    {
+        MotionBlurEffect* effect = FindEffect(*this, "Engine::LoadingScreen::IsFadeInComplete");
+        if (!effect)
+            return true;
+        const glm::vec4 clear = effect->ClearColor;
+        return EveryRowStart(*effect, [&](const glm::vec4& pixel) { return pixel != clear; });
     }
 
-    void LoadingScreen::OnLoadingUpdate(float)
+    bool LoadingScreen::IsFadeOutComplete()
     {
-        // The forwarded "LogicUpdate", the palette switch that starts the fade-out and the destroy
-        // flag once it is complete.
+        if (FadeOutStartFrame == -1)
+            return false;
+        MotionBlurEffect* effect = FindEffect(*this, "Engine::LoadingScreen::IsFadeOutComplete");
+        if (!effect)
+            return false;
+        const glm::vec4 fade = effect->ColorPalette.empty() ? glm::vec4(0.0f) : effect->ColorPalette.front().Color;
+        // Whole-colour equality: the fade-out lasts until the fade colour crossed every row.
+        return EveryRowStart(*effect, [&](const glm::vec4& pixel) { return pixel == fade; });
+    }
+
+    void LoadingScreen::OnLogicUpdate() { LastLogicFrame = FrameCount; }
+
+    void LoadingScreen::OnLoadingUpdate(float frameSeconds)
+    {
+        // The editor's play state gates this once the editor exists.
+        if (!GameObjectExists(GetOwner()))
+            return;
+        const std::uint64_t owner = GetOwner();
+        if (LastLogicFrame < FrameCount)
+        {
+            // The frame skips logic during a level switch or the pause: keep the wipe moving.
+            GetGameObject(owner).HandleEvent(ValueEvent(Events::LogicUpdate, frameSeconds), true);
+            LastLogicFrame = FrameCount;
+        }
+        if (!GameObjectExists(owner))
+            return;
+        // Handlers may have grown this pool: reach this component through its object again.
+        LoadingScreen* self = GetGameObject(owner).GetComponent<LoadingScreen>();
+        if (!self)
+            return;
+        if (self->LevelApplied && self->FadeOutStartFrame == -1 && self->IsFadeInComplete() &&
+            Graphics::BaseResourceManager::GetLoadingCount() == 0)
+        {
+            if (MotionBlurEffect* effect = FindEffect(*self, {}))
+            {
+                effect->ColorPalette = {MotionBlurEffect::WheelColor{glm::vec4(0.0f), 1}};
+                self->FadeOutStartFrame = FrameCount;
+            }
+            else
+                Utility::LogWarn() << "Engine::LoadingScreen::OnLoadingUpdate"
+                                   << "(): No MotionBlurEffect component" << std::endl;
+        }
+        if (self->IsFadeOutComplete())
+            GetGameObject(owner).SetDestroyFlag(true);
     }
 
     void LoadingScreen::OnLoadingScreenDraw()
     {
-        // The owner's components receive "Draw" again here.
+        if (GameObjectExists(GetOwner()))
+            GetGameObject(GetOwner()).SendEvent(Events::Draw, true);
     }
 } // namespace Engine
 

@@ -21,6 +21,12 @@ namespace Engine
         // "LoadingScreenUpdate": forwards "LogicUpdate" while the engine skips it, starts and
         // ends the fade-out.
         void OnLoadingUpdate(float frameSeconds);
+        // The wipe covers the view: on every row of the owner's MotionBlurEffect the oldest pixel
+        // differs from its clear colour. Without the effect (reported) the screen counts as
+        // covering, so a level switch never waits on it forever.
+        bool IsFadeInComplete();
+        // The fade-out began and every row's oldest pixel matches the fade colour.
+        bool IsFadeOutComplete();
 
         std::int32_t LastLogicFrame = 0;     // Engine::FrameCount at the last "LogicUpdate"
         std::int32_t FadeOutStartFrame = -1; // -1 until the fade-out begins

@@ -6,6 +6,9 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Audio/AudioEngine.h"
 #include "Engine/ComponentRegistry.h"
 #include "Engine/Components/Camera.h"
+#include "Engine/Components/Level/LevelLoader.h"
+#include "Engine/Components/Level/LevelSettings.h"
+#include "Engine/Components/Level/LoadingScreenLoad.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
 #include "Engine/EventDispatch.h"
@@ -76,16 +79,12 @@ namespace Engine
                 Console::Execute(std::string(name) + value);
         }
 
-        void GoToCredits(const std::string&)
-        {
-            // With the level loader: Serialization::LoadLevel("levels/credits.json") as the new
-            // current level (full switch, loading screen allowed).
-        }
+        void GoToCredits(const std::string&) { Serialization::LoadLevel("levels/credits.json"); }
 
+        // A missing setting reads as empty text, which names the folder and fails to open.
         void NextLevel(const std::string&)
         {
-            // With the level loader: Serialization::LoadLevel("levels/" + the current level's
-            // setting "NextLevel", empty when missing) as the new current level.
+            Serialization::LoadLevel("levels/" + Serialization::CurrentLevelSettings().Get("NextLevel"));
         }
 
         void LastLevel(const std::string&) { Console::Execute("load -r QuarryLevel3.json"); }
@@ -105,6 +104,21 @@ namespace Engine
         bool s_Paused = false;
         bool s_Pausable = false;
         bool s_LevelLoaded = false;
+
+        // The level loader sits below the loop: it reaches these flags through its hooks.
+        const bool s_LevelHooksInstalled = []
+        {
+            Serialization::LevelHooks& hooks = Serialization::GetLevelHooks();
+            hooks.IsLevelLoaded = &IsLevelLoaded;
+            hooks.SetLevelLoaded = &SetLevelLoaded;
+            hooks.SetPausable = &SetPausable;
+            hooks.Unpause = [] { SetPaused(false); };
+            hooks.ClearCameraShakes = [] { Camera::GetState().Shakes.clear(); };
+            // The Simple shader's ambient light is the current level's setting.
+            Graphics::GetShaderEnvironment().AmbientLightColor = []
+            { return std::string_view(Serialization::CurrentLevelSettings().Get("AmbientLightColor")); };
+            return true;
+        }();
 
         // Without a window (tests drive frames without graphics) there is no focus to lose.
         bool WindowHasInputFocus() { return !Graphics::HasMainWindow() || Graphics::GetMainWindow().HasInputFocus(); }
@@ -306,8 +320,8 @@ namespace Engine
         // 6. Wait for the queued loads of the render-target manager, then of the texture manager.
         Graphics::GetRenderTargetManager().WaitForAllLoads();
         Graphics::GetTextureManager().WaitForAllLoads();
-        // 7. The first level: Serialization::LoadLevel(GetFirstLevelPath() as a wide path), full
-        //    level switch, loading screen allowed.
+        // 7. The first level (full level switch, loading screen allowed).
+        Serialization::LoadLevel(GetFirstLevelPath());
 
         // 8. One pass of the logic events with the value 0; no pause rule, no camera.
         BroadcastEventWithValue(Events::PreLogicUpdate, 0.0f);
@@ -358,13 +372,16 @@ namespace Engine
         //    resources load, continue at step 22; apply the kept document once, then fade "Load"
         //    out, start the level's music and clear the load. A load whose loading-screen object
         //    or LoadingScreen component is gone is applied at once with a warning.
+        const bool levelSwitching =
+            Serialization::DeferredLoad::UpdateLoadingScreen() == Serialization::DeferredLoad::FrameStep::SkipToDraw;
         // 14. Editor stop: with "-editor" while Editor::PlayState is not 0, continue at step 21.
 
         // 15.
-        BroadcastEvent(Events::ReserveCapacity);
+        if (!levelSwitching)
+            BroadcastEvent(Events::ReserveCapacity);
 
         // 16. Resource wait: with resource_wait_for_load set and a load pending, continue at step 21.
-        if (!WaitingForResourceLoads())
+        if (!levelSwitching && !WaitingForResourceLoads())
         {
             // 17. Pause input.
             HandlePauseInput();
@@ -381,7 +398,8 @@ namespace Engine
         }
 
         // 21. Collision pass (to be skipped with "-editor" while not playing, once the editor exists).
-        UpdateCollisions();
+        if (!levelSwitching)
+            UpdateCollisions();
 
         // 22. Draw and late events.
         DispatchDrawEvents();
@@ -419,6 +437,10 @@ namespace Engine
     {
         // 1. Level end: with a current level path (Serialization) and a loaded level, clear the
         //    flag and call every system's OnLevelUnload(path) in system-list order.
+        if (!Serialization::CurrentLevelPath().empty() && IsLevelLoaded())
+            Serialization::NotifyLevelUnload();
+        Serialization::DeferredLoad::Clear();
+        Serialization::ClearQueuedLoads();
 
         // 2. Every system's Shutdown, in system-list order.
         auto& systems = GetSystems();
