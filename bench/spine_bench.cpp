@@ -1,22 +1,41 @@
-// The skeletal animation runtime on 200 skeletons of the sample (a weighted and an unweighted mesh,
-// two regions, five bones), each with two tracks: track 0 switches between "run" and "attack"
-// with 0.1 s mixes, track 1 plays "idle" on top. Per frame of 1/60 s:
-// - update: animation state update, apply and world transforms (what the animators' "LogicUpdate"
-//   does);
-// - vertices: for every slot in draw order, the world vertices of its region or mesh written out
-//   as a triangle list with texture coordinates (the runtime's share of the animators' "Draw";
-//   the renderer submission is not part of this).
-// Reported: microseconds per skeleton for each, and the frame's total for 200 skeletons as a
-// ratio to the 4 ms budget (1.0 = exactly the budget).
-#include "Platform/Spine/Spine.h"
+// 200 animated skeletons of the sample (a weighted and an unweighted mesh, two regions, five
+// bones), each a SpineAnimator on its own game object, drawn through the renderer into the
+// 1600x900 frame (headless: SDL's offscreen driver, Mesa's software GL). Each skeleton has two
+// mixed tracks: track 0 loops "run" and plays "attack" once every half second (PlayOnce, with
+// the 0.1 s mix), track 1 plays "idle" at half weight on top. Per frame of 1/60 s:
+// - update: what the animators' "LogicUpdate" does (the playback calls, the state's update and
+//   apply, world transforms);
+// - draw: what their "Draw" does (scale modifier, jump bone, per-attachment vertices and one
+//   renderer draw each), and the same with a renderer that takes the draws and does nothing
+//   (the animators' own share, without the renderer's and the GL driver's per-draw cost).
+// Both are measured as CPU time of the calling thread (the software rasteriser's own threads are
+// not the game's frame cost). Reported: microseconds per skeleton for each, and the frame's total
+// for 200 skeletons as a ratio to the 4 ms budget (1.0 = exactly the budget).
+#include "Common/Graphics/RecordingRenderer.h"
+#include "Engine/ComponentPool.h"
+#include "Engine/ComponentRegistry.h"
+#include "Engine/Components/ComponentTypes.h"
+#include "Engine/Components/SpineAnimator.h"
+#include "Engine/GameObject.h"
+#include "Engine/GameObjectStore.h"
+#include "Engine/Transform.h"
+#include "Graphics/GraphicsDevice.h"
+#include "Graphics/GraphicsObjects.h"
+#include "Graphics/IRenderer.h"
+#include "Graphics/RenderTarget.h"
+#include "Graphics/TextureManager.h"
+#include "Utility/CommandLine.h"
+#include "Utility/Console.h"
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
-#include <fstream>
-#include <iterator>
-#include <memory>
-#include <string>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
 #include <vector>
 
 namespace
@@ -25,118 +44,83 @@ namespace
     constexpr float FrameSeconds = 1.0f / 60.0f;
     constexpr double BudgetSeconds = 0.004;
 
-    std::string ReadText(const std::string& path)
+    double ThreadSeconds()
     {
-        std::ifstream file(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
     }
 
-    struct Rigs
+    struct Crowd
     {
-        Rigs()
+        Crowd()
         {
-            spSetAtlasPageTextureCallbacks(nullptr, nullptr);
-            const std::string folder = std::string(RC_SAMPLE_DATA) + "/Assets/spine/";
-            const std::string atlasText = ReadText(folder + "sample.atlas");
-            atlas = spAtlas_create(atlasText.data(), static_cast<int>(atlasText.size()), "");
-            spSkeletonJson* json = spSkeletonJson_create(atlas);
-            data = spSkeletonJson_readSkeletonData(json, ReadText(folder + "sample.json").c_str());
-            spSkeletonJson_dispose(json);
-            stateData = spAnimationStateData_create(data);
-            stateData->defaultMix = 0.1f;
             for (int i = 0; i < Skeletons; ++i)
             {
-                spSkeleton* skeleton = spSkeleton_create(data);
-                spAnimationState* state = spAnimationState_create(stateData);
-                spAnimationState_setAnimationByName(state, 0, "run", 1);
-                spAnimationState_setAnimationByName(state, 1, "idle", 1)->alpha = 0.5f;
+                const std::uint64_t id = Engine::CreateGameObject();
+                // A grid over the frame, each skeleton about 80 pixels tall.
+                const glm::vec3 position(40.0f + float(i % 20) * 78.0f, 20.0f + float(i / 20) * 88.0f, 0.0f);
+                const auto transform = Engine::ComponentPool<Engine::Transform>::Create(position, glm::vec2(80.0f));
+                Engine::GetGameObject(id).SetComponent(Engine::ComponentPool<Engine::Transform>::TypeId(),
+                                                       std::int64_t(transform));
+                const auto slot = Engine::ComponentPool<Engine::SpineAnimator>::Create("sample.atlas", "sample.json");
+                Engine::GetGameObject(id).SetComponent(Engine::ComponentPool<Engine::SpineAnimator>::TypeId(),
+                                                       std::int64_t(slot));
+                slots.push_back(slot);
+            }
+            for (std::uint64_t slot : slots)
+            {
+                Engine::SpineAnimator& animator = At(slot);
+                Engine::SpineAnimator::SpineResources* resources = nullptr;
+                while (!(resources = animator.GetSpineResources()))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                animator.SetDefaultAnimation("run");
+                animator.PlayLooping("run", true, 1.0f);
+                if (spTrackEntry* idle = spAnimationState_setAnimationByName(resources->state, 1, "idle", 1))
+                    idle->alpha = 0.5f;
                 // Spread the skeletons over the cycle.
-                spAnimationState_update(state, i * 0.013f);
-                skeletons.push_back(skeleton);
-                states.push_back(state);
+                resources->Update(float(slot) * 0.013f);
             }
         }
-        ~Rigs()
+
+        static Engine::SpineAnimator& At(std::uint64_t slot)
         {
-            for (int i = 0; i < Skeletons; ++i)
-            {
-                spAnimationState_dispose(states[i]);
-                spSkeleton_dispose(skeletons[i]);
-            }
-            spAnimationStateData_dispose(stateData);
-            spSkeletonData_dispose(data);
-            spAtlas_dispose(atlas);
+            return *Engine::ComponentPool<Engine::SpineAnimator>::GetTyped(slot);
         }
 
         void Update()
         {
             ++frame;
-            for (int i = 0; i < Skeletons; ++i)
+            for (std::size_t i = 0; i < slots.size(); ++i)
             {
-                // Every half second each skeleton attacks once and goes back to running.
-                if ((frame + i) % 30 == 0)
-                {
-                    spAnimationState_setAnimationByName(states[i], 0, "attack", 0);
-                    spAnimationState_addAnimationByName(states[i], 0, "run", 1, 0);
-                }
-                spAnimationState_update(states[i], FrameSeconds);
-                spAnimationState_apply(states[i], skeletons[i]);
-                spSkeleton_updateWorldTransform(skeletons[i]);
+                Engine::SpineAnimator& animator = At(slots[i]);
+                if ((frame + long(i)) % 30 == 0)
+                    animator.PlayOnce("attack", 1.0f);
+                if (Engine::SpineAnimator::SpineResources* resources = animator.GetSpineResources())
+                    resources->Update(FrameSeconds);
             }
         }
 
-        // Writes x, y, u, v per triangle corner; returns the floats written.
-        size_t Vertices()
+        void Draw()
         {
-            size_t written = 0;
-            float world[2048];
-            for (spSkeleton* skeleton : skeletons)
-            {
-                for (int s = 0; s < skeleton->slotsCount; ++s)
-                {
-                    spSlot* slot = skeleton->drawOrder[s];
-                    spAttachment* attachment = slot->attachment;
-                    if (!attachment)
-                        continue;
-                    if (attachment->type == SP_ATTACHMENT_REGION)
-                    {
-                        auto* region = reinterpret_cast<spRegionAttachment*>(attachment);
-                        spRegionAttachment_computeWorldVertices(region, slot->bone, world, 0, 2);
-                        for (int corner : {0, 1, 2, 2, 3, 0})
-                        {
-                            out[written++] = world[corner * 2];
-                            out[written++] = world[corner * 2 + 1];
-                            out[written++] = region->uvs[corner * 2];
-                            out[written++] = 1 - region->uvs[corner * 2 + 1];
-                        }
-                    }
-                    else if (attachment->type == SP_ATTACHMENT_MESH)
-                    {
-                        auto* mesh = reinterpret_cast<spMeshAttachment*>(attachment);
-                        spVertexAttachment_computeWorldVertices(&mesh->super, slot, 0, mesh->super.worldVerticesLength,
-                                                                world, 0, 2);
-                        for (int t = 0; t < mesh->trianglesCount; ++t)
-                        {
-                            const int v = mesh->triangles[t] * 2;
-                            out[written++] = world[v];
-                            out[written++] = world[v + 1];
-                            out[written++] = mesh->uvs[v];
-                            out[written++] = 1 - mesh->uvs[v + 1];
-                        }
-                    }
-                }
-            }
-            return written;
+            for (std::uint64_t slot : slots)
+                At(slot).Draw();
         }
 
-        spAtlas* atlas = nullptr;
-        spSkeletonData* data = nullptr;
-        spAnimationStateData* stateData = nullptr;
-        std::vector<spSkeleton*> skeletons;
-        std::vector<spAnimationState*> states;
+        // The animators' own share of the draw: everything but the renderer's work.
+        void DrawWithoutRenderer()
+        {
+            for (std::uint64_t slot : slots)
+                At(slot).Draw(nullRenderer);
+        }
+
+        TestSupport::NullRenderer nullRenderer;
+
+        std::vector<std::uint64_t> slots;
         long frame = 0;
-        float out[Skeletons * 64 * 4];
     };
+
+    Crowd* g_Crowd = nullptr;
 
     void Report(benchmark::State& state, double seconds, long frames)
     {
@@ -146,56 +130,94 @@ namespace
         state.counters["ratio_to_4ms"] = perFrame / BudgetSeconds;
     }
 
-    void BM_Update(benchmark::State& state)
+    // Runs whole frames (begin, update, draw, end) and times the parts asked for.
+    void RunFrames(benchmark::State& state, bool timeUpdate, bool timeDraw)
     {
-        auto rigs = std::make_unique<Rigs>();
+        Graphics::IRenderer& renderer = Graphics::GetRenderer();
         double seconds = 0;
         long frames = 0;
         for (auto _ : state)
         {
-            const auto start = std::chrono::steady_clock::now();
-            rigs->Update();
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            renderer.BeginFrame();
+            double start = ThreadSeconds();
+            g_Crowd->Update();
+            double end = ThreadSeconds();
+            if (timeUpdate)
+                seconds += end - start;
+            start = ThreadSeconds();
+            g_Crowd->Draw();
+            end = ThreadSeconds();
+            if (timeDraw)
+                seconds += end - start;
+            renderer.EndFrame();
             ++frames;
         }
         Report(state, seconds, frames);
     }
 
-    void BM_Vertices(benchmark::State& state)
+    void BM_DrawWithoutRenderer(benchmark::State& state)
     {
-        auto rigs = std::make_unique<Rigs>();
-        rigs->Update();
         double seconds = 0;
         long frames = 0;
         for (auto _ : state)
         {
-            const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(rigs->Vertices());
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            g_Crowd->Update();
+            const double start = ThreadSeconds();
+            g_Crowd->DrawWithoutRenderer();
+            seconds += ThreadSeconds() - start;
             ++frames;
         }
         Report(state, seconds, frames);
     }
 
-    // Both halves of a frame, side by side with the budget.
-    void BM_Frame(benchmark::State& state)
-    {
-        auto rigs = std::make_unique<Rigs>();
-        double seconds = 0;
-        long frames = 0;
-        for (auto _ : state)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            rigs->Update();
-            benchmark::DoNotOptimize(rigs->Vertices());
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            ++frames;
-        }
-        Report(state, seconds, frames);
-    }
+    void BM_Update(benchmark::State& state) { RunFrames(state, true, false); }
+    void BM_DrawSubmission(benchmark::State& state) { RunFrames(state, false, true); }
+    void BM_Frame(benchmark::State& state) { RunFrames(state, true, true); }
 } // namespace
 
-BENCHMARK(BM_Update)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Vertices)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The repository's data root holds the sample skeleton and its page.
+    std::filesystem::current_path(RC_SAMPLE_DATA);
+    const char* engineArgs[] = {"spine_bench", "-sw"};
+    Utility::CommandLine::Parse(2, engineArgs);
+    Console::Execute("r_vsync 0");
+    Graphics::Initialize();
+    Graphics::GetRenderTargetManager().WaitForAllLoads();
+    Graphics::GetTextureManager().WaitForAllLoads();
+    Graphics::IRenderer& renderer = Graphics::GetRenderer();
+    renderer.SetViewSize({1600.0f, 900.0f});
+    renderer.SetCamera({800.0f, 450.0f}, 0.0f);
+    Engine::RegisterComponentTypes();
+
+    {
+        Crowd crowd;
+        g_Crowd = &crowd;
+        // One frame first: the page texture loads when first drawn, and the first draws make
+        // their state objects and grow the builders once.
+        crowd.Draw();
+        Graphics::GetTextureManager().WaitForAllLoads();
+
+        benchmark::RegisterBenchmark("BM_Update", BM_Update)->Iterations(60)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_DrawSubmission", BM_DrawSubmission)
+            ->Iterations(60)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_DrawWithoutRenderer", BM_DrawWithoutRenderer)
+            ->Iterations(600)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_Frame", BM_Frame)->Iterations(60)->Unit(benchmark::kMicrosecond);
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        g_Crowd = nullptr;
+    }
+    Engine::ClearGameObjects();
+    for (const Engine::ComponentTypeRecord& record : Engine::GetComponentRegistry())
+        for (std::uint64_t i = 0, n = record.Count(); i < n; ++i)
+            record.Destroy(i);
+    Graphics::DestroyGraphicsObjects();
+    Graphics::ReleaseDevice();
+    return 0;
+}

@@ -84,10 +84,10 @@ namespace
         };
         // Half grey under a threshold of 1 has no excess and gives nothing; white over a threshold
         // of 0 keeps its value (the excess's brightness is exactly 1).
-        for (const Case c : {Case{0xff808080u, glm::vec3(1.0f), 0.0},
-                             Case{0xffffffffu, glm::vec3(0.0f), 1.0}})
+        for (const Case c : {Case{0xff808080u, glm::vec3(1.0f), 0.0}, Case{0xffffffffu, glm::vec3(0.0f), 1.0}})
         {
-            const Texture source = TestSupport::MakeStageTexture("bloom_threshold", 4, 4, 1, std::vector<std::uint32_t>(16, c.texel));
+            const Texture source =
+                TestSupport::MakeStageTexture("bloom_threshold", 4, 4, 1, std::vector<std::uint32_t>(16, c.texel));
             Material material = BloomMaterial(source);
             material.SetParam(BloomShaderParams::FirstPass, true);
             material.SetParam(BloomShaderParams::Threshold, c.threshold);

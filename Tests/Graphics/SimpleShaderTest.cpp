@@ -58,7 +58,8 @@ namespace
             const glm::vec4 expected = ReferenceFrame(5.5f, c.loop, c.blend);
             for (const glm::vec4& p : pixels)
                 for (int k = 0; k < 4; ++k)
-                    ASSERT_NEAR(p[k], expected[k], 2e-3f) << "loop " << c.loop << " blend " << c.blend << " channel " << k;
+                    ASSERT_NEAR(p[k], expected[k], 2e-3f)
+                        << "loop " << c.loop << " blend " << c.blend << " channel " << k;
         }
     }
 } // namespace

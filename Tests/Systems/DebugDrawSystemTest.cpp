@@ -65,7 +65,7 @@ namespace
                     return found;
             return static_cast<DebugDrawSystem*>(nullptr);
         }();
-        TestSupport::RecordingRenderer renderer;
+        TestSupport::GlobalRecordingRenderer renderer;
     };
 } // namespace
 

@@ -49,10 +49,10 @@ namespace
         {
             return material.GetParam(Graphics::MaterialParams::BaseTexture.m_Texture);
         }
-        static const Graphics::Shader* ShaderOf(const Draw& draw) { return draw.Material->GetShader(); }
+        static const Graphics::Shader* ShaderOf(const Draw& draw) { return draw.Material.GetShader(); }
 
         LightingSystem& system = LightingSystem::Get();
-        std::optional<TestSupport::RecordingRenderer> renderer;
+        std::optional<TestSupport::GlobalRecordingRenderer> renderer;
     };
 } // namespace
 
@@ -92,40 +92,40 @@ TEST_F(LightingSystemTest, BloomChainMergeAndTonemapSetTheirParameters)
         EXPECT_EQ(down.Target, a);
         EXPECT_EQ(ShaderOf(down), &shaders.GetSimple());
         EXPECT_TRUE(
-            BaseTextureOf(*down.Material) ==
+            BaseTextureOf(down.Material) ==
             (level == 0 ? targets.m_Backbuffer.GetTexture() : system.GetBloomBuffer(level - 1, false).GetTexture()));
 
         EXPECT_EQ(x.Target, b);
         EXPECT_EQ(ShaderOf(x), &shaders.GetBloom());
-        EXPECT_EQ(x.Material->GetEnumParam(Bloom::BloomDirection), Graphics::BloomShaderPS::Direction::X);
-        EXPECT_EQ(x.Material->GetParam(Bloom::Threshold), level == 0 ? glm::vec3(1, 1, 1.2f) : glm::vec3(0));
-        EXPECT_EQ(x.Material->GetParam(Bloom::Intensity), level == 0 ? glm::vec3(0.65f) : glm::vec3(1));
-        EXPECT_EQ(x.Material->GetParam(Bloom::Saturation), 1.0f);
-        EXPECT_EQ(x.Material->GetParam(Bloom::Radius), 1.0f);
-        EXPECT_EQ(x.Material->GetParam(Bloom::FirstPass), level == 0);
-        EXPECT_TRUE(BaseTextureOf(*x.Material) == system.GetBloomBuffer(level, false).GetTexture());
+        EXPECT_EQ(x.Material.GetEnumParam(Bloom::BloomDirection), Graphics::BloomShaderPS::Direction::X);
+        EXPECT_EQ(x.Material.GetParam(Bloom::Threshold), level == 0 ? glm::vec3(1, 1, 1.2f) : glm::vec3(0));
+        EXPECT_EQ(x.Material.GetParam(Bloom::Intensity), level == 0 ? glm::vec3(0.65f) : glm::vec3(1));
+        EXPECT_EQ(x.Material.GetParam(Bloom::Saturation), 1.0f);
+        EXPECT_EQ(x.Material.GetParam(Bloom::Radius), 1.0f);
+        EXPECT_EQ(x.Material.GetParam(Bloom::FirstPass), level == 0);
+        EXPECT_TRUE(BaseTextureOf(x.Material) == system.GetBloomBuffer(level, false).GetTexture());
 
         EXPECT_EQ(y.Target, a);
-        EXPECT_EQ(y.Material->GetEnumParam(Bloom::BloomDirection), Graphics::BloomShaderPS::Direction::Y);
-        EXPECT_EQ(y.Material->GetParam(Bloom::Threshold), glm::vec3(0));
-        EXPECT_EQ(y.Material->GetParam(Bloom::Intensity), glm::vec3(1));
-        EXPECT_FALSE(y.Material->GetParam(Bloom::FirstPass));
-        EXPECT_TRUE(BaseTextureOf(*y.Material) == system.GetBloomBuffer(level, true).GetTexture());
-        EXPECT_FALSE(y.Material->GetParam(Graphics::MaterialParams::DepthTest));
+        EXPECT_EQ(y.Material.GetEnumParam(Bloom::BloomDirection), Graphics::BloomShaderPS::Direction::Y);
+        EXPECT_EQ(y.Material.GetParam(Bloom::Threshold), glm::vec3(0));
+        EXPECT_EQ(y.Material.GetParam(Bloom::Intensity), glm::vec3(1));
+        EXPECT_FALSE(y.Material.GetParam(Bloom::FirstPass));
+        EXPECT_TRUE(BaseTextureOf(y.Material) == system.GetBloomBuffer(level, true).GetTexture());
+        EXPECT_FALSE(y.Material.GetParam(Graphics::MaterialParams::DepthTest));
     }
     const Draw& merge = draws[15];
     EXPECT_EQ(merge.Target, "_rt_FullFrameFB0");
     EXPECT_EQ(ShaderOf(merge), &shaders.GetBloomMerge());
-    EXPECT_EQ(merge.Material->GetParam(Graphics::BloomMergeShaderParams::BloomOpacity), 1.0f);
-    EXPECT_TRUE(BaseTextureOf(*merge.Material) == targets.m_Backbuffer.GetTexture());
+    EXPECT_EQ(merge.Material.GetParam(Graphics::BloomMergeShaderParams::BloomOpacity), 1.0f);
+    EXPECT_TRUE(BaseTextureOf(merge.Material) == targets.m_Backbuffer.GetTexture());
     for (std::size_t k = 0; k < 5; ++k)
-        EXPECT_TRUE(merge.Material->GetParam(Graphics::BloomMergeShaderParams::BloomTexture(k)) ==
+        EXPECT_TRUE(merge.Material.GetParam(Graphics::BloomMergeShaderParams::BloomTexture(k)) ==
                     system.GetBloomBuffer(k, false).GetTexture());
     const Draw& tonemap = draws[16];
     EXPECT_EQ(tonemap.Target, "_rt_Backbuffer");
     EXPECT_EQ(ShaderOf(tonemap), &shaders.GetTonemap());
-    EXPECT_TRUE(BaseTextureOf(*tonemap.Material) == targets.m_FullFrameFB[0].GetTexture());
-    EXPECT_FALSE(tonemap.Material->IsSet(Bloom::Threshold)) << "reset before the tone map";
+    EXPECT_TRUE(BaseTextureOf(tonemap.Material) == targets.m_FullFrameFB[0].GetTexture());
+    EXPECT_FALSE(tonemap.Material.IsSet(Bloom::Threshold)) << "reset before the tone map";
 
     EXPECT_EQ(renderer->Calls.front(), "event:Bloom");
     EXPECT_THAT(renderer->Calls, Contains("event:Tonemap"));
@@ -137,9 +137,9 @@ TEST_F(LightingSystemTest, ThresholdVariableOnlyChangesTheFirstHorizontalPass)
     TestSupport::ScopedConVar threshold("l_bloom_threshold", "0 0 0");
     TestSupport::ScopedConVar radius("l_bloom_radius_scale", "2");
     system.HandleEvent(Engine::Event(Events::BloomDraw));
-    EXPECT_EQ(renderer->Draws[1].Material->GetParam(Bloom::Threshold), glm::vec3(0));
-    EXPECT_EQ(renderer->Draws[1].Material->GetParam(Bloom::Intensity), glm::vec3(0.65f));
-    EXPECT_EQ(renderer->Draws[13].Material->GetParam(Bloom::Radius), 2.0f);
+    EXPECT_EQ(renderer->Draws[1].Material.GetParam(Bloom::Threshold), glm::vec3(0));
+    EXPECT_EQ(renderer->Draws[1].Material.GetParam(Bloom::Intensity), glm::vec3(0.65f));
+    EXPECT_EQ(renderer->Draws[13].Material.GetParam(Bloom::Radius), 2.0f);
 }
 
 TEST_F(LightingSystemTest, DebugViewShowsTheBloomOverBlackWithoutTonemap)
@@ -161,7 +161,7 @@ TEST_F(LightingSystemTest, DebugViewShowsTheBloomOverBlackWithoutTonemap)
         if (c.debug)
         {
             EXPECT_THAT(renderer->ClearColors, ElementsAre(glm::vec4(0, 0, 0, 1)));
-            EXPECT_TRUE(BaseTextureOf(*merge.Material) == Graphics::GetTextureManager().m_BlackTexture.value());
+            EXPECT_TRUE(BaseTextureOf(merge.Material) == Graphics::GetTextureManager().m_BlackTexture.value());
         }
     }
 }
@@ -194,7 +194,7 @@ TEST_F(LightingSystemTest, LightPassDrawsLightsIntoTheClearedLightingBuffer)
                                              "draw", "pop", "end"));
     EXPECT_THAT(renderer->ClearColors, ElementsAre(glm::vec4(0)));
     ASSERT_EQ(renderer->Draws.size(), 1u);
-    EXPECT_EQ(renderer->Draws[0].Material->GetEnumParam(Graphics::MaterialParams::BlendMode),
+    EXPECT_EQ(renderer->Draws[0].Material.GetEnumParam(Graphics::MaterialParams::BlendMode),
               Graphics::BlendMode::AddColor);
     EXPECT_EQ(glm::vec3(renderer->Draws[0].Model[3]), glm::vec3(10, 20, 0));
 }

@@ -56,7 +56,7 @@ namespace
         }
         void SetUp() override { Drawn().clear(); }
 
-        TestSupport::RecordingRenderer renderer;
+        TestSupport::GlobalRecordingRenderer renderer;
     };
 } // namespace
 

@@ -7,8 +7,12 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObject.h"
 #include "Engine/GameObjectStore.h"
+#include "Engine/Transform.h"
 #include "Graphics/D3DEnumText.h"
+#include "Graphics/IRenderer.h"
 #include "Graphics/SpineRuntimeGlue.h"
+#include "Graphics/Texture.h"
+#include "Graphics/VertexAttribute.h"
 #include "Utility/DataPath.h"
 #include "Utility/Log.h"
 #include "Utility/ScopeTimer.h"
@@ -40,6 +44,48 @@ namespace Engine
             if (file.bad())
                 return std::nullopt;
             return text;
+        }
+
+        Graphics::MeshBuilder MakeAttachmentMesh()
+        {
+            Graphics::MeshBuilder mesh(Graphics::PrimitiveType::Triangles, false);
+            mesh.SetAttribEnabled(Graphics::VertexAttributes::Position);
+            mesh.SetAttribEnabled(Graphics::VertexAttributes::Color);
+            mesh.SetAttribEnabled(Graphics::VertexAttributes::TexCoord);
+            mesh.CommitAttribs();
+            return mesh;
+        }
+
+        Graphics::TextureClampMode ClampOf(spAtlasWrap wrap)
+        {
+            switch (wrap)
+            {
+            case SP_ATLAS_REPEAT:
+                return Graphics::TextureClampMode::Repeat;
+            case SP_ATLAS_MIRROREDREPEAT:
+                return Graphics::TextureClampMode::MirroredRepeat;
+            case SP_ATLAS_CLAMPTOEDGE:
+                break;
+            }
+            return Graphics::TextureClampMode::ClampToEdgeColor;
+        }
+
+        // Points the material at the page's texture (marking it used, which starts a lazy load)
+        // with the page's wrap modes.
+        void BindPage(Graphics::Material& material, const spAtlasRegion* region)
+        {
+            using Graphics::MaterialParams::BaseTexture;
+            const spAtlasPage* page = region ? region->page : nullptr;
+            if (!page)
+                return;
+            material.SetEnumParam(BaseTexture.m_ClampS, ClampOf(page->uWrap));
+            material.SetEnumParam(BaseTexture.m_ClampT, ClampOf(page->vWrap));
+            if (const auto* texture = static_cast<const Graphics::Texture*>(page->rendererObject))
+            {
+                if (!texture->IsEmpty())
+                    texture->GetSharedData()->Touch();
+                material.SetBaseTexture(*texture);
+            }
         }
 
         [[noreturn]] void Fail(Utility::ScopeTimer& timer, const std::string& message)
@@ -218,7 +264,7 @@ namespace Engine
     // -----------------------------------------------------------------------------------------
     // The component
 
-    SpineAnimator::SpineAnimator()
+    SpineAnimator::SpineAnimator() : m_Mesh(MakeAttachmentMesh())
     {
         AddEventHandler(Events::LogicUpdate,
                         [](SpineAnimator& animator, const Event& event) { animator.OnLogicUpdate(event.Value); });
@@ -231,7 +277,8 @@ namespace Engine
     }
 
     SpineAnimator::SpineAnimator(const SpineAnimator& other)
-        : BaseComponent(other), Material(other.Material), m_DefaultAnimation(other.m_DefaultAnimation)
+        : BaseComponent(other), Material(other.Material), m_DefaultAnimation(other.m_DefaultAnimation),
+          m_Mesh(MakeAttachmentMesh())
     {
         LoadAsync(other.m_AtlasFile, other.m_SkeletonFile);
     }
@@ -240,7 +287,7 @@ namespace Engine
         : BaseComponent(std::move(other)), Material(other.Material), m_AtlasFile(std::move(other.m_AtlasFile)),
           m_SkeletonFile(std::move(other.m_SkeletonFile)), m_Resources(std::move(other.m_Resources)),
           m_DefaultAnimation(std::move(other.m_DefaultAnimation)), m_PendingSkin(std::move(other.m_PendingSkin)),
-          m_WarnedNothingLoaded(other.m_WarnedNothingLoaded)
+          m_Mesh(std::move(other.m_Mesh)), m_WarnedNothingLoaded(other.m_WarnedNothingLoaded)
     {
     }
 
@@ -303,6 +350,69 @@ namespace Engine
             entry->mixDuration = 0;
         entry->timeScale = timeScale;
         return entry;
+    }
+
+    void SpineAnimator::PlayOnce(std::string_view name, float timeScale)
+    {
+        SpineResources* resources = GetSpineResources();
+        if (!resources)
+            return;
+        const std::string text(name);
+        if (spTrackEntry* entry = spAnimationState_setAnimationByName(resources->state, 0, text.c_str(), 0))
+            entry->timeScale = timeScale;
+        spAnimationState_addAnimationByName(resources->state, 0, m_DefaultAnimation.c_str(), 1, 0);
+    }
+
+    void SpineAnimator::PlayLooping(std::string_view name, bool mix, float timeScale)
+    {
+        SpineResources* resources = GetSpineResources();
+        if (!resources)
+            return;
+        const std::string text(name.empty() ? std::string_view(m_DefaultAnimation) : name);
+        if (resources->state->tracksCount == 0)
+        {
+            SetAnimation(text, true, mix, timeScale, 0);
+            return;
+        }
+        // Only the last looping entry counts: one that loops something else is made to end at
+        // the next update so that whatever is queued behind it takes over.
+        bool found = false;
+        for (spTrackEntry* entry = spAnimationState_getCurrent(resources->state, 0); entry; entry = entry->next)
+        {
+            if (!entry->loop)
+                continue;
+            if (entry->animation && text == entry->animation->name)
+                found = true;
+            else
+            {
+                found = false;
+                entry->animationEnd = entry->animationStart;
+                entry->loop = 0;
+            }
+        }
+        if (!found)
+            spAnimationState_addAnimationByName(resources->state, 0, text.c_str(), 1, 0);
+    }
+
+    void SpineAnimator::SetAnimationProgress(float fraction)
+    {
+        SpineResources* resources = GetSpineResources();
+        if (!resources)
+            return;
+        spTrackEntry* entry = spAnimationState_getCurrent(resources->state, 0);
+        if (entry && entry->animation)
+            entry->trackTime = fraction * entry->animation->duration;
+    }
+
+    float SpineAnimator::GetAnimationDuration(std::string_view name)
+    {
+        SpineResources* resources = GetSpineResources();
+        if (!resources)
+            return 0;
+        if (name.empty())
+            return -1;
+        const spAnimation* animation = spSkeletonData_findAnimation(resources->skeletonData, std::string(name).c_str());
+        return animation ? animation->duration : -1;
     }
 
     void SpineAnimator::SetDefaultAnimation(std::string name)
@@ -368,10 +478,124 @@ namespace Engine
             resources->Update(frameSeconds);
     }
 
-    void SpineAnimator::OnDraw()
+    void SpineAnimator::OnDraw() { Draw(); }
+
+    void SpineAnimator::Draw()
     {
-        // The region and mesh attachments drawn in draw order join with materials.
-        GetSpineResources();
+        // Without a renderer (tools, tests of other parts) the load is still polled.
+        if (Graphics::HasRenderer())
+            Draw(Graphics::GetRenderer());
+        else
+            GetSpineResources();
+    }
+
+    void SpineAnimator::Draw(Graphics::IRenderer& renderer)
+    {
+        SpineResources* resources = GetSpineResources();
+        if (!resources)
+            return;
+        Transform* transform =
+            GameObjectExists(GetOwner()) ? GetGameObject(GetOwner()).GetComponent<Transform>() : nullptr;
+        if (!transform)
+        {
+            Utility::LogError() << "GameObject with a SpineAnimator component does not have a Transform component"
+                                << std::endl;
+            return;
+        }
+
+        Transform::Modifier& modifier = transform->GetOrAddModifier(typeid(SpineAnimator)).first;
+        modifier.Scale = glm::vec2(resources->scaleFactor);
+        modifier.ScaleMode = Transform::CombineMode::Multiply;
+        TransformValues values = transform->GetCombinedValues();
+        spSkeleton* skeleton = resources->skeleton;
+        // The object's position follows the jump bone rather than the root.
+        const spBone* jump = spSkeleton_findBone(skeleton, "jump_bone");
+        const spBone* root = spSkeleton_findBone(skeleton, "root");
+        if (jump && root)
+            values.Position.y -= (jump->y - root->y) * values.Scale.y;
+        const glm::mat4 model = values.GetMatrix();
+
+        using namespace Graphics;
+        Material.SetParam(MaterialParams::StencilEnable, false);
+        Material.SetParam(MaterialParams::DepthTest, false);
+        Material.SetDepthWrite(AutoBool::False);
+
+        float world[kScratchFloats];
+        for (int i = 0; i < skeleton->slotsCount; ++i)
+        {
+            spSlot* slot = skeleton->drawOrder[i];
+            m_Mesh.Clear();
+            spAttachment* attachment = slot->attachment;
+            if (!attachment)
+                continue;
+
+            switch (slot->data->blendMode)
+            {
+            case SP_BLEND_MODE_NORMAL:
+                Material.SetBlendMode(BlendMode::BlendPreMulAlpha);
+                break;
+            case SP_BLEND_MODE_ADDITIVE:
+                Material.SetBlendMode(BlendMode::Add);
+                break;
+            case SP_BLEND_MODE_MULTIPLY:
+                Material.SetBlendMode(BlendMode::Multiply);
+                break;
+            default:
+                Utility::LogError() << "Unknown spine blend mode "
+                                    << EnumValueText(GetSpineBlendModeEnum(), slot->data->blendMode)
+                                    << ", falling back to normal blending" << std::endl;
+                Material.SetBlendMode(BlendMode::BlendPreMulAlpha);
+                break;
+            }
+
+            const glm::vec4 color(skeleton->color.r * slot->color.r, skeleton->color.g * slot->color.g,
+                                  skeleton->color.b * slot->color.b, skeleton->color.a * slot->color.a);
+            m_Mesh.SetAttrib(VertexAttributes::Color, color);
+            const auto addVertex = [this](float x, float y, float u, float v)
+            {
+                *m_Mesh.GetAttribPointer<glm::vec3>(VertexAttributes::Position) = glm::vec3(x, y, 0.0f);
+                *m_Mesh.GetAttribPointer<glm::vec2>(VertexAttributes::TexCoord) = glm::vec2(u, 1.0f - v);
+                m_Mesh.AddVertex();
+            };
+
+            switch (attachment->type)
+            {
+            case SP_ATTACHMENT_REGION:
+            {
+                auto* region = reinterpret_cast<spRegionAttachment*>(attachment);
+                BindPage(Material, static_cast<const spAtlasRegion*>(region->rendererObject));
+                spRegionAttachment_computeWorldVertices(region, slot->bone, world, 0, 2);
+                for (int corner : {0, 1, 2, 2, 3, 0})
+                    addVertex(world[corner * 2], world[corner * 2 + 1], region->uvs[corner * 2],
+                              region->uvs[corner * 2 + 1]);
+                break;
+            }
+            case SP_ATTACHMENT_MESH:
+            {
+                auto* mesh = reinterpret_cast<spMeshAttachment*>(attachment);
+                // Larger meshes do not fit the scratch array and are not drawn.
+                if (mesh->super.worldVerticesLength > kScratchFloats)
+                    continue;
+                BindPage(Material, static_cast<const spAtlasRegion*>(mesh->rendererObject));
+                spVertexAttachment_computeWorldVertices(&mesh->super, slot, 0, mesh->super.worldVerticesLength, world,
+                                                        0, 2);
+                for (int t = 0; t < mesh->trianglesCount; ++t)
+                {
+                    const int v = mesh->triangles[t] * 2;
+                    addVertex(world[v], world[v + 1], mesh->uvs[v], mesh->uvs[v + 1]);
+                }
+                break;
+            }
+            case SP_ATTACHMENT_PATH:
+                continue;
+            default:
+                Utility::LogError() << "Unknown spine attachment type "
+                                    << EnumValueText(GetSpineAttachmentTypeEnum(), attachment->type)
+                                    << ", skipping draw" << std::endl;
+                continue;
+            }
+            renderer.Draw(model, m_Mesh, Material);
+        }
     }
 } // namespace Engine
 

@@ -4,6 +4,7 @@
 // nothing and its operations give their "not loaded" results.
 #include "Engine/BaseComponent.h"
 #include "Graphics/Material.h"
+#include "Graphics/MeshBuilder.h"
 #include "Platform/Spine/Spine.h"
 
 #include <future>
@@ -14,6 +15,11 @@
 #include <string_view>
 #include <utility>
 #include <variant>
+
+namespace Graphics
+{
+    class IRenderer;
+}
 
 namespace Engine
 {
@@ -56,8 +62,8 @@ namespace Engine
             void Release();
         };
 
-        // The default material (Graphics::Material) and the mesh builder (Graphics::MeshBuilder)
-        // join with materials and meshes.
+        // Nothing loaded, default animation "idle", the default material, and a triangle-list
+        // mesh builder with positions, colours and texture coordinates.
         SpineAnimator();
         // The default animator, then LoadAsync with the two names (relative to Assets/spine).
         SpineAnimator(std::string atlasFile, std::string skeletonFile);
@@ -81,8 +87,24 @@ namespace Engine
         // A load was started and no poll has taken its result yet (it may have finished).
         bool IsLoading() const { return std::holds_alternative<std::future<SpineResources>>(m_Resources); }
 
-        // The new entry on the track, or null (not loaded, no name, or no such animation).
+        // Playback uses track 0. Each operation first polls the load and does nothing (or gives
+        // its "not loaded" result) until the resources are there.
+
+        // The new entry on the track, or null (not loaded, no name, or no such animation). Without
+        // mix the animation replaces the previous one at once instead of blending from it.
         spTrackEntry* SetAnimation(std::string_view name, bool loop, bool mix, float timeScale, int track);
+        // Plays the animation once with the time scale (blending in over the state's mix), then
+        // the default animation, looping. The default is queued even when the name is unknown.
+        void PlayOnce(std::string_view name, float timeScale);
+        // Makes the animation (empty: the default animation) loop on track 0. Nothing changes when
+        // it already is the last looping entry; else every other looping entry ends at the next
+        // update and the animation is queued behind them. The mix flag and the time scale apply
+        // only when track 0 has never been used.
+        void PlayLooping(std::string_view name, bool mix, float timeScale);
+        // Seeks track 0's current animation to the fraction of its duration.
+        void SetAnimationProgress(float fraction);
+        // Seconds; 0 while not loaded, -1 for an empty or unknown name.
+        float GetAnimationDuration(std::string_view name);
         // The animation shown when nothing else plays. While loading the name is kept and
         // started when the load finishes.
         void SetDefaultAnimation(std::string name);
@@ -98,7 +120,14 @@ namespace Engine
         const std::string& GetSkeletonFile() const { return m_SkeletonFile; }
         const std::string& GetDefaultAnimation() const { return m_DefaultAnimation; }
 
-        // The material the skeleton's attachments are drawn with (the default material).
+        // Draws the slots' region and mesh attachments in draw order through the renderer, one
+        // draw each, at the owner's Transform. The first draw puts a scale modifier on the
+        // Transform so that a scale of 1 maps the larger side of the setup pose to one unit.
+        void Draw();
+        void Draw(Graphics::IRenderer& renderer);
+
+        // The material the skeleton's attachments are drawn with. Every draw sets its stencil and
+        // depth switches, blend mode, clamps and base texture; the rest (a tint) is the caller's.
         Graphics::Material Material;
 
     private:
@@ -112,6 +141,8 @@ namespace Engine
         std::variant<std::monostate, std::future<SpineResources>, SpineResources> m_Resources;
         std::string m_DefaultAnimation = "idle";
         std::optional<std::string> m_PendingSkin;
+        // Refilled for every attachment drawn; its storage is kept between frames.
+        Graphics::MeshBuilder m_Mesh;
         // The "nothing loaded" warning is written once per load, not every poll.
         bool m_WarnedNothingLoaded = false;
     };

@@ -1,13 +1,22 @@
 #pragma once
-// A renderer that draws nothing and records what it is asked to do: GPU events and markers,
-// render-target pushes and pops, clears and every draw with a copy of its material. Installed
-// as the program's renderer while it lives (Graphics::SetRendererOverride). Header only.
+// A renderer that draws nothing and records what it is asked to do: every draw with its model
+// matrix, a copy of its material and, for a built mesh, the positions, colours and texture
+// coordinates of its vertices; GPU events and markers, render-target pushes and pops, clears and
+// copies as a list of calls. Needs no device. Callers that take a renderer get it directly;
+// GlobalRecordingRenderer also stands in for the program's renderer while it lives
+// (Graphics::SetRendererOverride), for code that draws through Graphics::GetRenderer.
+// NullRenderer takes the draws without looking at them (benchmarks of what callers do).
+// Header only.
 #include "Graphics/IMesh.h"
 #include "Graphics/IRenderer.h"
 #include "Graphics/Material.h"
+#include "Graphics/MeshBuilder.h"
 #include "Graphics/RenderTarget.h"
+#include "Graphics/VertexAttribute.h"
 
-#include <optional>
+#include <glm/mat4x4.hpp>
+
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +25,12 @@ namespace TestSupport
     class RecordingRenderer : public Graphics::IRenderer
     {
     public:
+        struct Vertex
+        {
+            glm::vec3 Position{0.0f};
+            glm::vec4 Color{0.0f};
+            glm::vec2 TexCoord{0.0f};
+        };
         struct DrawCall
         {
             enum Kind
@@ -23,22 +38,24 @@ namespace TestSupport
                 Mesh,
                 Debug,
                 Fullscreen
-            } What;
+            };
             glm::mat4 Model{1.0f};
-            std::optional<Graphics::Material> Material; // none for debug and plain draws
-            glm::vec4 Color{1.0f};
+            Graphics::Material Material;  // the draw's material; a default one for draws without
+            std::vector<Vertex> Vertices; // of a built mesh
+            Kind What = Mesh;
+            glm::vec4 Color{1.0f}; // the colour of debug and colour draws
             const Graphics::IMesh* MeshPointer = nullptr;
             std::string Target; // the render target on top of the stack when drawn
         };
 
-        RecordingRenderer() { Graphics::SetRendererOverride(this); }
-        ~RecordingRenderer() override { Graphics::SetRendererOverride(nullptr); }
+        RecordingRenderer() = default;
         RecordingRenderer(const RecordingRenderer&) = delete;
         RecordingRenderer& operator=(const RecordingRenderer&) = delete;
 
-        // "event:<name>", "end", "marker:<name>", "push:<target>", "pop", "clear", "draw".
-        std::vector<std::string> Calls;
         std::vector<DrawCall> Draws;
+        // "event:<name>", "end", "marker:<name>", "push:<target>", "pop", "clear", "letterbox",
+        // "copy:<target>", "draw".
+        std::vector<std::string> Calls;
         std::vector<glm::vec4> ClearColors; // the clear colour at each colour clear
         bool FullscreenResult = true;
 
@@ -46,6 +63,51 @@ namespace TestSupport
         float Zoom = 1.0f;
         glm::vec2 ViewSize{1920.0f, 1080.0f};
         glm::vec4 ClearColor{0.0f};
+
+        bool Draw(const glm::mat4& model, const Graphics::IMesh& mesh, const Graphics::Material& material) override
+        {
+            DrawCall call{model, material, VerticesOf(mesh)};
+            call.MeshPointer = &mesh;
+            Record(std::move(call));
+            return true;
+        }
+        bool Draw(const glm::mat4& model, const Graphics::IMesh& mesh) override
+        {
+            DrawCall call{model, {}, VerticesOf(mesh)};
+            call.MeshPointer = &mesh;
+            Record(std::move(call));
+            return true;
+        }
+        bool Draw(const Graphics::IMesh& mesh, const glm::vec4& color) override
+        {
+            DrawCall call{glm::mat4(1.0f), {}, VerticesOf(mesh)};
+            call.Color = color;
+            call.MeshPointer = &mesh;
+            Record(std::move(call));
+            return true;
+        }
+        bool Draw(const Graphics::IMesh& mesh) override { return Draw(glm::mat4(1.0f), mesh); }
+        bool DrawDebug(const Graphics::IMesh& mesh, const glm::vec4& color) override
+        {
+            DrawCall call{glm::mat4(1.0f), {}, VerticesOf(mesh)};
+            call.What = DrawCall::Debug;
+            call.Color = color;
+            call.MeshPointer = &mesh;
+            Record(std::move(call));
+            return true;
+        }
+        bool DrawScreenRect(const Graphics::Material& material, const glm::vec2&, const glm::vec2&) override
+        {
+            Record({glm::mat4(1.0f), material, {}});
+            return true;
+        }
+        bool DrawFullscreen(const Graphics::Material& material) override
+        {
+            DrawCall call{glm::mat4(1.0f), material, {}};
+            call.What = DrawCall::Fullscreen;
+            Record(std::move(call));
+            return FullscreenResult;
+        }
 
         void BeginFrame() override {}
         void EndFrame() override {}
@@ -74,42 +136,6 @@ namespace TestSupport
         }
         void SetLetterboxViewport() override { Calls.push_back("letterbox"); }
         void SetScreenSpace(bool) override {}
-
-        bool Draw(const glm::mat4& model, const Graphics::IMesh& mesh, const Graphics::Material& material) override
-        {
-            Record({DrawCall::Mesh, model, material, glm::vec4(1.0f), &mesh, {}});
-            return true;
-        }
-        bool Draw(const glm::mat4& model, const Graphics::IMesh& mesh) override
-        {
-            Record({DrawCall::Mesh, model, std::nullopt, glm::vec4(1.0f), &mesh, {}});
-            return true;
-        }
-        bool Draw(const Graphics::IMesh& mesh, const glm::vec4& color) override
-        {
-            Record({DrawCall::Mesh, glm::mat4(1.0f), std::nullopt, color, &mesh, {}});
-            return true;
-        }
-        bool Draw(const Graphics::IMesh& mesh) override
-        {
-            Record({DrawCall::Mesh, glm::mat4(1.0f), std::nullopt, glm::vec4(1.0f), &mesh, {}});
-            return true;
-        }
-        bool DrawDebug(const Graphics::IMesh& mesh, const glm::vec4& color) override
-        {
-            Record({DrawCall::Debug, glm::mat4(1.0f), std::nullopt, color, &mesh, {}});
-            return true;
-        }
-        bool DrawScreenRect(const Graphics::Material& material, const glm::vec2&, const glm::vec2&) override
-        {
-            Record({DrawCall::Mesh, glm::mat4(1.0f), material, glm::vec4(1.0f), nullptr, {}});
-            return true;
-        }
-        bool DrawFullscreen(const Graphics::Material& material) override
-        {
-            Record({DrawCall::Fullscreen, glm::mat4(1.0f), material, glm::vec4(1.0f), nullptr, {}});
-            return FullscreenResult;
-        }
 
         void BeginGPUEvent(std::uint32_t, std::string_view name) override
         {
@@ -155,6 +181,36 @@ namespace TestSupport
         }
 
     private:
+        static std::vector<Vertex> VerticesOf(const Graphics::IMesh& mesh)
+        {
+            std::vector<Vertex> vertices;
+            const auto* builder = dynamic_cast<const Graphics::MeshBuilder*>(&mesh);
+            if (!builder)
+                return vertices;
+            const auto bytes = builder->GetVertexData();
+            const auto offset = [&](const Graphics::VertexAttributeBase& attribute) -> int
+            {
+                const auto& state = builder->GetAttribState(attribute);
+                return state.m_Enabled ? int(state.m_Offset) : -1;
+            };
+            const int position = offset(Graphics::VertexAttributes::Position);
+            const int color = offset(Graphics::VertexAttributes::Color);
+            const int texCoord = offset(Graphics::VertexAttributes::TexCoord);
+            for (std::uint32_t i = 0; i < builder->GetVertexCount(); ++i)
+            {
+                const std::uint8_t* vertex = bytes.data() + std::size_t(i) * builder->GetVertexStride();
+                Vertex v;
+                if (position >= 0)
+                    std::memcpy(&v.Position, vertex + position, sizeof(v.Position));
+                if (color >= 0)
+                    std::memcpy(&v.Color, vertex + color, sizeof(v.Color));
+                if (texCoord >= 0)
+                    std::memcpy(&v.TexCoord, vertex + texCoord, sizeof(v.TexCoord));
+                vertices.push_back(v);
+            }
+            return vertices;
+        }
+
         void Record(DrawCall call)
         {
             call.Target = m_Stack.empty() ? std::string("_rt_Backbuffer") : m_Stack.back();
@@ -164,5 +220,20 @@ namespace TestSupport
 
         std::vector<std::string> m_Stack;
         Graphics::FrameStats m_Stats{};
+    };
+
+    // Stands in for the program's renderer while it lives.
+    class GlobalRecordingRenderer : public RecordingRenderer
+    {
+    public:
+        GlobalRecordingRenderer() { Graphics::SetRendererOverride(this); }
+        ~GlobalRecordingRenderer() override { Graphics::SetRendererOverride(nullptr); }
+    };
+
+    class NullRenderer final : public RecordingRenderer
+    {
+    public:
+        bool Draw(const glm::mat4&, const Graphics::IMesh&, const Graphics::Material&) override { return true; }
+        using RecordingRenderer::Draw;
     };
 } // namespace TestSupport

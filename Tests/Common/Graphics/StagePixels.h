@@ -48,8 +48,16 @@ namespace TestSupport
     inline Graphics::Texture MakeStageTexture(const std::string& name, std::uint32_t width, std::uint32_t height,
                                               std::uint32_t slices, const std::vector<std::uint32_t>& texels)
     {
-        const D3D11_TEXTURE2D_DESC desc{width, height, 1, slices, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0},
-                                        D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+        const D3D11_TEXTURE2D_DESC desc{width,
+                                        height,
+                                        1,
+                                        slices,
+                                        DXGI_FORMAT_R8G8B8A8_UNORM,
+                                        {1, 0},
+                                        D3D11_USAGE_IMMUTABLE,
+                                        D3D11_BIND_SHADER_RESOURCE,
+                                        0,
+                                        0};
         std::vector<D3D11_SUBRESOURCE_DATA> data(slices);
         for (std::uint32_t s = 0; s < slices; ++s)
             data[s] = {texels.data() + std::size_t(s) * width * height, width * 4, 0};

@@ -24,7 +24,7 @@ namespace
         std::string Center() const { return Camera::ForceCenterVar().GetValue(); }
         std::string Zoom() const { return Camera::ForceZoomVar().GetValue(); }
 
-        TestSupport::RecordingRenderer renderer;
+        TestSupport::GlobalRecordingRenderer renderer;
     };
 
     void Step(CameraPathController& path, float seconds)

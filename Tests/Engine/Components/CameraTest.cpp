@@ -52,7 +52,7 @@ namespace
             Utility::FindConCommand(command[0])->Invoke(command);
         }
 
-        TestSupport::RecordingRenderer renderer;
+        TestSupport::GlobalRecordingRenderer renderer;
     };
 
     void ExpectNear(glm::vec2 actual, glm::vec2 expected, const char* what)

@@ -64,7 +64,7 @@ TEST_F(MotionBlurAnimation, DueStepsFollowTheFrameTimeAndClampOnceAtAHundred)
 
 TEST_F(MotionBlurAnimation, RenderableOnTheSameObjectShowsTheEffect)
 {
-    TestSupport::RecordingRenderer renderer;
+    TestSupport::GlobalRecordingRenderer renderer;
     const std::uint64_t id = MakeObjectAt({0, 0, 0});
     Engine::Renderable& renderable = Attach<Engine::Renderable>(id);
     MotionBlurEffect& effect = Attach<MotionBlurEffect>(id, glm::uvec2(4, 4), std::vector<glm::vec4>{glm::vec4(1)});

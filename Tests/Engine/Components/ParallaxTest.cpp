@@ -51,7 +51,7 @@ TEST_F(ParallaxTest, BounceLiftsUpToItsAmountOncePerHalfPeriod)
 
 TEST_F(ParallaxTest, OffsetIsAnAdditiveModifierOverTheBasePosition)
 {
-    TestSupport::RecordingRenderer renderer;
+    TestSupport::GlobalRecordingRenderer renderer;
     renderer.Camera = {100, 50};
     TestSupport::ScopedConVar scale("parallax_scale", "0.5");
     const std::uint64_t id = MakeObjectAt({10, 20, 3});

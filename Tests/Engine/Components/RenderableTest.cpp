@@ -76,7 +76,7 @@ TEST_F(RenderableTest, AnimationAdvancesTheFrameUnlessHeldOrStopped)
 
 TEST_F(RenderableTest, DrawsTheMeshTheFullScreenOrNothing)
 {
-    TestSupport::RecordingRenderer renderer;
+    TestSupport::GlobalRecordingRenderer renderer;
     Renderable& sprite = Attach<Renderable>(MakeObjectAt({10, 20, 1}));
     sprite.HandleEvent(Engine::Event(Events::Draw));
     ASSERT_EQ(renderer.Draws.size(), 1u);

@@ -57,7 +57,7 @@ namespace
             return caster;
         }
 
-        TestSupport::RecordingRenderer renderer;
+        TestSupport::GlobalRecordingRenderer renderer;
     };
 } // namespace
 
@@ -79,15 +79,15 @@ TEST_F(ShadowCasterTest, ShadowLiesOnTheHighestPlatformBelow)
     EXPECT_EQ(glm::vec3(draw.Model[3]), glm::vec3(0, -100, 0));
     EXPECT_FLOAT_EQ(draw.Model[0][0], 100.0f);
     EXPECT_FLOAT_EQ(draw.Model[1][1], 50.0f);
-    EXPECT_EQ(draw.Material->GetParam(Graphics::MaterialParams::ColorScalar), glm::vec4(1, 1, 1, 0.5f));
-    EXPECT_EQ(draw.Material->GetEnumParam(Graphics::MaterialParams::BlendMode), Graphics::BlendMode::AddAlpha);
+    EXPECT_EQ(draw.Material.GetParam(Graphics::MaterialParams::ColorScalar), glm::vec4(1, 1, 1, 0.5f));
+    EXPECT_EQ(draw.Material.GetEnumParam(Graphics::MaterialParams::BlendMode), Graphics::BlendMode::AddAlpha);
 
     renderer.Draws.clear();
     TestSupport::ScopedConVar offset("shadow_offset", "0 5");
     Caster(-50.0f).OnLightDraw();
     ASSERT_EQ(renderer.Draws.size(), 1u);
     EXPECT_EQ(renderer.Draws[0].Model[3].y, -95.0f) << "the second number raises the shadow";
-    EXPECT_EQ(renderer.Draws[0].Material->GetParam(Graphics::MaterialParams::ColorScalar).a, 1.0f);
+    EXPECT_EQ(renderer.Draws[0].Material.GetParam(Graphics::MaterialParams::ColorScalar).a, 1.0f);
 }
 
 TEST_F(ShadowCasterTest, NothingWithoutAPlatformATransformOrALoadedTexture)
@@ -115,7 +115,7 @@ TEST_F(ShadowCasterTest, LightAlwaysAddsItsColour)
     light.Material.SetBlendMode(Graphics::BlendMode::Multiply);
     light.HandleEvent(Engine::Event(Events::LightShadowsDraw));
     ASSERT_EQ(renderer.Draws.size(), 1u);
-    EXPECT_EQ(renderer.Draws[0].Material->GetEnumParam(Graphics::MaterialParams::BlendMode),
+    EXPECT_EQ(renderer.Draws[0].Material.GetEnumParam(Graphics::MaterialParams::BlendMode),
               Graphics::BlendMode::AddColor);
 
     TestSupport::LogCapture log;
