@@ -408,7 +408,6 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
     for (int n : k_SpriteCounts)
     {
@@ -448,6 +447,7 @@ int main(int argc, char** argv)
             k_EngineSprites, k_EngineLights, k_Width, k_Height, g_EngineFrameMs, 1000.0 / g_EngineFrameMs,
             k_EngineSprites, sdlMs, sdlMs > 0 ? 1000.0 / sdlMs : 0.0, sdlMs > 0 ? sdlMs / g_EngineFrameMs : 0.0,
             g_DrawEventAllocations);
+    benchmark::Shutdown();
     g_EngineScene = nullptr;
     engineScene = EngineScene{};
     Engine::Shutdown();
