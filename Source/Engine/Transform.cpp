@@ -4,6 +4,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Transform.h"
 
 #include "Engine/DebugDrawQueue.h"
+#include "Engine/ITelemetrySystem.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
 
@@ -16,10 +17,14 @@ namespace Engine
         Utility::ConVar debug_draw_transform_center("debug_draw_transform_center", "0",
                                                     "Draw center points for transform components.");
 
-        void OnPostLogicUpdate(Transform&, const Event&)
+        void OnPostLogicUpdate(Transform& transform, const Event&)
         {
-            // Telemetry: ITelemetrySystem::RecordPosition(owner id, combined position x, y) goes
-            // here with the engine systems.
+            // Asked first so that the combined values are not computed for nothing.
+            ITelemetrySystem& telemetry = GetTelemetrySystem();
+            if (!telemetry.IsEnabled())
+                return;
+            const glm::vec3 position = transform.GetCombinedValues().Position;
+            telemetry.RecordPosition(transform.GetOwner(), glm::vec2(position));
         }
 
         // The base position, even when modifiers move the object.

@@ -26,6 +26,23 @@ namespace Utility
                    ">,class std::allocator<struct std::pair<" + k + " const ," + v + "> > >";
         }
 
+        std::string UnorderedMapTypeName(std::string_view key, std::string_view value)
+        {
+            const std::string k(key);
+            const std::string v(value);
+            return "class std::unordered_map<" + k + "," + v + ",struct std::hash<" + k + ">,struct std::equal_to<" +
+                   k + ">,class std::allocator<struct std::pair<" + k + " const ," + v + "> > >";
+        }
+
+        std::optional<std::int64_t> FindEnumValue(const ReflectTypeInfo& enumeration, std::string_view name)
+        {
+            const ReflectEnum& table = *std::get<ReflectTypeInfo::EnumType>(enumeration.Data).Enum;
+            for (std::uint64_t i = 0; i < table.Count; ++i)
+                if (table.Entries[i].Name == name)
+                    return table.Entries[i].Value;
+            return std::nullopt;
+        }
+
         std::string OptionalTypeName(std::string_view value)
         {
             return "class std::optional<" + std::string(value) + ">";
@@ -101,6 +118,7 @@ namespace Utility
     UTILITY_BASIC_RECORD(glm::ivec2, InitTypeDataGlmVec, "struct glm::vec<2,int,0>")
     UTILITY_BASIC_RECORD(glm::ivec3, InitTypeDataGlmVec, "struct glm::vec<3,int,0>")
     UTILITY_BASIC_RECORD(glm::ivec4, InitTypeDataGlmVec, "struct glm::vec<4,int,0>")
+    UTILITY_BASIC_RECORD(glm::bvec3, InitTypeDataGlmVec, "struct glm::vec<3,bool,0>")
 #undef UTILITY_BASIC_RECORD
 
     template <> const ReflectTypeInfo& TypeInfoOf<std::monostate>()

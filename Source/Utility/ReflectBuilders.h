@@ -1,7 +1,8 @@
 #pragma once
 // Builders of reflection records, and the macros a unit uses to describe its own types.
 // Include this only in .cpp files that define records or use the records of containers
-// (std::vector, std::map with text keys, std::optional); headers use ReflectTypeInfo.h.
+// (std::vector, std::map and std::unordered_map with text or enumeration keys, std::optional);
+// headers use ReflectTypeInfo.h.
 //
 // A class (in its header, at global scope):
 //     UTILITY_REFLECT_DECLARE(Engine::Bomb)
@@ -38,6 +39,7 @@
 #include <span>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace Utility
@@ -74,6 +76,17 @@ namespace Utility
         template <class K, class V, class C, class A> struct IsMap<std::map<K, V, C, A>> : std::true_type
         {
         };
+        template <class K, class V, class H, class E, class A>
+        struct IsMap<std::unordered_map<K, V, H, E, A>> : std::true_type
+        {
+        };
+        template <class T> struct IsUnorderedMap : std::false_type
+        {
+        };
+        template <class K, class V, class H, class E, class A>
+        struct IsUnorderedMap<std::unordered_map<K, V, H, E, A>> : std::true_type
+        {
+        };
         template <class T> struct IsOptional : std::false_type
         {
         };
@@ -84,6 +97,9 @@ namespace Utility
         // Names of container types as messages print them, composed from the element names.
         std::string VectorTypeName(std::string_view element);
         std::string MapTypeName(std::string_view key, std::string_view value);
+        std::string UnorderedMapTypeName(std::string_view key, std::string_view value);
+        // The value of the enumeration entry with that name (the first in entry order).
+        std::optional<std::int64_t> FindEnumValue(const ReflectTypeInfo& enumeration, std::string_view name);
         std::string OptionalTypeName(std::string_view value);
 
         // Fills record once, on the first call from any thread, and returns it.
@@ -156,13 +172,14 @@ namespace Utility
         kind.ElementType = &TypeInfoOf<Element>();
     }
 
-    // std::map with std::string or Utility::PooledString keys.
+    // std::map or std::unordered_map with std::string, Utility::PooledString or reflected
+    // enumeration keys (written by the entry's name).
     template <class M> void InitTypeDataMap(ReflectTypeInfo& record, std::string_view typeName)
     {
         using Key = typename M::key_type;
         using Entry = typename M::value_type;
-        static_assert(std::is_same_v<Key, std::string> || std::is_same_v<Key, PooledString>,
-                      "reflected maps need text keys");
+        static_assert(std::is_same_v<Key, std::string> || std::is_same_v<Key, PooledString> || std::is_enum_v<Key>,
+                      "reflected maps need text or enumeration keys");
         ReflectDetail::FillCommon<M>(record, typeName);
         auto& kind = record.Data.emplace<ReflectTypeInfo::MapType>();
         kind.Size = [](const void* object) { return static_cast<const M*>(object)->size(); };
@@ -173,7 +190,15 @@ namespace Utility
         };
         kind.Key = [](const void* entry) -> const void* { return &static_cast<const Entry*>(entry)->first; };
         kind.EntryValue = [](const void* entry) -> const void* { return &static_cast<const Entry*>(entry)->second; };
-        kind.Insert = [](void* object, std::string_view key) -> void* { return &(*static_cast<M*>(object))[Key(key)]; };
+        if constexpr (std::is_enum_v<Key>)
+            kind.Insert = [](void* object, std::string_view key) -> void*
+            {
+                const std::optional<std::int64_t> value = ReflectDetail::FindEnumValue(TypeInfoOf<Key>(), key);
+                return value ? &(*static_cast<M*>(object))[Key(*value)] : nullptr;
+            };
+        else
+            kind.Insert = [](void* object, std::string_view key) -> void*
+            { return &(*static_cast<M*>(object))[Key(key)]; };
         kind.KeyType = &TypeInfoOf<Key>();
         kind.ValueType = &TypeInfoOf<typename M::mapped_type>();
     }
@@ -228,8 +253,10 @@ namespace Utility
                 }
                 else if constexpr (ReflectDetail::IsMap<T>::value)
                 {
-                    name = ReflectDetail::MapTypeName(TypeInfoOf<typename T::key_type>().TypeName,
-                                                      TypeInfoOf<typename T::mapped_type>().TypeName);
+                    const auto makeName = ReflectDetail::IsUnorderedMap<T>::value ? &ReflectDetail::UnorderedMapTypeName
+                                                                                  : &ReflectDetail::MapTypeName;
+                    name = makeName(TypeInfoOf<typename T::key_type>().TypeName,
+                                    TypeInfoOf<typename T::mapped_type>().TypeName);
                     InitTypeDataMap<T>(r, name);
                 }
                 else

@@ -587,17 +587,35 @@ namespace Utility
         struct MapWriteState
         {
             const ReflectTypeInfo::MapType* Map;
-            const ReflectTypeInfo::StringType* KeyType;
+            const ReflectTypeInfo::StringType* KeyType; // text keys
+            const ReflectEnum* KeyEnum;                 // enumeration keys
             const ReflectTypeInfo::ITypeData* ValueType;
             Value* Out;
             int Result;
+            std::string Number; // an enumeration key without a name, as its value
         };
+
+        std::string_view MapKeyText(MapWriteState& state, const void* key)
+        {
+            if (state.KeyType)
+                return state.KeyType->Get ? state.KeyType->Get(key) : std::string_view();
+            if (const auto match = ReflectEnum::FindReflectValue(*state.KeyEnum, key))
+                return match->Entry->Name;
+            std::int64_t value = 0;
+            std::get<ReflectTypeInfo::ArithmeticType>(
+                std::get<ReflectTypeInfo::EnumType>(state.KeyEnum->TypeInfo->Data).UnderlyingType->Data)
+                .Visit(const_cast<void*>(key), [&value](auto& number) { value = std::int64_t(number); });
+            state.Number = std::to_string(value);
+            LogError() << "Utility::ReflectTypeInfo::MapType::SerializePair"
+                       << "(): Key " << value << " is no value of " << state.KeyEnum->Name << std::endl;
+            state.Result = 1;
+            return state.Number;
+        }
 
         void SerializeMapPair(const void* entry, void* context)
         {
             auto& state = *static_cast<MapWriteState*>(context);
-            const std::string_view key =
-                state.KeyType->Get ? state.KeyType->Get(state.Map->Key(entry)) : std::string_view();
+            const std::string_view key = MapKeyText(state, state.Map->Key(entry));
             Value& slot = (*state.Out)[key];
             const int r = state.ValueType->Serialize(state.Map->EntryValue(entry), slot);
             if (r == 0)
@@ -621,7 +639,14 @@ namespace Utility
     int ReflectTypeInfo::MapType::Serialize(const void* object, Value& out) const
     {
         out.MakeObject();
-        MapWriteState state{this, &std::get<StringType>(KeyType->Data), &ValueType->GetTypeData(), &out, 0};
+        const auto* enumKey = std::get_if<EnumType>(&KeyType->Data);
+        MapWriteState state{this,
+                            enumKey ? nullptr : &std::get<StringType>(KeyType->Data),
+                            enumKey ? enumKey->Enum : nullptr,
+                            &ValueType->GetTypeData(),
+                            &out,
+                            0,
+                            {}};
         ForEach(object, &SerializeMapPair, &state);
         return state.Result;
     }

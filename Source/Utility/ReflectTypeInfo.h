@@ -218,7 +218,8 @@ namespace Utility
             const ReflectTypeInfo* ElementType = nullptr;
         };
 
-        // Maps with text keys (the key type must be a StringType with a Get).
+        // Maps with text keys (a StringType with a Get) or enumeration keys (written by name; a
+        // value without a name is written as its number and reported).
         class MapType final : public SizeFunc, public ITypeData
         {
         public:
@@ -232,7 +233,8 @@ namespace Utility
             void (*ForEach)(const void* object, EntryCallback callback, void* context) = nullptr;
             const void* (*Key)(const void* entry) = nullptr;
             const void* (*EntryValue)(const void* entry) = nullptr;
-            // Inserts (or finds) the entry with this key; returns the value's address.
+            // Inserts (or finds) the entry with this key; returns the value's address, or null
+            // when an enumeration key has no entry of that name.
             void* (*Insert)(void* object, std::string_view key) = nullptr;
             const ReflectTypeInfo* KeyType = nullptr;
             const ReflectTypeInfo* ValueType = nullptr;
@@ -446,6 +448,7 @@ namespace Utility
     template <> const ReflectTypeInfo& TypeInfoOf<glm::ivec2>();
     template <> const ReflectTypeInfo& TypeInfoOf<glm::ivec3>();
     template <> const ReflectTypeInfo& TypeInfoOf<glm::ivec4>();
+    template <> const ReflectTypeInfo& TypeInfoOf<glm::bvec3>();
 } // namespace Utility
 
 // In a reflected class's or enumeration's header (at global scope): announces that its unit

@@ -1,7 +1,10 @@
 #include "EngineTestSupport.h"
 
 #include "Common/LogCapture.h"
+#include "Engine/EngineEvents.h"
+#include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
+#include "Engine/ITelemetrySystem.h"
 #include "Engine/Transform.h"
 
 #include <glm/glm.hpp>
@@ -146,4 +149,46 @@ TEST_F(TransformTest, DepthIsCombinedZOrZeroWithoutTransform)
     EXPECT_EQ(probe->GetDepth(), 0.0f);
     const auto* transform = Engine::GetGameObject(with).GetComponent<Transform>();
     EXPECT_EQ(transform->GetDepth(), 7.0f);
+}
+
+namespace
+{
+    // Keeps the positions it is given while installed.
+    struct PositionProbe final : Engine::ITelemetrySystem
+    {
+        PositionProbe() { Engine::SetTelemetrySystem(this); }
+        ~PositionProbe() override { Engine::SetTelemetrySystem(nullptr); }
+        bool IsEnabled() override { return Enabled; }
+        void RecordPosition(const std::uint64_t& id, const glm::vec2& position) override
+        {
+            Positions.emplace_back(id, position);
+        }
+        void RecordCombo(const std::uint64_t&, std::string_view, std::int32_t) override {}
+        void RecordDamage(const std::uint64_t&, const std::uint64_t&, float) override {}
+        void RecordJoystickAxis(Input::Joystick, Input::JoystickAxis, float) override {}
+        void RecordJoystickButton(Input::Joystick, Input::JoystickButton, Input::Status) override {}
+        void RecordKey(Input::ComputerKey, Input::Status) override {}
+        void RecordMouseButton(Input::MouseButton, Input::Status, const glm::vec2&) override {}
+        bool WriteFile(const std::filesystem::path&) override { return true; }
+        bool WriteDefaultFile() override { return true; }
+        void Clear() override {}
+
+        bool Enabled = true;
+        std::vector<std::pair<std::uint64_t, glm::vec2>> Positions;
+    };
+} // namespace
+
+TEST_F(TransformTest, PostLogicUpdateRecordsTheCombinedPositionWhileTelemetryIsOn)
+{
+    PositionProbe probe;
+    const std::uint64_t id = MakeObjectWith<Transform>("Mover", glm::vec3(1, 2, 3), glm::vec2(1, 1));
+    Engine::GetGameObject(id).GetComponent<Transform>()->GetOrAddModifier(typeid(Mover)).first.Position = {10, 20, 0};
+    Engine::BroadcastEvent(Engine::Events::PostLogicUpdate);
+    ASSERT_EQ(probe.Positions.size(), 1u);
+    EXPECT_EQ(probe.Positions[0].first, id);
+    EXPECT_EQ(probe.Positions[0].second, glm::vec2(11, 22));
+
+    probe.Enabled = false;
+    Engine::BroadcastEvent(Engine::Events::PostLogicUpdate);
+    EXPECT_EQ(probe.Positions.size(), 1u);
 }

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 using Serialization::Value;
 using Utility::ReflectTypeInfo;
@@ -457,6 +458,29 @@ TEST(ReflectMap, WritesObjectsAndNeverReads)
     EXPECT_EQ(out.GetObject().at("z"), Value(1));
     EXPECT_EQ(log.Texts(2), std::vector<std::string>{"Utility::ReflectTypeInfo::MapType::SerializePair(): Failed to "
                                                      "serialize map pair \"a\\\"b\\\\\""});
+}
+
+TEST(ReflectMap, EnumerationKeysWriteTheirNamesInKeyOrder)
+{
+    using Shade = ReflectTest::Shade;
+    std::unordered_map<Shade, std::vector<int>> map{{Shade::Dim, {1}}, {Shade::Bright, {2, 3}}};
+    const auto& record = TypeInfoOf<decltype(map)>();
+    EXPECT_EQ(record.TypeName.substr(0, 71), "class std::unordered_map<enum ReflectTest::Shade,class std::vector<int,");
+    Value out;
+    EXPECT_EQ(ToValue(map, out), 0);
+    EXPECT_EQ(out, Value(Value::Object{{"Bright", Value(Value::Array{Value(2), Value(3)})},
+                                       {"Dim", Value(Value::Array{Value(1)})}}));
+
+    // A value without a name keeps its number as the key and is reported.
+    map[Shade(7)] = {};
+    TestSupport::LogCapture log;
+    EXPECT_EQ(ToValue(map, out), 1);
+    EXPECT_TRUE(out.GetObject().at("7").IsArray());
+    EXPECT_TRUE(log.Contains(2, "Key 7 is no value of Shade"));
+
+    const auto& kind = std::get<ReflectTypeInfo::MapType>(record.Data);
+    EXPECT_EQ(kind.Insert(&map, "Nope"), nullptr);
+    EXPECT_EQ(kind.Insert(&map, "Dim"), &map[Shade::Dim]);
 }
 
 TEST(ReflectClass, WritesMembersAndSkipsEmptyOptionals)

@@ -160,6 +160,18 @@ namespace Win32
         return {};
     }
 
+    bool GetUserName(std::string& out)
+    {
+        passwd entry{};
+        passwd* result = nullptr;
+        char buffer[4096];
+        if (getpwuid_r(getuid(), &entry, buffer, sizeof(buffer), &result) != 0 || !result || !result->pw_name ||
+            !result->pw_name[0])
+            return false;
+        out = result->pw_name;
+        return true;
+    }
+
     bool GetLocalTime(std::time_t moment, std::tm& out) { return localtime_r(&moment, &out) != nullptr; }
 
     void Sleep(DWORD milliseconds)

@@ -16,6 +16,8 @@
 //                              a file for writing that only the user may read (mode 0600)
 //   GetUserHomeFolder          the profile folder: $HOME when absolute, else the password
 //                              database's entry (getpwuid_r)
+//   GetUserName                GetUserNameW: the login name of the process's real user from the
+//                              password database (getpwuid_r), never from the environment
 //   GetLocalTime               localtime_r
 //   Sleep                      nanosleep; safe inside a signal handler
 // Error codes are errno values, as GetLastError's are in Win32.h.
@@ -68,6 +70,10 @@ namespace Win32
 
     // Empty when neither $HOME nor the password database names an absolute folder.
     std::string GetUserHomeFolder();
+
+    // The login name of the user running the process; false (out untouched) when the password
+    // database has no entry for the user.
+    bool GetUserName(std::string& out);
 
     // The local calendar time of the moment; false when it cannot be converted.
     bool GetLocalTime(std::time_t moment, std::tm& out);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -131,4 +134,13 @@ TEST(Win32FaultsTest, SignalSafeSemaphoreCountsAndTimesOut)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
     EXPECT_GT(Win32::GetCurrentThreadId(), 0);
     EXPECT_GT(Win32::GetCurrentProcessId(), 0);
+}
+
+TEST(Win32Files, UserNameIsThePasswordDatabasesLoginName)
+{
+    const passwd* entry = getpwuid(getuid());
+    ASSERT_NE(entry, nullptr);
+    std::string name = "untouched";
+    ASSERT_TRUE(Win32::GetUserName(name));
+    EXPECT_EQ(name, entry->pw_name);
 }

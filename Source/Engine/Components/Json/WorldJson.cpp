@@ -16,6 +16,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/VFXEmitter.h"
 #include "Graphics/MaterialSerializeFns.h"
 #include "Utility/Log.h"
+#include "Utility/ReflectBuilders.h"
 #include "Utility/Value.h"
 
 #include <vector>
@@ -113,12 +114,19 @@ namespace Serialization
 
     // ---- ParticleSystem and ShadowCaster ----
 
-    void SerializeParticleSystem(const Engine::ParticleSystem&, JsonOut& out)
+    void SerializeParticleSystem(const Engine::ParticleSystem& system, JsonOut& out)
     {
         out.Key("ParticleSystem");
         out.StartObject();
         out.Key("Emitters");
         out.StartArray();
+        for (const Engine::ParticleSystem::Entry& entry : system.GetEmitters())
+        {
+            out.StartObject();
+            out.MemberVec2("Offset", entry.Offset);
+            out.GenericMember("Emitter", Utility::TypeInfoOf<Graphics::ParticleEmitter>(), entry.Emitter.get());
+            out.EndObject();
+        }
         out.EndArray();
         out.EndObject();
     }
@@ -127,9 +135,23 @@ namespace Serialization
     {
         NewComponent<Engine::ParticleSystem> system;
         if (const JsonValue* emitters = OptionalArray(v, "Emitters"))
-            for (std::size_t i = 0; i < emitters->Size(); ++i)
-                Utility::LogError() << "Failed to deserialize particle emitter " << i << " of GameObject \""
-                                    << context.ObjectName << "\": particle emitters cannot be made yet" << std::endl;
+            for (const JsonValue& entry : emitters->GetArray())
+            {
+                const JsonValue* emitterJson = entry.IsObject() ? Find(entry, "Emitter") : nullptr;
+                auto emitter = std::make_unique<Graphics::ParticleEmitter>();
+                const int result = emitterJson
+                                       ? Utility::TypeInfoOf<Graphics::ParticleEmitter>().GetTypeData().Deserialize(
+                                             emitter.get(), Value(*emitterJson))
+                                       : 2;
+                if (result == 2)
+                {
+                    Utility::LogError() << "Failed to deserialize particle emitter (GameObject \"" << context.ObjectName
+                                        << "\")" << std::endl;
+                    continue;
+                }
+                const glm::vec2 offset = Has(entry, "Offset") ? RequiredVec2(entry, "Offset") : glm::vec2(0.0f);
+                system->AddEmitter(std::move(emitter), offset);
+            }
         return system.Keep();
     }
 

@@ -21,6 +21,7 @@
 #include "Engine/Components/UI/UIComponent.h"
 #include "Engine/Components/VFXEmitter.h"
 #include "Engine/Transform.h"
+#include "Graphics/Particles/Movement.h"
 #include "Physics/ColliderCircle.h"
 #include "Physics/ColliderPolygon.h"
 #include "Physics/RigidBody.h"
@@ -149,13 +150,36 @@ TEST_F(JsonFormTest, SpeakerKeepsSoundsTheAudioEngineDoesNotKnow)
     EXPECT_FALSE(empty->VelocityOn);
 }
 
-TEST_F(JsonFormTest, ParticleEmittersThatCannotBeMadeAreReportedAndTheSystemKept)
+TEST_F(JsonFormTest, ParticleSystemKeepsReadableEmittersAndSkipsUnreadableOnes)
 {
     LogCapture log;
-    const auto* system =
-        ReadMember<Engine::ParticleSystem>("ParticleSystem", R"({"Emitters": [{"Offset": [0, 0], "Emitter": {}}]})");
-    EXPECT_NE(system, nullptr);
+    const auto* system = ReadMember<Engine::ParticleSystem>(
+        "ParticleSystem", R"({"Emitters": [{"Offset": [1, 2], "Emitter": {"MinParticleSettings": {"Lifetime": 1,
+        "Scale": [2, 2]}, "MaxParticleSettings": {"Lifetime": 3, "Scale": [4, 4]}, "MinInterval": 0.5,
+        "MaxInterval": 0.5, "MaxParticles": 7, "Material": {}, "Components": {"Movement": {"MinSettings": {},
+        "MaxSettings": {}}}}}, {"Offset": [0, 0], "Emitter": []}, {"Offset": [3, 4], "Emitter": {}}]})");
+    ASSERT_NE(system, nullptr);
     EXPECT_EQ(log.Count("Failed to deserialize particle emitter"), 1);
+    ASSERT_EQ(system->GetEmitters().size(), 2u);
+    const Engine::ParticleSystem::Entry& first = system->GetEmitters()[0];
+    EXPECT_EQ(first.Offset, glm::vec2(1.0f, 2.0f));
+    EXPECT_EQ(first.Emitter->MaxParticles, 7u);
+    EXPECT_NE(first.Emitter->GetComponent(Graphics::ParticleComponents::Movement::TypeIndex), nullptr);
+    // Read only in part (every member missing): reported, kept with its defaults.
+    EXPECT_EQ(system->GetEmitters()[1].Offset, glm::vec2(3.0f, 4.0f));
+    EXPECT_EQ(system->GetEmitters()[1].Emitter->MaxParticles, ~0u);
+
+    // Written back: "Offset" then "Emitter" per entry, the emitter in its own form.
+    const std::vector<std::uint64_t> copy = Read(Write(system->GetOwner()));
+    ASSERT_EQ(copy.size(), 1u);
+    log.Clear();
+    const std::vector<std::uint64_t> twice = Read(Write(copy));
+    ASSERT_EQ(twice.size(), 1u);
+    const auto* again = Engine::GetGameObject(twice[0]).GetComponent<Engine::ParticleSystem>();
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->GetEmitters().size(), 2u);
+    EXPECT_EQ(again->GetEmitters()[0].Emitter->MinInterval, 0.5f);
+    EXPECT_EQ(log.Count("particle"), 0) << log.All();
 }
 
 TEST_F(JsonFormTest, HealthGroupsAreReadOnlyWithTheirHeadKey)

@@ -1,0 +1,33 @@
+#include "Utility/ExecutableTimestamp.h"
+UTILITY_UNIT_TIMESTAMP()
+
+#include "Graphics/Particles/RectangleSpawner.h"
+
+#include "Utility/Random.h"
+
+namespace Graphics::ParticleComponents
+{
+    void RectangleSpawner::OnParticleSpawn(const ParticleSpawnContext& context)
+    {
+        const float hx = Utility::RandomFloat(MinSettings.Size.x, MaxSettings.Size.x);
+        const float hy = Utility::RandomFloat(MinSettings.Size.y, MaxSettings.Size.y);
+        const float x = Utility::RandomFloat(-hx, hx);
+        const float y = Utility::RandomFloat(-hy, hy);
+        const float depth = Utility::RandomFloat(MinSettings.Depth, MaxSettings.Depth);
+        context.Particle->Position = {x, y, depth};
+    }
+} // namespace Graphics::ParticleComponents
+
+UTILITY_REFLECT_CLASS(Graphics::ParticleComponents::RectangleSpawner::Settings, "RectangleSpawner::Settings",
+                      "struct Graphics::ParticleComponents::RectangleSpawner::Settings")
+{
+    UTILITY_REFLECT_MEMBER("Size", Size).Tooltip("Size of the rectangle");
+    UTILITY_REFLECT_MEMBER("Depth", Depth).Tooltip("Depth to spawn particles at.");
+}
+
+UTILITY_REFLECT_CLASS(Graphics::ParticleComponents::RectangleSpawner, "RectangleSpawner",
+                      "class Graphics::ParticleComponents::RectangleSpawner")
+{
+    UTILITY_REFLECT_MEMBER("MinSettings", MinSettings).Tooltip(Graphics::ParticleComponents::MinSettingsTooltip);
+    UTILITY_REFLECT_MEMBER("MaxSettings", MaxSettings).Tooltip(Graphics::ParticleComponents::MaxSettingsTooltip);
+}

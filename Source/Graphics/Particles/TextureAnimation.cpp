@@ -1,0 +1,54 @@
+#include "Utility/ExecutableTimestamp.h"
+UTILITY_UNIT_TIMESTAMP()
+
+#include "Graphics/Particles/TextureAnimation.h"
+
+#include "Utility/Random.h"
+
+#include <string>
+
+namespace Graphics::ParticleComponents
+{
+    void TextureAnimation::OnParticleSpawn(const ParticleSpawnContext& context)
+    {
+        context.Particle->TextureFrame = Utility::RandomFloat(MinSettings.StartFrame, MaxSettings.StartFrame);
+        *DataOf<float>(context) = Utility::RandomFloat(MinSettings.Framerate, MaxSettings.Framerate);
+    }
+
+    void TextureAnimation::OnParticleUpdate(const ParticleUpdateContext& context)
+    {
+        Particle& p = *context.Particle;
+        if (Mode == AnimateMode::OverLifetime)
+            p.TextureFrame = (1.0f - p.RemainingLifetime / p.Lifetime) * (context.TextureFrameCount - 1.0f);
+        else
+            p.TextureFrame += context.DeltaTime * *DataOf<float>(context);
+    }
+} // namespace Graphics::ParticleComponents
+
+UTILITY_REFLECT_ENUM(Graphics::ParticleComponents::TextureAnimation::AnimateMode, "TextureAnimation::AnimateMode",
+                     "enum Graphics::ParticleComponents::TextureAnimation::AnimateMode", {"Framerate", 0},
+                     {"OverLifetime", 1})
+
+UTILITY_REFLECT_CLASS(Graphics::ParticleComponents::TextureAnimation::RandomizedSettings,
+                      "TextureAnimation::RandomizedSettings",
+                      "struct Graphics::ParticleComponents::TextureAnimation::RandomizedSettings")
+{
+    // The text form of the Framerate mode, from the finished enumeration record.
+    const Utility::ReflectEnum& modes =
+        Utility::GetReflectEnum<Graphics::ParticleComponents::TextureAnimation::AnimateMode>();
+    const std::string framerate = std::string(modes.Name) + "::" + std::string(modes.Entries[0].Name);
+    UTILITY_REFLECT_MEMBER("StartFrame", StartFrame)
+        .Min(0.0)
+        .Tooltip("If using " + framerate + ", sets the frame to start animating from.");
+    UTILITY_REFLECT_MEMBER("Framerate", Framerate)
+        .Min(0.0)
+        .Tooltip("If using " + framerate + ", sets the frames per second of the animation.");
+}
+
+UTILITY_REFLECT_CLASS(Graphics::ParticleComponents::TextureAnimation, "TextureAnimation",
+                      "class Graphics::ParticleComponents::TextureAnimation")
+{
+    UTILITY_REFLECT_MEMBER("AnimateMode", Mode).Tooltip("Controls the animation mode of the texture.");
+    UTILITY_REFLECT_MEMBER("MinSettings", MinSettings);
+    UTILITY_REFLECT_MEMBER("MaxSettings", MaxSettings);
+}

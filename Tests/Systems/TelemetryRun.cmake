@@ -1,0 +1,40 @@
+# Runs the game with "-telemetry" and "+t_write run.json" in a fresh per-user folder and checks
+# that the telemetry file lands in the per-user telemetry folder and holds the document's two
+# members, while a run without the switch writes nothing there.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(folder ${WORK}/data/Kestrova/Ferrowick/Rattlecage/telemetry)
+set(ENV{XDG_DATA_HOME} ${WORK}/data)
+set(ENV{XDG_CACHE_HOME} ${WORK}/cache)
+
+execute_process(COMMAND ${GAME} +t_write off.json +quit
+  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "exit ${result}\n${out}\n${err}")
+endif()
+if(EXISTS ${folder}/off.json)
+  message(FATAL_ERROR "a run without -telemetry wrote a telemetry file\n${out}\n${err}")
+endif()
+
+execute_process(COMMAND ${GAME} -telemetry +t_write run.json +quit
+  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "exit ${result}\n${out}\n${err}")
+endif()
+if(NOT EXISTS ${folder}/run.json)
+  message(FATAL_ERROR "run.json was not written to ${folder}\n${out}\n${err}")
+endif()
+file(READ ${folder}/run.json text)
+string(JSON objects ERROR_VARIABLE problem TYPE "${text}" PerObjectData)
+if(problem OR NOT objects STREQUAL "ARRAY")
+  message(FATAL_ERROR "PerObjectData is not an array (${problem}):\n${text}")
+endif()
+foreach(member m_JoyAxes m_JoyButtons m_KBButtons m_MouseButtons)
+  string(JSON kind ERROR_VARIABLE problem TYPE "${text}" InputData ${member})
+  if(problem OR NOT kind STREQUAL "OBJECT")
+    message(FATAL_ERROR "InputData.${member} is not an object (${problem}):\n${text}")
+  endif()
+endforeach()
+if(NOT "${out}${err}" MATCHES "Finished writing telemetry data to \"[^\n]*/telemetry/run.json\"\\.")
+  message(FATAL_ERROR "no finished line\n${out}\n${err}")
+endif()
