@@ -14,10 +14,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/Speaker.h"
 #include "Engine/Components/SpineAnimator.h"
 #include "Engine/Components/VFXEmitter.h"
-#include "Graphics/MaterialSerializeFns.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
-#include "Utility/Value.h"
 
 #include <vector>
 
@@ -44,7 +42,6 @@ namespace Serialization
         out.MemberNumber("AnimationTimescale", renderable.AnimationTimescale);
         out.MemberBool("UpdateFullFrameFB", renderable.UpdateFullFrameFB);
         out.MemberBool("UseFullScreenMesh", renderable.UseFullScreenMesh);
-        out.GenericMember("Material", Utility::TypeInfoOf<Graphics::Material>(), &renderable.Material);
         out.EndObject();
     }
 
@@ -58,9 +55,6 @@ namespace Serialization
             renderable->UpdateFullFrameFB = Bool(v, "UpdateFullFrameFB");
         if (Has(v, "UseFullScreenMesh"))
             renderable->UseFullScreenMesh = Bool(v, "UseFullScreenMesh");
-        // Files written before renderables kept their material have none: the default stays.
-        if (const JsonValue* material = Find(v, "Material"))
-            Graphics::DeserializeMaterial(renderable->Material, Serialization::Value(*material));
         return renderable.Keep();
     }
 
