@@ -16,6 +16,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/VFXEmitter.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
+#include "Utility/Value.h"
 
 #include <vector>
 
