@@ -45,12 +45,40 @@ namespace Physics
             return false;
         }
 
-        // Runs the test on every object with a T, in store order, until one returns true.
-        template <class T, class Test> bool WalkObjects(Test test)
+        // Runs the test on every object whose T is in the mask, until one returns true. A
+        // collider outside the mask is passed over before its object is looked up. With a hit
+        // list the objects go in store order, the list's order; without one only whether
+        // anything is hit matters, so the walk goes over the pool of colliders itself, which
+        // skips the objects without a T at no cost.
+        template <class T, class Test> bool WalkObjects(int mask, const HitList* hits, Test test)
         {
-            for (const std::uint64_t id : Engine::CollectObjectsWith<T>())
-                if (test(id))
+            using Pool = Engine::ComponentPool<T>;
+            const std::uint64_t typeId = Pool::TypeId();
+            if (hits)
+            {
+                for (const auto& [id, object] : Engine::GetGameObjectStore())
+                {
+                    const std::int64_t index = object.GetComponentIndex(typeId);
+                    if (index < 0)
+                        continue;
+                    const T* collider = Pool::GetTyped(static_cast<std::uint64_t>(index));
+                    if (collider && (collider->ColliderGroup & mask) != 0 && test(id))
+                        return true;
+                }
+                return false;
+            }
+            const Engine::GameObjectStore& store = Engine::GetGameObjectStore();
+            for (std::uint64_t i = 0, n = Pool::Count(); i < n; ++i)
+            {
+                const T* collider = Pool::GetTyped(i);
+                if (!collider || (collider->ColliderGroup & mask) == 0)
+                    continue;
+                // Only a collider its object holds (not a copy waiting to be attached).
+                const auto owner = store.find(collider->GetOwner());
+                if (owner != store.end() && owner->second.GetComponentIndex(typeId) == static_cast<std::int64_t>(i) &&
+                    test(owner->first))
                     return true;
+            }
             return false;
         }
 
@@ -150,12 +178,12 @@ namespace Physics
     {
         if (hits)
             hits->clear();
-        if (WalkObjects<ColliderCircle>([&](std::uint64_t id)
-                                        { return CircleCastVsCircle(centre, radius, id, hits, mask); }) ||
-            WalkObjects<ColliderPolygon>([&](std::uint64_t id)
-                                         { return CircleCastVsPolygon(centre, radius, id, hits, mask); }) ||
-            WalkObjects<ColliderLine>([&](std::uint64_t id)
-                                      { return CircleCastVsLine(centre, radius, id, hits, mask); }))
+        if (WalkObjects<ColliderCircle>(
+                mask, hits, [&](std::uint64_t id) { return CircleCastVsCircle(centre, radius, id, hits, mask); }) ||
+            WalkObjects<ColliderPolygon>(
+                mask, hits, [&](std::uint64_t id) { return CircleCastVsPolygon(centre, radius, id, hits, mask); }) ||
+            WalkObjects<ColliderLine>(
+                mask, hits, [&](std::uint64_t id) { return CircleCastVsLine(centre, radius, id, hits, mask); }))
             return true;
         return hits && !hits->empty();
     }
@@ -168,11 +196,14 @@ namespace Physics
         ColliderPolygon::ComputeEdgeNormals(points, normals);
         for (glm::vec2& point : points)
             point += position;
-        if (WalkObjects<ColliderCircle>([&](std::uint64_t id)
+        if (WalkObjects<ColliderCircle>(mask, hits,
+                                        [&](std::uint64_t id)
                                         { return PolygonCastVsCircle(position, normals, points, id, hits, mask); }) ||
-            WalkObjects<ColliderPolygon>([&](std::uint64_t id)
+            WalkObjects<ColliderPolygon>(mask, hits,
+                                         [&](std::uint64_t id)
                                          { return PolygonCastVsPolygon(position, normals, points, id, hits, mask); }) ||
-            WalkObjects<ColliderLine>([&](std::uint64_t id) { return PolygonCastVsLine(points, id, hits, mask); }))
+            WalkObjects<ColliderLine>(mask, hits,
+                                      [&](std::uint64_t id) { return PolygonCastVsLine(points, id, hits, mask); }))
             return true;
         return hits && !hits->empty();
     }

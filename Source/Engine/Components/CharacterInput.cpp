@@ -3,7 +3,17 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Components/CharacterInput.h"
 
+#include "Engine/Components/CharacterMovementController.h"
+#include "Engine/Components/Combat.h"
+#include "Engine/Components/ControlIcon.h"
+#include "Engine/Components/Health.h"
+#include "Engine/Components/Hitstop.h"
+#include "Engine/Components/Level/LevelSettings.h"
+#include "Engine/GameObjectStore.h"
+#include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
+
+#include <algorithm>
 
 using CI = Engine::CharacterInput;
 
@@ -61,6 +71,26 @@ UTILITY_REFLECT_CLASS(CI, "CharacterInput", "class Engine::CharacterInput")
 
 namespace Engine
 {
+    namespace
+    {
+        // Mappings read from files may hold numbers outside the input tables: they test nothing.
+        bool Valid(CI::Joystick slot) { return slot == CI::Joystick::Joystick0 || slot == CI::Joystick::Joystick1; }
+        bool Valid(CI::JoystickAxis axis)
+        {
+            return static_cast<std::int32_t>(axis) >= 0 &&
+                   static_cast<std::int32_t>(axis) <= static_cast<std::int32_t>(CI::JoystickAxis::RightTrigger);
+        }
+        bool Valid(CI::JoystickButton button)
+        {
+            return static_cast<std::int32_t>(button) >= 0 &&
+                   static_cast<std::int32_t>(button) <= static_cast<std::int32_t>(CI::JoystickButton::DPadLeft);
+        }
+        bool Valid(CI::ComputerKey key)
+        {
+            return static_cast<std::int32_t>(key) >= 0 && static_cast<std::int32_t>(key) < Input::k_ComputerKeyCount;
+        }
+    } // namespace
+
     CharacterInput::CharacterInput(bool secondPlayer)
     {
         using A = AnalogAction;
@@ -118,7 +148,187 @@ namespace Engine
 
     void CharacterInput::OnPreLogicUpdate(const Event& /*event*/)
     {
-        // Each frame's mapping evaluation and the triggered actions arrive here.
+        const GameObject& object = GetGameObject(GetOwner());
+        if (object.GetComponent<Hitstop>() || !InputAllowed)
+            return;
+        if (const Health* health = object.GetComponent<Health>(); health && health->StunTimer > 0.0f)
+            return;
+        MoveX = 0.0f;
+        JumpRequested = false;
+
+        for (const AnalogMapping& m : AnalogMappings)
+        {
+            if (!Valid(m.Joystick) || !Valid(m.Axis))
+                continue;
+            const float v = Input::GetJoystickAxis(static_cast<std::int32_t>(m.Joystick), m.Axis);
+            ApplyAction(m.Action, m.Invert ? -v : v);
+        }
+        for (const AnalogToDigitalMapping& m : AnalogToDigitalMappings)
+        {
+            if (!Valid(m.Joystick) || !Valid(m.Axis))
+                continue;
+            float v = Input::GetJoystickAxis(static_cast<std::int32_t>(m.Joystick), m.Axis);
+            if (m.Invert)
+                v = -v;
+            if (v > m.Threshold)
+                ApplyAction(m.Action);
+        }
+        for (const JoystickDigitalMapping& m : JoystickDigitalMappings)
+        {
+            if (!Valid(m.Joystick) || !Valid(m.Button))
+                continue;
+            const auto slot = static_cast<std::int32_t>(m.Joystick);
+            bool fires = false;
+            switch (m.Mode)
+            {
+            case Status::Release:
+            {
+                const Input::ButtonStateTable& table = Input::GetJoystickButtonTable(slot);
+                const auto it = table.find(static_cast<std::int32_t>(m.Button));
+                fires = it != table.end() && it->second == static_cast<std::uint8_t>(Status::Release);
+                break;
+            }
+            case Status::Press:
+                fires = Input::IsJoystickButtonPressed(slot, m.Button);
+                break;
+            case Status::Repeat:
+                fires = Input::IsJoystickButtonHeld(slot, m.Button);
+                break;
+            }
+            if (fires)
+                ApplyAction(m.Action);
+        }
+        for (const ComputerKeyDigitalMapping& m : ComputerKeyDigitalMappings)
+        {
+            if (!Valid(m.Key))
+                continue;
+            bool fires = false;
+            switch (m.Mode)
+            {
+            case Status::Release:
+                fires = Input::IsKeyReleased(m.Key);
+                break;
+            case Status::Press:
+                fires = Input::IsKeyPressed(m.Key);
+                break;
+            case Status::Repeat:
+                fires = Input::IsKeyHeld(m.Key);
+                break;
+            }
+            if (fires)
+                ApplyAction(m.Action);
+        }
+        MoveX = std::clamp(MoveX, -1.0f, 1.0f);
+
+        // The object may be gone or changed by an action (a skipped intro only queues its load).
+        if (auto* movement = GetGameObject(GetOwner()).GetComponent<CharacterMovementController>())
+        {
+            if (JumpRequested)
+                movement->Jump(1.0f, true);
+            movement->Move(MoveX, false);
+        }
+    }
+
+    void CharacterInput::ApplyAction(AnalogAction action, float value)
+    {
+        switch (action)
+        {
+        case AnalogAction::MoveX:
+            MoveX += value;
+            break;
+        case AnalogAction::CIMOVEX:
+        {
+            const GameObject& object = GetGameObject(GetOwner());
+            ControlIcon* icon = object.GetComponent<ControlIcon>();
+            if (!icon)
+            {
+                Utility::LogError() << "Engine::CharacterInput::ApplyAction(): Missing " << ControlIcon::TypeName
+                                    << " component on GameObject \"" << object.GetName() << "\"" << std::endl;
+                break;
+            }
+            if (value > 0.5f)
+                icon->MoveRight();
+            else if (value < -0.5f)
+                icon->MoveLeft();
+            break;
+        }
+        default: // None and MoveY take nothing from the stick; unknown values select nothing
+            break;
+        }
+    }
+
+    void CharacterInput::StartCombo(const char* combo)
+    {
+        if (Combat* combat = GetGameObject(GetOwner()).GetComponent<Combat>())
+            combat->StartAttack(combo, false);
+    }
+
+    void CharacterInput::ApplyAction(DigitalAction action)
+    {
+        ControlIcon* icon = GetGameObject(GetOwner()).GetComponent<ControlIcon>();
+        switch (action)
+        {
+        case DigitalAction::Jump:
+            JumpRequested = true;
+            break;
+        case DigitalAction::Punch:
+            StartCombo("Punches");
+            break;
+        case DigitalAction::Kick:
+            StartCombo("Kicks");
+            break;
+        case DigitalAction::Special1:
+            StartCombo("Special 1");
+            break;
+        case DigitalAction::Special2:
+            StartCombo("Special 2");
+            break;
+        case DigitalAction::Special3:
+            StartCombo("Special 3");
+            break;
+        case DigitalAction::Special4:
+            StartCombo("Special 4");
+            break;
+        case DigitalAction::MoveXPos:
+            MoveX += 1.0f;
+            break;
+        case DigitalAction::MoveXNeg:
+            MoveX -= 1.0f;
+            break;
+        case DigitalAction::CIMoveLeft:
+            if (icon)
+                icon->MoveLeft();
+            break;
+        case DigitalAction::CIMoveRight:
+            if (icon)
+                icon->MoveRight();
+            break;
+        case DigitalAction::CILockIn:
+            if (icon && !icon->Locked)
+                icon->LockIn(true);
+            break;
+        case DigitalAction::CILockOut:
+            if (icon)
+                icon->LockIn(false);
+            break;
+        case DigitalAction::CIConfirm:
+            if (icon)
+                icon->ConfirmAll();
+            break;
+        case DigitalAction::SkipIntro:
+            // The load runs after this frame's draw, never inside the update.
+            QueueEvent(
+                Event(Events::ConsoleCommand, "load -r " + Serialization::CurrentLevelSettings().Get("NextLevel")));
+            break;
+        default: // None and the vertical moves do nothing; unknown values select nothing
+            break;
+        }
+    }
+
+    std::int32_t CharacterInput::GetControllerIndex() const
+    {
+        return JoystickDigitalMappings.empty() ? -1
+                                               : static_cast<std::int32_t>(JoystickDigitalMappings.front().Joystick);
     }
 } // namespace Engine
 

@@ -93,6 +93,14 @@ namespace Engine
         // true): the controller records name that slot, the keys differ per index.
         explicit CharacterInput(bool secondPlayer = false);
 
+        // Performs one triggered action.
+        void ApplyAction(DigitalAction action);
+        // Applies an analog action with the axis value.
+        void ApplyAction(AnalogAction action, float value);
+        // The controller slot this player's rumble goes to: the Joystick of the first controller
+        // button mapping; -1 without one.
+        std::int32_t GetControllerIndex() const;
+
         std::vector<AnalogMapping> AnalogMappings;
         std::vector<AnalogToDigitalMapping> AnalogToDigitalMappings;
         std::vector<JoystickDigitalMapping> JoystickDigitalMappings;
@@ -106,6 +114,8 @@ namespace Engine
     private:
         // "PreLogicUpdate": the mappings are evaluated and the actions applied.
         void OnPreLogicUpdate(const Event& event);
+        // Starts the combo on the owner's Combat, when it is actionable.
+        void StartCombo(const char* combo);
     };
 } // namespace Engine
 

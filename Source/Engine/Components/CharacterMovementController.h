@@ -9,6 +9,11 @@
 
 #include <glm/vec2.hpp>
 
+namespace Physics
+{
+    class Collider;
+} // namespace Physics
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +53,30 @@ public:
     CharacterMovementController& operator=(CharacterMovementController&&) noexcept = default;
     ~CharacterMovementController() override = default;
 
+    // Collider-group masks of the ground tests: platforms (moves, landing, animations, combos),
+    // and platforms or enemies (jumps, so that a character standing on an enemy may jump).
+    static constexpr int GroundMask = 24;
+    static constexpr int JumpGroundMask = 28;
+
+    // Horizontal move for one frame, x in [-1, 1].
+    void Move(float x, bool sliding);
+    // Move of a flying character for one frame.
+    void Move(float x, float y);
+    // Sets the vertical velocity to scale x MaxJumpForce while jumps are left.
+    void Jump(float scale, bool playAnimation);
+    // Does the ground probe, placed under the owner, touch a collider of the masked groups? A
+    // character without a probe (no collider) counts as airborne; without a Transform the answer
+    // is true (reported).
+    bool IsGrounded(int groupMask);
+    // The same probe against that one collider, whatever its group.
+    bool IsGrounded(const Physics::Collider& collider);
+    // With mirror set and a changed facing, the Transform's combined x scale is negated.
+    void SetFacing(std::int32_t facing, bool mirror);
+    // Builds the probe from the owner's polygon collider (a strip along its bottom edge, or a
+    // circle at a single lowest point), else its circle collider (a circle at its lowest
+    // point); none without a collider.
+    void BuildGroundProbe();
+
     float MovementSpeed;        // top speed, units per second
     float MovementAcceleration; // units per second squared
     std::int32_t MaxJumps;      // jumps before the ground is touched again
@@ -72,6 +101,13 @@ public:
     bool WasGrounded = false;    // the previous frame's ground test
 
 private:
+    // The probe placed under the owner, or false after reporting a missing Transform.
+    bool PlaceProbe(const char* function, glm::vec2& position);
+    // The sound instance name of a sound setting: the name followed by the owner's name.
+    std::string SoundName(const std::string& sound) const;
+
+    bool m_WarnedNoProbe = false; // the airborne warning of a character without a collider
+
     // "Init": the ground probe is built from the object's collider.
     void OnInit(const Engine::Event& event);
     // "LogicUpdate" with the frame time: landing, animations and sounds.

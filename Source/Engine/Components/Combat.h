@@ -41,6 +41,10 @@ namespace Engine
 
                     // Rebuilds Points from HalfSize (w, h): (-w, h), (-w, -h), (w, -h), (w, h).
                     void UpdatePoints();
+                    // Tests the rectangle in front of the owner once and hits every object of
+                    // another team that is not immune: rumble, hit effect, hit-stop, damage and
+                    // knock-back. True when at least one object was hit.
+                    bool Hit() const;
 
                     glm::vec2 HalfSize;
                     // Centre relative to the character; x is mirrored by the facing.
@@ -74,6 +78,10 @@ namespace Engine
 
                 // Gives the hitbox this key frame's owner when that object exists, then appends it.
                 void AddHitbox(Hitbox hitbox);
+                // One frame: the effect, the hitboxes, the time. 0 when the Duration is used up
+                // in this frame (elapsed returns to 0), else -1 (also when the effect moved the
+                // combat to another key frame).
+                float Execute(float frameTime);
 
                 std::vector<Hitbox> Hitboxes;
                 bool Actionable;               // a new attack may interrupt this key frame
@@ -125,6 +133,16 @@ namespace Engine
         void AddAttack(const std::string& comboName, const Attack& attack);
         bool HasCombo(const std::string& name) const;
 
+        // Starts or continues the combo when actionable (or forced): picks its "Air " or
+        // "Running " variant, advances the attack index, plays the animation and applies the
+        // attack's movement and input flags.
+        void StartAttack(const std::string& name, bool force);
+        // Picks the variant by the character's state and advances the attack index.
+        void SelectCombo(const std::string& name);
+        void PlayAttackAnimation();
+        // The per-frame step ("LogicUpdate"): the running key frame and the combo timer.
+        void Update(float frameTime);
+
         // True when no attack runs (or the combo is "None"); else the current key frame's flag.
         bool IsActionable() const;
         // False when no attack runs; else the current key frame's flag.
@@ -138,15 +156,23 @@ namespace Engine
         bool Attacking = false;
         bool HitLanded = false;
 
-    private:
-        // The key frame the current combo, attack index and key-frame index name; null when any of
-        // them names nothing.
+        // The attack the current combo and attack index name, and its current key frame; null
+        // when they name nothing (an attack without key frames has no current key frame).
+        Attack* FindCurrentAttack();
+        const Attack* FindCurrentAttack() const;
+        Attack::KeyFrame* FindCurrentKeyFrame();
         const Attack::KeyFrame* FindCurrentKeyFrame() const;
+
+    private:
+        // The attack is over: the default animation loops, movement and input return.
+        void EndAttack();
 
         // "LogicUpdate" with the frame time: the running attack and the combo timer.
         void OnLogicUpdate(const Event& event);
+
+    public:
         // "DebugDraw": the current key frame's hitboxes.
-        void OnDebugDraw(const Event& event);
+        void OnDebugDraw();
     };
 } // namespace Engine
 

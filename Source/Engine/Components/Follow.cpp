@@ -3,7 +3,12 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Components/Follow.h"
 
+#include "Engine/GameObjectStore.h"
+#include "Engine/Transform.h"
 #include "Utility/ReflectBuilders.h"
+
+#include <cmath>
+#include <typeinfo>
 
 UTILITY_REFLECT_CLASS(Engine::Follow, "Follow", "class Engine::Follow")
 {
@@ -24,7 +29,33 @@ namespace Engine
 
     void Follow::OnLogicUpdate(const Event& /*event*/)
     {
-        // Each frame's placement at the target (offset or shared modifiers) arrives here.
+        const std::uint64_t targetId = FindGameObjectByName(ObjectToFollow);
+        if (!targetId)
+            return;
+        const Transform* target = GetGameObject(targetId).GetComponent<Transform>();
+        Transform* own = GetGameObject(GetOwner()).GetComponent<Transform>();
+        if (!target || !own)
+            return;
+        const TransformValues combined = target->GetCombinedValues();
+        if (UseOffset)
+        {
+            own->SetPosition(combined.Position + FixedOffset);
+            return;
+        }
+        // Share what the target's modifiers add this frame. A zero or non-finite base scale has
+        // no ratio: that axis is left unscaled rather than made NaN or infinite.
+        const auto ratio = [](float combinedScale, float baseScale)
+        {
+            const float r = combinedScale / baseScale;
+            return baseScale != 0.0f && std::isfinite(r) ? r : 1.0f;
+        };
+        Transform::Modifier& modifier = own->GetOrAddModifier(typeid(Follow)).first;
+        modifier.Position = {combined.Position.x - target->Position.x, combined.Position.y - target->Position.y, 0.0f};
+        modifier.PositionMode = Transform::CombineMode::Add;
+        modifier.Scale = {ratio(combined.Scale.x, target->Scale.x), ratio(combined.Scale.y, target->Scale.y)};
+        modifier.ScaleMode = Transform::CombineMode::Multiply;
+        modifier.Rotation = combined.Rotation - target->Rotation;
+        modifier.RotationMode = Transform::CombineMode::Add;
     }
 } // namespace Engine
 

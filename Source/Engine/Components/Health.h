@@ -12,6 +12,7 @@
 #include "Graphics/Material.h"
 #include "Utility/ReflectTypeInfo.h"
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -62,6 +63,16 @@ namespace Engine
         // Health starts at maxHealth; every other member at its default below.
         Health(float maxHealth, std::int32_t team, float knockbackScale = 1.0f, float damageScale = 1.0f,
                float healthRegain = 0.0f);
+
+        // A hit: damage by team, immunity and cheats, stun and immunity times (scaled by StunTime),
+        // hit sound and reaction, death when health reaches 0. Forward Damage sends the damage on.
+        void TakeDamage(float damage, std::uint64_t attacker, float stunTime, float invulnerabilityTime,
+                        bool knockDown);
+        // Replaces the horizontal and adds to the vertical velocity, scaled by KnockbackScale;
+        // nothing while the running key frame has super armour or is invulnerable.
+        void KnockBack(glm::vec2 velocity);
+        // The per-frame step ("LogicUpdate"): timers, regeneration, death and the dead behaviours.
+        void Update(float seconds);
 
         // Clamps to 0..MaxHealth. Dead is left alone: the next update sets it when health is 0.
         void SetHealth(float health);
@@ -152,6 +163,8 @@ namespace Engine
         glm::vec4 BaseColor{1.0f};
 
     private:
+        bool m_Forwarding = false; // a hit is being passed on to the Forward Damage object
+
         // "Init": the base colour from the object's materials, the band danger lights hidden.
         void OnInit(const Event& event);
         // "LogicUpdate" with the frame time: regeneration, timers, feedback and death.

@@ -11,9 +11,11 @@ namespace Engine
                         [](Hitstop& hitstop, const Event& event) { hitstop.OnLogicUpdate(event); });
     }
 
-    void Hitstop::OnLogicUpdate(const Event& /*event*/)
+    void Hitstop::OnLogicUpdate(const Event& event)
     {
-        // Each frame's countdown and the remove flag at its end arrive here.
+        TimeLeft -= event.Value;
+        if (TimeLeft <= 0.0f)
+            SetRemoveFlag(true);
     }
 } // namespace Engine
 

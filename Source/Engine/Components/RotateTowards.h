@@ -18,6 +18,9 @@ namespace Engine
 
         RotateTowards();
 
+        // The world point aimed at: CenterPoint on the named target's quad; (0, 0) without one.
+        glm::vec2 GetTargetPoint() const;
+
         std::string TargetedGameObjectName;
         // Aimed point in the target's unit square; (0.5, 0.5) is its centre.
         glm::vec2 CenterPoint{0.5f};

@@ -324,6 +324,7 @@ namespace Serialization
         out.MemberString("SkeletonFile", animator.GetSkeletonFile());
         out.MemberString("IdleAnimationName", animator.GetDefaultAnimation());
         out.MemberString("SkinName", animator.GetSkinName());
+        out.GenericMember("Material", Utility::TypeInfoOf<Graphics::Material>(), &animator.Material);
         out.EndObject();
     }
 
@@ -337,6 +338,13 @@ namespace Serialization
             skin = RequiredString(v, "SkinName");
         NewComponent<Engine::SpineAnimator> animator(std::move(atlas), std::move(skeleton));
         animator->SetDefaultAnimation(std::move(idle));
+        // Optional: animators saved before the member existed keep the default material.
+        if (const JsonValue* material = Find(v, "Material"))
+        {
+            const Value tree(*material);
+            if (Utility::TypeInfoOf<Graphics::Material>().GetTypeData().Deserialize(&animator->Material, tree) == 2)
+                Fail("Material", "cannot be read as a material");
+        }
         if (skin)
             animator->SetSkin(*skin);
         return animator.Keep();

@@ -193,6 +193,11 @@ namespace Serialization
         Utility::ScopeTimer timer("Serialization::LoadLevelImpl");
         timer.threshold = 16'666'700;
         ++s_Applying;
+        // Whatever leaves this call, the queue may run again afterwards.
+        struct Applying
+        {
+            ~Applying() { --s_Applying; }
+        } applying;
         if (fullSwitch)
             SwitchLevel(document, resetCamera, settings);
 
@@ -217,7 +222,6 @@ namespace Serialization
         auto& systems = Engine::GetSystems();
         for (std::size_t i = 0; i < systems.size(); ++i)
             systems[i]->OnLevelLoad(levelPath);
-        --s_Applying;
     }
 
     bool LoadLevel(const std::filesystem::path& path)

@@ -16,6 +16,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include <algorithm>
 #include <mutex>
 #include <sstream>
+#include <unordered_set>
 
 namespace Serialization
 {
@@ -50,6 +51,8 @@ namespace Serialization
                     const rapidjson::Value* Value;
                     bool Reference;
                 };
+                // Every member name of the document is looked up: a hash set keeps that cheap.
+                const std::unordered_set<std::string_view> parameters(parameterNames.begin(), parameterNames.end());
                 std::vector<Item> stack{{&root, false}};
                 std::vector<Item> children;
                 while (!stack.empty())
@@ -67,8 +70,7 @@ namespace Serialization
                         for (const auto& member : item.Value->GetObject())
                         {
                             const std::string_view key(member.name.GetString(), member.name.GetStringLength());
-                            const bool isParameter =
-                                std::find(parameterNames.begin(), parameterNames.end(), key) != parameterNames.end();
+                            const bool isParameter = parameters.contains(key);
                             if (isParameter && member.value.IsString())
                             {
                                 if (!IsIgnoredReference(

@@ -97,7 +97,9 @@ namespace TestSupport
         health.DamageShakePaths.push_back({Utility::UIPath{"Bar/Fill"}, 0.5f, 3.0f});
         health.DeadBehaviors.push_back({"Load Level", "level2.json", true});
         health.DeathControllerRumbleTime = 250;
-        Attach<SpineAnimator>(id, "hero.atlas", "hero.json").SetDefaultAnimation("walk");
+        auto& animator = Attach<SpineAnimator>(id, "hero.atlas", "hero.json");
+        animator.SetDefaultAnimation("walk");
+        animator.Material.SetColorScalar({0.5f, 0.25f, 1.0f, 1.0f});
         Attach<ParticleSystem>(id);
         auto& parallax = Attach<Parallax>(id);
         parallax.MovementTimeOffset = glm::vec2(0.5f, 1.5f);

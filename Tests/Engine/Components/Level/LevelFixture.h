@@ -89,9 +89,10 @@ namespace TestSupport
         void Shutdown() override {}
         void OnLevelLoad(std::string_view path) override { Notices.push_back("load " + std::string(path)); }
         void OnLevelUnload(std::string_view path) override { Notices.push_back("unload " + std::string(path)); }
-        void OnEvent(const Engine::Event&) override {}
+        void OnEvent(const Engine::Event& event) override { Events.emplace_back(event.Name.View()); }
         std::int32_t HandleEvent(const Engine::Event&) override { return 0; }
         std::vector<std::string> Notices;
+        std::vector<std::string> Events; // names of the dispatched events
     };
 
     class LevelTest : public ComponentFixture
@@ -150,15 +151,15 @@ namespace TestSupport
             return names;
         }
 
-        // Paints column 0 of every row of the loading screen's wipe: the screen now covers the view.
-        static void CoverLoadingScreen()
+        // Paints column 0 of every row of the loading screen's wipe: the screen now covers the view
+        // (or, with the fade colour, has faded out).
+        static void CoverLoadingScreen(std::uint64_t id = Serialization::DeferredLoad::GetState().LoadingScreenObject,
+                                       glm::vec4 paint = glm::vec4(0.5f, 0.25f, 0.125f, 1.0f))
         {
-            const std::uint64_t id = Serialization::DeferredLoad::GetState().LoadingScreenObject;
             ASSERT_TRUE(Engine::GameObjectExists(id));
             auto* effect = Engine::GetGameObject(id).GetComponent<Engine::MotionBlurEffect>();
             ASSERT_NE(effect, nullptr);
             const Graphics::TextureLevelView level = effect->PixelBuffer.GetLevel(0, 0);
-            const glm::vec4 paint(0.5f, 0.25f, 0.125f, 1.0f);
             for (std::uint32_t row = 0; row < level.Resolution.y; ++row)
                 std::memcpy(level.Data + row * level.RowPitch, &paint, sizeof(paint));
         }

@@ -147,7 +147,7 @@ namespace
         EXPECT_EQ(log.Texts(0), (std::vector<std::string>{"No filename given!", "-r"}));
     }
 
-    TEST_F(LevelLoader, RestartReadsTheCurrentFileAgain)
+    TEST_F(LevelLoader, RestartReadsTheCurrentFileAgainAndNextLevelFollowsTheSetting)
     {
         Write("levels/one.json", Level("One_A", "One_B"));
         Console::Execute("load -r one.json");
@@ -155,6 +155,15 @@ namespace
         Console::Execute("restart");
         EXPECT_EQ(ObjectNames(), (std::vector<std::string>{"Changed_A", "Changed_B"}));
         EXPECT_EQ(Serialization::CurrentLevelPath(), "levels/one.json");
+
+        // The default "NextLevel" is Level_1.json; a setting that climbs out is refused.
+        Console::Execute("next_level");
+        EXPECT_EQ(Serialization::CurrentLevelPath(), "levels/Level_1.json");
+        Serialization::CurrentLevelSettings().Set("NextLevel", "../../outside.json");
+        TestSupport::LogCapture log;
+        Console::Execute("next_level");
+        EXPECT_EQ(Serialization::CurrentLevelPath(), "levels/Level_1.json");
+        EXPECT_TRUE(log.Contains(2, "refused: it leaves"));
     }
 
 } // namespace

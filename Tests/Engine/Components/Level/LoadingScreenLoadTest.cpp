@@ -1,6 +1,8 @@
 #include "Engine/Components/Level/LoadingScreenLoad.h"
 #include "Engine/Components/Level/LevelFixture.h"
 #include "Engine/Components/LoadingScreen.h"
+#include "Utility/CommandLine.h"
+#include "Utility/ConVar.h"
 
 #include <gtest/gtest.h>
 
@@ -139,5 +141,55 @@ namespace
         EXPECT_EQ(ObjectNames(), (std::vector<std::string>{"P"}));
         ASSERT_TRUE(Serialization::LoadLevel("levels/on.json"));
         EXPECT_TRUE(Serialization::DeferredLoad::IsActive());
+    }
+
+    TEST_F(LoadingScreenLoad, TheEditorSwitchesAtOnceUnlessItsVariableAsks)
+    {
+        const char* arguments[] = {"rattlecage", "-editor"};
+        Utility::CommandLine::Parse(2, arguments);
+        Utility::ConVar* variable = Utility::FindConVar("editor_loading_screens");
+        ASSERT_NE(variable, nullptr);
+        EXPECT_EQ(variable->GetValue(), "0");
+
+        ASSERT_TRUE(Serialization::LoadLevel("levels/new.json"));
+        EXPECT_FALSE(Serialization::DeferredLoad::IsActive());
+        EXPECT_EQ(ObjectNames(), (std::vector<std::string>{"New"}));
+
+        variable->Set("1");
+        ASSERT_TRUE(Serialization::LoadLevel("levels/old.json"));
+        ASSERT_TRUE(Serialization::LoadLevel("levels/new.json"));
+        EXPECT_TRUE(Serialization::DeferredLoad::IsActive());
+        variable->Set("0");
+        Utility::CommandLine::Clear();
+    }
+
+    TEST_F(LoadingScreenLoad, EngineFramesSkipLogicUntilTheSwitchIsDoneAndTheScreenRemovesItself)
+    {
+        const auto count = [&](const char* name)
+        { return std::count(Systems.Events.begin(), Systems.Events.end(), std::string(name)); };
+        ASSERT_TRUE(Serialization::LoadLevel("levels/new.json"));
+        const std::uint64_t screen = Serialization::DeferredLoad::GetState().LoadingScreenObject;
+
+        Systems.Events.clear();
+        Engine::Update(16'000'000);
+        EXPECT_EQ(count("LogicUpdate"), 0);
+        EXPECT_EQ(count("ReserveCapacity"), 1);
+        EXPECT_EQ(count("Draw"), 1);
+        EXPECT_TRUE(Has("Old"));
+
+        CoverLoadingScreen();
+        Systems.Events.clear();
+        Engine::Update(16'000'000);
+        EXPECT_EQ(count("LogicUpdate"), 1);
+        EXPECT_EQ(ObjectNames(), (std::vector<std::string>{"LoadingScreen", "New"}));
+        // With the level applied and nothing loading, the wipe turns to the fade colour.
+        auto* loading = Engine::GetGameObject(screen).GetComponent<Engine::LoadingScreen>();
+        ASSERT_NE(loading, nullptr);
+        EXPECT_NE(loading->FadeOutStartFrame, -1);
+
+        CoverLoadingScreen(screen, glm::vec4(0.0f));
+        Engine::Update(16'000'000);
+        Engine::Update(16'000'000);
+        EXPECT_EQ(ObjectNames(), (std::vector<std::string>{"New"}));
     }
 } // namespace
