@@ -38,7 +38,7 @@ namespace Graphics
         // Byte offsets inside one particle vertex, relative to its position.
         struct VertexOffsets
         {
-            std::uint32_t Color, Bounds, Size, Rotation, Frame;
+            std::uint32_t Color, Size, Rotation, Frame; // the bounds come from the default vertex
         };
     } // namespace
 
@@ -95,19 +95,16 @@ namespace Graphics
         slot.HasData = component->GetParticleDataInfo().Size != 0;
         slot.Component = std::move(component);
         slot.Component->OwnerId = m_OwnerId;
-        const bool freshBlock = slot.HasData;
-        const std::vector<ComponentSlot> before = [&]
-        {
-            std::vector<ComponentSlot> offsets(m_Slots.size());
-            for (std::size_t i = 0; i < m_Slots.size(); ++i)
-                offsets[i].DataOffset = m_Slots[i].DataOffset;
-            return offsets;
-        }();
+        std::vector<std::uint64_t> offsetsBefore(m_Slots.size());
+        for (std::size_t i = 0; i < m_Slots.size(); ++i)
+            offsetsBefore[i] = m_Slots[i].DataOffset;
         const std::uint64_t strideBefore = m_ParticleStride;
         LayOutData();
-        bool moved = freshBlock || strideBefore != m_ParticleStride;
+        // A new block holds nothing written for the live particles, and a moved block would be
+        // read at its new offset: either way the live particles go.
+        bool moved = slot.HasData || strideBefore != m_ParticleStride;
         for (std::size_t i = 0; i < m_Slots.size() && !moved; ++i)
-            moved = m_Slots[i].HasData && m_Slots[i].DataOffset != before[i].DataOffset;
+            moved = m_Slots[i].HasData && m_Slots[i].DataOffset != offsetsBefore[i];
         if (moved)
             KillAll();
         return m_Slots[index].Component.get();
@@ -293,11 +290,9 @@ namespace Graphics
             return m_Mesh.GetAttribState(attribute).m_Offset -
                    m_Mesh.GetAttribState(VertexAttributes::Position).m_Offset;
         };
-        const VertexOffsets offsets{offsetOf(VertexAttributes::Color), offsetOf(VertexAttributes::TexCoordBounds),
-                                    offsetOf(VertexAttributes::ParticleSize),
+        const VertexOffsets offsets{offsetOf(VertexAttributes::Color), offsetOf(VertexAttributes::ParticleSize),
                                     offsetOf(VertexAttributes::ParticleRotation),
                                     offsetOf(VertexAttributes::ParticleTextureFrame)};
-        (void)offsets.Bounds; // the mesh's default vertex carries the whole-texture bounds
         ParticleUpdateContext update{nullptr, components, m_DataPointers.data(), frames, 0, liveAtStart, deltaTime};
         for (const std::uint32_t record : m_DrawOrder)
         {

@@ -31,6 +31,8 @@ namespace Graphics::ParticleComponents
         return clamped < component ? clamped : component;
     }
 
+    void SineMovement::PreUpdate(const EmitterUpdateContext&) { m_Time = ParticleEnvironment::TotalSeconds(); }
+
     void SineMovement::OnParticleSpawn(const ParticleSpawnContext& context)
     {
         Settings& d = *DataOf<Settings>(context);
@@ -50,7 +52,7 @@ namespace Graphics::ParticleComponents
     void SineMovement::OnParticleUpdate(const ParticleUpdateContext& context)
     {
         const Settings& d = *DataOf<Settings>(context);
-        const float t = ParticleEnvironment::TotalSeconds();
+        const float t = m_Time;
         const float r = float(context.ParticleOrdinal) / float(context.LiveParticleCount);
         glm::vec3 phase = d.StartOffset;
         for (int c = 0; c < 3; ++c)
@@ -63,7 +65,11 @@ namespace Graphics::ParticleComponents
         const float fy = d.ScaleMagnitudeByDepth.y + (1.0f - d.ScaleMagnitudeByDepth.y) * k;
         Particle& p = *context.Particle;
         p.Position = {sx * d.Magnitude.x * fx, sy * d.Magnitude.y * fy, sz * d.Magnitude.z};
-        p.Rotation = std::sin(TwoPi * (t * d.AngleFrequency + d.AngleStartOffset)) * d.AngleMagnitude + d.AngleBase;
+        // Without a swing the angle is the base (a finite sine times 0 adds nothing).
+        p.Rotation =
+            d.AngleMagnitude == 0.0f
+                ? d.AngleBase
+                : std::sin(TwoPi * (t * d.AngleFrequency + d.AngleStartOffset)) * d.AngleMagnitude + d.AngleBase;
     }
 } // namespace Graphics::ParticleComponents
 

@@ -32,6 +32,8 @@ namespace Graphics::ParticleComponents
         static int Link(int link, int component);
 
         ParticleDataInfo GetParticleDataInfo() const override { return {sizeof(Settings), alignof(Settings)}; }
+        // Reads the engine's total time once for the whole pass: every particle shares it.
+        void PreUpdate(const EmitterUpdateContext& context) override;
         void OnParticleSpawn(const ParticleSpawnContext& context) override;
         void OnParticleUpdate(const ParticleUpdateContext& context) override;
 
@@ -41,6 +43,9 @@ namespace Graphics::ParticleComponents
         glm::ivec3 FrequencyLink{0, 1, 2};
         glm::ivec3 MagnitudeLink{0, 1, 2};
         glm::bvec3 EvenlySpaceParticles{false};
+
+    private:
+        float m_Time = 0.0f; // seconds, as of the last PreUpdate
     };
 } // namespace Graphics::ParticleComponents
 

@@ -2,8 +2,11 @@
 // the renderer unless "particles" is 0, and copied deeply.
 #include "Engine/Components/ParticleSystem.h"
 #include "Common/ComponentFixture.h"
+#include "Common/FileText.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/ParticleFixture.h"
+#include "Engine/Components/Json/GameObjectJson.h"
+#include "Engine/EventDispatch.h"
 #include "Engine/GameObject.h"
 #include "Graphics/IRenderer.h"
 #include "Graphics/Particles/Movement.h"
@@ -85,6 +88,11 @@ namespace
         EXPECT_FLOAT_EQ(TestSupport::FirstLive(*system.GetEmitters()[0].Emitter).Position.x, 105.0f);
         Utility::FindConVar("particles")->Set("1");
         EXPECT_EQ(DrawCalls(system), 2u);
+
+        // The frame's "Draw" reaches the system through the engine's dispatch.
+        Graphics::GetRenderer().BeginFrame();
+        Engine::BroadcastEvent(Engine::Events::Draw);
+        EXPECT_EQ(Graphics::GetRenderer().GetFrameStats().m_DrawCalls, 2u);
     }
 
     TEST_F(ParticleSystemTest, ACopyOwnsIndependentEmittersThatEvolveApart)
@@ -105,5 +113,23 @@ namespace
         EXPECT_FLOAT_EQ(TestSupport::FirstLive(*system.GetEmitters()[0].Emitter).Position.x, 2.5f);
         copy.GetEmitters()[1].Emitter->MaxParticles = 0;
         EXPECT_EQ(system.GetEmitters()[1].Emitter->MaxParticles, ~0u);
+    }
+
+    TEST_F(ParticleSystemTest, TheSampleLevelsEffectsLoadSimulateAndDraw)
+    {
+        TestSupport::LogCapture log;
+        const std::vector<std::uint64_t> ids = Serialization::ReadGameObjectsFromString(
+            TestSupport::ReadFileText(RC_SAMPLE_DATA "/levels/particles_demo.json"), "particles_demo.json");
+        EXPECT_TRUE(log.Texts(2).empty()) << log.All();
+        ASSERT_EQ(ids.size(), 3u);
+        for (const std::uint64_t id : ids)
+        {
+            auto* system = Engine::GetGameObject(id).GetComponent<Engine::ParticleSystem>();
+            ASSERT_NE(system, nullptr);
+            for (int frame = 0; frame < 30; ++frame)
+                system->UpdateEmitters(1.0f / 60.0f);
+            EXPECT_GT(system->GetEmitters().at(0).Emitter->GetLiveParticleCount(), 5u);
+            EXPECT_EQ(DrawCalls(*system), 1u);
+        }
     }
 } // namespace

@@ -1,12 +1,16 @@
-// The particle component registry (order, indices, lookups, creation) and the per-particle data
-// layout an emitter builds from its components.
+// The particle component registry (order, indices, lookups, creation), the per-particle data
+// layout an emitter builds from its components, and the editor hints that change what is shown.
 #include "Graphics/Particles/IParticleComponent.h"
 #include "Common/LogCapture.h"
 #include "Common/ParticleFixture.h"
 #include "Graphics/Particles/ColorKeyframes.h"
 #include "Graphics/Particles/EllipseSpawner.h"
 #include "Graphics/Particles/Movement.h"
+#include "Graphics/Particles/ParticleEmitter.h"
 #include "Graphics/Particles/RotationByVelocity.h"
+#include "Graphics/Particles/SizeOverLifetime.h"
+#include "Graphics/Particles/TextureAnimation.h"
+#include "Utility/ReflectBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -88,5 +92,37 @@ namespace
         ASSERT_EQ(emitter->GetLiveParticleCount(), 1u);
         EXPECT_EQ(emitter->GetParticleData(1, 0), nullptr);
         EXPECT_GE(emitter->GetDataStoreSize(), 80u);
+    }
+
+    using Attributes = Utility::ReflectTypeInfo::MemberAttributes;
+
+    const Utility::ReflectTypeInfo::ClassMember& MemberOf(const Utility::ReflectTypeInfo::ClassData& data,
+                                                          std::string_view name)
+    {
+        for (std::size_t i = 0; i < data.MemberCount; ++i)
+            if (data.Members[i].Name == name)
+                return data.Members[i];
+        ADD_FAILURE() << "no member " << name << " in " << data.Name;
+        return data.Members[0];
+    }
+
+    TEST(ParticleReflection, EditorHintsThatChangeWhatIsShownOrRead)
+    {
+        const auto& rotation =
+            MemberOf(Utility::GetClassData<Graphics::ParticleEmitter::BaseParticleSettings>(), "Rotation");
+        EXPECT_TRUE(rotation.Attributes.Flags & Attributes::Optional);
+        EXPECT_NEAR(rotation.Attributes.Scale[0] * rotation.Attributes.Maximum.Doubles[0], 360.0, 1e-9);
+        const auto& emitter = Utility::GetClassData<Graphics::ParticleEmitter>();
+        for (const std::string_view name : {"AutoRemove", "ParticleSpawnsMax", "SortMode"})
+            EXPECT_TRUE(MemberOf(emitter, name).Attributes.Flags & Attributes::Optional) << name;
+        EXPECT_FALSE(MemberOf(emitter, "MaxParticles").Attributes.Flags & Attributes::Optional);
+        EXPECT_EQ(MemberOf(emitter, "MinInterval").Attributes.Precision[0], 5);
+        EXPECT_EQ(
+            MemberOf(Utility::GetClassData<TextureAnimation::RandomizedSettings>(), "StartFrame").Attributes.Tooltip,
+            "If using TextureAnimation::AnimateMode::Framerate, sets the frame to start animating from.");
+        EXPECT_TRUE(MemberOf(Utility::GetClassData<Graphics::ParticleComponents::SizeOverLifetime>(),
+                             "Randomization Uniformity")
+                        .Attributes.Flags &
+                    Attributes::Optional);
     }
 } // namespace
