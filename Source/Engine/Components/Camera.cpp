@@ -136,6 +136,9 @@ namespace Camera
 
         AgeShakes(dt);
 
+        // Frames run without a renderer only in tests of the engine's flow: there is no view to set.
+        if (!Graphics::HasRenderer())
+            return;
         const std::vector<std::uint64_t> targets = Engine::CollectObjectsWith<Engine::CameraTarget>();
         const bool forcedCenter = IsSet(cam_force_center);
         const bool forcedZoom = IsSet(cam_force_zoom);

@@ -37,10 +37,14 @@ namespace Engine
                 zoom << node.z;
                 Camera::ForceCenterVar().Set(glm::vec4(node.x, node.y, 0.0f, 0.0f), center.str());
                 Camera::ForceZoomVar().Set(glm::vec4(node.z, 0.0f, 0.0f, 0.0f), zoom.str());
-                const Graphics::IRenderer& renderer = Graphics::GetRenderer();
-                const glm::vec3 view(renderer.GetCameraPosition(), renderer.GetZoom());
-                if (glm::distance(node, view) <= 0.5f)
-                    Timer -= frameSeconds;
+                // Frames run without a renderer only in tests of the engine's flow: no view arrives.
+                if (Graphics::HasRenderer())
+                {
+                    const Graphics::IRenderer& renderer = Graphics::GetRenderer();
+                    const glm::vec3 view(renderer.GetCameraPosition(), renderer.GetZoom());
+                    if (glm::distance(node, view) <= 0.5f)
+                        Timer -= frameSeconds;
+                }
             }
             if (Timer > 0.0f)
                 return;

@@ -42,7 +42,8 @@ namespace Engine
                                << "\" without a Transform component" << std::endl;
             return;
         }
-        Graphics::GetRenderer().Draw(transform->GetCombinedValues().GetMatrix(), Mesh, Material);
+        if (Graphics::HasRenderer())
+            Graphics::GetRenderer().Draw(transform->GetCombinedValues().GetMatrix(), Mesh, Material);
     }
 } // namespace Engine
 

@@ -169,7 +169,7 @@ namespace Engine
     void MotionBlurEffect::OnDraw()
     {
         const GameObject& owner = GetGameObject(GetOwner());
-        if (owner.GetComponent<Renderable>())
+        if (owner.GetComponent<Renderable>() || !Graphics::HasRenderer())
             return;
         const Transform* transform = Physics::FindComponent<Transform>(owner, "Engine::MotionBlurEffect::Draw");
         if (!transform)

@@ -49,7 +49,7 @@ namespace Engine
 
     void Renderable::OnDraw()
     {
-        if (!GameObjectExists(GetOwner()))
+        if (!GameObjectExists(GetOwner()) || !Graphics::HasRenderer())
             return;
         const Transform* transform = GetGameObject(GetOwner()).GetComponent<Transform>();
         if (!transform)

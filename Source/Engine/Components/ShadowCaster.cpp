@@ -56,7 +56,7 @@ namespace Engine
     {
         static constexpr std::string_view function = "Engine::ShadowCaster::OnLightDraw";
         const Graphics::Texture::Snapshot texture = ShadowTexture.GetTypedSnapshot();
-        if (!texture.Config || !texture.Data)
+        if (!texture.Config || !texture.Data || !Graphics::HasRenderer())
             return;
 
         const GameObject& owner = GetGameObject(GetOwner());
