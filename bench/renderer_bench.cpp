@@ -9,6 +9,21 @@
 // The SDL scene runs in a child process forked before our device exists, so the two GL users never
 // share a process. Printed per N: both median frame times, sprites per second and the ratio
 // (ours / SDL's; above 1 is faster), plus our heap allocations per draw.
+//
+// Then the full engine frame (Engine::Update): 10,000 game objects with a Transform and a
+// Renderable at random depths (sorted every frame), 8 Lights, the light pass, bloom, merge, tone
+// map and the gamma pass, at 1600x900, against the same SDL scene of 10,000 plain sprites (the
+// peer has no lighting). Printed: frames per second of both, the ratio, and the heap allocations
+// of one "Draw" dispatch (gathering and depth sort included) after warm-up.
+#include "Engine/ComponentPool.h"
+#include "Engine/Components/ComponentTypes.h"
+#include "Engine/Components/Light.h"
+#include "Engine/Components/Renderable.h"
+#include "Engine/EngineEvents.h"
+#include "Engine/EventDispatch.h"
+#include "Engine/GameObjectStore.h"
+#include "Engine/Loop/Engine.h"
+#include "Engine/Transform.h"
 #include "Graphics/GraphicsDevice.h"
 #include "Graphics/GraphicsObjects.h"
 #include "Graphics/IStateAPI.h"
@@ -225,6 +240,100 @@ namespace
         return allocations;
     }
 
+    // ------------------------------------------------------------------------------------------
+    // The full engine frame.
+    constexpr int k_EngineSprites = 10000;
+    constexpr int k_EngineLights = 8;
+    constexpr int k_EngineFrames = 10;
+
+    template <class T, class... Args> void Attach(std::uint64_t id, Args&&... args)
+    {
+        const std::uint64_t slot = Engine::ComponentPool<T>::Create(std::forward<Args>(args)...);
+        Engine::GetGameObject(id).SetComponent(Engine::ComponentPool<T>::TypeId(), std::int64_t(slot));
+    }
+
+    void BuildEngineScene(const EngineScene& scene)
+    {
+        Graphics::Material sprite;
+        sprite.SetBlendMode(Graphics::BlendMode::Blend);
+        sprite.SetBaseTexture(scene.Checker);
+        const Graphics::OptimizedMesh& unit = Graphics::GetOptimizedMeshManager().GetUnitMesh();
+        unsigned seed = 5489u;
+        for (int i = 0; i < k_EngineSprites; ++i)
+        {
+            const std::uint64_t id = Engine::CreateGameObject();
+            const float x = float(Lcg(seed) % 1920u) - 960.0f;
+            const float y = float(Lcg(seed) % 1080u) - 540.0f;
+            const float z = float(Lcg(seed) % 1000u) / 100.0f;
+            Attach<Engine::Transform>(id, glm::vec3(x, y, z), glm::vec2(32.0f), float(i % 360) * 0.0174533f);
+            sprite.SetColorScalar({float(128 + (i & 127)) / 255.0f, 1.0f, 1.0f, 1.0f});
+            Attach<Engine::Renderable>(id, sprite, unit);
+        }
+        for (int i = 0; i < k_EngineLights; ++i)
+        {
+            const std::uint64_t id = Engine::CreateGameObject();
+            Attach<Engine::Transform>(id, glm::vec3(-840.0f + 240.0f * float(i), 0.0f, 0.0f), glm::vec2(400.0f));
+            Engine::Light light;
+            light.Material.SetBaseTexture(scene.Checker);
+            Attach<Engine::Light>(id, light);
+        }
+    }
+
+    // Waits for the GPU with a one-pixel read-back of the back buffer's probe copy.
+    void WaitForGpu(const EngineScene& scene)
+    {
+        Graphics::IRenderer& renderer = Graphics::GetRenderer();
+        Graphics::Material material;
+        material.SetBaseTexture(scene.Checker);
+        renderer.PushRenderTargets(std::span(&scene.Probe, 1));
+        renderer.DrawFullscreen(material);
+        renderer.PopRenderTargets();
+        const auto probe = std::static_pointer_cast<Graphics::TextureData>(scene.Probe.GetTexture().GetSnapshot().Data);
+        ID3D11DeviceContext* context = Graphics::GetImmediateContext().Get();
+        if (probe && probe->m_Texture)
+        {
+            context->CopyResource(scene.ProbeStaging.Get(), probe->m_Texture.Get());
+            D3D11_MAPPED_SUBRESOURCE mapped{};
+            if (SUCCEEDED(context->Map(scene.ProbeStaging.Get(), 0, D3D11_MAP_READ, 0, &mapped)))
+                context->Unmap(scene.ProbeStaging.Get(), 0);
+        }
+    }
+
+    double g_EngineFrameMs = 0.0;
+    double g_DrawEventAllocations = 0.0;
+    const EngineScene* g_EngineScene = nullptr;
+
+    void BM_EngineFrame(benchmark::State& state)
+    {
+        constexpr std::int64_t step = 16'666'667;
+        Engine::Update(step);
+        WaitForGpu(*g_EngineScene);
+        std::vector<double> ms;
+        for (auto _ : state)
+        {
+            const auto t0 = std::chrono::steady_clock::now();
+            Engine::Update(step);
+            WaitForGpu(*g_EngineScene);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            ms.push_back(seconds * 1000.0);
+            state.SetIterationTime(seconds);
+        }
+        g_EngineFrameMs = Median(ms);
+
+        // One "Draw" dispatch on its own, counted: gathering, the depth sort and the draws.
+        Graphics::GetRenderer().BeginFrame();
+        const std::uint64_t before = g_Allocations.load();
+        t_CountAllocations = true;
+        Engine::BroadcastEvent(Engine::Events::Draw);
+        t_CountAllocations = false;
+        g_DrawEventAllocations = double(g_Allocations.load() - before);
+        Graphics::GetRenderer().EndFrame();
+
+        state.counters["median_frame_ms"] = g_EngineFrameMs;
+        state.counters["fps"] = 1000.0 / g_EngineFrameMs;
+        state.counters["draw_event_allocs"] = g_DrawEventAllocations;
+    }
+
     std::map<int, double> g_SdlMs;
     std::map<int, double> g_OurMs;
     std::map<int, double> g_AllocationsPerDraw;
@@ -299,7 +408,6 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
     for (int n : k_SpriteCounts)
     {
@@ -316,5 +424,32 @@ int main(int argc, char** argv)
     scene = EngineScene{};
     Graphics::DestroyGraphicsObjects();
     Graphics::ReleaseDevice();
+
+    // The full engine frame, from a fresh start-up as the game makes it.
+    Console::Execute("engine_no_focus_sleep 0");
+    Engine::RegisterComponentTypes();
+    Engine::Initialize();
+    Graphics::GetRenderer().SetViewSize({1920.0f, 1080.0f});
+    EngineScene engineScene = MakeEngineScene();
+    g_EngineScene = &engineScene;
+    BuildEngineScene(engineScene);
+    benchmark::RegisterBenchmark("BM_EngineFrame", BM_EngineFrame)
+        ->Iterations(k_EngineFrames)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    const double sdlMs = g_SdlMs[k_EngineSprites];
+    if (g_EngineFrameMs > 0)
+        std::printf(
+            "engine frame: %d renderables, %d lights, bloom, tone map, gamma at %dx%d: %.2f ms/frame %.1f fps | "
+            "SDL2 opengl %d plain sprites: %.2f ms/frame %.1f fps | ratio %.3f | %.0f allocations per "
+            "\"Draw\" dispatch\n",
+            k_EngineSprites, k_EngineLights, k_Width, k_Height, g_EngineFrameMs, 1000.0 / g_EngineFrameMs,
+            k_EngineSprites, sdlMs, sdlMs > 0 ? 1000.0 / sdlMs : 0.0, sdlMs > 0 ? sdlMs / g_EngineFrameMs : 0.0,
+            g_DrawEventAllocations);
+    benchmark::Shutdown();
+    g_EngineScene = nullptr;
+    engineScene = EngineScene{};
+    Engine::Shutdown();
     return 0;
 }

@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Transform.h"
 
+#include "Engine/DebugDrawQueue.h"
 #include "Engine/ITelemetrySystem.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
@@ -26,13 +27,15 @@ namespace Engine
             telemetry.RecordPosition(transform.GetOwner(), glm::vec2(position));
         }
 
-        void OnDebugDraw(Transform&, const Event&)
+        // The base position, even when modifiers move the object.
+        void OnDebugDraw(Transform& transform, const Event&)
         {
             if (debug_draw_transform_center.GetInt() == 0)
                 return;
-            // Debug drawing: DebugDrawSystem::DrawCircle (radius 32) and DrawCross (size 32) at the
-            // base position's x and y, colour (1, 1, 0, 1), duration -1, go here with the engine
-            // systems.
+            const glm::vec2 at(transform.Position);
+            const glm::vec4 yellow(1.0f, 1.0f, 0.0f, 1.0f);
+            DebugDraw::DrawCircle(at, 32.0f, yellow, -1.0f);
+            DebugDraw::DrawCross(at, 32.0f, yellow, -1.0f);
         }
     } // namespace
 

@@ -86,6 +86,9 @@ namespace Graphics
     // The renderer; std::bad_optional_access while there is none.
     IRenderer& GetRenderer();
     bool HasRenderer();
+    // While set, GetRenderer returns this renderer instead (and HasRenderer is true): tests and
+    // tools record what the systems draw. Null restores the real one.
+    void SetRendererOverride(IRenderer* renderer);
 
     // Closes the innermost GPU event when the scope ends.
     class GPUEventScope

@@ -32,13 +32,15 @@ namespace Graphics
         constexpr float k_SixteenByNine = 1.7777778f;
 
         std::optional<Renderer> s_Renderer;
+        IRenderer* s_RendererOverride = nullptr;
 
         // Presenting stops when the device was removed or reset; the engine's frame ends the run.
         bool s_DeviceLost = false;
     } // namespace
 
-    IRenderer& GetRenderer() { return s_Renderer.value(); }
-    bool HasRenderer() { return s_Renderer.has_value(); }
+    IRenderer& GetRenderer() { return s_RendererOverride ? *s_RendererOverride : s_Renderer.value(); }
+    bool HasRenderer() { return s_RendererOverride || s_Renderer.has_value(); }
+    void SetRendererOverride(IRenderer* renderer) { s_RendererOverride = renderer; }
     Renderer& CreateRenderer(Window& window)
     {
         s_Renderer.reset();

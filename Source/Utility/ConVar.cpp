@@ -109,6 +109,12 @@ namespace Utility
             FloatText(values.x) + " " + FloatText(values.y) + " " + FloatText(values.z) + " " + FloatText(values.w);
     }
 
+    void ConVar::Set(const glm::vec4& values, std::string_view text)
+    {
+        m_Values = values;
+        m_Value.assign(text);
+    }
+
     int ConVar::GetInt() const
     {
         const float v = m_Values.x;

@@ -61,6 +61,8 @@ namespace Utility
 
         void Set(std::string_view text);
         void Set(const glm::vec4& values);
+        // Numbers and text written as given, without parsing (code that drives a variable).
+        void Set(const glm::vec4& values, std::string_view text);
         void SetFromArgs(const CmdString& line);
 
         const std::string& GetValue() const { return m_Value; }

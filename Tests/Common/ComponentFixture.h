@@ -45,10 +45,15 @@ namespace TestSupport
         std::size_t Count = 0;
     };
 
-    class ComponentFixture : public ::testing::Test
+    // On another fixture base (a graphics suite, for instance) as ComponentFixtureOn<Base>.
+    template <class Base = ::testing::Test> class ComponentFixtureOn : public Base
     {
     protected:
-        static void SetUpTestSuite() { RegisterComponentTypesOnce(); }
+        static void SetUpTestSuite()
+        {
+            Base::SetUpTestSuite();
+            RegisterComponentTypesOnce();
+        }
 
         void TearDown() override
         {
@@ -56,6 +61,7 @@ namespace TestSupport
             for (const Engine::ComponentTypeRecord& record : Engine::GetComponentRegistry())
                 for (std::uint64_t i = 0, n = record.Count(); i < n; ++i)
                     record.Destroy(i);
+            Base::TearDown();
         }
 
         // A new object with a Transform at the position.
@@ -74,5 +80,9 @@ namespace TestSupport
             Engine::GetGameObject(id).SetComponent(Pool::TypeId(), static_cast<std::int64_t>(slot));
             return *Pool::GetTyped(slot);
         }
+    };
+
+    class ComponentFixture : public ComponentFixtureOn<>
+    {
     };
 } // namespace TestSupport

@@ -29,6 +29,7 @@ namespace Engine
         float Timer = -1.0f;             // seconds left at the current node
         std::int64_t CurrentIndex = -1;  // -1 before the first node
         bool DestroyWhenComplete = true; // mark the owner for destruction after the last node
+        bool Released = false;           // the forcing variables were emptied after the last node
 
     private:
         // "LogicUpdate": the current node forced on the camera, the dwell and the advance.

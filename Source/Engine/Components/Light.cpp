@@ -4,8 +4,12 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/Light.h"
 
 #include "Engine/EngineEvents.h"
+#include "Engine/GameObjectStore.h"
+#include "Engine/Transform.h"
+#include "Graphics/IRenderer.h"
 #include "Graphics/TextureConfigFile.h"
 #include "Graphics/TextureManager.h"
+#include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
 
 UTILITY_REFLECT_CLASS(Engine::Light, "Light", "class Engine::Light")
@@ -28,7 +32,18 @@ namespace Engine
 
     void Light::OnLightDraw()
     {
-        // The glow drawn with the renderer, or the warning about a missing Transform.
+        // Lights always add, whatever the material file says.
+        Material.SetBlendMode(Graphics::BlendMode::AddColor);
+        const GameObject& object = GetGameObject(GetOwner());
+        const Transform* transform = object.GetComponent<Transform>();
+        if (!transform)
+        {
+            Utility::LogWarn() << "Light component exists on GameObject \"" << object.GetName()
+                               << "\" without a Transform component" << std::endl;
+            return;
+        }
+        if (Graphics::HasRenderer())
+            Graphics::GetRenderer().Draw(transform->GetCombinedValues().GetMatrix(), Mesh, Material);
     }
 } // namespace Engine
 

@@ -3,13 +3,24 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Components/MotionBlurEffect.h"
 
+#include "Engine/Components/Renderable.h"
 #include "Engine/EngineEvents.h"
+#include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
+#include "Engine/Transform.h"
+#include "Graphics/IRenderer.h"
+#include "Graphics/IStateAPI.h"
 #include "Graphics/ImageManip.h"
+#include "Graphics/OptimizedMesh.h"
 #include "Graphics/TextureConfigDataEmpty.h"
+#include "Graphics/TextureData.h"
 #include "Graphics/TextureManager.h"
+#include "Physics/ComponentLookup.h"
 #include "Utility/Log.h"
+#include "Utility/Random.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iomanip>
 #include <memory>
 
@@ -38,8 +49,8 @@ namespace Engine
         {
             // Not yet attached (owner 0) during construction: the name is then empty.
             const std::string name = GameObjectExists(GetOwner()) ? GetGameObject(GetOwner()).GetName() : std::string();
-            Utility::LogWarn() << "Attempted to set MotionBlurEffect size to [" << width << ", " << height
-                               << "] on game object " << std::quoted(name) << std::endl;
+            Utility::LogError() << "Attempted to set MotionBlurEffect size to [" << width << ", " << height
+                                << "] on game object " << std::quoted(name) << std::endl;
             return;
         }
         if (TextureName.empty())
@@ -51,6 +62,9 @@ namespace Engine
         config->m_MipCount = 1;
         config->m_Resolution = glm::uvec3(width, height, 1u);
         config->m_FillColor = ClearColor;
+        // Rewritten from the pixel buffer at every update.
+        config->m_Usage =
+            Graphics::TextureUsage::ShaderInput | Graphics::TextureUsage::CPUWrite | Graphics::TextureUsage::Dynamic;
 
         Graphics::TextureBuffer buffer;
         buffer.SetResolution(config->m_Resolution, Graphics::TextureDimension::Tex2D);
@@ -70,16 +84,98 @@ namespace Engine
         PixelBuffer = std::move(buffer);
     }
 
+    glm::vec4 MotionBlurEffect::PickPaletteColor() const
+    {
+        if (ColorPalette.empty())
+            return glm::vec4(1.0f, 0.0f, 1.0f, 1.0f);
+        std::uint64_t sum = 0;
+        for (const WheelColor& entry : ColorPalette)
+            sum += entry.Probability;
+        if (sum == 0)
+            return ColorPalette.front().Color;
+        // Weights are 32-bit; their sum fits the draw's range unless the palette is enormous.
+        std::uint64_t g = Utility::RandomInt(std::uint32_t(std::min<std::uint64_t>(sum, 0x100000000u) - 1));
+        for (const WheelColor& entry : ColorPalette)
+        {
+            if (g < entry.Probability)
+                return entry.Color;
+            g -= entry.Probability;
+        }
+        return ColorPalette.back().Color;
+    }
+
+    void MotionBlurEffect::Scroll(std::int64_t steps)
+    {
+        const Graphics::TextureLevelView level = PixelBuffer.GetLevel(0, 0);
+        const std::uint32_t width = level.Resolution.x;
+        const std::uint32_t height = level.Resolution.y;
+        if (width == 0 || height == 0)
+            return;
+        while (steps > 0)
+        {
+            const std::int64_t k = std::min<std::int64_t>(std::int64_t(width) - 1, steps);
+            for (std::uint32_t row = 0; row < height; ++row)
+            {
+                glm::vec4* pixels = reinterpret_cast<glm::vec4*>(level.Data + row * level.RowPitch);
+                std::memmove(pixels, pixels + k, std::size_t(std::int64_t(width) - k) * sizeof(glm::vec4));
+                for (std::int64_t j = std::int64_t(width) - k; j < std::int64_t(width); ++j)
+                {
+                    const float x = Utility::RandomFloat(0.0f, 1.0f);
+                    if (ColorSwitchFrequency > x)
+                        pixels[j] = PickPaletteColor();
+                    else if (k > 1)
+                        pixels[j] = pixels[j - 1];
+                }
+            }
+            steps -= k > 0 ? k : 1;
+        }
+    }
+
     void MotionBlurEffect::OnLogicUpdate()
     {
-        // The Renderable's BaseTexture, the accumulated scroll steps (at most 100 per update) with
-        // palette draws, and the upload of the buffer arrive here with materials and the device.
+        const GameObject* owner = GameObjectExists(GetOwner()) ? &GetGameObject(GetOwner()) : nullptr;
+        if (owner)
+            if (Renderable* renderable = owner->GetComponent<Renderable>())
+                renderable->Material.SetBaseTexture(EffectTexture);
+
+        const Graphics::Texture::Snapshot texture = EffectTexture.GetTypedSnapshot();
+        if (!texture.Data || Resolution.x == 0)
+            return;
+
+        TimeAccumulator += FrameTime;
+        const std::int64_t step =
+            std::max<std::int64_t>(1, std::int64_t(double(TraversalTime) / double(Resolution.x) * 1e9));
+        std::int64_t due = TimeAccumulator / step;
+        // The whole due count leaves the accumulator: a backlog kept beyond the clamp would never
+        // be worked off while frames stay long (a traversal time of 0 makes every update due
+        // millions of steps).
+        TimeAccumulator -= due * step;
+        if (due > MaxStepsPerUpdate)
+        {
+            if (!m_ClampLogged)
+            {
+                Utility::LogInfo() << "Engine::MotionBlurEffect::Update(): Clamping MotionBlurEffect iterations from "
+                                   << due << " to " << MaxStepsPerUpdate << std::endl;
+                m_ClampLogged = true;
+            }
+            due = MaxStepsPerUpdate;
+        }
+        Scroll(due);
+
+        if (texture.Data->m_Texture)
+            Graphics::GetStateManager().UpdateTexture(texture.Data->m_Texture, PixelBuffer);
     }
 
     void MotionBlurEffect::OnDraw()
     {
-        // The unit mesh drawn with the material at the Transform, or the missing Transform
-        // reported, unless the owner has a Renderable.
+        const GameObject& owner = GetGameObject(GetOwner());
+        if (owner.GetComponent<Renderable>() || !Graphics::HasRenderer())
+            return;
+        const Transform* transform = Physics::FindComponent<Transform>(owner, "Engine::MotionBlurEffect::Draw");
+        if (!transform)
+            return;
+        Graphics::GetRenderer().Draw(transform->GetCombinedValues().GetMatrix(),
+                                     Graphics::GetOptimizedMeshManager().GetUnitMesh(), Material);
     }
 } // namespace Engine
 

@@ -51,7 +51,20 @@ namespace Engine
         float TraversalTime = 1.0f;       // seconds for a pixel to cross the texture
         std::int64_t TimeAccumulator = 0; // nanoseconds not yet turned into steps
 
+        // Most scroll steps one update does; steps due beyond it are dropped.
+        static constexpr std::int64_t MaxStepsPerUpdate = 100;
+
+        // Scrolls every row by `steps` pixels towards column 0, in moves of at most width - 1,
+        // painting the entering pixels.
+        void Scroll(std::int64_t steps);
+        // A palette colour drawn by weight: g uniform in [0, S) over the summed weights S picks
+        // the entry whose cumulative range holds it, so a weight of 0 is never picked while
+        // another entry has weight. All weights 0: the first entry; no entry: magenta.
+        glm::vec4 PickPaletteColor() const;
+
     private:
+        bool m_ClampLogged = false; // the step clamp is reported once per effect
+
         // "LogicUpdate": the rows scrolled by the due steps and the buffer uploaded.
         void OnLogicUpdate();
         // "Draw": the unit mesh with the material at the owner's Transform, unless a Renderable

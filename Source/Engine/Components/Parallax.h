@@ -23,6 +23,10 @@ namespace Engine
         glm::vec2 MovementAmount{0.0f};      // bounce height per axis
         glm::vec2 ParallaxScale{1.0f, 0.0f}; // share of the camera position per axis
 
+        // The additive offset for a camera position, a running time in seconds and the global
+        // parallax_scale: camera share plus the bounce sin^8, a pulse once per half period.
+        glm::vec2 ComputeOffset(glm::vec2 camera, double seconds, float globalScale) const;
+
     private:
         // "PostLogicUpdate": the modifier from the camera position and the bounce.
         void OnPostLogicUpdate();

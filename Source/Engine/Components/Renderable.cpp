@@ -3,7 +3,12 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Components/Renderable.h"
 
+#include "Engine/Components/Hitstop.h"
 #include "Engine/EngineEvents.h"
+#include "Engine/GameObjectStore.h"
+#include "Engine/Transform.h"
+#include "Graphics/IRenderer.h"
+#include "Graphics/RenderTarget.h"
 
 #include <limits>
 
@@ -31,14 +36,33 @@ namespace Engine
         return BaseComponent<Renderable>::GetDepth();
     }
 
-    void Renderable::OnLogicUpdate(float)
+    void Renderable::OnLogicUpdate(float frameSeconds)
     {
-        // The Frame parameter advance, held during hit-stop, arrives here with the materials.
+        // The animation holds during hit-stop.
+        if (GameObjectExists(GetOwner()) && GetGameObject(GetOwner()).GetComponent<Hitstop>())
+            return;
+        if (AnimationTimescale == 0.0f)
+            return;
+        const Graphics::MaterialParam<float>& frame = Graphics::MaterialParams::BaseTexture.m_Frame;
+        Material.SetParam(frame, Material.GetParam(frame) + AnimationTimescale * frameSeconds);
     }
 
     void Renderable::OnDraw()
     {
-        // The full-frame copy, the full-screen draw or the mesh draw arrive here with the renderer.
+        if (!GameObjectExists(GetOwner()) || !Graphics::HasRenderer())
+            return;
+        const Transform* transform = GetGameObject(GetOwner()).GetComponent<Transform>();
+        if (!transform)
+            return;
+        Graphics::IRenderer& renderer = Graphics::GetRenderer();
+        if (UpdateFullFrameFB)
+            renderer.CopyTopTo(Graphics::GetRenderTargetManager().m_FullFrameFB[1]);
+        if (UseFullScreenMesh)
+        {
+            renderer.DrawFullscreen(Material);
+            return;
+        }
+        renderer.Draw(transform->GetCombinedValues().GetMatrix(), Mesh, Material);
     }
 } // namespace Engine
 

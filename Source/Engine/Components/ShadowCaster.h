@@ -20,6 +20,9 @@ namespace Engine
         // "Light/ShadowsDraw": the probe for the platform below and the shadow sprite on it.
         void OnLightDraw();
 
+        // Full strength up to 50 units above the surface, none from 500 on.
+        static float ShadowStrength(float height, float surface);
+
         float ShadowWidth = 200.0f; // width in world units at full strength
         Graphics::Texture ShadowTexture;
     };

@@ -5,6 +5,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Audio/AudioEngine.h"
 #include "Engine/ComponentRegistry.h"
+#include "Engine/Components/Camera.h"
 #include "Engine/Components/Level/LevelLoader.h"
 #include "Engine/Components/Level/LevelSettings.h"
 #include "Engine/Components/Level/LoadingScreenLoad.h"
@@ -112,6 +113,10 @@ namespace Engine
             hooks.SetLevelLoaded = &SetLevelLoaded;
             hooks.SetPausable = &SetPausable;
             hooks.Unpause = [] { SetPaused(false); };
+            hooks.ClearCameraShakes = [] { Camera::GetState().Shakes.clear(); };
+            // The Simple shader's ambient light is the current level's setting.
+            Graphics::GetShaderEnvironment().AmbientLightColor = []
+            { return std::string_view(Serialization::CurrentLevelSettings().Get("AmbientLightColor")); };
             return true;
         }();
 
@@ -208,7 +213,7 @@ namespace Engine
             }
             BroadcastEventWithValue(Events::PreLogicUpdate, seconds);
             BroadcastEventWithValue(Events::LogicUpdate, seconds);
-            // Camera::CameraUpdate() goes here with the camera.
+            Camera::CameraUpdate();
             BroadcastEventWithValue(Events::PostLogicUpdate, seconds);
         }
 

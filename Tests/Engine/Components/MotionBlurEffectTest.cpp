@@ -62,8 +62,8 @@ TEST_F(MotionBlurEffectTest, ZeroSizeIsRefusedAndChangesNothing)
     const Graphics::Texture texture = effect.EffectTexture;
     TestSupport::LogCapture log;
     effect.SetResolution(0, 64);
-    EXPECT_TRUE(log.Contains(Utility::LogLevelWarning,
-                             "Attempted to set MotionBlurEffect size to [0, 64] on game object \"\""));
+    EXPECT_TRUE(
+        log.Contains(Utility::LogLevelError, "Attempted to set MotionBlurEffect size to [0, 64] on game object \"\""));
     EXPECT_EQ(effect.Resolution, glm::uvec2(2, 2));
     EXPECT_TRUE(effect.EffectTexture == texture);
     EXPECT_EQ(effect.PixelBuffer.GetLevel(0, 0).Resolution, glm::uvec3(2, 2, 1));
@@ -95,4 +95,62 @@ TEST_F(MotionBlurEffectTest, CopiesShareTheirTextures)
     ASSERT_FALSE(a.ShadowTexture.IsEmpty());
     EXPECT_TRUE(a.ShadowTexture == b.ShadowTexture) << "all casters share one texture";
     EXPECT_EQ(a.ShadowTexture.GetSharedData()->GetName().View(), "shadow_circle.png");
+}
+
+namespace
+{
+    // Every pixel of row 0.
+    std::vector<glm::vec4> Row(MotionBlurEffect& effect)
+    {
+        const Graphics::TextureLevelView level = effect.PixelBuffer.GetLevel(0, 0);
+        const auto* pixels = reinterpret_cast<const glm::vec4*>(level.Data);
+        return {pixels, pixels + level.Resolution.x};
+    }
+
+    void SetRow(MotionBlurEffect& effect, const std::vector<glm::vec4>& row)
+    {
+        std::memcpy(effect.PixelBuffer.GetLevel(0, 0).Data, row.data(), row.size() * sizeof(glm::vec4));
+    }
+} // namespace
+
+TEST_F(MotionBlurEffectTest, RowsScrollAndRepeatOrPaintTheEnteringPixels)
+{
+    const glm::vec4 a(1, 0, 0, 1), b(0, 1, 0, 1), c(0, 0, 1, 1), d(1, 1, 1, 1), paint(0.5f);
+    MotionBlurEffect effect(glm::uvec2(4, 1), {paint});
+    effect.ColorSwitchFrequency = 0.0f;
+    SetRow(effect, {a, b, c, d});
+    effect.Scroll(2);
+    EXPECT_EQ(Row(effect), (std::vector<glm::vec4>{c, d, d, d})) << "runs repeat the colour to their left";
+    SetRow(effect, {a, b, c, d});
+    effect.Scroll(1);
+    EXPECT_EQ(Row(effect), (std::vector<glm::vec4>{b, c, d, d})) << "one step keeps the previous last pixel";
+    SetRow(effect, {a, b, c, d});
+    effect.Scroll(5); // moves of at most width - 1: 3, then 2
+    EXPECT_EQ(Row(effect), (std::vector<glm::vec4>{d, d, d, d}));
+
+    effect.ColorSwitchFrequency = 1.0f;
+    effect.Scroll(3);
+    EXPECT_EQ(Row(effect), (std::vector<glm::vec4>{d, paint, paint, paint}));
+
+    MotionBlurEffect narrow(glm::uvec2(1, 1), {paint});
+    narrow.ColorSwitchFrequency = 1.0f;
+    narrow.Scroll(10);
+    EXPECT_EQ(Row(narrow), (std::vector<glm::vec4>{glm::vec4(0)})) << "one pixel wide never changes";
+}
+
+TEST_F(MotionBlurEffectTest, PaletteNeverPicksAZeroWeightWhileAnotherHasWeight)
+{
+    const glm::vec4 a(1, 0, 0, 1), b(0, 1, 0, 1), c(0, 0, 1, 1);
+    MotionBlurEffect effect(glm::uvec2(2, 1), {});
+    EXPECT_EQ(effect.PickPaletteColor(), glm::vec4(1, 0, 1, 1)) << "empty palette: magenta";
+    effect.ColorPalette = {{a, 0}, {b, 3}, {c, 0}};
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(effect.PickPaletteColor(), b);
+    effect.ColorPalette = {{a, 0}};
+    EXPECT_EQ(effect.PickPaletteColor(), a) << "a single zero weight still yields its entry";
+    effect.ColorPalette = {{a, 1}, {b, 1}};
+    int first = 0;
+    for (int i = 0; i < 2000; ++i)
+        first += effect.PickPaletteColor() == a;
+    EXPECT_NEAR(first, 1000, 150) << "equal weights, equal shares";
 }

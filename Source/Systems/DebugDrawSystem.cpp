@@ -1,0 +1,45 @@
+#include "Utility/ExecutableTimestamp.h"
+UTILITY_UNIT_TIMESTAMP()
+
+#include "Systems/DebugDrawSystem.h"
+
+#include "Engine/EngineEvents.h"
+#include "Engine/Event.h"
+#include "Engine/FrameClock.h"
+#include "Graphics/IRenderer.h"
+#include "Utility/ConVar.h"
+
+namespace
+{
+    // The first of the engine's systems: the units of this folder initialise in name order.
+    DebugDrawSystem s_DebugDrawSystem;
+
+    Utility::ConCommand
+        debug_draw_test("debug_draw_test",
+                        Utility::ConCommand::NoArgsHandler(
+                            [] {
+                                Engine::DebugDraw::DrawCross({0.0f, 0.0f}, 500.0f, {0.0f, 1.0f, 0.0f, 1.0f}, 5.0f);
+                            }));
+} // namespace
+
+DebugDrawSystem::~DebugDrawSystem() { Engine::DebugDraw::ClearQueue(); }
+
+std::int32_t DebugDrawSystem::HandleEvent(const Engine::Event& event)
+{
+    if (event.Name == Engine::Events::DebugDraw)
+    {
+        if (!Graphics::HasRenderer())
+        {
+            Engine::DebugDraw::DrawQueue();
+            return 0;
+        }
+        Graphics::GetRenderer().BeginGPUEvent(0, event.Name.Str());
+        Graphics::GPUEventScope scope;
+        Engine::DebugDraw::DrawQueue();
+    }
+    else if (event.Name == Engine::Events::EndFrame)
+    {
+        Engine::DebugDraw::AgeQueue(static_cast<float>(Engine::FrameTime) / 1e9f);
+    }
+    return 0;
+}
