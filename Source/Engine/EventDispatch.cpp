@@ -14,6 +14,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Utility/Log.h"
 
 #include <deque>
+#include <unordered_map>
 
 namespace Engine
 {
@@ -63,6 +64,20 @@ namespace Engine
         DeferredQueue().emplace_back(event.Name, event.Text);
     }
 
+    namespace
+    {
+        std::unordered_map<const std::string*, DeferredHandler>& DeferredHandlers()
+        {
+            static std::unordered_map<const std::string*, DeferredHandler> handlers;
+            return handlers;
+        }
+    } // namespace
+
+    void SetDeferredHandler(Utility::PooledString name, DeferredHandler handler)
+    {
+        DeferredHandlers()[name.Entry()] = handler;
+    }
+
     std::size_t GetDeferredEventCount() { return DeferredQueue().size(); }
 
     void ProcessDeferredEvents()
@@ -85,6 +100,9 @@ namespace Engine
             ++handled;
             if (entry.Name == Events::ConsoleCommand)
                 Console::Execute(entry.Text);
+            else if (const auto handler = DeferredHandlers().find(entry.Name.Entry());
+                     handler != DeferredHandlers().end())
+                handler->second(entry.Text);
             else
                 DispatchEvent(entry);
         }

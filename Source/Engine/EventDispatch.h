@@ -7,6 +7,7 @@
 #include "Utility/PooledString.h"
 
 #include <cstddef>
+#include <string>
 
 namespace Engine
 {
@@ -20,6 +21,12 @@ namespace Engine
     // Work that must not run inside an update: the entry (name and text) runs when the frame
     // empties the queue after its draw events.
     void QueueEvent(const Event& event);
+    // A deferred entry of that name runs the handler with its text instead of being dispatched.
+    // Lets code below the level loader queue work (a level switch by file name) as a plain
+    // function call with the text as its argument, never as console text. One handler per name;
+    // a later one replaces it.
+    using DeferredHandler = void (*)(const std::string& text);
+    void SetDeferredHandler(Utility::PooledString name, DeferredHandler handler);
     std::size_t GetDeferredEventCount();
 
     // Most entries one frame handles; a command that keeps queueing itself cannot hang the game.

@@ -8,6 +8,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/ControlIcon.h"
 #include "Engine/Components/Health.h"
 #include "Engine/Components/Hitstop.h"
+#include "Engine/Components/Level/LevelRequests.h"
 #include "Engine/Components/Level/LevelSettings.h"
 #include "Engine/GameObjectStore.h"
 #include "Utility/Log.h"
@@ -316,9 +317,10 @@ namespace Engine
                 icon->ConfirmAll();
             break;
         case DigitalAction::SkipIntro:
-            // The load runs after this frame's draw, never inside the update.
-            QueueEvent(
-                Event(Events::ConsoleCommand, "load -r " + Serialization::CurrentLevelSettings().Get("NextLevel")));
+            // The load runs after this frame's draw, never inside the update; the level's name is
+            // a file name under "levels/", never console text.
+            Serialization::QueueLevelLoad(Serialization::CurrentLevelSettings().Get("NextLevel"),
+                                          "Engine::CharacterInput::ApplyAction");
             break;
         default: // None and the vertical moves do nothing; unknown values select nothing
             break;

@@ -3,7 +3,12 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Components/ClickCheck.h"
 
+#include "Audio/AudioEngine.h"
+#include "Engine/Components/Level/LevelLoader.h"
+#include "Engine/Components/Level/LevelRequests.h"
+#include "Engine/Components/Level/LevelSettings.h"
 #include "Engine/EngineEvents.h"
+#include "Input/Input.h"
 #include "Utility/ReflectBuilders.h"
 
 UTILITY_REFLECT_CLASS(Engine::ClickCheck, "Engine::ClickCheck", "class Engine::ClickCheck")
@@ -20,7 +25,30 @@ namespace Engine
 
     void ClickCheck::OnLogicUpdate()
     {
-        // The "Menu" music parameter, the mouse-press "load -r" command or the tutorial level load.
+        if (IntroBypass)
+            AudioEngine::SetEventParameter("Menu", "Parameter 1", 0.0f);
+        else
+        {
+            const std::string level = Serialization::CurrentLevelPath().string();
+            if (level == "levels/mainmenu.json" || level == "levels\\mainmenu.json")
+            {
+                AudioEngine::SetEventParameter("Menu", "Parameter 1", 1.0f);
+                return;
+            }
+            if (Input::IsKeyReleased(Input::ComputerKey::Space))
+                Serialization::LoadLevel("levels/Level_HowTo_Keyboard.json");
+            return;
+        }
+        // Either button going down this frame skips once; the name is a file under "levels/".
+        const Input::ButtonStateTable& mouse = Input::GetMouseTable();
+        const auto pressed = [&](Input::MouseButton button)
+        {
+            const auto state = mouse.find(static_cast<std::int32_t>(button));
+            return state != mouse.end() && state->second == static_cast<std::uint8_t>(Input::Status::Press);
+        };
+        if (pressed(Input::MouseButton::Left) || pressed(Input::MouseButton::Right))
+            Serialization::QueueLevelLoad(Serialization::CurrentLevelSettings().Get("NextLevel"),
+                                          "Engine::ClickCheck::Update");
     }
 } // namespace Engine
 

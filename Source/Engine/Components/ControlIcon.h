@@ -14,6 +14,11 @@
 
 namespace Engine
 {
+    namespace UI
+    {
+        class UIComponent;
+    }
+
     class ControlIcon : public BaseComponent<ControlIcon>
     {
     public:
@@ -46,6 +51,9 @@ namespace Engine
         float ElapsedMoveTime = 0.0f;
 
     private:
+        UI::UIComponent* FindUI() const;
+        // The texture put into the Image at TexturePath, when that Image has a material.
+        void SwapImage(const Graphics::Texture& texture) const;
         // "Init": joy_switch reset to "0".
         void OnInit();
         // "LogicUpdate": the eased glide towards the target position.

@@ -3,7 +3,10 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Components/Overtime.h"
 
+#include "Engine/Components/AI.h"
+#include "Engine/Components/Health.h"
 #include "Engine/EngineEvents.h"
+#include "Engine/GameObjectStore.h"
 
 namespace Engine
 {
@@ -14,7 +17,10 @@ namespace Engine
 
     void Overtime::OnLogicUpdate()
     {
-        // The enemy check and the Health set to 0 arrive here with Engine::AI and Engine::Health.
+        if (!CollectObjectsWith<AI>().empty() || !GameObjectExists(GetOwner()))
+            return;
+        if (Health* health = GetGameObject(GetOwner()).GetComponent<Health>())
+            health->SetHealth(0.0f);
     }
 } // namespace Engine
 

@@ -8,10 +8,18 @@
 
 #include <glm/vec4.hpp>
 
+#include <array>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace Engine
 {
+    namespace UI
+    {
+        class UIComponent;
+    }
+
     class ScoreText : public BaseComponent<ScoreText>
     {
     public:
@@ -45,7 +53,27 @@ namespace Engine
         // Set once the texts have been written.
         bool Filled = false;
 
+        // The match's score from the ScoreTracker counters (indexed by StatsType) and the band's
+        // health percentage, in 32-bit integer arithmetic.
+        std::int32_t ComputeScore(const std::array<std::int32_t, 6>& counters, std::int32_t bandHealth) const;
+        // The best score the level's enemy spawners allow.
+        std::int32_t ComputeBestScore() const;
+        // "S", "A", "B", "C" or "D" for the ratio of score to best score.
+        static const char* Grade(float ratio);
+        // The level text with its first "%d" replaced by the number; everything else is kept as
+        // written (the text is never a printf format). At most 511 bytes, cut at a character
+        // boundary.
+        static std::string FormatNumberText(std::string_view text, std::int32_t value);
+        // The band's health in whole percent: 9 without a band object or its Health.
+        static std::int32_t BandHealthPercent();
+
     private:
+        // The two progress Sliders at the level's values.
+        void SetProgressSliders(UI::UIComponent& ui, float imageValue, float colourValue) const;
+        // The number texts (damage, deaths, revives, beaten, band health), the band-health
+        // slider, the score and the grade.
+        void FillTexts(UI::UIComponent& ui, const std::array<std::int32_t, 5>& numbers, std::int32_t score,
+                       const char* grade) const;
         // "LogicUpdate": the progress sliders, and once the counters, score and grade texts.
         void OnLogicUpdate(float frameSeconds);
     };

@@ -3,8 +3,15 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Components/SplashScreenAnimator.h"
 
+#include "Audio/AudioEngine.h"
+#include "Engine/Components/Renderable.h"
 #include "Engine/EngineEvents.h"
+#include "Engine/GameObjectStore.h"
+#include "Utility/DataPath.h"
+#include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
+
+#include <fstream>
 
 UTILITY_REFLECT_CLASS(Engine::SplashScreenAnimator, "SplashScreenAnimator", "class Engine::SplashScreenAnimator")
 {
@@ -25,17 +32,99 @@ namespace Engine
 
     SplashScreenAnimator::~SplashScreenAnimator()
     {
-        // AudioEngine::StopEvent of InitSound, at once, goes here with the audio engine.
+        if (!InitSound.empty())
+            AudioEngine::StopEvent(InitSound);
+    }
+
+    namespace
+    {
+        // The path in double quotes, with quotes and backslashes escaped.
+        std::string QuotedPath(const std::string& path)
+        {
+            std::string quoted = "\"";
+            for (const char c : path)
+            {
+                if (c == '"' || c == '\\')
+                    quoted += '\\';
+                quoted += c;
+            }
+            return quoted + '"';
+        }
+
+        Renderable* FindRenderable(const SplashScreenAnimator& splash, std::string_view function)
+        {
+            if (!GameObjectExists(splash.GetOwner()))
+                return nullptr;
+            const GameObject& owner = GetGameObject(splash.GetOwner());
+            Renderable* renderable = owner.GetComponent<Renderable>();
+            if (!renderable)
+                Utility::LogError() << function << "(): Missing " << Renderable::TypeName
+                                    << " component on GameObject \"" << owner.GetName() << "\"" << std::endl;
+            return renderable;
+        }
+    } // namespace
+
+    void SplashScreenAnimator::LoadFrameDurations()
+    {
+        FrameTimes.clear();
+        // The name comes from level data: it is read only from inside the data root.
+        const Utility::DataPath resolved = Utility::ResolveDataPath(FrametimesFile);
+        std::ifstream file;
+        if (!resolved.Refused())
+            file.open(resolved.path);
+        if (!file)
+        {
+            Utility::LogError() << "Engine::SplashScreenAnimator::LoadFrameDurations"
+                                << "(): Failed to load frametimes file from " << QuotedPath(FrametimesFile)
+                                << (resolved.Refused() ? " (" + resolved.error + ")" : std::string()) << std::endl;
+            return;
+        }
+        float seconds = 0.0f;
+        while (file >> seconds)
+            FrameTimes.push_back(seconds);
     }
 
     void SplashScreenAnimator::OnInit()
     {
-        // The frame-time file is read and the Renderable's Frame parameter set to the first frame.
+        LoadFrameDurations();
+        if (!FindRenderable(*this, "Engine::SplashScreenAnimator::OnInit"))
+            return;
+        TimeInFrame = 0.0f;
+        FrameIndex = 0;
+        UpdateRenderableFrame();
     }
 
-    void SplashScreenAnimator::OnLogicUpdate(float)
+    void SplashScreenAnimator::OnLogicUpdate(float frameSeconds)
     {
-        // InitSound started on the first non-zero frame, then the frame position advanced.
+        if (frameSeconds != 0.0f && !SoundStarted)
+        {
+            SoundStarted = true;
+            AudioEngine::PlayEvent(InitSound, false);
+        }
+        TimeInFrame += frameSeconds;
+        UpdateRenderableFrame();
+    }
+
+    void SplashScreenAnimator::UpdateRenderableFrame()
+    {
+        if (SpeedScalar == 0.0f)
+            return;
+        Renderable* renderable = FindRenderable(*this, "Engine::SplashScreenAnimator::UpdateRenderableFrame");
+        if (!renderable)
+            return;
+        const Graphics::MaterialParam<float>& frame = Graphics::MaterialParams::BaseTexture.m_Frame;
+        while (FrameIndex < FrameTimes.size())
+        {
+            const float duration = FrameTimes[FrameIndex] / SpeedScalar;
+            // A frame of no time shows its start rather than a division by zero; the next
+            // frame's position replaces it in the same loop unless it was the last.
+            const float into = duration > 0.0f ? TimeInFrame / duration : 0.0f;
+            renderable->Material.SetParam(frame, static_cast<float>(FrameIndex) + into);
+            if (duration > TimeInFrame)
+                return;
+            ++FrameIndex;
+            TimeInFrame -= duration;
+        }
     }
 } // namespace Engine
 

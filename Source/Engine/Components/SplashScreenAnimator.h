@@ -25,6 +25,12 @@ namespace Engine
 
         // "Init": the frame times loaded and the first frame shown.
         void OnInit();
+        // Reads FrametimesFile into FrameTimes; a file that cannot be opened is reported and
+        // leaves the list empty.
+        void LoadFrameDurations();
+        // Writes the current frame position into the Renderable material's Frame parameter,
+        // passing every frame whose time is used up.
+        void UpdateRenderableFrame();
 
         std::string FrametimesFile = "Assets/textures/UI/fwsplash/frametimes.txt";
         float SpeedScalar = 1.0f; // each frame time is divided by it

@@ -410,4 +410,11 @@ namespace Serialization
                 ids.push_back(id);
         return ids;
     }
+    std::vector<std::string_view> ComponentJsonNames()
+    {
+        std::vector<std::string_view> names;
+        for (const Row& row : Rows())
+            names.push_back(row.Key);
+        return names;
+    }
 } // namespace Serialization

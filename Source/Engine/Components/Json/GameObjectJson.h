@@ -36,4 +36,7 @@ namespace Serialization
     // Parses such a document and creates its objects in order; returns their ids. Text that does
     // not parse, or without a "GameObjects" array, is reported (naming source) and creates nothing.
     std::vector<std::uint64_t> ReadGameObjectsFromString(std::string_view text, std::string_view source);
+
+    // The member names under which the object form stores its component types, in writing order.
+    std::vector<std::string_view> ComponentJsonNames();
 } // namespace Serialization

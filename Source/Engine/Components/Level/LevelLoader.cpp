@@ -83,6 +83,8 @@ namespace Serialization
             SetConVar("cam_force_zoom", "");
             SetConVar("timescale", "1");
             SetConVar("lut_game", "0");
+            // Overtime's one-hit kills end with the level that started them.
+            SetConVar("one_hit_kill", "0");
 
             GetLevelAudio().SetBusPitch("bus:/", 1.0f);
 

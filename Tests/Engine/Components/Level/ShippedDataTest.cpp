@@ -1,0 +1,100 @@
+#include "Engine/Components/Json/GameObjectJson.h"
+#include "Engine/Components/Level/LevelFixture.h"
+#include "Engine/EventDispatch.h"
+#include "Serialization/OpenJSON.h"
+
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <set>
+
+namespace
+{
+    // The game's own data folder as the working folder; nothing is written there.
+    class ShippedData : public TestSupport::ComponentFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            m_Previous = std::filesystem::current_path();
+            std::filesystem::current_path(RC_SAMPLE_DATA);
+        }
+        void TearDown() override
+        {
+            TestSupport::LogCapture quiet;
+            Engine::ClearGameObjects();
+            Serialization::ClearQueuedLoads();
+            ComponentFixture::TearDown();
+            std::filesystem::current_path(m_Previous);
+        }
+
+        // Every level, overlay, level fragment and prefab file, relative to the data folder.
+        static std::vector<std::string> DataFiles()
+        {
+            std::vector<std::string> files;
+            for (const char* folder : {"levels", "Prefab"})
+                for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+                    if (entry.is_regular_file() && entry.path().extension() == ".json" &&
+                        entry.path().parent_path().filename() != "textures")
+                        files.push_back(entry.path().generic_string());
+            std::sort(files.begin(), files.end());
+            return files;
+        }
+
+        std::filesystem::path m_Previous;
+    };
+} // namespace
+
+// Every stored component form is used by some shipped level or prefab, so each type is exercised
+// by the data the game ships.
+TEST_F(ShippedData, EveryStoredComponentTypeAppearsInTheData)
+{
+    std::set<std::string> used;
+    for (const std::string& file : DataFiles())
+    {
+        rapidjson::Document document;
+        ASSERT_TRUE(Serialization::OpenLevelFile(file, document)) << file;
+        const auto objects = document.FindMember("GameObjects");
+        ASSERT_NE(objects, document.MemberEnd()) << file;
+        for (const auto& object : objects->value.GetArray())
+            for (const auto& member : object.GetObject())
+                used.insert(member.name.GetString());
+    }
+    std::vector<std::string> missing;
+    for (const std::string& name : Serialization::ComponentJsonNames())
+        if (!used.count(name))
+            missing.push_back(name);
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+}
+
+// The flow's levels and prefabs read without an error or a warning, and name objects the game
+// code looks up by name.
+TEST_F(ShippedData, EveryFileLoadsWithoutComplaint)
+{
+    for (const std::string& file : DataFiles())
+    {
+        SCOPED_TRACE(file);
+        TestSupport::LogCapture log;
+        std::vector<std::uint64_t> ids;
+        ASSERT_TRUE(Serialization::LoadLevelFromFile(file, false, false, &ids));
+        EXPECT_FALSE(ids.empty());
+        EXPECT_TRUE(log.Texts(2).empty()) << log.All();
+        EXPECT_TRUE(log.Texts(1).empty()) << log.All();
+        Engine::ClearGameObjects();
+    }
+    for (const auto& [file, name] : std::vector<std::pair<std::string, std::string>>{
+             {"Prefab/Prefab_LockedUrban.json", "Locked In Urban"},
+             {"Prefab/Prefab_LockedBoombox.json", "Locked In Boombox"},
+             {"Prefab/Prefab_ConfirmControls.json", "Confirm"},
+             {"prefab/Prefab_HelpBubbleBoombox.json", "HelpBubbleBoombox"},
+             {"prefab/Prefab_HelpBubbleUrban.json", "HelpBubbleUrban"},
+             {"levels/Level_1.json", "Band"},
+             {"levels/Level_1.json", "SongTimer"}})
+    {
+        TestSupport::LogCapture quiet;
+        ASSERT_TRUE(Serialization::LoadLevelFromFile(file, false, false, nullptr)) << file;
+        EXPECT_NE(Engine::FindGameObjectByName(name), 0u) << file << ": " << name;
+        Engine::ClearGameObjects();
+    }
+}
