@@ -500,17 +500,15 @@ namespace Engine::DeadBehaviors
         }
 
         // The revive check: the first other player within reach brings the owner back.
-        bool TryRevive(std::uint64_t object, Health& health, SpineAnimator& animator,
-                       Physics::ColliderPolygon& polygon)
+        bool TryRevive(std::uint64_t object, Health& health, SpineAnimator& animator, Physics::ColliderPolygon& polygon)
         {
             const Transform* transform = Get<Transform>(object);
             if (!transform)
                 return true; // nothing more this frame
             Physics::HitList hits;
-            Physics::CircleCast(glm::vec2(CombinedPosition(*transform)), 200.0f, &hits,
-                                Physics::ColliderGroup::PLAYER);
-            const auto reviver = std::find_if(hits.begin(), hits.end(), [&](std::uint64_t hit)
-                                              { return hit != object && HasCharacterInput(hit); });
+            Physics::CircleCast(glm::vec2(CombinedPosition(*transform)), 200.0f, &hits, Physics::ColliderGroup::PLAYER);
+            const auto reviver = std::find_if(
+                hits.begin(), hits.end(), [&](std::uint64_t hit) { return hit != object && HasCharacterInput(hit); });
             if (reviver == hits.end())
                 return false;
             if (health.OnReviveStat >= 0 && health.OnReviveStat <= 5)
@@ -534,9 +532,9 @@ namespace Engine::DeadBehaviors
             if (health.MaxHealth != 100.0f && !FindGameObjectByName(bubbleName))
             {
                 // Fixed prefabs of the game, relative to the data root.
-                PlaceAtOwner(AddObjects(boombox ? "prefab/Prefab_HelpBubbleBoombox.json"
-                                                : "prefab/Prefab_HelpBubbleUrban.json"),
-                             object);
+                PlaceAtOwner(
+                    AddObjects(boombox ? "prefab/Prefab_HelpBubbleBoombox.json" : "prefab/Prefab_HelpBubbleUrban.json"),
+                    object);
                 const std::uint64_t bubble = FindGameObjectByName(bubbleName);
                 if (const Transform* transform = Get<Transform>(object))
                     if (UtiliMove* move = Get<UtiliMove>(bubble))

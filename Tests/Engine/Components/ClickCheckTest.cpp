@@ -1,5 +1,5 @@
-#include "Common/Input/FakeInputBackend.h"
 #include "Engine/Components/ClickCheck.h"
+#include "Common/Input/FakeInputBackend.h"
 #include "Engine/Components/Level/LevelFixture.h"
 #include "Engine/EventDispatch.h"
 #include "Input/Input.h"
@@ -36,8 +36,8 @@ namespace
             m_Fake.MouseButtons = mouseButtons;
             m_Fake.KeysDown.clear();
             if (space)
-                m_Fake.KeysDown.insert(TestSupport::FakeInputBackend::ScancodeOf(
-                    Input::GetKeyCode(Input::ComputerKey::Space)));
+                m_Fake.KeysDown.insert(
+                    TestSupport::FakeInputBackend::ScancodeOf(Input::GetKeyCode(Input::ComputerKey::Space)));
             Input::Update(16'666'666, &NotPaused);
             Engine::BroadcastEventWithValue(Engine::Events::LogicUpdate, 1.0f / 60);
         }

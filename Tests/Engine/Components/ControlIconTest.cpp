@@ -29,7 +29,10 @@ namespace
         {
             return Engine::GetGameObject(id).GetComponent<Engine::Health>()->CurrentHealth;
         }
-        static float X(std::uint64_t id) { return Engine::GetGameObject(id).GetComponent<Engine::Transform>()->Position.x; }
+        static float X(std::uint64_t id)
+        {
+            return Engine::GetGameObject(id).GetComponent<Engine::Transform>()->Position.x;
+        }
         static void Update(float seconds) { Engine::BroadcastEventWithValue(Engine::Events::LogicUpdate, seconds); }
         // Moves the icon to a side and locks it there.
         static void LockAt(std::uint64_t id, bool left)
@@ -124,7 +127,8 @@ TEST_F(ControlIconTest, UnlockingRemovesTheOverlaysAndBackingOutReturnsToTheMenu
         EXPECT_TRUE(Engine::GetGameObject(Engine::FindGameObjectByName(name)).GetDestroyFlag()) << name;
     EXPECT_FALSE(Engine::GetGameObject(Engine::FindGameObjectByName("Locked In Boombox")).GetDestroyFlag());
 
-    Write("levels/mainmenu.json", R"({"Settings": {"LoadingScreenEnabled": "False"}, "GameObjects": [{"Name": "Menu"}]})");
+    Write("levels/mainmenu.json",
+          R"({"Settings": {"LoadingScreenEnabled": "False"}, "GameObjects": [{"Name": "Menu"}]})");
     Icon(icon).LockIn(false);
     EXPECT_EQ(Engine::GetDeferredEventCount(), 1u);
     Engine::ProcessDeferredEvents();

@@ -1,9 +1,9 @@
 #include "Engine/Components/DeadBehaviors.h"
 
+#include "Audio/AudioEngine.h"
 #include "Common/Audio/TestSounds.h"
 #include "Common/GameplayFixture.h"
 #include "Common/TempFolder.h"
-#include "Audio/AudioEngine.h"
 #include "Engine/Components/CharacterInput.h"
 #include "Engine/Components/Level/LevelLoader.h"
 #include "Engine/Components/SpineAnimator.h"
@@ -35,8 +35,8 @@ namespace
             m_Previous = std::filesystem::current_path();
             std::filesystem::current_path(m_Root.Path());
             BandCalls().clear();
-            Engine::GetGameplayHooks().RunDeadBehavior = [](const std::string& name, const std::string& data,
-                                                            std::uint64_t object)
+            Engine::GetGameplayHooks().RunDeadBehavior =
+                [](const std::string& name, const std::string& data, std::uint64_t object)
             {
                 if (Engine::GameObjectExists(object) && Engine::GetGameObject(object).GetName() == "Band")
                     BandCalls().push_back(name);

@@ -1,8 +1,8 @@
+#include "Engine/Components/ScoreText.h"
 #include "Engine/Components/AI.h"
 #include "Engine/Components/Health.h"
 #include "Engine/Components/Level/LevelFixture.h"
 #include "Engine/Components/Overtime.h"
-#include "Engine/Components/ScoreText.h"
 #include "Engine/Components/Spawner.h"
 #include "Engine/ScoreTracker.h"
 
@@ -67,7 +67,8 @@ TEST_F(ScoreTextTest, BestScoreCountsTheActiveSpawnersSessions)
 
     using Session = Engine::Spawner::SpawnSession;
     Attach<Engine::Spawner>(Engine::CreateGameObject(), 5, 5, 5, std::vector<Session>{Session{0.0f, 2, 1, 1}});
-    auto& idle = Attach<Engine::Spawner>(Engine::CreateGameObject(), 5, 5, 5, std::vector<Session>{Session{0.0f, 9, 9, 9}});
+    auto& idle =
+        Attach<Engine::Spawner>(Engine::CreateGameObject(), 5, 5, 5, std::vector<Session>{Session{0.0f, 9, 9, 9}});
     idle.SpawnEnemies = false;
     EXPECT_EQ(score.ComputeBestScore(), 900);
 }

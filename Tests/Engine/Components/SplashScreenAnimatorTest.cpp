@@ -1,6 +1,6 @@
+#include "Engine/Components/SplashScreenAnimator.h"
 #include "Engine/Components/Level/LevelFixture.h"
 #include "Engine/Components/Renderable.h"
-#include "Engine/Components/SplashScreenAnimator.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +29,7 @@ namespace
             return renderable->Material.GetParam(Graphics::MaterialParams::BaseTexture.m_Frame);
         }
 
-        static void Update(float seconds)
-        {
-            Engine::BroadcastEventWithValue(Engine::Events::LogicUpdate, seconds);
-        }
+        static void Update(float seconds) { Engine::BroadcastEventWithValue(Engine::Events::LogicUpdate, seconds); }
 
         std::uint64_t m_Object = 0;
     };

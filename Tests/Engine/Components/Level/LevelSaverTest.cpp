@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 namespace
 {
     class LevelSaver : public TestSupport::LevelGraphicsTest
@@ -102,6 +104,9 @@ namespace
     }
     TEST_F(LevelSaver, EverySampleLevelLoadsWithoutAnError)
     {
+        // The levels name frame-time files and skeletons of the data root's assets.
+        std::filesystem::copy(std::filesystem::path(RC_SAMPLE_DATA) / "Assets", Root() / "Assets",
+                              std::filesystem::copy_options::recursive);
         for (const char* name : {"kssplash.json", "mainmenu.json", "Level_LoadingScreen_v1.json", "Level_1.json"})
         {
             SCOPED_TRACE(name);
@@ -110,7 +115,11 @@ namespace
             ASSERT_TRUE(Serialization::LoadLevelFromFile(std::string("levels/") + name, false, false, &ids));
             EXPECT_FALSE(ids.empty());
             EXPECT_TRUE(log.Texts(2).empty()) << log.All();
-            EXPECT_TRUE(log.Texts(1).empty()) << log.All();
+            // A load slower than a frame is reported with its time; that depends on the machine.
+            std::vector<std::string> warnings = log.Texts(1);
+            std::erase_if(warnings, [](const std::string& line)
+                          { return std::regex_search(line, std::regex("^[0-9]+\\.[0-9]+s: ")); });
+            EXPECT_TRUE(warnings.empty()) << log.All();
         }
     }
 } // namespace

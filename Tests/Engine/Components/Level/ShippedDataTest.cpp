@@ -7,18 +7,31 @@
 
 #include <rapidjson/document.h>
 
+#include <regex>
 #include <set>
 
 namespace
 {
-    // The game's own data folder as the working folder; nothing is written there.
+    // The game's own data folder as the working folder, with the graphics objects of a start-up
+    // (the texture manager reads its textures there); nothing is written.
     class ShippedData : public TestSupport::ComponentFixture
     {
     protected:
-        void SetUp() override
+        static void SetUpTestSuite()
         {
-            m_Previous = std::filesystem::current_path();
+            ComponentFixture::SetUpTestSuite();
+            s_Previous = std::filesystem::current_path();
             std::filesystem::current_path(RC_SAMPLE_DATA);
+            ASSERT_TRUE(TestSupport::CreateGraphicsDevice());
+            Graphics::CreateGraphicsObjects();
+            Graphics::GetRenderTargetManager().WaitForAllLoads();
+            Graphics::GetTextureManager().WaitForAllLoads();
+        }
+        static void TearDownTestSuite()
+        {
+            Graphics::DestroyGraphicsObjects();
+            TestSupport::ReleaseGraphicsDevice();
+            std::filesystem::current_path(s_Previous);
         }
         void TearDown() override
         {
@@ -26,8 +39,9 @@ namespace
             Engine::ClearGameObjects();
             Serialization::ClearQueuedLoads();
             ComponentFixture::TearDown();
-            std::filesystem::current_path(m_Previous);
         }
+
+        inline static std::filesystem::path s_Previous;
 
         // Every level, overlay, level fragment and prefab file, relative to the data folder.
         static std::vector<std::string> DataFiles()
@@ -41,8 +55,6 @@ namespace
             std::sort(files.begin(), files.end());
             return files;
         }
-
-        std::filesystem::path m_Previous;
     };
 } // namespace
 
@@ -62,9 +74,9 @@ TEST_F(ShippedData, EveryStoredComponentTypeAppearsInTheData)
                 used.insert(member.name.GetString());
     }
     std::vector<std::string> missing;
-    for (const std::string& name : Serialization::ComponentJsonNames())
-        if (!used.count(name))
-            missing.push_back(name);
+    for (const std::string_view name : Serialization::ComponentJsonNames())
+        if (!used.count(std::string(name)))
+            missing.emplace_back(name);
     EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
 }
 
@@ -78,19 +90,24 @@ TEST_F(ShippedData, EveryFileLoadsWithoutComplaint)
         TestSupport::LogCapture log;
         std::vector<std::uint64_t> ids;
         ASSERT_TRUE(Serialization::LoadLevelFromFile(file, false, false, &ids));
+        Graphics::GetTextureManager().WaitForAllLoads();
         EXPECT_FALSE(ids.empty());
         EXPECT_TRUE(log.Texts(2).empty()) << log.All();
-        EXPECT_TRUE(log.Texts(1).empty()) << log.All();
+        // A load slower than a frame is reported with its time; that depends on the machine.
+        std::vector<std::string> warnings = log.Texts(1);
+        std::erase_if(warnings, [](const std::string& line)
+                      { return std::regex_search(line, std::regex("^[0-9]+\\.[0-9]+s: ")); });
+        EXPECT_TRUE(warnings.empty()) << log.All();
         Engine::ClearGameObjects();
     }
-    for (const auto& [file, name] : std::vector<std::pair<std::string, std::string>>{
-             {"Prefab/Prefab_LockedUrban.json", "Locked In Urban"},
-             {"Prefab/Prefab_LockedBoombox.json", "Locked In Boombox"},
-             {"Prefab/Prefab_ConfirmControls.json", "Confirm"},
-             {"prefab/Prefab_HelpBubbleBoombox.json", "HelpBubbleBoombox"},
-             {"prefab/Prefab_HelpBubbleUrban.json", "HelpBubbleUrban"},
-             {"levels/Level_1.json", "Band"},
-             {"levels/Level_1.json", "SongTimer"}})
+    for (const auto& [file, name] :
+         std::vector<std::pair<std::string, std::string>>{{"Prefab/Prefab_LockedUrban.json", "Locked In Urban"},
+                                                          {"Prefab/Prefab_LockedBoombox.json", "Locked In Boombox"},
+                                                          {"Prefab/Prefab_ConfirmControls.json", "Confirm"},
+                                                          {"prefab/Prefab_HelpBubbleBoombox.json", "HelpBubbleBoombox"},
+                                                          {"prefab/Prefab_HelpBubbleUrban.json", "HelpBubbleUrban"},
+                                                          {"levels/Level_1.json", "Band"},
+                                                          {"levels/Level_1.json", "SongTimer"}})
     {
         TestSupport::LogCapture quiet;
         ASSERT_TRUE(Serialization::LoadLevelFromFile(file, false, false, nullptr)) << file;
