@@ -62,9 +62,11 @@ namespace
         ASSERT_TRUE(Serialization::LoadLevel("levels/one.json"));
         Utility::ConVar* timescale = Utility::FindConVar("timescale");
         Utility::ConVar* lut = Utility::FindConVar("lut_game");
-        ASSERT_TRUE(timescale && lut);
+        Utility::ConVar* oneHitKill = Utility::FindConVar("one_hit_kill");
+        ASSERT_TRUE(timescale && lut && oneHitKill);
         timescale->Set("0.25");
         lut->Set("3");
+        oneHitKill->Set("1"); // overtime ends with its level
         Engine::SetPaused(true);
         Audio.Calls.clear();
 
@@ -75,6 +77,7 @@ namespace
         EXPECT_EQ(timescale->GetValues(), glm::vec4(1.0f, 0.0f, 0.0f, 0.0f));
         EXPECT_EQ(lut->GetValue(), "0");
         EXPECT_EQ(lut->GetValues(), glm::vec4(0.0f));
+        EXPECT_EQ(oneHitKill->GetValue(), "0");
         EXPECT_FALSE(Engine::IsPaused());
         EXPECT_FALSE(Engine::IsPausable());
         EXPECT_TRUE(Engine::IsLevelLoaded());
