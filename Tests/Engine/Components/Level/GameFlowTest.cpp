@@ -1,11 +1,13 @@
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/Input/FakeInputBackend.h"
 #include "Common/ScopedConVar.h"
+#include "Engine/Components/DeadBehaviors.h"
+#include "Engine/Components/GameplayHooks.h"
 #include "Engine/Components/Level/LevelFixture.h"
 #include "Engine/Components/Level/LoadingScreenLoad.h"
-#include "Engine/Components/GameplayHooks.h"
-#include "Engine/Components/DeadBehaviors.h"
+#include "Engine/DebugDrawQueue.h"
 #include "Engine/Loop/Engine.h"
+#include "Engine/ScoreTracker.h"
 #include "Input/Input.h"
 #include "Utility/Console.h"
 
@@ -39,6 +41,11 @@ namespace
         }
         void SetUp() override
         {
+            // The game's logic without the drawing systems, which need the engine's start-up;
+            // the score tracker stays, it keeps the match counters.
+            m_Systems = Engine::GetSystems();
+            std::erase_if(Engine::GetSystems(),
+                          [](Engine::ISystem* system) { return system != &Engine::ScoreTracker::Get(); });
             Input::SetInputBackend(&m_Fake);
             Input::Init();
             Engine::GetGameplayHooks().RunDeadBehavior = Engine::DeadBehaviors::Run;
@@ -56,6 +63,10 @@ namespace
             Serialization::CurrentLevelPath().clear();
             Engine::SetLevelLoaded(false);
             Engine::SetPausable(false);
+            Engine::GetSystems() = m_Systems;
+            // The camera queued debug shapes that no drawing system took; they must not outlive
+            // the queue at exit.
+            Engine::DebugDraw::ClearQueue();
         }
 
         // One engine frame with the given keys held and mouse buttons down; the level sequence
@@ -66,7 +77,8 @@ namespace
             for (const ComputerKey key : keys)
                 m_Fake.KeysDown.insert(TestSupport::FakeInputBackend::ScancodeOf(Input::GetKeyCode(key)));
             m_Fake.MouseButtons = mouse;
-            Engine::Update(16'666'666);
+            // Long steps keep the frame count (and the software renderer's time) low.
+            Engine::Update(50'000'000);
             const std::string level = Serialization::CurrentLevelPath().generic_string();
             if (Levels.empty() || Levels.back() != level)
                 Levels.push_back(level);
@@ -75,7 +87,7 @@ namespace
         // Frames until the level is current and its switch (loading screen included) is over.
         void SettleIn(const std::string& level)
         {
-            for (int frame = 0; frame < 600; ++frame)
+            for (int frame = 0; frame < 300; ++frame)
             {
                 if (Levels.back() == level && !Serialization::DeferredLoad::IsActive() &&
                     Serialization::GetQueuedLoadCount() == 0 && Engine::FindGameObjectByName("LoadingScreen") == 0)
@@ -100,6 +112,7 @@ namespace
             Frame();
         }
 
+        std::vector<Engine::ISystem*> m_Systems;
         std::vector<std::string> Levels;
         TestSupport::FakeInputBackend m_Fake;
         inline static std::filesystem::path s_Previous;
@@ -122,8 +135,8 @@ TEST_F(GameFlow, FromTheSplashToTheCredits)
 
     Tap(ComputerKey::Enter);
     SettleIn("levels/Level_CharacterSelect.json");
-    Hold(ComputerKey::A, 30); // the first player goes left (Urban) ...
-    Hold(ComputerKey::L, 30); // ... the second right (Boombox)
+    Hold(ComputerKey::A, 8); // the first player goes left (Urban) ...
+    Hold(ComputerKey::L, 8); // ... the second right (Boombox)
     Tap(ComputerKey::E);
     Tap(ComputerKey::O);
     EXPECT_NE(Engine::FindGameObjectByName("Confirm"), 0u) << "both locked in: the confirm prompt shows";
@@ -132,14 +145,21 @@ TEST_F(GameFlow, FromTheSplashToTheCredits)
 
     Tap(ComputerKey::Enter);
     SettleIn("levels/Level_1.json");
+    // A headless window never has input focus, and a pausable stage pauses without it.
+    Engine::SetPausable(false);
+    Engine::SetPaused(false);
     // The song ends (the console's win), overtime finds no enemy, and the match is won.
     Console::Execute("win");
+    for (int frame = 0; frame < 5; ++frame)
+        Frame();
+    EXPECT_NE(Engine::FindGameObjectByName("Overtime"), 0u) << "the song's end adds overtime";
     SettleIn("levels/Level_Score.json");
 
     Tap(ComputerKey::Enter);
     SettleIn("levels/credits.json");
 
-    EXPECT_EQ(Levels, (std::vector<std::string>{"levels/kssplash.json", "levels/mainmenu.json",
-                                                "levels/Level_CharacterSelect.json", "levels/Level_HowTo_Keyboard.json",
-                                                "levels/Level_1.json", "levels/Level_Score.json", "levels/credits.json"}));
+    EXPECT_EQ(Levels,
+              (std::vector<std::string>{"levels/kssplash.json", "levels/mainmenu.json",
+                                        "levels/Level_CharacterSelect.json", "levels/Level_HowTo_Keyboard.json",
+                                        "levels/Level_1.json", "levels/Level_Score.json", "levels/credits.json"}));
 }
