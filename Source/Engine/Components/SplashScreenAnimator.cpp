@@ -10,6 +10,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Utility/DataPath.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
+#include "Utility/Text.h"
 
 #include <fstream>
 
@@ -38,19 +39,6 @@ namespace Engine
 
     namespace
     {
-        // The path in double quotes, with quotes and backslashes escaped.
-        std::string QuotedPath(const std::string& path)
-        {
-            std::string quoted = "\"";
-            for (const char c : path)
-            {
-                if (c == '"' || c == '\\')
-                    quoted += '\\';
-                quoted += c;
-            }
-            return quoted + '"';
-        }
-
         Renderable* FindRenderable(const SplashScreenAnimator& splash, std::string_view function)
         {
             if (!GameObjectExists(splash.GetOwner()))
@@ -75,7 +63,7 @@ namespace Engine
         if (!file)
         {
             Utility::LogError() << "Engine::SplashScreenAnimator::LoadFrameDurations"
-                                << "(): Failed to load frametimes file from " << QuotedPath(FrametimesFile)
+                                << "(): Failed to load frametimes file from " << Utility::Quoted(FrametimesFile)
                                 << (resolved.Refused() ? " (" + resolved.error + ")" : std::string()) << std::endl;
             return;
         }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -102,6 +104,7 @@ namespace
         EXPECT_TRUE(log.Contains(0, "Usage: save filename"));
         EXPECT_EQ(Serialization::CurrentLevelPath(), "levels/one.json");
     }
+
     TEST_F(LevelSaver, EverySampleLevelLoadsWithoutAnError)
     {
         // The levels name frame-time files and skeletons of the data root's assets.
@@ -115,10 +118,11 @@ namespace
             ASSERT_TRUE(Serialization::LoadLevelFromFile(std::string("levels/") + name, false, false, &ids));
             EXPECT_FALSE(ids.empty());
             EXPECT_TRUE(log.Texts(2).empty()) << log.All();
-            // A load slower than a frame is reported with its time; that depends on the machine.
+            // Scope timers report slow steps as warnings ("0.043s: name"); on a loaded machine
+            // they may, so only the other warnings count.
             std::vector<std::string> warnings = log.Texts(1);
-            std::erase_if(warnings, [](const std::string& line)
-                          { return std::regex_search(line, std::regex("^[0-9]+\\.[0-9]+s: ")); });
+            std::erase_if(warnings, [](const std::string& text)
+                          { return std::regex_search(text, std::regex(R"(^\d+\.\d+s: )")); });
             EXPECT_TRUE(warnings.empty()) << log.All();
         }
     }
