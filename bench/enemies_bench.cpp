@@ -71,8 +71,8 @@ namespace
             combat.AddCombo(name);
             Combat::Attack attack(1.0f, "attack", true, false, true);
             Combat::Attack::KeyFrame strike(0.1f, "", false, false, false, "None", nullptr, 0);
-            strike.AddHitbox(Combat::Attack::KeyFrame::Hitbox({60.0f, 60.0f}, {100.0f, 0.0f}, 1.0f, {300.0f, 100.0f}, 0,
-                                                              0.0f));
+            strike.AddHitbox(
+                Combat::Attack::KeyFrame::Hitbox({60.0f, 60.0f}, {100.0f, 0.0f}, 1.0f, {300.0f, 100.0f}, 0, 0.0f));
             attack.AddKeyFrame(strike);
             attack.AddKeyFrame(Combat::Attack::KeyFrame(0.3f, "", true, false, false, "None", nullptr, 0));
             combat.AddAttack(name, attack);

@@ -169,8 +169,7 @@ namespace Utility
             std::variant<TreeComponent, Sequence, Selector, Randomizer, Invert, Loop, Retry, Conditional, Behavior>;
 
         template <class T>
-            requires(!std::is_same_v<std::remove_cvref_t<T>, TreeNode>)
-        explicit TreeNode(T node) : Node(std::move(node))
+        requires(!std::is_same_v<std::remove_cvref_t<T>, TreeNode>) explicit TreeNode(T node) : Node(std::move(node))
         {
             Bind();
         }

@@ -1,8 +1,8 @@
 // The enemy AI: its two shared trees, its frame step and target choice, and the behaviours and
 // conditions at the tree's leaves, on characters of the gameplay fixture.
+#include "Engine/Components/AI.h"
 #include "Common/GameplayFixture.h"
 #include "Common/LogCapture.h"
-#include "Engine/Components/AI.h"
 #include "Engine/Components/CharacterInput.h"
 #include "Engine/Components/NodeMap.h"
 
@@ -21,8 +21,8 @@ namespace
     // One line per slot: "index kind name children".
     std::vector<std::string> Describe(const Utility::TreeNodeStorage& tree)
     {
-        static const char* const kinds[] = {"Base",  "Sequence", "Selector",    "Randomizer", "Invert",
-                                            "Loop",  "Retry",    "Conditional", "Behavior"};
+        static const char* const kinds[] = {"Base", "Sequence", "Selector",    "Randomizer", "Invert",
+                                            "Loop", "Retry",    "Conditional", "Behavior"};
         std::vector<std::string> lines;
         for (std::size_t i = 0; i < tree.size(); ++i)
         {
@@ -53,27 +53,60 @@ namespace
     {
         const std::uint64_t id = MakeCharacter({0.0f, 0.0f}, Engine::Health::BADGUYS);
         Attach<AI>(id, 100.0f, 0.0f, 0.0f, 5.0f, 2.0f, 5.0f);
-        const std::vector<std::string> ground{
-            "0 Sequence 1 2",       "1 Behavior DecreaseTimers", "2 Selector 3 6 7 9 24",
-            "3 Sequence 4 5",       "4 Conditional IsBeingHurt", "5 Behavior KnockedBack",
-            "6 Conditional IsStunned", "7 Invert 8",          "8 Conditional IsActionable",
-            "9 Sequence 10 12",     "10 Invert 11",              "11 Conditional CheckInRange",
-            "12 Selector 13 23",    "13 Sequence 14 15",         "14 Conditional IsHasPath",
-            "15 Selector 16 19 22", "16 Sequence 17 18",         "17 Conditional DoINeedToJump",
-            "18 Behavior JumpOver", "19 Sequence 20 21",         "20 Conditional SomethingBlocking",
-            "21 Behavior PushAway", "22 Behavior ApproachTarget", "23 Behavior FindPath",
-            "24 Behavior AttackTarget"};
-        const std::vector<std::string> flying{
-            "0 Sequence 1 2",          "1 Behavior DecreaseTimers", "2 Selector 3 6 7 9 15 19",
-            "3 Sequence 4 5",          "4 Conditional IsBeingHurt", "5 Behavior KnockedBack",
-            "6 Conditional IsStunned", "7 Invert 8",                "8 Conditional IsActionable",
-            "9 Sequence 10 12 14",     "10 Invert 11",              "11 Conditional AmIThere",
-            "12 Invert 13",            "13 Conditional IsHasPath",  "14 Behavior FindFlightPath",
-            "15 Sequence 16 18",       "16 Invert 17",              "17 Conditional AmIThere",
-            "18 Behavior FlyAround",   "19 Sequence 20 21",         "20 Conditional IsActionTime",
-            "21 Randomizer 22 23 24 25 26 27 28",                   "22 Behavior DropBomb",
-            "23 Behavior LaunchRocket", "24 Behavior DropBomb",     "25 Behavior LaunchRocket",
-            "26 Behavior DropBomb",    "27 Behavior LaunchRocket",  "28 Behavior MoveToNewNode"};
+        const std::vector<std::string> ground{"0 Sequence 1 2",
+                                              "1 Behavior DecreaseTimers",
+                                              "2 Selector 3 6 7 9 24",
+                                              "3 Sequence 4 5",
+                                              "4 Conditional IsBeingHurt",
+                                              "5 Behavior KnockedBack",
+                                              "6 Conditional IsStunned",
+                                              "7 Invert 8",
+                                              "8 Conditional IsActionable",
+                                              "9 Sequence 10 12",
+                                              "10 Invert 11",
+                                              "11 Conditional CheckInRange",
+                                              "12 Selector 13 23",
+                                              "13 Sequence 14 15",
+                                              "14 Conditional IsHasPath",
+                                              "15 Selector 16 19 22",
+                                              "16 Sequence 17 18",
+                                              "17 Conditional DoINeedToJump",
+                                              "18 Behavior JumpOver",
+                                              "19 Sequence 20 21",
+                                              "20 Conditional SomethingBlocking",
+                                              "21 Behavior PushAway",
+                                              "22 Behavior ApproachTarget",
+                                              "23 Behavior FindPath",
+                                              "24 Behavior AttackTarget"};
+        const std::vector<std::string> flying{"0 Sequence 1 2",
+                                              "1 Behavior DecreaseTimers",
+                                              "2 Selector 3 6 7 9 15 19",
+                                              "3 Sequence 4 5",
+                                              "4 Conditional IsBeingHurt",
+                                              "5 Behavior KnockedBack",
+                                              "6 Conditional IsStunned",
+                                              "7 Invert 8",
+                                              "8 Conditional IsActionable",
+                                              "9 Sequence 10 12 14",
+                                              "10 Invert 11",
+                                              "11 Conditional AmIThere",
+                                              "12 Invert 13",
+                                              "13 Conditional IsHasPath",
+                                              "14 Behavior FindFlightPath",
+                                              "15 Sequence 16 18",
+                                              "16 Invert 17",
+                                              "17 Conditional AmIThere",
+                                              "18 Behavior FlyAround",
+                                              "19 Sequence 20 21",
+                                              "20 Conditional IsActionTime",
+                                              "21 Randomizer 22 23 24 25 26 27 28",
+                                              "22 Behavior DropBomb",
+                                              "23 Behavior LaunchRocket",
+                                              "24 Behavior DropBomb",
+                                              "25 Behavior LaunchRocket",
+                                              "26 Behavior DropBomb",
+                                              "27 Behavior LaunchRocket",
+                                              "28 Behavior MoveToNewNode"};
         EXPECT_EQ(Describe(AI::GroundTree()), ground);
         EXPECT_EQ(Describe(AI::FlyingTree()), flying);
         const void* groundSlots = AI::GroundTree().data();
@@ -296,7 +329,7 @@ namespace
             bool Path;
             bool InRange;
         };
-        const std::vector<Case> cases{{{50.0f, 10.0f}, false, true},   {{50.0f, 0.0f}, false, false},
+        const std::vector<Case> cases{{{50.0f, 10.0f}, false, true},    {{50.0f, 0.0f}, false, false},
                                       {{-100.0f, 200.0f}, false, true}, {{101.0f, 10.0f}, false, false},
                                       {{50.0f, 201.0f}, false, false},  {{50.0f, 10.0f}, true, false},
                                       {{50.0f, -10.0f}, false, false}};

@@ -1,11 +1,15 @@
 // A whole level, headless: the sample "Level_Enemies.json" spawns enemies from the sample prefabs;
 // they find the band member, walk their node map to it and punch it. Nobody presses a key.
 #include "Common/GameplayFixture.h"
+#include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/Input/FakeInputBackend.h"
 #include "Common/LogCapture.h"
 #include "Engine/Components/AI.h"
 #include "Engine/Components/Level/LevelLoader.h"
 #include "Engine/Components/Spawner.h"
+#include "Graphics/GraphicsObjects.h"
+#include "Graphics/RenderTarget.h"
+#include "Graphics/TextureManager.h"
 #include "Input/Input.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +24,20 @@ namespace
     class EnemyLevel : public TestSupport::GameplayFixture
     {
     protected:
+        // The enemies' sprites load their textures through the texture manager of a start-up.
+        static void SetUpTestSuite()
+        {
+            GameplayFixture::SetUpTestSuite();
+            ASSERT_TRUE(TestSupport::CreateGraphicsDevice());
+            Graphics::CreateGraphicsObjects();
+            Graphics::GetRenderTargetManager().WaitForAllLoads();
+            Graphics::GetTextureManager().WaitForAllLoads();
+        }
+        static void TearDownTestSuite()
+        {
+            Graphics::DestroyGraphicsObjects();
+            TestSupport::ReleaseGraphicsDevice();
+        }
         void SetUp() override
         {
             GameplayFixture::SetUp();

@@ -1,7 +1,7 @@
 // Node-map searches on small hand-made graphs.
+#include "Engine/Components/NodeMap.h"
 #include "Common/ComponentFixture.h"
 #include "Common/LogCapture.h"
-#include "Engine/Components/NodeMap.h"
 
 #include <gtest/gtest.h>
 
