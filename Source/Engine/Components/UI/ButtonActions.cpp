@@ -190,7 +190,8 @@ namespace Engine::UI
                 return;
             }
             const std::uint64_t slot = ComponentPool<Health>::Create(seconds, 0, 1.0f, 1.0f, 0.0f);
-            auto* health = static_cast<Health*>(object.SetComponent(ComponentPool<Health>::TypeId(), std::int64_t(slot)));
+            auto* health =
+                static_cast<Health*>(object.SetComponent(ComponentPool<Health>::TypeId(), std::int64_t(slot)));
             if (!health)
                 return;
             health->SetHealth(seconds);
@@ -245,7 +246,10 @@ namespace Engine::UI
             DestroyByName("GreyBackground");
         }
 
-        void OpenControls(std::string) { OpenMenu("Pause_ControlsMenu", "levels/mm_controlsmenu.json", "Close Controls"); }
+        void OpenControls(std::string)
+        {
+            OpenMenu("Pause_ControlsMenu", "levels/mm_controlsmenu.json", "Close Controls");
+        }
         void CloseControls(std::string) { CloseMenu("Pause_ControlsMenu"); }
 
         void OpenOptions(std::string)
@@ -357,7 +361,7 @@ namespace Engine::UI
     const std::map<std::int32_t, std::string>& ColorFilterNames()
     {
         static const std::map<std::int32_t, std::string> names{
-            {0, "Default"},        {1, "Inverted"},        {2, "Strawberry Punch"}, {3, "Lizard People"},
+            {0, "Default"},         {1, "Inverted"},        {2, "Strawberry Punch"}, {3, "Lizard People"},
             {4, "Platinum Record"}, {5, "Concrete Jungle"}, {6, "Blueberry Jam"},    {7, "Monochrome"},
         };
         return names;

@@ -149,8 +149,9 @@ namespace Engine::UI
     }
 
     Text::Text(const Text& other)
-        : UIElement(other), m_FontName(other.m_FontName), m_Text(other.m_Text), m_Fonts{other.m_Fonts[0], other.m_Fonts[1]},
-          m_Dirty(true), m_LastSize(other.m_LastSize), m_Material(other.m_Material)
+        : UIElement(other), m_FontName(other.m_FontName),
+          m_Text(other.m_Text), m_Fonts{other.m_Fonts[0], other.m_Fonts[1]}, m_Dirty(true),
+          m_LastSize(other.m_LastSize), m_Material(other.m_Material)
     {
     }
 
@@ -281,14 +282,15 @@ namespace Engine::UI
             glm::uvec3(std::uint32_t(bitmap.Width), std::uint32_t(bitmap.Height), 1u), false, std::uint8_t(1), nullptr);
         // Made at once: the text shows in the frame that built it.
         config->LazyLoad = false;
-        config->ChannelSwizzles =
-            Graphics::BaseTextureConfig::Swizzle{Graphics::TextureSwizzleChannel::One, Graphics::TextureSwizzleChannel::One,
-                                                 Graphics::TextureSwizzleChannel::One, Graphics::TextureSwizzleChannel::Red};
+        config->ChannelSwizzles = Graphics::BaseTextureConfig::Swizzle{
+            Graphics::TextureSwizzleChannel::One, Graphics::TextureSwizzleChannel::One,
+            Graphics::TextureSwizzleChannel::One, Graphics::TextureSwizzleChannel::Red};
         const Graphics::TextureLevelView level = config->m_Buffer.GetLevel(0, 0);
         for (std::int32_t row = 0; row < bitmap.Height; ++row)
             std::memcpy(level.Data + std::size_t(row) * level.RowPitch,
                         bitmap.Pixels.data() + std::size_t(row) * std::size_t(bitmap.Width), std::size_t(bitmap.Width));
-        m_Material.SetBaseTexture(Graphics::Texture(std::move(config), Graphics::ResourceCreateMode::ReplaceIfDifferent));
+        m_Material.SetBaseTexture(
+            Graphics::Texture(std::move(config), Graphics::ResourceCreateMode::ReplaceIfDifferent));
     }
 
     void Text::Update(const TransformValues& parentWorld, float, bool)

@@ -14,7 +14,8 @@ namespace Engine::UI
     {
         Utility::ConVar uiUseController("uiUseController", "1", "Whether to Use the Controller or Mouse Input for UI");
         Utility::ConVar uiTimeWait("uiTimeWait", "0.2", "Time Between Element Selection if Holding Down Joystick");
-        Utility::ConVar uiSliderTimer("uiSliderTimer", "1", "Time taken to move from min value of slider to max value.");
+        Utility::ConVar uiSliderTimer("uiSliderTimer", "1",
+                                      "Time taken to move from min value of slider to max value.");
 
         bool ButtonDown(std::int32_t slot, Input::JoystickButton button)
         {

@@ -48,9 +48,11 @@ namespace
             Write("pausemenu.json", {UIObject("Pause_PauseMenu", ""), UIObject("Pause_GreyBackground", "")});
             Write("confirm.json",
                   {UIObject("Pause_ConfirmDialogue", R"("Confirm Canvas": {"Type": "Image", "Position": [0, 0, 0],
-                     "Scale": [1, 1], "Children": {"Confirm Text": )" + Text +
+                     "Scale": [1, 1], "Children": {"Confirm Text": )" +
+                                                         Text +
                                                          R"(, "Buttons": {"Type": "Image", "Position": [0, 0, 0],
-                     "Scale": [1, 1], "Children": {"Yes Button": )" + Button + "}}}}")});
+                     "Scale": [1, 1], "Children": {"Yes Button": )" +
+                                                         Button + "}}}}")});
             Write("mm_greybackground.json", {UIObject("GreyBackground", "")});
             Write("mm_optionsmenu.json",
                   {UIObject("Pause_OptionsMenu", R"("Back Button": )" + Button + R"(, "Color Text": )" + Text)});
@@ -94,7 +96,10 @@ namespace
             const std::uint64_t id = Engine::FindGameObjectByName(name);
             return id ? Engine::GetGameObject(id).GetComponent<UIComponent>() : nullptr;
         }
-        static void Run(std::string_view name, const std::string& data = {}) { EXPECT_TRUE(RunButtonAction(name, data)); }
+        static void Run(std::string_view name, const std::string& data = {})
+        {
+            EXPECT_TRUE(RunButtonAction(name, data));
+        }
 
         TestSupport::TempFolder m_Data;
         fs::path m_Previous;
@@ -143,7 +148,8 @@ namespace
         ASSERT_EQ(Count("Pause_ConfirmDialogue"), 1u) << "a second open stacks nothing";
         UIComponent* dialogue = UIOf("Pause_ConfirmDialogue");
         ASSERT_NE(dialogue, nullptr);
-        const auto* text = dynamic_cast<Engine::UI::Text*>(Utility::UIPath::Resolve("Confirm Canvas/Confirm Text", *dialogue));
+        const auto* text =
+            dynamic_cast<Engine::UI::Text*>(Utility::UIPath::Resolve("Confirm Canvas/Confirm Text", *dialogue));
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->GetTextUtf8(), "Quit to menu?");
         const auto* yes =
@@ -209,8 +215,7 @@ namespace
     TEST_F(ButtonActionsTest, ColorFilterWrapsAndShowsItsName)
     {
         Run("Open Options");
-        const auto shown = [&]
-        {
+        const auto shown = [&] {
             return static_cast<Engine::UI::Text*>(UIOf("Pause_OptionsMenu")->GetRoot().FindChild("Color Text"))
                 ->GetTextUtf8();
         };
@@ -264,7 +269,8 @@ namespace
         {
             const std::uint64_t id = Engine::FindGameObjectByName(name);
             ASSERT_NE(id, 0u) << name;
-            EXPECT_EQ(Engine::GetGameObject(id).GetComponent<Engine::Transform>()->GetCombinedValues().Position, glm::vec3(10, 20, 0));
+            EXPECT_EQ(Engine::GetGameObject(id).GetComponent<Engine::Transform>()->GetCombinedValues().Position,
+                      glm::vec3(10, 20, 0));
         }
     }
 

@@ -217,11 +217,11 @@ namespace
     {
         Button button(glm::vec3(0.0f), glm::vec2(1.0f), {}, true,
                       {glm::vec4(1.0f), glm::vec4(0.5f), glm::vec4(0.0f, 1.0f, 0.0f, 1.0f)});
-        auto* first = static_cast<Image*>(
-            button.AddChild("Face", std::make_unique<Image>(Graphics::Material(), glm::vec3(0.0f), glm::vec2(1.0f), 0.0f, true)));
+        auto* first = static_cast<Image*>(button.AddChild(
+            "Face", std::make_unique<Image>(Graphics::Material(), glm::vec3(0.0f), glm::vec2(1.0f), 0.0f, true)));
         button.AddChild("Plain", CreateDefaultImage());
-        auto* after = static_cast<Image*>(
-            button.AddChild("Late", std::make_unique<Image>(Graphics::Material(), glm::vec3(0.0f), glm::vec2(1.0f), 0.0f, true)));
+        auto* after = static_cast<Image*>(button.AddChild(
+            "Late", std::make_unique<Image>(Graphics::Material(), glm::vec3(0.0f), glm::vec2(1.0f), 0.0f, true)));
         button.SetState(Button::ActiveHover);
         EXPECT_EQ(first->Material->GetParam(Graphics::MaterialParams::ColorScalar), glm::vec4(0, 1, 0, 1));
         EXPECT_EQ(first->Material->GetEnumParam(Graphics::MaterialParams::BlendMode), Graphics::BlendMode::Blend);
@@ -229,8 +229,8 @@ namespace
 
         Button blocked(glm::vec3(0.0f), glm::vec2(1.0f), {}, true, {glm::vec4(0.25f)});
         blocked.AddChild("Plain", CreateDefaultImage());
-        auto* second = static_cast<Image*>(
-            blocked.AddChild("Face", std::make_unique<Image>(Graphics::Material(), glm::vec3(0.0f), glm::vec2(1.0f), 0.0f, true)));
+        auto* second = static_cast<Image*>(blocked.AddChild(
+            "Face", std::make_unique<Image>(Graphics::Material(), glm::vec3(0.0f), glm::vec2(1.0f), 0.0f, true)));
         blocked.SetState(Button::Pressed);
         EXPECT_FALSE(second->Material->IsSet(Graphics::MaterialParams::ColorScalar));
     }

@@ -70,7 +70,8 @@ namespace
         slider->EventType = Utility::PooledString("BusVolumeChanged");
         slider->SetEventData("bus:/Unpaused/Music;bus:/Paused/Music;");
         slider->SetValue(5.0f, false);
-        EXPECT_EQ(recorder.Seen, (std::vector<std::string>{"bus:/Unpaused/Music=1.000000", "bus:/Paused/Music=1.000000"}));
+        EXPECT_EQ(recorder.Seen,
+                  (std::vector<std::string>{"bus:/Unpaused/Music=1.000000", "bus:/Paused/Music=1.000000"}));
         EXPECT_EQ(MakeSlider()->GetEventEntries(), std::vector<std::string>{}) << "empty data, no entries";
     }
 

@@ -1,7 +1,7 @@
 // Texts: the whole-string raster (a golden hash of one bitmap), fitting and centring lines, the
 // outline font laid out by its fill font, missing fonts, rebuild rules and the bounded name lists.
-#include "Common/LogCapture.h"
 #include "Engine/Components/UI/Text.h"
+#include "Common/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,8 @@ namespace
             for (int y = 0; y < bitmap.Height; ++y)
                 for (int x = 0; x < bitmap.Width; ++x)
                     if (bitmap.Pixels[std::size_t(y * bitmap.Width + x)] > 64)
-                        box = glm::ivec4(std::min(box.x, x), std::min(box.y, y), std::max(box.z, x), std::max(box.w, y));
+                        box =
+                            glm::ivec4(std::min(box.x, x), std::min(box.y, y), std::max(box.z, x), std::max(box.w, y));
             return box;
         }
 

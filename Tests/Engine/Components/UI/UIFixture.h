@@ -30,8 +30,8 @@ namespace TestSupport
             Graphics::SetRendererOverride(nullptr);
             Input::Shutdown();
             Input::SetInputBackend(nullptr);
-            for (const char* name : {"uiUseController", "uiTimeWait", "uiSliderTimer", "cam_force_center",
-                                     "cam_force_zoom", "lut_user"})
+            for (const char* name :
+                 {"uiUseController", "uiTimeWait", "uiSliderTimer", "cam_force_center", "cam_force_zoom", "lut_user"})
                 if (Utility::ConVar* variable = Utility::FindConVar(name))
                     variable->Set(variable->GetDefault());
             ComponentFixture::TearDown();

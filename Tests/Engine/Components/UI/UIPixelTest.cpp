@@ -52,7 +52,8 @@ namespace
         auto& renderer = static_cast<Graphics::Renderer&>(Graphics::GetRenderer());
 
         const std::uint64_t id = Engine::CreateGameObject();
-        const std::uint64_t slot = Engine::ComponentPool<UIComponent>::Create(0, glm::vec3(0.0f), glm::vec2(1.0f), 0.0f);
+        const std::uint64_t slot =
+            Engine::ComponentPool<UIComponent>::Create(0, glm::vec3(0.0f), glm::vec2(1.0f), 0.0f);
         Engine::GetGameObject(id).SetComponent(Engine::ComponentPool<UIComponent>::TypeId(), std::int64_t(slot));
         UIComponent& ui = *Engine::ComponentPool<UIComponent>::GetTyped(slot);
 
