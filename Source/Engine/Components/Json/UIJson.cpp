@@ -12,6 +12,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Utility/ReflectBuilders.h"
 #include "Utility/Value.h"
 
+#include "Graphics/TextureManager.h"
 #include "Utility/Log.h"
 #include <cmath>
 
@@ -368,7 +369,12 @@ namespace Serialization
             out.MemberString("Type", "Text");
             out.MemberString("FontName", text->GetFontName());
             out.MemberString("Text", text->GetTextUtf8());
-            out.MaterialMember(text->GetMaterial());
+            // The text's own texture is made at run time from the string; the file keeps the
+            // white texture the reader gives every text anyway, never a name no file has.
+            Graphics::Material material = text->GetMaterial();
+            if (Graphics::HasTextureManager())
+                material.SetTextureFromString("BaseTexture", "_color_white");
+            out.MaterialMember(material);
         }
         WriteChildren(element, out);
         out.EndObject();

@@ -3,6 +3,7 @@
 // does, and a Text.
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
+#include "Engine/Components/Json/GameObjectJson.h"
 #include "Engine/Components/UI/Image.h"
 #include "Engine/Components/UI/Text.h"
 #include "Engine/Components/UI/UIComponent.h"
@@ -11,6 +12,8 @@
 #include "Graphics/TextureManager.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
 
 #include <filesystem>
 
@@ -90,5 +93,13 @@ namespace
             }
         EXPECT_GT(ink, 200) << "the string's glyphs";
         EXPECT_EQ(stray, 0);
+
+        // The text's run-time texture never reaches a saved level: no file of that name exists.
+        rapidjson::StringBuffer buffer;
+        Serialization::MemoryJsonWriter writer(buffer);
+        Serialization::SerializeGameObject("Menu", id, writer);
+        const std::string saved(buffer.GetString(), buffer.GetSize());
+        EXPECT_EQ(saved.find("_UITextTex"), std::string::npos);
+        EXPECT_NE(saved.find("_color_white"), std::string::npos);
     }
 } // namespace
