@@ -44,10 +44,12 @@ TEST_F(JsonFormTest, EveryComponentIsWrittenInOrderAndReadBackToTheSameText)
     const std::uint64_t read = ids.front();
     EXPECT_EQ(Engine::GetGameObject(read).GetComponentCount(), 42u);
     EXPECT_EQ(Write(read), EveryComponentGolden);
-    // The animator's files are not in the test's data root: its background loads fail and say so.
+    // The animator's and the splash's files are not in the test's data root: their loads fail and
+    // say so.
     std::vector<std::string> errors;
     for (std::string& line : log.Texts(2))
-        if (line != "Failed to create spAtlas from hero.atlas")
+        if (line != "Failed to create spAtlas from hero.atlas" &&
+            !line.starts_with("Engine::SplashScreenAnimator::LoadFrameDurations(): Failed to load frametimes file"))
             errors.push_back(std::move(line));
     EXPECT_EQ(errors, std::vector<std::string>{});
 }

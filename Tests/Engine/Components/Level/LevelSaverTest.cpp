@@ -1,12 +1,15 @@
 #include "Engine/Components/Level/LevelSaver.h"
 #include "Engine/Components/Level/LevelFixture.h"
 #include "Engine/Components/Level/LevelTextures.h"
+#include "Engine/Components/SpineAnimator.h"
 #include "Utility/Console.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -32,6 +35,13 @@ namespace
                 if (Engine::GetGameObject(id).GetName() == "LoadingScreen")
                     Engine::GetGameObject(id).SetDestroyFlag(true);
             Engine::RemoveDestroyedGameObjects();
+        }
+        // The players' skeletons load in the background; their skin is written once they are in.
+        for (const std::uint64_t id : Engine::CollectObjectsWith<Engine::SpineAnimator>())
+        {
+            auto* animator = Engine::GetGameObject(id).GetComponent<Engine::SpineAnimator>();
+            for (int wait = 0; wait < 3000 && animator->IsLoading() && !animator->GetSpineResources(); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         const std::string first = Serialization::SerializeLevelToString();
         EXPECT_EQ(first + "\n", Read("levels/Level_1.json"));
