@@ -10,6 +10,8 @@
 #include "Engine/Components/AltEffects/Taser.h"
 #include "Engine/Components/CharacterInput.h"
 #include "Engine/Components/Laser.h"
+#include "Engine/Components/Renderable.h"
+#include "Engine/DebugDrawQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -185,8 +187,8 @@ namespace
         std::filesystem::copy_file("Prefab/Thing.json", "levels/Thing.json");
         FX::SpawnObjectSettings settings;
         settings.Name = "Escaped";
-        for (const std::string prefab :
-             {"../levels/Thing.json", "/etc/passwd", (m_Root.Path() / "Prefab" / "Thing.json").string()})
+        for (const std::string& prefab : std::vector<std::string>{"../levels/Thing.json", "/etc/passwd",
+                                                                  (m_Root.Path() / "Prefab" / "Thing.json").string()})
         {
             settings.Prefab = prefab;
             TestSupport::LogCapture log;
