@@ -26,8 +26,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Transform.h"
 #include "Graphics/IRenderer.h"
 #include "Physics/Casts.h"
-#include "Utility/Console.h"
 #include "Utility/ConVar.h"
+#include "Utility/Console.h"
 
 #include <glm/geometric.hpp>
 
@@ -154,8 +154,9 @@ namespace Engine::HealthFeedback
             if (transform)
             {
                 const glm::vec2 at = glm::vec2(transform->GetCombinedValues().Position);
-                const bool near = Physics::PolygonCast(at, {{200.0f, 100.0f}, {-200.0f, 100.0f}, {-200.0f, 50.0f}, {200.0f, 50.0f}},
-                                                       nullptr, k_PlayerMask);
+                const bool near =
+                    Physics::PolygonCast(at, {{200.0f, 100.0f}, {-200.0f, 100.0f}, {-200.0f, 50.0f}, {200.0f, 50.0f}},
+                                         nullptr, k_PlayerMask);
                 if (near)
                     health->CapacitorCharge -= reduction * health->DamageCapacitorProximitySpeed * seconds;
                 else if (health->InvulnerabilityTimer == 0.0f)
@@ -252,9 +253,8 @@ namespace Engine::HealthFeedback
         const float f = static_cast<float>((std::sin(total * std::numbers::pi * speed) + 1.0) * 0.5);
         glm::vec4 c = b + (a - b) * f;
         // A flash of no duration has nothing to fade: the base colour shows.
-        const float e = health->FlashDuration != 0.0f
-                            ? (health->FlashDuration - health->FlashTimer) / health->FlashDuration
-                            : 1.0f;
+        const float e =
+            health->FlashDuration != 0.0f ? (health->FlashDuration - health->FlashTimer) / health->FlashDuration : 1.0f;
         c = c + (health->BaseColor - c) * e;
         if (Renderable* renderable = Find<Renderable>(object))
             renderable->Material.SetColorScalar(c);

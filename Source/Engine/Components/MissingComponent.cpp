@@ -13,8 +13,8 @@ namespace Engine
 {
     void LogMissingComponent(std::string_view function, std::string_view typeName, std::uint64_t object)
     {
-        const std::string_view name = GameObjectExists(object) ? std::string_view(GetGameObject(object).GetName())
-                                                               : std::string_view();
+        const std::string_view name =
+            GameObjectExists(object) ? std::string_view(GetGameObject(object).GetName()) : std::string_view();
         Utility::LogError() << function << "(): Missing " << typeName << " component on GameObject \"" << name << "\""
                             << std::endl;
     }

@@ -1,11 +1,11 @@
 // The special-ability effects, called the way a running key frame calls them: by name, with the
 // owner and the key frame's settings record.
+#include "Engine/Components/AltEffects/EffectTable.h"
 #include "Common/GameplayFixture.h"
 #include "Common/LogCapture.h"
 #include "Common/TempFolder.h"
 #include "Engine/Components/AI.h"
 #include "Engine/Components/AltEffects/Buff.h"
-#include "Engine/Components/AltEffects/EffectTable.h"
 #include "Engine/Components/AltEffects/Stomp.h"
 #include "Engine/Components/AltEffects/Taser.h"
 #include "Engine/Components/CharacterInput.h"
@@ -35,7 +35,8 @@ namespace
         {
             const std::uint64_t id = MakeBody(centre, centre, false, 0.0f);
             Engine::GetGameObject(id).SetName(name);
-            const std::vector<glm::vec2> box{{-100.0f, -100.0f}, {100.0f, -100.0f}, {100.0f, 100.0f}, {-100.0f, 100.0f}};
+            const std::vector<glm::vec2> box{
+                {-100.0f, -100.0f}, {100.0f, -100.0f}, {100.0f, 100.0f}, {-100.0f, 100.0f}};
             Attach<Physics::ColliderPolygon>(id, box.data(), box.size(), false, Physics::ColliderGroup::BAND);
             return id;
         }

@@ -69,8 +69,9 @@ namespace
             int frames;
         };
         TestSupport::LogCapture log;
-        for (const Case& c : {Case{"speed 0", 0.0f, {100.0f, 0.0f}, true, 4}, Case{"no length", 50.0f, {0.0f, 0.0f}, true, 5},
-                              Case{"no transform", 50.0f, {100.0f, 0.0f}, false, 4}})
+        for (const Case& c :
+             {Case{"speed 0", 0.0f, {100.0f, 0.0f}, true, 4}, Case{"no length", 50.0f, {0.0f, 0.0f}, true, 5},
+              Case{"no transform", 50.0f, {100.0f, 0.0f}, false, 4}})
         {
             const std::uint64_t id = c.transform ? MakeObjectAt({0.0f, 0.0f, 0.0f}) : Engine::CreateGameObject();
             Attach<Engine::Laser>(id, glm::vec2(0.0f), c.end, c.speed, 1.0f, 2.0f, glm::vec2(0.0f));

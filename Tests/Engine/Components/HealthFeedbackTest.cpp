@@ -1,10 +1,10 @@
 // What Health drives besides damage: the damage capacitor and band danger lights, the colour
 // flash, and the revive sequence with its slow motion, camera and the revive effect.
+#include "Engine/Components/HealthFeedback.h"
 #include "Common/GameplayFixture.h"
 #include "Common/ScopedConVar.h"
 #include "Common/TempFolder.h"
 #include "Engine/Components/Camera.h"
-#include "Engine/Components/HealthFeedback.h"
 #include "Engine/Components/MotionBlurEffect.h"
 #include "Engine/Components/Renderable.h"
 #include "Engine/Components/ReviveEffect.h"
@@ -205,7 +205,8 @@ namespace
         Attach<Engine::MotionBlurEffect>(id, glm::uvec2(0, 0), std::vector<glm::vec4>{glm::vec4(1.0f)});
         SetFrameSeconds(0.5);
         const auto palette = [&] { return Get<Engine::MotionBlurEffect>(id).ColorPalette; };
-        const auto frame = [] { Engine::ComponentPool<Engine::ReviveEffect>::Dispatch(Engine::Event(Engine::Events::LogicUpdate)); };
+        const auto frame = []
+        { Engine::ComponentPool<Engine::ReviveEffect>::Dispatch(Engine::Event(Engine::Events::LogicUpdate)); };
         frame();
         frame();
         EXPECT_EQ(palette().front().Color, glm::vec4(1.0f)) << "1 s left";

@@ -59,8 +59,9 @@ namespace
             std::size_t events; // "PlatformMoved" queued by this step
         };
         // 5 s wait, 1 s travel right, 5 s wait, 1 s back.
-        for (const Step& step : {Step{4.5f, 0.0f, 0}, Step{0.75f, 25.0f, 1}, Step{0.5f, 75.0f, 1}, Step{0.5f, 100.0f, 1},
-                                 Step{4.0f, 100.0f, 0}, Step{1.25f, 50.0f, 1}, Step{0.75f, 0.0f, 1}})
+        for (const Step& step :
+             {Step{4.5f, 0.0f, 0}, Step{0.75f, 25.0f, 1}, Step{0.5f, 75.0f, 1}, Step{0.5f, 100.0f, 1},
+              Step{4.0f, 100.0f, 0}, Step{1.25f, 50.0f, 1}, Step{0.75f, 0.0f, 1}})
         {
             const std::size_t before = Engine::GetDeferredEventCount();
             platform.Update(step.dt);
@@ -82,8 +83,9 @@ namespace
 
     TEST_F(MovingPlatform, ACycleWithATimeMovesOnToTheNextCycleFromWhereItIs)
     {
-        const std::uint64_t id = MakeMover({Cycle({Node({0.0f, 0.0f}, 2.0f, 0.0f), Node({100.0f, 0.0f}, 2.0f, 0.0f)}, 1.5f),
-                                            Cycle({Node({0.0f, 300.0f}, 1.0f, 0.0f), Node({0.0f, 0.0f}, 1.0f, 0.0f)})});
+        const std::uint64_t id =
+            MakeMover({Cycle({Node({0.0f, 0.0f}, 2.0f, 0.0f), Node({100.0f, 0.0f}, 2.0f, 0.0f)}, 1.5f),
+                       Cycle({Node({0.0f, 300.0f}, 1.0f, 0.0f), Node({0.0f, 0.0f}, 1.0f, 0.0f)})});
         MovementC& platform = Get<MovementC>(id);
         platform.Update(1.0f);
         EXPECT_FLOAT_EQ(Offset(id).x, 50.0f);
@@ -124,7 +126,8 @@ namespace
         const std::uint64_t none = MakeMover({});
         Engine::GetGameObject(none).SetName("Empty");
         Get<MovementC>(none).Update(2.0f);
-        EXPECT_EQ(log.Texts(2), (std::vector<std::string>{"Only one target point!: Lift", "Only one target point!: Empty"}));
+        EXPECT_EQ(log.Texts(2),
+                  (std::vector<std::string>{"Only one target point!: Lift", "Only one target point!: Empty"}));
         EXPECT_EQ(Offset(one), glm::vec2(0.0f));
         EXPECT_EQ(Engine::GetDeferredEventCount(), 0u);
     }
