@@ -238,6 +238,13 @@ TEST_F(JsonFormTest, MonkeyMachineRescalesAStateOnceItsSharesReachAHundred)
     EXPECT_EQ(states[4].Paths[0].Percentage, 20.0f);
     EXPECT_EQ(states[4].Paths[1].Percentage, 30.0f);
 
+    // Two shares of 60 reach 100 together and are stored as 50 and 50.
+    const auto* even = ReadMember<Engine::MonkeyAI>("MonkeyAI", R"({"MarkovMachine": {"States": [{"Type": 1,
+        "Paths": [{"Destination": 5, "Percentage": 60}, {"Destination": 2, "Percentage": 60}]}]}})");
+    ASSERT_EQ(even->Machine->States[0].Paths.size(), 2u);
+    EXPECT_FLOAT_EQ(even->Machine->States[0].Paths[0].Percentage, 50.0f);
+    EXPECT_FLOAT_EQ(even->Machine->States[0].Paths[1].Percentage, 50.0f);
+
     const auto* fresh = ReadMember<Engine::MonkeyAI>("MonkeyAI", R"({"MarkovMachine": {}})");
     ASSERT_TRUE(fresh->Machine.has_value());
     EXPECT_EQ(fresh->Machine->States.size(), 6u);
