@@ -14,8 +14,8 @@ UTILITY_UNIT_TIMESTAMP()
 
 UTILITY_REFLECT_CLASS(Engine::Light, "Light", "class Engine::Light")
 {
-    // "Mesh" joins when the mesh handle's JSON form no longer needs the mesh manager.
     UTILITY_REFLECT_MEMBER("Material", Material);
+    UTILITY_REFLECT_MEMBER("Mesh", Mesh);
 }
 
 namespace Engine
