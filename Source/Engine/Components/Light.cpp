@@ -15,7 +15,9 @@ UTILITY_UNIT_TIMESTAMP()
 UTILITY_REFLECT_CLASS(Engine::Light, "Light", "class Engine::Light")
 {
     UTILITY_REFLECT_MEMBER("Material", Material);
-    UTILITY_REFLECT_MEMBER("Mesh", Mesh);
+    // Optional: files written before lights stored their mesh leave it out, and the unit mesh
+    // it stands for is the default.
+    UTILITY_REFLECT_MEMBER("Mesh", Mesh).Optional();
 }
 
 namespace Engine

@@ -132,7 +132,7 @@ TEST(ReflectionCatalogue, ClassRecordsMatchTheirDescriptions)
          "Light",
          "class Engine::Light",
          {{.Name = "Material", .Type = R<Graphics::Material>()},
-          {.Name = "Mesh", .Type = R<Graphics::OptimizedMesh>()}}},
+          {.Name = "Mesh", .Type = R<Graphics::OptimizedMesh>(), .Flags = Attributes::Optional}}},
         {R<RotateTowards>(),
          "RotateTowards",
          "class Engine::RotateTowards",
