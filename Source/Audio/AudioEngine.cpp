@@ -9,6 +9,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Utility/ConVar.h"
 #include "Utility/DataPath.h"
 #include "Utility/Log.h"
+#include "Utility/Text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -93,18 +94,6 @@ namespace AudioEngine
             }
         }
 
-        std::string Quoted(const std::string& text)
-        {
-            std::string out = "\"";
-            for (char c : text)
-            {
-                if (c == '"' || c == '\\')
-                    out += '\\';
-                out += c;
-            }
-            return out + "\"";
-        }
-
         Utility::ConCommand list_sounds("list_sounds",
                                         Utility::ConCommand::NoArgsHandler(
                                             []
@@ -159,7 +148,7 @@ namespace AudioEngine
         if (!file)
         {
             if (Debugging())
-                Utility::LogError() << "ERROR: " << Quoted(guids.path.string()) << " not Found!" << std::endl;
+                Utility::LogError() << "ERROR: " << Utility::Quoted(guids.path.string()) << " not Found!" << std::endl;
             return;
         }
         std::string line;

@@ -8,6 +8,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/TextureData.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
+#include "Utility/Text.h"
 
 namespace Graphics
 {
@@ -15,18 +16,6 @@ namespace Graphics
     {
         Utility::ConVar r_spew_error_textures("r_spew_error_textures", "0",
                                               "Print a console message every time an error texture is drawn");
-
-        void WriteQuoted(std::ostream& out, std::string_view text)
-        {
-            out << '"';
-            for (const char c : text)
-            {
-                if (c == '"' || c == '\\')
-                    out << '\\';
-                out << c;
-            }
-            out << '"';
-        }
     } // namespace
 
     bool IStateAPI::SetTexture(std::int32_t slot, const Material& material, const MaterialParam<Texture>& param,
@@ -44,7 +33,7 @@ namespace Graphics
         {
             auto& warning = Utility::LogWarn();
             warning << "SetTexture(): Binding error texture for ";
-            WriteQuoted(warning, snapshot.Config->Name.View());
+            warning << Utility::Quoted(snapshot.Config->Name.View());
             warning << std::endl;
         }
         return true;

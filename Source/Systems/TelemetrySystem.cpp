@@ -16,6 +16,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Utility/FileWriter.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
+#include "Utility/Text.h"
 #include "Utility/UserFolders.h"
 
 #include <rapidjson/prettywriter.h>
@@ -109,23 +110,6 @@ namespace
     // The engine's total time in seconds, as every record is stamped.
     float NowSeconds() { return float(Engine::TotalTime) / 1e9f; }
 
-    // A path between double quotes, with a backslash before every double quote and backslash.
-    struct Quoted
-    {
-        const std::string& text;
-    };
-    std::ostream& operator<<(std::ostream& out, Quoted quoted)
-    {
-        out << '"';
-        for (const char c : quoted.text)
-        {
-            if (c == '"' || c == '\\')
-                out << '\\';
-            out << c;
-        }
-        return out << '"';
-    }
-
     // The telemetry folder, created with its missing parents; empty (after the error line) when
     // it cannot be made.
     std::optional<fs::path> MakeFolder()
@@ -139,8 +123,8 @@ namespace
         }
         catch (const fs::filesystem_error& error)
         {
-            Utility::LogError() << "Failed to create " << Quoted{folder.string()} << ": " << error.code().message()
-                                << std::endl;
+            Utility::LogError() << "Failed to create " << Utility::Quoted(folder.string()) << ": "
+                                << error.code().message() << std::endl;
             return std::nullopt;
         }
     }
@@ -330,14 +314,15 @@ bool TelemetrySystem::WriteFile(const fs::path& path)
     if (!IsEnabled())
         return true;
     const std::string shown = path.string();
-    Utility::LogInfo() << "Writing telemetry data to " << Quoted{shown} << "..." << std::endl;
+    Utility::LogInfo() << "Writing telemetry data to " << Utility::Quoted(shown) << "..." << std::endl;
     std::string error;
     if (!Utility::WriteFileAtomically(path, WriteDocument(), &error))
     {
-        Utility::LogError() << "Failed to write telemetry data to " << Quoted{shown} << ": " << error << std::endl;
+        Utility::LogError() << "Failed to write telemetry data to " << Utility::Quoted(shown) << ": " << error
+                            << std::endl;
         return false;
     }
-    Utility::LogInfo() << "Finished writing telemetry data to " << Quoted{shown} << "." << std::endl;
+    Utility::LogInfo() << "Finished writing telemetry data to " << Utility::Quoted(shown) << "." << std::endl;
     return true;
 }
 

@@ -169,4 +169,16 @@ namespace Utility
             *count = std::size_t(next - text.data());
         return value;
     }
+
+    std::string Quoted(std::string_view text)
+    {
+        std::string out = "\"";
+        for (const char c : text)
+        {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+        return out += '"';
+    }
 } // namespace Utility

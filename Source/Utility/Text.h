@@ -73,6 +73,10 @@ namespace Utility
     // The system's message for an error code, without a trailing line end.
     std::string GetWin32ErrorText(unsigned code);
 
+    // The text between double quotes, with a backslash before every double quote and backslash,
+    // as paths and names are shown in messages.
+    std::string Quoted(std::string_view text);
+
     // Skips leading white space, then parses one float (decimal, scientific, inf, nan; no '+').
     // count receives the characters used, including the skipped white space (0 when nothing parsed).
     std::optional<float> ParseFloat(std::string_view text, std::size_t* count = nullptr);

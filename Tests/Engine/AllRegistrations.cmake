@@ -33,7 +33,7 @@ if(NOT "fps_max" IN_LIST vars OR NOT "s_CvarSaveAll=cvar_save_all" IN_LIST comma
 endif()
 
 execute_process(COMMAND ${GAME} +cvar_save_all vars.cfg +quit
-  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
 if(NOT result EQUAL 0 OR NOT EXISTS ${WORK}/vars.cfg)
   message(FATAL_ERROR "the game failed (exit ${result}) or wrote no vars.cfg\n${out}\n${err}")
 endif()

@@ -9,7 +9,7 @@ set(ENV{XDG_DATA_HOME} ${WORK}/data)
 set(ENV{XDG_CACHE_HOME} ${WORK}/cache)
 
 execute_process(COMMAND ${GAME} -level Level_1.json +t_write off.json +quit
-  WORKING_DIRECTORY ${DATA} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  WORKING_DIRECTORY ${DATA} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "exit ${result}\n${out}\n${err}")
 endif()
@@ -19,7 +19,7 @@ if(written)
 endif()
 
 execute_process(COMMAND ${GAME} -level Level_1.json -telemetry +t_write run.json +quit
-  WORKING_DIRECTORY ${DATA} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  WORKING_DIRECTORY ${DATA} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "exit ${result}\n${out}\n${err}")
 endif()

@@ -87,3 +87,10 @@ TEST(Text, InvalidUtf8WarnsAndGivesEmpty)
         capture.Contains(Utility::LogLevelWarning,
                          "Utility::ToWideString(): MultiByteToWideChar returned 0, GetLastError() returned 0x"));
 }
+
+TEST(Text, QuotedEscapesQuotesAndBackslashes)
+{
+    EXPECT_EQ(Utility::Quoted(""), "\"\"");
+    EXPECT_EQ(Utility::Quoted("levels/a b.json"), "\"levels/a b.json\"");
+    EXPECT_EQ(Utility::Quoted(R"(C:\x "y")"), R"("C:\\x \"y\"")");
+}

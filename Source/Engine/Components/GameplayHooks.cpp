@@ -13,80 +13,60 @@ namespace Engine
 
     namespace Hooks
     {
-        void CameraShake(float time, float strength)
+        namespace
         {
-            if (const auto f = GetGameplayHooks().CameraShake)
-                f(time, strength);
-        }
-        void CreateJumpUpObject(std::uint64_t object)
-        {
-            if (const auto f = GetGameplayHooks().CreateJumpUpObject)
-                f(object);
-        }
+            // Calls the table's entry with the arguments, or does nothing while it is empty.
+            template <class Entry, class... Args> void Call(Entry GameplayHooks::*entry, const Args&... args)
+            {
+                if (const Entry f = GetGameplayHooks().*entry)
+                    f(args...);
+            }
+        } // namespace
+
+        void CameraShake(float time, float strength) { Call(&GameplayHooks::CameraShake, time, strength); }
+        void CreateJumpUpObject(std::uint64_t object) { Call(&GameplayHooks::CreateJumpUpObject, object); }
         void CreateGenericHitObject(std::uint64_t object, glm::vec3 position, float damage)
         {
-            if (const auto f = GetGameplayHooks().CreateGenericHitObject)
-                f(object, position, damage);
+            Call(&GameplayHooks::CreateGenericHitObject, object, position, damage);
         }
         void RunDeadBehavior(const std::string& name, const std::string& data, std::uint64_t object)
         {
-            if (const auto f = GetGameplayHooks().RunDeadBehavior)
-                f(name, data, object);
+            Call(&GameplayHooks::RunDeadBehavior, name, data, object);
         }
-        void UpdateDamageSkin(std::uint64_t object)
-        {
-            if (const auto f = GetGameplayHooks().UpdateDamageSkin)
-                f(object);
-        }
-        void Recover(std::uint64_t object, float seconds)
-        {
-            if (const auto f = GetGameplayHooks().Recover)
-                f(object, seconds);
-        }
+        void UpdateDamageSkin(std::uint64_t object) { Call(&GameplayHooks::UpdateDamageSkin, object); }
+        void Recover(std::uint64_t object, float seconds) { Call(&GameplayHooks::Recover, object, seconds); }
         void UpdateCapacitor(std::uint64_t object, float seconds)
         {
-            if (const auto f = GetGameplayHooks().UpdateCapacitor)
-                f(object, seconds);
+            Call(&GameplayHooks::UpdateCapacitor, object, seconds);
         }
         void UpdateHealthUI(std::uint64_t object, float seconds)
         {
-            if (const auto f = GetGameplayHooks().UpdateHealthUI)
-                f(object, seconds);
+            Call(&GameplayHooks::UpdateHealthUI, object, seconds);
         }
         void UpdateFlashColor(std::uint64_t object, float seconds)
         {
-            if (const auto f = GetGameplayHooks().UpdateFlashColor)
-                f(object, seconds);
+            Call(&GameplayHooks::UpdateFlashColor, object, seconds);
         }
-        void SetBandDanger(std::uint64_t object, bool active)
-        {
-            if (const auto f = GetGameplayHooks().SetBandDanger)
-                f(object, active);
-        }
+        void SetBandDanger(std::uint64_t object, bool active) { Call(&GameplayHooks::SetBandDanger, object, active); }
         void DrawLine(glm::vec2 from, glm::vec2 to, glm::vec4 colour)
         {
-            if (const auto f = GetGameplayHooks().DrawLine)
-                f(from, to, colour);
+            Call(&GameplayHooks::DrawLine, from, to, colour);
         }
         void DrawCircle(glm::vec2 centre, float radius, glm::vec4 colour)
         {
-            if (const auto f = GetGameplayHooks().DrawCircle)
-                f(centre, radius, colour);
+            Call(&GameplayHooks::DrawCircle, centre, radius, colour);
         }
         void DrawBox(glm::vec2 centre, glm::vec2 size, glm::vec4 colour)
         {
-            if (const auto f = GetGameplayHooks().DrawBox)
-                f(centre, size, colour);
+            Call(&GameplayHooks::DrawBox, centre, size, colour);
         }
         void DrawCross(glm::vec2 centre, float size, glm::vec4 colour)
         {
-            if (const auto f = GetGameplayHooks().DrawCross)
-                f(centre, size, colour);
+            Call(&GameplayHooks::DrawCross, centre, size, colour);
         }
         void DrawArrow(glm::vec2 from, glm::vec2 to, float headLength, glm::vec4 colour)
         {
-            if (const auto f = GetGameplayHooks().DrawArrow)
-                f(from, to, headLength, colour);
+            Call(&GameplayHooks::DrawArrow, from, to, headLength, colour);
         }
     } // namespace Hooks
 } // namespace Engine

@@ -69,6 +69,21 @@ namespace Engine
         float RandomTimer = 0.0f;
         bool HasMachine; // whether the machine is written back to files
 
+        // One frame as on "LogicUpdate".
+        void Update(float dt);
+        // The enemy (object with an AI) nearest the band becomes the threat.
+        void CalculateBiggestThreat();
+        void GoToEnemyBehavior();
+        void AttackBehavior();
+        void RandomBehavior(float dt);
+        // One Markov step: the next random action.
+        void StepMachine();
+        // Another team's living Health in the probe circle ahead of the monkey.
+        bool SomethingBlocking();
+        // -1 when the threat is to the left, 1 when to the right, 0 when unknown.
+        float FindDirection();
+        bool CheckInRange();
+
     private:
         static std::int32_t StartingState(std::int32_t model);
 

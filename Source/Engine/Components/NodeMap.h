@@ -7,6 +7,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -48,12 +49,33 @@ namespace Engine
 
         NodeMap();
 
+        // The node nearest the position (ties: the earlier node); with notAbove only nodes at
+        // or below its height count, and when none does, the first node. Null for an empty map.
+        Node* FindNearestNode(glm::vec2 position, bool notAbove);
+        const Node* FindNearestNode(glm::vec2 position, bool notAbove) const;
+        // The path from start to goal over the graph, in walking order: the step from start onto
+        // the node nearest it (notAbove as above), the connections, then the step from the node
+        // nearest the goal to the goal. Empty for an empty map. Updates the nodes' CameFrom.
+        std::vector<Connection> FindPath(glm::vec2 start, glm::vec2 goal, bool notAbove);
+        // The length of the route from `to` back to `from` along the CameFrom links; a route
+        // that never reaches `from` stops after as many steps as there are nodes.
+        float PathLength(const Node& from, const Node& to) const;
+        // A copy of a random HiHatAttack node, each weighted AttackCount x cluster + 1; an empty
+        // node (reported) when the map has none.
+        Node PickHiHatAttackNode(float cluster) const;
+
         std::vector<Node> Nodes;
         float DebugSize = 100.0f; // radius of a node's debug circle
         bool DebugOn = false;     // switched in the editor; never saved
         std::int32_t Type = MINICRASH;
 
     private:
+        std::size_t NearestIndex(glm::vec2 position, bool notAbove) const;
+        // Search scratch, kept to avoid allocations: per node the first node at its position
+        // and the node through which the last search reached it.
+        std::vector<std::size_t> m_Canonical;
+        std::vector<std::size_t> m_CameFromIndex;
+
         // "DebugDraw": the nodes and connections, when DebugOn is set.
         void OnDebugDraw(const Event& event);
     };

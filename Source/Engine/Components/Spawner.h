@@ -4,6 +4,8 @@
 // spawner's position; per-kind maximums bound the living enemies while SpawnEnemies is set.
 #include "Engine/BaseComponent.h"
 
+#include <glm/vec3.hpp>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,7 +43,21 @@ namespace Engine
         std::vector<SpawnSession> SpawnSessions;
         std::int32_t Next = 0; // index of the next session to run
 
+        // One frame as on "LogicUpdate": the clock advances by dt (a frame of exactly 0 is
+        // skipped) and at most one due session runs.
+        void Update(float dt);
+        // Runs the session now: each kind's enemies from its prefab at the spawner's position,
+        // within the kind's maximum while SpawnEnemies is set.
+        void Spawn(const SpawnSession& session);
+
+        // The process-wide counter behind the names "Enemy0", "Enemy1", ...; never reset.
+        static std::int32_t EnemyNameCounter();
+
     private:
+        // Loads one prefab (a name under "Prefab/") and places its objects; false when it could
+        // not be read.
+        bool SpawnPrefab(const std::string& prefab, const glm::vec3& position);
+
         // "LogicUpdate" with the frame time: the clock and the sessions that are due.
         void OnLogicUpdate(const Event& event);
         // "DebugDraw": the spawner's position.

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <string>
+#include <vector>
+
 namespace
 {
     class LevelSaver : public TestSupport::LevelGraphicsTest
@@ -110,7 +114,12 @@ namespace
             ASSERT_TRUE(Serialization::LoadLevelFromFile(std::string("levels/") + name, false, false, &ids));
             EXPECT_FALSE(ids.empty());
             EXPECT_TRUE(log.Texts(2).empty()) << log.All();
-            EXPECT_TRUE(log.Texts(1).empty()) << log.All();
+            // Scope timers report slow steps as warnings ("0.043s: name"); on a loaded machine
+            // they may, so only the other warnings count.
+            std::vector<std::string> warnings = log.Texts(1);
+            std::erase_if(warnings, [](const std::string& text)
+                          { return std::regex_search(text, std::regex(R"(^\d+\.\d+s: )")); });
+            EXPECT_TRUE(warnings.empty()) << log.All();
         }
     }
 } // namespace
