@@ -10,7 +10,6 @@
 #include "Common/ScopedConVar.h"
 #include "Engine/Components/ShadowCaster.h"
 #include "Engine/Components/SpineAnimator.h"
-#include "Platform/Spine/Spine.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Loop/Engine.h"
 #include "Graphics/IRenderer.h"
@@ -18,6 +17,7 @@
 #include "Graphics/TextureData.h"
 #include "Graphics/TextureManager.h"
 #include "Input/Input.h"
+#include "Platform/Spine/Spine.h"
 #include "Utility/CommandLine.h"
 
 #include <gmock/gmock.h>
