@@ -52,6 +52,10 @@ namespace
             Utility::CommandLine::Parse(3, args);
             Engine::Initialize();
             m_Started = true;
+            // The headless window never has input focus, which would pause a pausable level and
+            // open the pause menu over it.
+            Engine::SetPausable(false);
+            Engine::SetPaused(false);
             Graphics::GetTextureManager().WaitForAllLoads();
             Frames(3);
         }
@@ -167,9 +171,6 @@ namespace
     {
         TestSupport::LogCapture log;
         Start("spine_sample.json");
-        // The headless window never has input focus, which pauses a pausable level.
-        Engine::SetPausable(false);
-        Engine::SetPaused(false);
         const std::uint64_t id = Engine::FindGameObjectByName("Sample_Skeleton");
         ASSERT_NE(id, 0u);
         auto* animator = Engine::GetGameObject(id).GetComponent<Engine::SpineAnimator>();
