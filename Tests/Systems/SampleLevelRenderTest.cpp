@@ -182,8 +182,9 @@ namespace
         EXPECT_THAT(Errors(log), ::testing::IsEmpty());
 
         // Frames of 1/20 s: the idle animation lasts one second and its poses are symmetric about
-        // its middle (t and 1 - t look alike). Times past it show the loop, whose phase depends on
-        // when the load finished, so two pairs are compared there.
+        // its middle (t and 1 - t look alike). The animation starts when the load finishes, so its
+        // phase is unknown: two pairs are compared in the first pass and two past it, where it
+        // shows the loop.
         const auto frameAt = [&](int frame, const char* png)
         {
             Frames(frame - m_Frame);
@@ -191,7 +192,8 @@ namespace
             return Frame(png);
         };
         const std::vector<glm::vec4> a = frameAt(4, "spine_sample_a");
-        const std::vector<glm::vec4> b = frameAt(10, "spine_sample_b");
+        const std::vector<glm::vec4> b = frameAt(8, "spine_sample_b");
+        const std::vector<glm::vec4> b2 = frameAt(12, "spine_sample_b2");
         const std::vector<glm::vec4> c = frameAt(27, "spine_sample_c");
         const std::vector<glm::vec4> d = frameAt(31, "spine_sample_d");
         const std::vector<glm::vec4> e = frameAt(35, "spine_sample_e");
@@ -208,7 +210,7 @@ namespace
                 count += glm::any(glm::greaterThan(glm::abs(x[i] - y[i]), glm::vec4(0.02f)));
             return count;
         };
-        EXPECT_GT(changed(a, b), 50u) << "within the first pass of the animation";
+        EXPECT_GT(std::max(changed(a, b), changed(b, b2)), 50u) << "within the first pass of the animation";
         EXPECT_GT(std::max(changed(c, d), changed(d, e)), 50u)
             << "after the first pass: the animation loops instead of holding";
     }
