@@ -9,6 +9,7 @@
 class DebugDrawSystem : public Engine::BaseSystem<DebugDrawSystem>
 {
 public:
+    DebugDrawSystem() : BaseSystem(Engine::SystemOrder::DebugDraw) {}
     using DebugShape = Engine::DebugDraw::DebugShape;
     using DebugCross = Engine::DebugDraw::DebugCross;
     using DebugBox = Engine::DebugDraw::DebugBox;
