@@ -19,7 +19,14 @@ namespace Engine
     namespace
     {
         std::uint64_t s_NextId = 1;
-    }
+        bool s_ClearingAll = false;
+
+        // Made right after the store, so it goes right before it at process exit.
+        struct StoreExitMark
+        {
+            ~StoreExitMark() { s_ClearingAll = true; }
+        };
+    } // namespace
 
     GameObjectStore& GetGameObjectStore()
     {
@@ -32,6 +39,7 @@ namespace Engine
             s.max_load_factor(1.0f);
             return s;
         }();
+        static StoreExitMark exitMark;
         return store;
     }
 
@@ -124,5 +132,13 @@ namespace Engine
             it = it->second.GetDestroyFlag() ? store.erase(it) : std::next(it);
     }
 
-    void ClearGameObjects() { GetGameObjectStore().clear(); }
+    void ClearGameObjects()
+    {
+        GameObjectStore& store = GetGameObjectStore();
+        s_ClearingAll = true;
+        store.clear();
+        s_ClearingAll = false;
+    }
+
+    bool CanReachOtherObjects() { return !s_ClearingAll; }
 } // namespace Engine

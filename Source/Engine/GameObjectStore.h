@@ -52,4 +52,8 @@ namespace Engine
     void RemoveDestroyedGameObjects();
     // Destroys every object with its components (shut-down).
     void ClearGameObjects();
+    // False while every object is being destroyed at once (ClearGameObjects, process exit): a
+    // component's destructor may then not look at other objects. It may while single objects or
+    // components are removed.
+    bool CanReachOtherObjects();
 } // namespace Engine

@@ -17,6 +17,8 @@ public:
     using DebugCircle = Engine::DebugDraw::DebugCircle;
     using DebugLines = Engine::DebugDraw::DebugLines;
 
+    // The queue is made first, so that it outlives the system at program exit.
+    DebugDrawSystem() { (void)Engine::DebugDraw::GetQueue(); }
     // The queued shapes go with the system at program exit.
     ~DebugDrawSystem() override;
 

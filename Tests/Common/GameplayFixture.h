@@ -25,16 +25,23 @@ namespace TestSupport
             static std::vector<std::string> calls;
             return calls;
         }
+        // The table as the game's units set it at start-up; Remove puts it back.
+        static Engine::GameplayHooks& Saved()
+        {
+            static Engine::GameplayHooks saved = Engine::GetGameplayHooks();
+            return saved;
+        }
         static void Install()
         {
             Calls().clear();
+            Saved();
             Engine::GameplayHooks& hooks = Engine::GetGameplayHooks();
             hooks.CameraShake = [](float time, float strength)
             { Calls().push_back("CameraShake " + std::to_string(time) + " " + std::to_string(strength)); };
             hooks.RunDeadBehavior = [](const std::string& name, const std::string& data, std::uint64_t object)
             { Calls().push_back("Dead " + name + " " + data + " " + std::to_string(object)); };
         }
-        static void Remove() { Engine::GetGameplayHooks() = {}; }
+        static void Remove() { Engine::GetGameplayHooks() = Saved(); }
         // The calls that begin with the prefix.
         static std::vector<std::string> Matching(const std::string& prefix)
         {

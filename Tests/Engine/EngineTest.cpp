@@ -2,6 +2,7 @@
 
 #include "Audio/AudioEngine.h"
 #include "Common/LogCapture.h"
+#include "Common/TempFolder.h"
 #include "Engine/ComponentPool.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
@@ -23,6 +24,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
 
@@ -219,6 +222,38 @@ TEST_F(EngineFrame, PausedLogicGoesOnlyToPauseObjects)
         EXPECT_EQ(e.find("Logic"), std::string::npos) << e;
     // Draw events still run while paused.
     EXPECT_EQ(CountOf("system:frame", "observe:Draw"), 1u);
+}
+
+// The frame opens the pause menu overlay while paused (once) and closes it while not paused.
+TEST_F(EngineFrame, PausedFrameOpensThePauseMenuOnceAndAnUnpausedFrameClosesIt)
+{
+    TestSupport::TempFolder data;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(data.Path());
+    std::filesystem::create_directories("levels");
+    std::ofstream("levels/pausemenu.json")
+        << R"({"GameObjects": [{"Name": "Pause_PauseMenu"}, {"Name": "Pause_GreyBackground"}]})";
+    const auto live = [](std::string_view name)
+    {
+        std::size_t n = 0;
+        for (std::uint64_t id : Engine::GetAllGameObjects())
+            n += Engine::GetGameObject(id).GetName() == name && !Engine::GetGameObject(id).GetDestroyFlag();
+        return n;
+    };
+
+    Engine::SetPaused(true);
+    Engine::Update(kStep);
+    Engine::Update(kStep);
+    EXPECT_EQ(live("Pause_PauseMenu"), 1u);
+    EXPECT_EQ(live("Pause_GreyBackground"), 1u);
+    EXPECT_TRUE(Engine::IsPaused());
+
+    Engine::SetPaused(false);
+    Engine::Update(kStep);
+    EXPECT_EQ(live("Pause_PauseMenu"), 0u);
+    EXPECT_EQ(live("Pause_GreyBackground"), 0u);
+    EXPECT_FALSE(Engine::IsPaused());
+    std::filesystem::current_path(previous);
 }
 
 TEST_F(EngineFrame, ShutDownReportsComponentsStillAlive)

@@ -23,11 +23,13 @@ namespace Engine
         // Seconds since the bomb started burning.
         float BurningTime = 0.0f;
 
+        // One frame ("LogicUpdate"): the pulse from the Health's loss, the fuse and explosion
+        // sounds, and friction once the bomb lies still.
+        void Update(float seconds);
+
     private:
         // "Init": the owner is checked for a Transform.
         void OnInit(const Event& event);
-        // "LogicUpdate" with the frame time: the pulse and the fuse sound.
-        void OnLogicUpdate(const Event& event);
     };
 } // namespace Engine
 

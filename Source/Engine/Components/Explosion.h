@@ -22,10 +22,18 @@ namespace Engine
         float Damage = 0.0f; // per target, per frame inside
         glm::vec2 KnockBack{0.0f};
         float CurrentRadius = 0.0f;
+        float Age = 0.0f; // seconds since the first update
+
+        // Seconds after which a blast that cannot reach its Max Radius (Expand Speed 0 or less) ends.
+        static constexpr float k_StalledLifetime = 1.0f;
+
+        // One frame ("LogicUpdate"): the ripple centre, the growth, the hits and pushes of every
+        // target inside, and the end at Max Radius.
+        void Update(float seconds);
+        // The ripple shader's centre follows the blast's place on screen.
+        void MoveRipple();
 
     private:
-        // "LogicUpdate" with the frame time: growth, the hits and the ripple centre.
-        void OnLogicUpdate(const Event& event);
         // "DebugDraw": the current blast circle.
         void OnDebugDraw(const Event& event);
     };

@@ -13,6 +13,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/GameplayHooks.h"
 #include "Engine/Components/Hitstop.h"
 #include "Engine/Components/Level/LevelLoader.h"
+#include "Engine/Components/Renderable.h"
 #include "Engine/Components/SpineAnimator.h"
 #include "Engine/Components/UI/UIComponent.h"
 #include "Engine/GameObjectStore.h"
@@ -256,8 +257,17 @@ namespace Engine
 
     void Health::OnInit(const Event& /*event*/)
     {
-        // The base colour from the Renderable or SpineAnimator material, and the hidden band
-        // danger lights, arrive here with the health feedback.
+        const GameObject& object = GetGameObject(GetOwner());
+        if (const auto* renderable = object.GetComponent<Renderable>())
+            BaseColor = renderable->Material.GetParam(Graphics::MaterialParams::ColorScalar);
+        if (const auto* animator = object.GetComponent<SpineAnimator>())
+            BaseColor = animator->Material.GetParam(Graphics::MaterialParams::ColorScalar);
+        if (!UsesDamageCapacitor)
+            return;
+        // The band's red danger lights start hidden.
+        for (const std::uint64_t id : FindGameObjectsByPrefix("BandRed"))
+            if (Transform* transform = GetGameObject(id).GetComponent<Transform>())
+                transform->SetScale({0.0f, 0.0f});
     }
 
     void Health::OnLogicUpdate(const Event& event) { Update(event.Value); }

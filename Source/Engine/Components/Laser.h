@@ -29,9 +29,25 @@ namespace Engine
         bool Retracting = false;
         glm::vec2 Knockback;
 
+        // Switches the beam on from StartPos toward EndPos and turns, places and flattens the
+        // object's Transform along it.
+        void SetOn();
+        // One frame ("LogicUpdate"): growing, holding, retracting, ending, and the hits. A frame
+        // time of 0 changes nothing. A beam that cannot grow (speed 0, no Transform) ends after
+        // LifeTime instead of hurting for ever.
+        void Update(float seconds);
+        // The tip (ShootOut) or the base (ReelIn) moves toward the end point; false, with the
+        // points unchanged, without a Transform.
+        bool ShootOut(float seconds);
+        bool ReelIn(float seconds);
+        // Damage and knock-back to every player and band object touching the beam.
+        void DealDamage();
+        // Unit vector from the base toward the end point; zero when they coincide.
+        glm::vec2 Direction() const;
+
     private:
-        // "LogicUpdate" with the frame time: growing, holding, retracting and the hits.
-        void OnLogicUpdate(const Event& event);
+        // The object at the beam's midpoint, its y scale the beam's length.
+        bool Place(const char* function);
         // "DebugDraw": the beam.
         void OnDebugDraw(const Event& event);
     };

@@ -54,6 +54,10 @@ namespace Engine
         float CycleClock = 0.0f;
         std::int32_t PreviousIndex = 0;
 
+        // One frame: the wait, the travel or arrival, a cycle change, "PlatformMoved" while the
+        // platform travels or arrives, and the riders carried by the offset's change.
+        void Update(float seconds);
+
     private:
         // "LogicUpdate" with the frame time: waiting, travelling and carrying riders.
         void OnLogicUpdate(const Event& event);

@@ -3,6 +3,9 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Components/ReviveEffect.h"
 
+#include "Engine/Components/MotionBlurEffect.h"
+#include "Engine/FrameClock.h"
+#include "Engine/GameObjectStore.h"
 #include "Utility/ReflectBuilders.h"
 
 UTILITY_REFLECT_CLASS(Engine::ReviveEffect, "Engine::ReviveEffect", "class Engine::ReviveEffect")
@@ -21,7 +24,13 @@ namespace Engine
 
     void ReviveEffect::OnLogicUpdate(const Event& /*event*/)
     {
-        // Each frame's countdown, the palette switch-off and the owner's destruction arrive here.
+        Timer -= static_cast<float>(static_cast<double>(FrameTime) / 1e9);
+        GameObject& object = GetGameObject(GetOwner());
+        if (TurnOffTime >= Timer)
+            if (MotionBlurEffect* blur = object.GetComponent<MotionBlurEffect>())
+                blur->ColorPalette = {MotionBlurEffect::WheelColor{glm::vec4(0.0f), 1}};
+        if (Timer <= 0.0f)
+            object.SetDestroyFlag(true);
     }
 } // namespace Engine
 

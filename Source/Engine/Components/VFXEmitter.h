@@ -56,19 +56,41 @@ namespace Engine
         glm::vec2 HitScale{0.0f};
         float HitDamageScale = 0.0f; // added to both scale components per point of damage
 
-        // Ids of the live effect objects (0 = none) and how long each has existed.
-        std::uint64_t RunObject = 0;
-        std::uint64_t JumpObject = 0;
-        std::uint64_t LandObject = 0;
-        std::uint64_t HitObject = 0;
-        float RunTime = 0.0f;
-        float JumpTime = 0.0f;
-        float LandTime = 0.0f;
-        float HitTime = 0.0f;
+        // One live effect object of a kind: its id (0 = none) and how long it has existed. It
+        // belongs to this emitter alone: a copied emitter starts without one, and an emitter that
+        // goes first takes its object with it, so no effect is left behind.
+        struct EffectObject
+        {
+            EffectObject() = default;
+            EffectObject(const EffectObject&) noexcept {}
+            EffectObject& operator=(const EffectObject&) noexcept { return *this; }
+            ~EffectObject();
+            // Present while the object exists and is not marked for destruction.
+            bool Alive() const;
+            // Marks the object for destruction (when it still exists) and forgets it.
+            void Destroy();
+
+            std::uint64_t Id = 0;
+            float Time = 0.0f;
+        };
+        EffectObject RunObject;
+        EffectObject JumpObject;
+        EffectObject LandObject;
+        EffectObject HitObject;
+
+        // One frame ("LogicUpdate"); nothing at all with a frame time of 0.
+        void Update(float seconds);
+        void RunningLogic(float seconds);
+        void JumpDownLogic(float seconds);
+        void CreateRunningObject();
+        void CreateJumpUpObject();
+        void CreateJumpDownObject();
+        void CreateGenericHitObject(glm::vec3 hitPoint, float damage);
 
     private:
-        // "LogicUpdate": the run, jump, land and hit steps of the frame.
-        void OnLogicUpdate(float frameSeconds);
+        // Makes the named object with a Transform and a Renderable of a copy of the material.
+        void MakeEffect(EffectObject& slot, const char* name, glm::vec3 position, glm::vec2 scale,
+                        const Graphics::Material& material, float animationRate);
     };
 } // namespace Engine
 

@@ -9,6 +9,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/Level/LevelLoader.h"
 #include "Engine/Components/Level/LevelSettings.h"
 #include "Engine/Components/Level/LoadingScreenLoad.h"
+#include "Engine/Components/UI/ButtonActions.h"
+#include "Engine/Components/UI/UIHooks.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
 #include "Engine/EventDispatch.h"
@@ -114,6 +116,12 @@ namespace Engine
             hooks.SetPausable = &SetPausable;
             hooks.Unpause = [] { SetPaused(false); };
             hooks.ClearCameraShakes = [] { Camera::GetState().Shakes.clear(); };
+            // The UI's pause, overlay and menu actions change the same flags.
+            UI::UIHooks& ui = UI::GetUIHooks();
+            ui.IsPaused = &IsPaused;
+            ui.SetPaused = &SetPaused;
+            ui.IsPausable = &IsPausable;
+            ui.SetPausable = &SetPausable;
             // The Simple shader's ambient light is the current level's setting.
             Graphics::GetShaderEnvironment().AmbientLightColor = []
             { return std::string_view(Serialization::CurrentLevelSettings().Get("AmbientLightColor")); };
@@ -388,8 +396,15 @@ namespace Engine
             // 18. Pause menu: when pausable and the window lacks input focus, set the paused flag.
             if (s_Pausable && !WindowHasInputFocus())
                 s_Paused = true;
-            //    Paused without an object named "Pause_PauseMenu": Engine::UI::OpenPause; otherwise,
-            //    when IsPaused() is false: Engine::UI::ClosePause.
+            //    Paused without a pause menu: open it; in every frame that is not paused: close it.
+            if (s_Paused)
+            {
+                const std::uint64_t menu = FindGameObjectByName("Pause_PauseMenu");
+                if (menu == 0 || !GameObjectExists(menu))
+                    UI::OpenPause({});
+            }
+            else if (!IsPaused())
+                UI::ClosePause({});
             // 19. Focus sleep.
             SleepWithoutFocus();
 
@@ -406,6 +421,8 @@ namespace Engine
 
         // 23. Deferred events (skipped with "-editor" while not playing).
         ProcessDeferredEvents();
+        //     Level switches asked for by button actions run after them, in the order asked.
+        UI::RunPendingLevelLoads();
 
         // 24. Audio: pause "bus:/" without input focus, resume it with focus; update the sound
         //    system; advance the fades.

@@ -221,7 +221,7 @@ TEST(WorldComponentTypes, ConstructorDefaults)
                   {emitter.JumpLifeTime, emitter.LandLifeTime, emitter.HitLifeTime, emitter.HitDamageScale})
                  EXPECT_EQ(life, 0.0f);
              EXPECT_EQ(emitter.HitOffset, glm::vec3(0.0f));
-             EXPECT_EQ(emitter.RunObject + emitter.JumpObject + emitter.LandObject + emitter.HitObject, 0u);
+             EXPECT_EQ(emitter.RunObject.Id + emitter.JumpObject.Id + emitter.LandObject.Id + emitter.HitObject.Id, 0u);
          }},
         {"LoadingScreen",
          []

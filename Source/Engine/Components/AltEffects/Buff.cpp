@@ -12,9 +12,12 @@ namespace Engine::AltEffects
         AddEventHandler(Events::LogicUpdate, [](Buff& buff, const Event& event) { buff.OnLogicUpdate(event); });
     }
 
-    void Buff::OnLogicUpdate(const Event& /*event*/)
+    void Buff::OnLogicUpdate(const Event& event)
     {
-        // Each frame's countdown and the remove flag at its end arrive here.
+        // The multipliers still serve the rest of this frame; the component goes at "CheckDestroy".
+        TimeLeft -= event.Value;
+        if (TimeLeft <= 0.0f)
+            SetRemoveFlag(true);
     }
 } // namespace Engine::AltEffects
 

@@ -3,6 +3,12 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Components/AltEffects/Stomp.h"
 
+#include "Engine/Components/Combat.h"
+#include "Engine/Components/MissingComponent.h"
+#include "Engine/GameObjectStore.h"
+#include "Engine/Transform.h"
+#include "Utility/Easing.h"
+
 #include <utility>
 
 namespace Engine::AltEffects
@@ -10,12 +16,33 @@ namespace Engine::AltEffects
     Stomp::Stomp(std::int32_t facing, float topSpeed, float lifeTime, std::string easingName)
         : Facing(facing), TopSpeed(topSpeed), LifeTime(lifeTime), EasingName(std::move(easingName))
     {
-        AddEventHandler(Events::LogicUpdate, [](Stomp& stomp, const Event& event) { stomp.OnLogicUpdate(event); });
+        AddEventHandler(Events::LogicUpdate, [](Stomp& stomp, const Event& event) { stomp.Update(event.Value); });
     }
 
-    void Stomp::OnLogicUpdate(const Event& /*event*/)
+    void Stomp::Update(float seconds)
     {
-        // Each frame's slide of the stomp box and its end after LifeTime arrive here.
+        constexpr std::string_view function = "Engine::AltEffects::Stomp::Update";
+        const std::uint64_t ownerId = GetOwner();
+        GameObject& object = GetGameObject(ownerId);
+        Transform* transform = object.GetComponent<Transform>();
+        if (!transform)
+            return LogMissingComponent(function, Transform::TypeName, ownerId);
+        Combat* combat = object.GetComponent<Combat>();
+        if (!combat)
+            return LogMissingComponent(function, Combat::TypeName, ownerId);
+        if (Elapsed == 0.0f)
+            combat->StartAttack("Attack", false);
+        Elapsed += seconds;
+        if (Elapsed >= LifeTime)
+        {
+            GetGameObject(ownerId).SetDestroyFlag(true);
+            return;
+        }
+        const float e = Utility::GetEasingByName(EasingName)(Elapsed / LifeTime);
+        const float speed = TopSpeed + e * (0.0f - TopSpeed);
+        glm::vec3 position = transform->GetCombinedValues().Position;
+        position.x += speed * seconds * static_cast<float>(Facing);
+        transform->SetPosition(position);
     }
 } // namespace Engine::AltEffects
 

@@ -23,9 +23,9 @@ namespace Engine::AltEffects
         float Elapsed = 0.0f;
         std::string EasingName; // shapes the slow-down
 
-    private:
-        // "LogicUpdate" with the frame time: the attack start, the slide and the end.
-        void OnLogicUpdate(const Event& event);
+        // One frame ("LogicUpdate"): the attack starts on the first update, the box slides by
+        // TopSpeed x (1 - easing(Elapsed / LifeTime)) along Facing, and goes once LifeTime is up.
+        void Update(float seconds);
     };
 } // namespace Engine::AltEffects
 

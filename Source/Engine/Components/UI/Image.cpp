@@ -3,6 +3,9 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Components/UI/Image.h"
 
+#include "Graphics/IRenderer.h"
+#include "Graphics/OptimizedMesh.h"
+
 namespace Engine::UI
 {
     Image::Image(std::optional<Graphics::Material> material, glm::vec3 position, glm::vec2 scale, float rotation,
@@ -18,10 +21,16 @@ namespace Engine::UI
 
     std::unique_ptr<UIElement> Image::Clone() const { return std::make_unique<Image>(*this); }
 
-    void Image::Draw(const TransformValues&)
+    void Image::Draw(const TransformValues& parentWorld)
     {
-        // The unit quad at CombineTransforms(parent, Local) with the material (or the default UI
-        // material) arrives here with the renderer.
+        if (!ShouldDraw || !Graphics::HasRenderer() || !Graphics::HasOptimizedMeshManager())
+            return;
+        const glm::mat4 model = CombineTransforms(parentWorld, Local).GetMatrix();
+        const Graphics::IMesh& quad = Graphics::GetOptimizedMeshManager().GetUnitMesh();
+        if (Material)
+            Graphics::GetRenderer().Draw(model, quad, *Material);
+        else
+            Graphics::GetRenderer().Draw(model, quad, Graphics::Material());
     }
 
     std::unique_ptr<Image> CreateDefaultImage()

@@ -3,7 +3,11 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Components/UI/ImageToggler.h"
 
+#include "Engine/Components/UI/Image.h"
+#include "Engine/Components/UI/UIComponent.h"
 #include "Engine/EngineEvents.h"
+#include "Engine/GameObjectStore.h"
+#include "Input/Input.h"
 #include "Utility/ReflectBuilders.h"
 
 UTILITY_REFLECT_CLASS(Engine::UI::ImageToggler, "ImageToggler", "class Engine::UI::ImageToggler")
@@ -25,12 +29,34 @@ namespace Engine::UI
 
     void ImageToggler::OnInit()
     {
-        // KeyboardShown from the input service's using-controller flag, then the toggle step.
+        // The opposite of the wanted state, so the first toggle step sets both images.
+        KeyboardShown = Input::UsingController;
+        OnLogicUpdate();
     }
 
     void ImageToggler::OnLogicUpdate()
     {
-        // The toggle step: both paths resolved to Images, ShouldDraw swapped on a device change.
+        if (!GameObjectExists(GetOwner()))
+            return;
+        const UIComponent* ui = GetGameObject(GetOwner()).GetComponent<UIComponent>();
+        if (!ui)
+            return;
+        auto* keyboard = dynamic_cast<Image*>(Utility::UIPath::Resolve(KeyboardImagePath.Path, *ui));
+        auto* controller = dynamic_cast<Image*>(Utility::UIPath::Resolve(ControllerImagePath.Path, *ui));
+        if (!keyboard || !controller)
+            return;
+        if (KeyboardShown && Input::UsingController)
+        {
+            keyboard->ShouldDraw = false;
+            controller->ShouldDraw = true;
+            KeyboardShown = false;
+        }
+        else if (!KeyboardShown && !Input::UsingController)
+        {
+            keyboard->ShouldDraw = true;
+            controller->ShouldDraw = false;
+            KeyboardShown = true;
+        }
     }
 } // namespace Engine::UI
 

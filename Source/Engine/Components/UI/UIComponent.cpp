@@ -6,6 +6,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/UI/Image.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObjectStore.h"
+#include "Graphics/IRenderer.h"
 
 namespace Engine::UI
 {
@@ -57,21 +58,55 @@ namespace Engine::UI
         return depth - GetOffset().z;
     }
 
-    void UIComponent::OnLogicUpdate(float)
+    TransformValues UIComponent::ComputeTransform()
     {
-        // The component transform (anchor, owner's Transform) and the children's update and shake
-        // steps arrive here.
+        UpdateAnchor(InWorldSpace);
+        TransformValues transform = GetTransform();
+        if (InfluencedByTransform && GameObjectExists(GetOwner()))
+            if (const Transform* owner = GetGameObject(GetOwner()).GetComponent<Transform>())
+            {
+                TransformValues values = owner->GetCombinedValues();
+                values.Position.z = -values.Position.z;
+                values.CenterPoint = glm::vec2(0.5f);
+                transform = CombineTransforms(transform, values);
+            }
+        return transform;
+    }
+
+    void UIComponent::OnLogicUpdate(float frameSeconds)
+    {
+        ++UIUpdatePass;
+        const TransformValues transform = ComputeTransform();
+        m_Root->UpdateChildren(transform, frameSeconds, InWorldSpace);
     }
 
     void UIComponent::OnUIDraw()
     {
-        // Screen space on, the children drawn in order with their shake offsets, screen space off
-        // arrive here with the renderer.
+        const bool screen = !InWorldSpace && Graphics::HasRenderer();
+        if (screen)
+            Graphics::GetRenderer().SetScreenSpace(true);
+        m_Root->DrawChildren(ComputeTransform());
+        if (screen)
+            Graphics::GetRenderer().SetScreenSpace(false);
     }
 
     void UIComponent::OnDebugDraw()
     {
-        // The elements' debug outlines around the camera-relative root arrive here.
+        UpdateAnchor(InWorldSpace);
+        if (!Graphics::HasRenderer())
+            return;
+        const Graphics::IRenderer& renderer = Graphics::GetRenderer();
+        TransformValues transform = GetTransform();
+        const glm::vec2 camera = renderer.GetCameraPosition() - glm::vec2(960.0f, 540.0f);
+        transform.Position.x += camera.x;
+        transform.Position.y += camera.y;
+        transform.Scale *= renderer.GetZoom() * 0.5f;
+        const TransformValues root = CombineTransforms(transform, m_Root->Local);
+        for (const NamedElement& child : m_Root->GetChildren())
+        {
+            child.Element->DebugDraw(root);
+            child.Element->DebugDrawChildren(root);
+        }
     }
 } // namespace Engine::UI
 

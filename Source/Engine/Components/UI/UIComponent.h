@@ -46,6 +46,10 @@ namespace Engine::UI
         // The owner's combined Transform moves, scales and rotates the tree.
         bool InfluencedByTransform = false;
 
+        // The anchored transform, combined with the owner's Transform when InfluencedByTransform
+        // is set and the owner has one (its z counted downwards).
+        TransformValues ComputeTransform();
+
     private:
         // A fresh default root holding a clone of every child of the source root.
         static std::unique_ptr<UIElement> CloneTree(const UIElement& sourceRoot);

@@ -3,6 +3,10 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Components/UI/UIElement.h"
 
+#include "Engine/Components/UI/Text.h"
+#include "Utility/Random.h"
+
+#include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 
 #include <algorithm>
@@ -12,6 +16,7 @@ namespace Engine::UI
 {
     float InteractiveLayerZ = 0.0f;
     NavigationDirection LastNavigationDirection = NavigationDirection::None;
+    std::uint64_t UIUpdatePass = 0;
 
     TransformValues CombineTransforms(const TransformValues& parent, const TransformValues& local)
     {
@@ -53,6 +58,67 @@ namespace Engine::UI
     void UIElement::Draw(const TransformValues&) {}
     void UIElement::Update(const TransformValues&, float, bool) {}
     void UIElement::DebugDraw(const TransformValues&) {}
+
+    void UIElement::StepShake(float frameSeconds)
+    {
+        if (ShakeTime > 0.0f)
+        {
+            ShakeTime -= frameSeconds;
+            ShakeTimer -= frameSeconds;
+            if (ShakeTimer <= 0.0f)
+            {
+                ShakeTimer += ShakeFrequency;
+                const glm::vec2 direction(Utility::RandomFloat(-1.0f, 1.0f), Utility::RandomFloat(-1.0f, 1.0f));
+                const float magnitude = Utility::RandomFloat(0.0f, ShakeAmplitude);
+                const float length = glm::length(direction);
+                // A direction of length 0 has no normal; the element stays at rest for that step.
+                ShakeOffset = length > 0.0f ? direction / length * magnitude : glm::vec2(0.0f);
+            }
+            if (ShakeTime <= 0.0f)
+            {
+                ShakeTime = 0.0f;
+                ShakeOffset = glm::vec2(0.0f);
+            }
+        }
+    }
+
+    void UIElement::UpdateChildren(const TransformValues& parentWorld, float frameSeconds, bool inWorldSpace)
+    {
+        const TransformValues world = CombineTransforms(parentWorld, Local);
+        // By index: an action run by a child's update may add children to this element.
+        for (std::size_t i = 0; i < m_Children.size(); ++i)
+        {
+            UIElement& child = *m_Children[i].Element;
+            if (frameSeconds != 0.0f || dynamic_cast<Text*>(&child))
+                child.Update(world, frameSeconds, inWorldSpace);
+            child.StepShake(frameSeconds);
+            child.UpdateChildren(world, frameSeconds, inWorldSpace);
+        }
+    }
+
+    void UIElement::DrawChildren(const TransformValues& parentWorld)
+    {
+        for (const NamedElement& entry : m_Children)
+        {
+            UIElement& child = *entry.Element;
+            TransformValues local = Local;
+            local.Position.x += child.ShakeOffset.x;
+            local.Position.y += child.ShakeOffset.y;
+            const TransformValues world = CombineTransforms(parentWorld, local);
+            child.Draw(world);
+            child.DrawChildren(world);
+        }
+    }
+
+    void UIElement::DebugDrawChildren(const TransformValues& parentWorld)
+    {
+        const TransformValues world = CombineTransforms(parentWorld, Local);
+        for (const NamedElement& entry : m_Children)
+        {
+            entry.Element->DebugDraw(world);
+            entry.Element->DebugDrawChildren(world);
+        }
+    }
 
     UIElement* UIElement::AddChild(std::string name, std::unique_ptr<UIElement> element)
     {

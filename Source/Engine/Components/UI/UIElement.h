@@ -7,6 +7,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,10 @@ namespace Engine::UI
     extern float InteractiveLayerZ;
     // The direction of the last navigation step, shared by buttons and sliders.
     extern NavigationDirection LastNavigationDirection;
+    // Counts the UI components' logic updates. An element that receives the controller selection
+    // during an update starts its repeat delay with the next one, whether it comes before or
+    // after the element that passed the selection on in the update order.
+    extern std::uint64_t UIUpdatePass;
 
     // The world transform of a child from its parent's world transform and its local one:
     // rotation adds, scale multiplies, the local position is scaled by the parent's scale and
@@ -61,6 +66,19 @@ namespace Engine::UI
         // Appends the element under the name and makes this element its parent; returns it. When
         // a child of that name exists the offered element is destroyed and null is returned.
         UIElement* AddChild(std::string name, std::unique_ptr<UIElement> element);
+        // For each child in order: its update (skipped for a zero frame time except for texts),
+        // its shake step, then its own children; `parentWorld` is this element's parent's world
+        // transform.
+        void UpdateChildren(const TransformValues& parentWorld, float frameSeconds, bool inWorldSpace);
+        // For each child in order: drawn at its world transform (with its shake offset), then its
+        // children, so later children draw over earlier ones and a subtree shakes as one.
+        void DrawChildren(const TransformValues& parentWorld);
+        // DebugDraw on every descendant.
+        void DebugDrawChildren(const TransformValues& parentWorld);
+        // One shake step: a new random offset of at most ShakeAmplitude every ShakeFrequency
+        // seconds while ShakeTime lasts, back to rest when it runs out.
+        void StepShake(float frameSeconds);
+
         // The first direct child of exactly that name, or null.
         UIElement* FindChild(std::string_view name) const;
         const std::vector<NamedElement>& GetChildren() const { return m_Children; }

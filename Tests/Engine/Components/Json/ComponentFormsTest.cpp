@@ -18,6 +18,9 @@
 #include "Engine/Components/ParticleSystem.h"
 #include "Engine/Components/Spawner.h"
 #include "Engine/Components/Speaker.h"
+#include "Engine/Components/UI/Button.h"
+#include "Engine/Components/UI/Slider.h"
+#include "Engine/Components/UI/Text.h"
 #include "Engine/Components/UI/UIComponent.h"
 #include "Engine/Components/VFXEmitter.h"
 #include "Engine/Transform.h"
@@ -129,12 +132,106 @@ TEST_F(JsonFormTest, UIElementOfAKindThatCannotBeMadeIsSkippedAlone)
     LogCapture log;
     const auto* ui = ReadMember<Engine::UI::UIComponent>(
         "UIComponent",
-        R"({"Scale": [1, 1], "Children": {"Go": {"Type": "Button", "Position": [0, 0, 0], "Scale": [1, 1]},
+        R"({"Scale": [1, 1], "Children": {"Go": {"Type": "Gauge", "Position": [0, 0, 0], "Scale": [1, 1]},
                                                          "Pic": {"Type": "Image", "Position": [0, 0, 0], "Scale": [1, 1]}}})");
     ASSERT_NE(ui, nullptr);
     ASSERT_EQ(ui->GetRoot().GetChildren().size(), 1u);
     EXPECT_EQ(ui->GetRoot().GetChildren()[0].Name, "Pic");
-    EXPECT_TRUE(log.Contains(2, "UI element type \"Button\" cannot be read"));
+    EXPECT_TRUE(log.Contains(2, "UI element type \"Gauge\" cannot be read"));
+}
+
+namespace
+{
+    // The one element of a UI component read from `element`'s form, or null.
+    template <class Kind> const Kind* ReadElement(std::string_view element)
+    {
+        const auto* ui = ReadMember<Engine::UI::UIComponent>("UIComponent", R"({"Scale": [1, 1], "Children": {"E": )" +
+                                                                                std::string(element) + "}}");
+        if (!ui || ui->GetRoot().GetChildren().size() != 1)
+            return nullptr;
+        return dynamic_cast<const Kind*>(ui->GetRoot().GetChildren()[0].Element.get());
+    }
+} // namespace
+
+TEST_F(JsonFormTest, ButtonFormDefaultsAndOlderActionPair)
+{
+    using Engine::UI::Button;
+    const std::string common = R"("Type": "Button", "Position": [0, 0, 0], "Scale": [1, 1])";
+    const Button* bare = ReadElement<Button>("{" + common + "}");
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->GetState(), Button::Inactive) << "no \"IsActive\" reads as inactive";
+    ASSERT_EQ(bare->Functions.size(), 1u) << "no \"Functions\": the older pair, empty";
+    EXPECT_EQ(bare->Functions[0].HandlerName, "");
+    EXPECT_EQ(bare->ShakeAmplitude, 10.0f);
+    EXPECT_EQ(bare->ShakeFrequency, 0.017f);
+    EXPECT_EQ(bare->GetOnDownSound(), "on_down");
+
+    const Button* older =
+        ReadElement<Button>("{" + common + R"(, "Function": "Load Level", "Data": "a.json", "IsActive": true})");
+    ASSERT_NE(older, nullptr);
+    ASSERT_EQ(older->Functions.size(), 1u);
+    EXPECT_EQ(older->Functions[0].HandlerData, "a.json");
+    EXPECT_EQ(older->GetState(), Button::Active);
+
+    const Button* listed = ReadElement<Button>(
+        "{" + common +
+        R"(, "Functions": [], "IsActive": true, "Blends": [[1, 0, 0, 1], [0, 1, 0, 1]], "IsPressed": true})");
+    ASSERT_NE(listed, nullptr);
+    EXPECT_TRUE(listed->Functions.empty());
+    EXPECT_EQ(listed->GetColors()[0], glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(listed->GetColors()[1], glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(listed->GetColors()[5], glm::vec4(1.0f));
+    EXPECT_EQ(listed->GetState(), Button::Pressed);
+}
+
+TEST_F(JsonFormTest, InactiveButtonStaysInactiveThroughSaveAndLoad)
+{
+    using Engine::UI::Button;
+    const std::uint64_t id = Engine::CreateGameObject();
+    auto& ui = Attach<Engine::UI::UIComponent>(id, 0, glm::vec3(0.0f), glm::vec2(1.0f), 0.0f);
+    auto button = std::make_unique<Button>(glm::vec3(0.0f), glm::vec2(10.0f), std::vector<Engine::UI::ButtonFunction>{},
+                                           false, std::vector<glm::vec4>{});
+    button->IsPressed = true;
+    ui.GetRoot().AddChild("Off", std::move(button));
+    const std::string text = Write(id);
+    EXPECT_NE(text.find("\"IsActive\": false"), std::string::npos);
+
+    Engine::ClearGameObjects();
+    const std::uint64_t read = ReadOne(text.substr(text.find('[') + 1, text.rfind(']') - text.find('[') - 1));
+    const auto* readUI = Engine::GetGameObject(read).GetComponent<Engine::UI::UIComponent>();
+    ASSERT_NE(readUI, nullptr);
+    const auto* off = dynamic_cast<const Button*>(readUI->GetRoot().FindChild("Off"));
+    ASSERT_NE(off, nullptr);
+    EXPECT_EQ(off->GetState(), Button::Inactive);
+    EXPECT_TRUE(off->IsPressed);
+    EXPECT_EQ(Write(read), text);
+}
+
+TEST_F(JsonFormTest, SliderAndTextFormDefaults)
+{
+    using Engine::UI::Slider;
+    const Slider* slider = ReadElement<Slider>(
+        R"({"Type": "Slider", "Position": [0, 0, 0], "Scale": [1, 1], "Step": -0.5, "MaxValue": 2,
+            "CurrentValue": 5, "FrontColor": [1, 1, 1, 1], "BackColor": [0, 0, 0, 1], "OptionalKnob": 3,
+            "OptionalFrontMaterial": 7, "FrontMaterials": [{}]})");
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->Step, 0.5f);
+    EXPECT_EQ(slider->GetEventData(), "bus:/");
+    EXPECT_EQ(slider->CurrentValue, 2.0f) << "clamped to the limits";
+    EXPECT_FALSE(slider->GetKnob().has_value()) << "a knob that is not an object is none";
+    EXPECT_TRUE(slider->FrontMaterials.empty()) << "the older member wins, and it is not an object";
+
+    LogCapture log;
+    EXPECT_EQ(ReadElement<Slider>(R"({"Type": "Slider", "Position": [0, 0, 0], "Scale": [1, 1]})"), nullptr)
+        << "colours are required";
+
+    const auto* text = ReadElement<Engine::UI::Text>(
+        R"({"Type": "Text", "Position": [0, 0, 0], "Scale": [100, 20], "FontName": "NoSuchFont.ttf",
+            "Text": "Hi", "Material": {}})");
+    ASSERT_NE(text, nullptr) << "a missing font is reported, the text is still read";
+    EXPECT_EQ(text->GetTextUtf8(), "Hi");
+    EXPECT_FALSE(text->GetFontSlot(0).Valid());
+    EXPECT_TRUE(log.Contains(0, "Font file Assets/Font/NoSuchFont.ttf failed to open!"));
 }
 
 TEST_F(JsonFormTest, SpeakerKeepsSoundsTheAudioEngineDoesNotKnow)

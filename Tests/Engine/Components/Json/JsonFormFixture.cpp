@@ -34,8 +34,11 @@
 #include "Engine/Components/Speaker.h"
 #include "Engine/Components/SpineAnimator.h"
 #include "Engine/Components/SplashScreenAnimator.h"
+#include "Engine/Components/UI/Button.h"
 #include "Engine/Components/UI/Image.h"
 #include "Engine/Components/UI/ImageToggler.h"
+#include "Engine/Components/UI/Slider.h"
+#include "Engine/Components/UI/Text.h"
 #include "Engine/Components/UI/UIComponent.h"
 #include "Engine/Components/UtiliMove.h"
 #include "Engine/Components/VFXEmitter.h"
@@ -143,6 +146,35 @@ namespace TestSupport
         menu->AddChild("Start",
                        std::make_unique<UI::Image>(startMaterial, glm::vec3(0.0f), glm::vec2(1.0f), 0.0f, true));
         ui.GetRoot().AddChild("Back", UI::CreateDefaultImage());
+        auto button = std::make_unique<UI::Button>(
+            glm::vec3(5.0f, 6.0f, 7.0f), glm::vec2(300.0f, 80.0f),
+            std::vector<UI::ButtonFunction>{{"Load Level", "mainmenu.json"}, {"Close Pause", ""}}, true,
+            std::vector<glm::vec4>{glm::vec4(0.5f, 0.5f, 0.5f, 1.0f), glm::vec4(0.25f)});
+        button->SetStateMaterial(UI::Button::ActiveHover, startMaterial);
+        button->SetNeighborName(UI::Button::DownNeighbour, "Volume");
+        button->Selected = true;
+        button->OnHoverCamShakeStrength = 4.0f;
+        button->OnHoverCamShakeTime = 0.5f;
+        button->ShakeAmplitude = 3.0f;
+        button->AddChild("Face",
+                         std::make_unique<UI::Image>(startMaterial, glm::vec3(0.0f), glm::vec2(1.0f), 0.0f, true));
+        ui.GetRoot().AddChild("Play", std::move(button));
+        auto slider = std::make_unique<UI::Slider>(glm::vec3(0.0f, -100.0f, 1.0f), glm::vec2(400.0f, 40.0f), 0.0f, true,
+                                                   0.0f, 1.0f, 0.75f, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f),
+                                                   glm::vec4(0.0f, 0.0f, 0.0f, 0.5f));
+        slider->Step = 0.25f;
+        slider->EventType = Utility::PooledString("BusVolumeChanged");
+        slider->SetEventData("bus:/Unpaused/Music;bus:/Paused/Music");
+        slider->SetNeighborName(0, "Play");
+        UI::Slider::Knob knob;
+        knob.Material = startMaterial;
+        knob.Scale = 1.5f;
+        slider->SetKnob(knob);
+        slider->SetFrontMaterials({startMaterial});
+        ui.GetRoot().AddChild("Volume", std::move(slider));
+        ui.GetRoot().AddChild("Title", std::make_unique<UI::Text>("UI_Fonts_Graffiti_Fill_v2.ttf", "Rattle\nCage",
+                                                                  glm::vec3(0.0f, 200.0f, 0.0f),
+                                                                  glm::vec2(600.0f, 150.0f), 0.0f));
 
         Attach<Spawner>(id, 1, 2, 3, std::vector<Spawner::SpawnSession>{{20.0f, 1, 2, 3}, {10.0f, 4, 5, 6}})
             .SpawnEnemies = false;

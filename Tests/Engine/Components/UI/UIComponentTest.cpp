@@ -2,8 +2,11 @@
 // placement, and the pool staying as it was when a construction throws.
 #include "Engine/Components/UI/UIComponent.h"
 #include "Engine/Components/UI/Image.h"
+#include "Engine/Components/UI/Slider.h"
+#include "Engine/Components/UI/Text.h"
 #include "Engine/UIPath.h"
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -118,6 +121,10 @@ TEST_F(UIComponentTest, AnchorPointIsCheckedAtConstruction)
 
 TEST_F(UIComponentTest, ThrowingConstructionLeavesThePoolAsItWas)
 {
+    // Slots freed by earlier tests of this executable are taken first, so the pool starts with no
+    // free slot.
+    while (Pool::FreeCount() > 0)
+        Pool::Create();
     const std::uint64_t first = Pool::Create();
     Pool::Create();
     const std::uint64_t count = Pool::Count();
@@ -207,4 +214,43 @@ TEST(UIElementTree, DestroyingAnElementResetsTheInteractiveLayer)
         EXPECT_EQ(InteractiveLayerZ, 4.0f);
     }
     EXPECT_EQ(InteractiveLayerZ, 0.0f);
+}
+
+TEST(UIElementTree, ShakeStaysWithinItsAmplitudeAndEndsAtRest)
+{
+    auto root = CreateDefaultImage();
+    UIElement* shaker = root->AddChild("Shaker", CreateDefaultImage());
+    shaker->ShakeTime = 0.5f;
+    shaker->ShakeAmplitude = 10.0f;
+    shaker->ShakeFrequency = 0.1f;
+    TransformValues screen;
+    int changes = 0;
+    glm::vec2 last = shaker->ShakeOffset;
+    // 0.05 s steps: a new offset every other step until 0.5 s have passed.
+    for (int step = 0; step < 10; ++step)
+    {
+        root->UpdateChildren(screen, 0.05f, false);
+        EXPECT_LE(glm::length(shaker->ShakeOffset), 10.0f + 1e-4f);
+        changes += shaker->ShakeOffset != last;
+        last = shaker->ShakeOffset;
+    }
+    EXPECT_GE(changes, 3);
+    EXPECT_LE(changes, 6);
+    EXPECT_EQ(shaker->ShakeTime, 0.0f);
+    EXPECT_EQ(shaker->ShakeOffset, glm::vec2(0.0f));
+}
+
+TEST(UIElementTree, ZeroFrameTimeUpdatesOnlyTexts)
+{
+    auto root = CreateDefaultImage();
+    auto* slider = static_cast<Slider*>(
+        root->AddChild("Bar", std::make_unique<Slider>(glm::vec3(0.0f), glm::vec2(10.0f), 0.0f, false, 0.0f, 1.0f, 0.5f,
+                                                       glm::vec4(1.0f), glm::vec4(1.0f))));
+    auto* text = static_cast<Text*>(
+        slider->AddChild("Label", std::make_unique<Text>("Missing.ttf", "x", glm::vec3(0.0f), glm::vec2(1.0f), 0.0f)));
+    root->UpdateChildren(TransformValues{}, 0.0f, false);
+    EXPECT_FALSE(slider->BusRead()) << "the slider was not updated";
+    EXPECT_FALSE(text->IsDirty()) << "the text was, under its parent";
+    root->UpdateChildren(TransformValues{}, 0.1f, false);
+    EXPECT_TRUE(slider->BusRead());
 }
