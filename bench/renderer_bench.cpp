@@ -10,16 +10,23 @@
 // share a process. Printed per N: both median frame times, sprites per second and the ratio
 // (ours / SDL's; above 1 is faster), plus our heap allocations per draw.
 //
+// The lit scene: the same 10,000 sprites with the Simple shader's lighting on (the world pass,
+// sampling the light buffer, into which 8 additive light quads are drawn first) and the frame's
+// bloom, merge and tone-map chain before the gamma pass; its frame time is printed next to the
+// plain scene's.
+//
 // Then the full engine frame (Engine::Update): 10,000 game objects with a Transform and a
 // Renderable at random depths (sorted every frame), 8 Lights, the light pass, bloom, merge, tone
 // map and the gamma pass, at 1600x900, against the same SDL scene of 10,000 plain sprites (the
 // peer has no lighting). Printed: frames per second of both, the ratio, and the heap allocations
-// of one "Draw" dispatch (gathering and depth sort included) after warm-up.
+// of one "Draw" dispatch (gathering and depth sort included) after warm-up. It is a plain timed
+// loop after the Google Benchmark run: the library runs its benchmarks once per process.
 #include "Engine/ComponentPool.h"
 #include "Engine/Components/ComponentTypes.h"
 #include "Engine/Components/Light.h"
 #include "Engine/Components/Renderable.h"
 #include "Engine/EngineEvents.h"
+#include "Engine/Event.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Loop/Engine.h"
@@ -33,6 +40,7 @@
 #include "Graphics/Renderer.h"
 #include "Graphics/TextureConfigInternal.h"
 #include "Graphics/TextureManager.h"
+#include "Systems/LightingSystem.h"
 #include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"
 #include "Utility/Console.h"
@@ -197,13 +205,44 @@ namespace
         return scene;
     }
 
-    // One frame of the scene; returns the draws' heap allocations.
-    std::uint64_t DrawEngineFrame(const EngineScene& scene, const std::vector<glm::vec2>& positions, int frame)
+    constexpr int k_LitLights = 8;
+
+    // The light pass of the lit scene: 8 additive quads of 400x400 into the cleared light buffer.
+    void DrawLightBuffer(const EngineScene& scene)
+    {
+        Graphics::IRenderer& renderer = Graphics::GetRenderer();
+        const Graphics::RenderTarget& lighting = Graphics::GetRenderTargetManager().m_LightingBuffer;
+        renderer.PushRenderTargets(std::span(&lighting, 1));
+        renderer.SetClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        renderer.Clear(true, false, false);
+        renderer.SetLetterboxViewport();
+        Graphics::Material light;
+        light.SetBlendMode(Graphics::BlendMode::AddColor);
+        light.DisableDepthTest();
+        light.SetBaseTexture(scene.Checker);
+        const Graphics::OptimizedMesh& unit = Graphics::GetOptimizedMeshManager().GetUnitMesh();
+        for (int i = 0; i < k_LitLights; ++i)
+        {
+            const glm::vec3 centre(100.0f + 200.0f * float(i), 450.0f, 0.0f);
+            renderer.Draw(glm::scale(glm::translate(glm::mat4(1.0f), centre), glm::vec3(400.0f, 400.0f, 1.0f)), unit,
+                          light);
+        }
+        renderer.PopRenderTargets();
+    }
+
+    // One frame of the scene, lit or plain; returns the sprite draws' heap allocations.
+    std::uint64_t DrawEngineFrame(const EngineScene& scene, const std::vector<glm::vec2>& positions, int frame,
+                                  bool lit = false)
     {
         Graphics::IRenderer& renderer = Graphics::GetRenderer();
         renderer.BeginFrame();
+        if (lit)
+            DrawLightBuffer(scene);
         renderer.SetClearColor(20 / 255.0f, 20 / 255.0f, 30 / 255.0f, 1.0f);
         renderer.Clear(true, false, false);
+        // The Simple shader lights only in the world pass, which the lighting system's flag marks.
+        if (lit)
+            LightingSystem::Get().OnEvent(Engine::Event(Engine::Events::Draw));
         Graphics::Material material;
         material.SetBlendMode(Graphics::BlendMode::Blend);
         material.DisableDepthTest();
@@ -223,6 +262,11 @@ namespace
         }
         t_CountAllocations = false;
         const std::uint64_t allocations = g_Allocations.load() - before;
+        if (lit)
+        {
+            LightingSystem::Get().OnEvent(Engine::Event(Engine::Events::BloomDraw));
+            LightingSystem::Get().HandleEvent(Engine::Event(Engine::Events::BloomDraw));
+        }
         renderer.EndFrame();
         // Wait for the GPU: a one-pixel target drawn last and read back.
         renderer.PushRenderTargets(std::span(&scene.Probe, 1));
@@ -301,22 +345,20 @@ namespace
 
     double g_EngineFrameMs = 0.0;
     double g_DrawEventAllocations = 0.0;
-    const EngineScene* g_EngineScene = nullptr;
 
-    void BM_EngineFrame(benchmark::State& state)
+    // The engine frame as a plain timed loop; fills g_EngineFrameMs and g_DrawEventAllocations.
+    void TimeEngineFrames(const EngineScene& scene)
     {
         constexpr std::int64_t step = 16'666'667;
         Engine::Update(step);
-        WaitForGpu(*g_EngineScene);
+        WaitForGpu(scene);
         std::vector<double> ms;
-        for (auto _ : state)
+        for (int i = 0; i < k_EngineFrames; ++i)
         {
             const auto t0 = std::chrono::steady_clock::now();
             Engine::Update(step);
-            WaitForGpu(*g_EngineScene);
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            ms.push_back(seconds * 1000.0);
-            state.SetIterationTime(seconds);
+            WaitForGpu(scene);
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
         g_EngineFrameMs = Median(ms);
 
@@ -328,37 +370,43 @@ namespace
         t_CountAllocations = false;
         g_DrawEventAllocations = double(g_Allocations.load() - before);
         Graphics::GetRenderer().EndFrame();
-
-        state.counters["median_frame_ms"] = g_EngineFrameMs;
-        state.counters["fps"] = 1000.0 / g_EngineFrameMs;
-        state.counters["draw_event_allocs"] = g_DrawEventAllocations;
     }
 
     std::map<int, double> g_SdlMs;
     std::map<int, double> g_OurMs;
     std::map<int, double> g_AllocationsPerDraw;
+    double g_LitMs = 0.0;
     const EngineScene* g_Scene = nullptr;
+    constexpr int k_LitSprites = 10000;
 
     void BM_RendererSprites(benchmark::State& state)
     {
         const int n = int(state.range(0));
+        const bool lit = state.range(1) != 0;
         const std::vector<glm::vec2> positions = SpritePositions(n);
         std::vector<double> ms;
         std::uint64_t allocations = 0;
         int frame = 0;
         // One frame first: what the first draws create once (state objects, the shader
         // pipeline, buffer growth) is not a per-draw cost.
-        DrawEngineFrame(*g_Scene, positions, frame++);
+        DrawEngineFrame(*g_Scene, positions, frame++, lit);
         for (auto _ : state)
         {
             const auto t0 = std::chrono::steady_clock::now();
-            allocations += DrawEngineFrame(*g_Scene, positions, frame++);
+            allocations += DrawEngineFrame(*g_Scene, positions, frame++, lit);
             const auto t1 = std::chrono::steady_clock::now();
             const double seconds = std::chrono::duration<double>(t1 - t0).count();
             ms.push_back(seconds * 1000.0);
             state.SetIterationTime(seconds);
         }
         const double median = Median(ms);
+        if (lit)
+        {
+            g_LitMs = median;
+            state.counters["median_frame_ms"] = median;
+            state.counters["fps"] = 1000.0 / median;
+            return;
+        }
         g_OurMs[n] = median;
         g_AllocationsPerDraw[n] = double(allocations) / double(std::max(1, frame - 1)) / double(n);
         state.counters["median_frame_ms"] = median;
@@ -402,10 +450,17 @@ int main(int argc, char** argv)
 
     for (int n : k_SpriteCounts)
         benchmark::RegisterBenchmark("BM_RendererSprites", BM_RendererSprites)
-            ->Arg(n)
+            ->Args({n, 0})
             ->Iterations(FramesFor(n))
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
+    LightingSystem::Get().Init();
+    Graphics::GetRenderTargetManager().WaitForAllLoads();
+    benchmark::RegisterBenchmark("BM_RendererLitSprites", BM_RendererSprites)
+        ->Args({k_LitSprites, 1})
+        ->Iterations(FramesFor(k_LitSprites))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
@@ -420,6 +475,13 @@ int main(int argc, char** argv)
                     n, g_OurMs[n], ours, g_SdlMs[n], sdl, sdl > 0 ? ours / sdl : 0.0, g_AllocationsPerDraw[n]);
     }
 
+    if (g_LitMs > 0 && g_OurMs.count(k_LitSprites))
+        std::printf("lit scene: %d sprites, lighting, bloom, tone map, gamma at %dx%d: %.2f ms/frame %.1f fps | plain "
+                    "scene %.2f ms/frame | lit/plain frame time %.2fx\n",
+                    k_LitSprites, k_Width, k_Height, g_LitMs, 1000.0 / g_LitMs, g_OurMs[k_LitSprites],
+                    g_LitMs / g_OurMs[k_LitSprites]);
+
+    LightingSystem::Get().Shutdown();
     g_Scene = nullptr;
     scene = EngineScene{};
     Graphics::DestroyGraphicsObjects();
@@ -431,13 +493,8 @@ int main(int argc, char** argv)
     Engine::Initialize();
     Graphics::GetRenderer().SetViewSize({1920.0f, 1080.0f});
     EngineScene engineScene = MakeEngineScene();
-    g_EngineScene = &engineScene;
     BuildEngineScene(engineScene);
-    benchmark::RegisterBenchmark("BM_EngineFrame", BM_EngineFrame)
-        ->Iterations(k_EngineFrames)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
+    TimeEngineFrames(engineScene);
     const double sdlMs = g_SdlMs[k_EngineSprites];
     if (g_EngineFrameMs > 0)
         std::printf(
@@ -448,7 +505,6 @@ int main(int argc, char** argv)
             k_EngineSprites, sdlMs, sdlMs > 0 ? 1000.0 / sdlMs : 0.0, sdlMs > 0 ? sdlMs / g_EngineFrameMs : 0.0,
             g_DrawEventAllocations);
     benchmark::Shutdown();
-    g_EngineScene = nullptr;
     engineScene = EngineScene{};
     Engine::Shutdown();
     return 0;

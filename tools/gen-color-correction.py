@@ -11,8 +11,8 @@ Run from anywhere: python3 tools/gen-color-correction.py [--out FOLDER]
 import argparse
 import colorsys
 import os
-import struct
-import zlib
+
+from pngfile import RGB, png_bytes
 
 SIZE = 16
 
@@ -55,17 +55,6 @@ TABLES = [
 ]
 
 
-def png(width, height, rows):
-    """An 8-bit RGB PNG of the rows (each a bytes object of width * 3)."""
-    def chunk(kind, body):
-        data = kind + body
-        return struct.pack(">I", len(body)) + data + struct.pack(">I", zlib.crc32(data) & 0xFFFFFFFF)
-    raw = b"".join(b"\x00" + row for row in rows)
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
-            chunk(b"IEND", b""))
-
-
 def byte(value):
     return max(0, min(255, int(round(value * 255.0))))
 
@@ -87,7 +76,7 @@ def main():
                     row += bytes(byte(c) for c in out)
                 rows.append(bytes(row))
             with open(os.path.join(folder, "%02d.png" % b), "wb") as f:
-                f.write(png(SIZE, SIZE, rows))
+                f.write(png_bytes(SIZE, SIZE, rows, RGB))
 
 
 if __name__ == "__main__":

@@ -1,29 +1,16 @@
 #!/usr/bin/env python3
 """Writes the small textures the sample levels use (Data/Assets/textures/Levels/, Flow/ and UI/)."""
 import os
-import struct
 import sys
-import zlib
 
-
-def png(path, width, height, pixel):
-    rows = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as out:
-        out.write(data)
+from pngfile import write_png
 
 
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Data", "Assets", "textures", "Levels")
-    png(os.path.join(root, "checker.png"), 32, 32,
+    write_png(os.path.join(root, "checker.png"), 32, 32,
         lambda x, y: (200, 200, 200, 255) if (x // 8 + y // 8) % 2 else (60, 60, 80, 255))
-    png(os.path.join(root, "glow.png"), 16, 16,
+    write_png(os.path.join(root, "glow.png"), 16, 16,
         lambda x, y: (255, 240, 200, max(0, 255 - 32 * int(((x - 7.5) ** 2 + (y - 7.5) ** 2) ** 0.5))))
     flow = os.path.join(root, "..", "Flow")
 

@@ -18,8 +18,8 @@ Run from the repository root: python3 tools/gen-spine-sample.py
 """
 import json
 import os
-import struct
-import zlib
+
+from pngfile import png_bytes
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "Data", "Assets", "spine")
 PAGE_W, PAGE_H = 128, 128
@@ -43,17 +43,6 @@ COLOURS = {
     "cape": (40, 160, 80),
     "glow": (255, 255, 160),
 }
-
-
-def png(width, height, pixels):
-    """pixels: rows of (r, g, b, a) tuples."""
-    raw = b"".join(b"\0" + bytes(c for px in row for c in px) for row in pixels)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
 def region_pixel(name, px, py, width, height):
@@ -83,7 +72,7 @@ def page():
                     pixels[y + (w - 1 - px)][x + py] = colour
                 else:
                     pixels[y + py][x + px] = colour
-    return png(PAGE_W, PAGE_H, pixels)
+    return png_bytes(PAGE_W, PAGE_H, (bytes(c for px in row for c in px) for row in pixels))
 
 
 def atlas():

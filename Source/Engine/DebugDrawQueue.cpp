@@ -14,8 +14,10 @@ namespace Engine::DebugDraw
     {
         std::vector<std::unique_ptr<DebugShape>>& Queue()
         {
-            static std::vector<std::unique_ptr<DebugShape>> queue;
-            return queue;
+            // Never destroyed: the debug-draw system, a static object of another unit, empties it
+            // from its destructor at exit, which may run after this unit's statics are gone.
+            static auto* queue = new std::vector<std::unique_ptr<DebugShape>>();
+            return *queue;
         }
 
         Graphics::MeshBuilder MakeBuilder(Graphics::PrimitiveType primitive)

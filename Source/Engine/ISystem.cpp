@@ -14,7 +14,14 @@ namespace Engine
         return systems;
     }
 
-    ISystem::ISystem() { GetSystems().push_back(this); }
+    ISystem::ISystem(SystemOrder order) : m_Order(order)
+    {
+        auto& systems = GetSystems();
+        // After every system of the same or an earlier place, before the later ones.
+        const auto at = std::upper_bound(systems.begin(), systems.end(), order,
+                                         [](SystemOrder o, const ISystem* system) { return o < system->m_Order; });
+        systems.insert(at, this);
+    }
 
     ISystem::~ISystem()
     {

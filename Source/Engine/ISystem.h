@@ -1,7 +1,9 @@
 #pragma once
 // Engine systems (debug drawing, lighting, rendering, scores, telemetry): one instance per
 // system class, which joins the process-wide system list when it is constructed and leaves it
-// when it is destroyed. Main thread only.
+// when it is destroyed. The engine's own five take the list's first places by their SystemOrder,
+// whatever order their units happen to initialise in; any other system follows them in
+// construction order. Main thread only.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -9,6 +11,18 @@
 namespace Engine
 {
     struct Event;
+
+    // The fixed places of the engine's systems in the list; events reach them in this order.
+    enum class SystemOrder : std::int32_t
+    {
+        DebugDraw = 0,
+        Lighting = 1,
+        Rendering = 2,
+        ScoreTracker = 3,
+        Telemetry = 4,
+        // Systems outside the engine's own (tools, tests): after the five, as constructed.
+        Unordered = 1000,
+    };
 
     class ISystem
     {
@@ -28,7 +42,10 @@ namespace Engine
         ISystem& operator=(const ISystem&) = delete;
 
     protected:
-        ISystem();
+        explicit ISystem(SystemOrder order = SystemOrder::Unordered);
+
+    private:
+        SystemOrder m_Order;
     };
 
     // Base of every system class T (T derives from BaseSystem<T>).
@@ -36,8 +53,9 @@ namespace Engine
     {
     protected:
         BaseSystem() = default;
+        explicit BaseSystem(SystemOrder order) : ISystem(order) {}
     };
 
-    // Every live system in construction order.
+    // Every live system, by SystemOrder and then in construction order.
     std::vector<ISystem*>& GetSystems();
 } // namespace Engine

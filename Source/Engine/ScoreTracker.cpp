@@ -14,7 +14,7 @@ UTILITY_REFLECT_ENUM(Engine::ScoreTracker::StatsType, "Engine::ScoreTracker::Sta
 
 namespace Engine
 {
-    // Joins the system list during static initialisation.
+    // Joins the system list during static initialisation, at its fixed place.
     ScoreTracker ScoreTracker::s_Instance;
 
     ScoreTracker& ScoreTracker::Get() { return s_Instance; }

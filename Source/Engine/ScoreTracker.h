@@ -48,7 +48,7 @@ namespace Engine
         std::array<std::int32_t, k_CounterCount> Counters{};
 
     private:
-        ScoreTracker() = default;
+        ScoreTracker() : BaseSystem(SystemOrder::ScoreTracker) {}
         static ScoreTracker s_Instance;
     };
 } // namespace Engine

@@ -14,12 +14,16 @@ namespace
     class OptimizedMeshType final : public Utility::ReflectTypeInfo::CustomType
     {
     public:
-        // The unit mesh is written as null; any other mesh is refused (2).
+        // The unit mesh is written as null; any other mesh is refused (2). A handle that holds no
+        // mesh is what components have before graphics start, where they get the unit mesh, so
+        // it is written as the unit mesh too.
         int Serialize(const void* object, Serialization::Value& out) const override
         {
             const auto& mesh = *static_cast<const Graphics::OptimizedMesh*>(object);
-            if (static_cast<const Graphics::BaseResource&>(mesh) ==
-                static_cast<const Graphics::BaseResource&>(Graphics::GetOptimizedMeshManager().GetUnitMesh()))
+            if (mesh.IsEmpty() ||
+                (Graphics::HasOptimizedMeshManager() &&
+                 static_cast<const Graphics::BaseResource&>(mesh) ==
+                     static_cast<const Graphics::BaseResource&>(Graphics::GetOptimizedMeshManager().GetUnitMesh())))
             {
                 out = Serialization::Value();
                 return 0;
@@ -29,7 +33,8 @@ namespace
             return 2;
         }
 
-        // Null gives the unit mesh; any other value is refused (2, handle unchanged).
+        // Null gives the unit mesh (an empty handle before graphics start); any other value is
+        // refused (2, handle unchanged).
         int Deserialize(void* object, const Serialization::Value& in) const override
         {
             if (!in.IsNull())
@@ -39,7 +44,9 @@ namespace
                     << std::endl;
                 return 2;
             }
-            *static_cast<Graphics::OptimizedMesh*>(object) = Graphics::GetOptimizedMeshManager().GetUnitMesh();
+            auto& mesh = *static_cast<Graphics::OptimizedMesh*>(object);
+            mesh = Graphics::HasOptimizedMeshManager() ? Graphics::GetOptimizedMeshManager().GetUnitMesh()
+                                                       : Graphics::OptimizedMesh();
             return 0;
         }
     };

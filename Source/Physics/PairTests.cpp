@@ -16,6 +16,34 @@ namespace Physics
     {
         // How far a point may sit behind a line and still be held by it.
         constexpr float LineTolerance = 0.1f;
+
+        // The body of SeparatedOnAxis, inlined into the polygon tests that run it per edge.
+        inline __attribute__((always_inline)) bool Separated(glm::vec2 axis, PointSpan a, PointSpan b, bool negate,
+                                                             CollisionInfo* info)
+        {
+            if (negate)
+                axis = -axis;
+            const auto project = [axis](PointSpan points, float& minimum, float& maximum)
+            {
+                minimum = maximum = glm::dot(points.front(), axis);
+                for (std::size_t i = 1; i < points.size(); ++i)
+                {
+                    const float v = glm::dot(points[i], axis);
+                    minimum = std::min(minimum, v);
+                    maximum = std::max(maximum, v);
+                }
+            };
+            float minA, maxA, minB, maxB;
+            project(a, minA, maxA);
+            project(b, minB, maxB);
+            const float overlap = (minB > maxA || minA > maxB) ? 0.0f : std::min(maxB - minA, maxA - minB);
+            if (info && (overlap < info->Depth || info->Depth == -1.0f))
+            {
+                info->Depth = overlap;
+                info->Normal = axis;
+            }
+            return overlap == 0.0f;
+        }
     } // namespace
 
     bool CircleVsCircle(glm::vec2 centreA, float radiusA, glm::vec2 centreB, float radiusB, CollisionInfo* info)
@@ -36,28 +64,7 @@ namespace Physics
 
     bool SeparatedOnAxis(glm::vec2 axis, PointSpan a, PointSpan b, bool negate, CollisionInfo* info)
     {
-        if (negate)
-            axis = -axis;
-        const auto project = [axis](PointSpan points, float& minimum, float& maximum)
-        {
-            minimum = maximum = glm::dot(points.front(), axis);
-            for (std::size_t i = 1; i < points.size(); ++i)
-            {
-                const float v = glm::dot(points[i], axis);
-                minimum = std::min(minimum, v);
-                maximum = std::max(maximum, v);
-            }
-        };
-        float minA, maxA, minB, maxB;
-        project(a, minA, maxA);
-        project(b, minB, maxB);
-        const float overlap = (minB > maxA || minA > maxB) ? 0.0f : std::min(maxB - minA, maxA - minB);
-        if (info && (overlap < info->Depth || info->Depth == -1.0f))
-        {
-            info->Depth = overlap;
-            info->Normal = axis;
-        }
-        return overlap == 0.0f;
+        return Separated(axis, a, b, negate, info);
     }
 
     bool PolygonVsPolygon(glm::vec2 positionA, PointSpan normalsA, PointSpan pointsA, glm::vec2 positionB,
@@ -71,14 +78,14 @@ namespace Physics
         {
             if (glm::dot(positionB - positionA, n) < 0.0f)
                 continue;
-            if (SeparatedOnAxis(n, pointsA, pointsB, false, info))
+            if (Separated(n, pointsA, pointsB, false, info))
                 return false;
         }
         for (const glm::vec2 m : normalsB)
         {
             if (glm::dot(positionA - positionB, m) < 0.0f)
                 continue;
-            if (SeparatedOnAxis(m, pointsA, pointsB, true, info))
+            if (Separated(m, pointsA, pointsB, true, info))
                 return false;
         }
         return true;
@@ -92,6 +99,16 @@ namespace Physics
         if (info)
             info->Depth = -1.0f;
 
+        for (const glm::vec2 n : normals)
+        {
+            if (glm::dot(centre - position, n) < 0.0f)
+                continue;
+            const std::array<glm::vec2, 2> circle = {centre + radius * n, centre - radius * n};
+            if (Separated(n, points, circle, false, info))
+                return false;
+        }
+
+        // Only needed once no edge normal has separated the two.
         const glm::vec2* nearest = &points.front();
         float nearestSquared = glm::dot(*nearest - centre, *nearest - centre);
         for (const glm::vec2& v : points)
@@ -104,15 +121,6 @@ namespace Physics
             }
         }
 
-        for (const glm::vec2 n : normals)
-        {
-            if (glm::dot(centre - position, n) < 0.0f)
-                continue;
-            const std::array<glm::vec2, 2> circle = {centre + radius * n, centre - radius * n};
-            if (SeparatedOnAxis(n, points, circle, false, info))
-                return false;
-        }
-
         // The axis from the nearest vertex towards the centre; a centre on the vertex has none.
         if (nearestSquared > 0.0f)
         {
@@ -120,7 +128,7 @@ namespace Physics
             if (glm::dot(position - centre, a) > 0.0f)
             {
                 const std::array<glm::vec2, 2> circle = {centre + radius * a, centre - radius * a};
-                if (SeparatedOnAxis(a, points, circle, true, info))
+                if (Separated(a, points, circle, true, info))
                     return false;
             }
         }

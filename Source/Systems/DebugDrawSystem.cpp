@@ -11,7 +11,6 @@ UTILITY_UNIT_TIMESTAMP()
 
 namespace
 {
-    // The first of the engine's systems: the units of this folder initialise in name order.
     DebugDrawSystem s_DebugDrawSystem;
 
     Utility::ConCommand

@@ -9,6 +9,7 @@
 class DebugDrawSystem : public Engine::BaseSystem<DebugDrawSystem>
 {
 public:
+    DebugDrawSystem() : BaseSystem(Engine::SystemOrder::DebugDraw) {}
     using DebugShape = Engine::DebugDraw::DebugShape;
     using DebugCross = Engine::DebugDraw::DebugCross;
     using DebugBox = Engine::DebugDraw::DebugBox;
@@ -17,8 +18,6 @@ public:
     using DebugCircle = Engine::DebugDraw::DebugCircle;
     using DebugLines = Engine::DebugDraw::DebugLines;
 
-    // The queue is made first, so that it outlives the system at program exit.
-    DebugDrawSystem() { (void)Engine::DebugDraw::GetQueue(); }
     // The queued shapes go with the system at program exit.
     ~DebugDrawSystem() override;
 

@@ -20,7 +20,6 @@ UTILITY_UNIT_TIMESTAMP()
 
 namespace
 {
-    // The second of the engine's systems: the units of this folder initialise in name order.
     LightingSystem s_LightingSystem;
 
     bool s_WorldPass = false;
@@ -54,7 +53,10 @@ namespace
     }
 } // namespace
 
-LightingSystem::LightingSystem() { Graphics::GetShaderEnvironment().IsWorldPass = &LightingSystem::IsWorldPass; }
+LightingSystem::LightingSystem() : BaseSystem(Engine::SystemOrder::Lighting)
+{
+    Graphics::GetShaderEnvironment().IsWorldPass = &LightingSystem::IsWorldPass;
+}
 
 LightingSystem& LightingSystem::Get() { return s_LightingSystem; }
 

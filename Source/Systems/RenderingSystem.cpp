@@ -14,7 +14,6 @@ UTILITY_UNIT_TIMESTAMP()
 
 namespace
 {
-    // The third of the engine's systems: the units of this folder initialise in name order.
     RenderingSystem s_RenderingSystem;
 } // namespace
 

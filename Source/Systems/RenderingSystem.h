@@ -15,6 +15,7 @@ namespace Engine
 class RenderingSystem : public Engine::BaseSystem<RenderingSystem>
 {
 public:
+    RenderingSystem() : BaseSystem(Engine::SystemOrder::Rendering) {}
     void Init() override {}
     void Shutdown() override {}
     void OnLevelLoad(std::string_view) override {}

@@ -165,12 +165,12 @@ namespace
                                 "Clears all recorded heatmap data.");
 } // namespace
 
-// Joins the system list during static initialisation, after the systems constructed before it.
+// Joins the system list during static initialisation, at its fixed place.
 TelemetrySystem TelemetrySystem::s_Instance;
 
 TelemetrySystem::BaseEvent::BaseEvent() : m_Time(NowSeconds()) {}
 
-TelemetrySystem::TelemetrySystem()
+TelemetrySystem::TelemetrySystem() : BaseSystem(Engine::SystemOrder::Telemetry)
 {
     Engine::SetTelemetrySystem(this);
     Input::SetTelemetryRecorder(&m_InputRecorder);

@@ -103,3 +103,27 @@ TEST_F(CastsTest, APolygonCastAgainstOneColliderIgnoresItsGroup)
     EXPECT_TRUE(Physics::PolygonCastVsCollider({11, 0}, Small, circle));
     EXPECT_FALSE(Physics::PolygonCastVsCollider({13, 0}, Small, circle));
 }
+
+TEST_F(CastsTest, APolygonTestedAfterALargerOneUsesOnlyItsOwnPoints)
+{
+    // The casts place each candidate polygon in a reused list: a triangle tested after a hexagon
+    // must not see the hexagon's last points.
+    const std::vector<glm::vec2> hexagon = {{50, 0}, {25, 43}, {-25, 43}, {-50, 0}, {-25, -43}, {25, -43}};
+    const std::vector<glm::vec2> triangle = {{-5, -5}, {5, -5}, {0, 5}};
+    const std::uint64_t far = MakeObjectAt({1000, 0, 0});
+    Attach<ColliderPolygon>(far, hexagon.data(), 6, false, Group::ENEMY);
+    const std::uint64_t near = MakeObjectAt({0, 0, 0});
+    Attach<ColliderPolygon>(near, triangle.data(), 3, false, Group::PLATFORM);
+
+    Physics::HitList hits;
+    EXPECT_TRUE(Physics::CircleCast({1000, 0}, 1.0f, &hits, Group::ENEMY));
+    EXPECT_THAT(hits, ElementsAre(far));
+    // Centred on where the hexagon's fifth point was placed.
+    EXPECT_FALSE(Physics::CircleCast({975, -43}, 1.0f, &hits, Group::PLATFORM));
+    EXPECT_TRUE(hits.empty());
+    EXPECT_TRUE(Physics::CircleCast({1000, 0}, 1.0f, nullptr, Group::ENEMY));
+    EXPECT_FALSE(Physics::CircleCast({975, -43}, 1.0f, nullptr, Group::PLATFORM));
+    EXPECT_FALSE(Physics::CircleCastVsPolygon({975, -43}, 1.0f, near, nullptr, -1));
+    EXPECT_TRUE(Physics::CircleCast({0, 0}, 1.0f, &hits, Group::PLATFORM));
+    EXPECT_THAT(hits, ElementsAre(near));
+}

@@ -1,19 +1,24 @@
 // LightingSystem: the bloom buffers, the parameter sequence of the bloom chain, merge and tone
-// map, the debug view, the light pass and the world-pass flag. The device and resource managers
-// are real; the renderer records the passes.
+// map, the debug view, the bloom power setting, the light pass and the world-pass flag. The device and resource
+// managers are real; the renderer records the passes.
 #include "Systems/LightingSystem.h"
 
 #include "Common/ComponentFixture.h"
+#include "Common/FileText.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/Graphics/RecordingRenderer.h"
 #include "Common/ScopedConVar.h"
+#include "Common/TempFolder.h"
 #include "Engine/Components/Light.h"
 #include "Graphics/BloomMergeShaderPS.h"
 #include "Graphics/BloomShaderPS.h"
+#include "Graphics/MaterialSerializeFns.h"
 #include "Graphics/ShaderEnvironment.h"
 #include "Graphics/ShaderLibrary.h"
 #include "Graphics/TextureData.h"
 #include "Graphics/TextureManager.h"
+#include "Serialization/JsonWriter.h"
+#include "Utility/ConVar.h"
 
 #include <gmock/gmock.h>
 
@@ -209,4 +214,32 @@ TEST_F(LightingSystemTest, WorldPassIsOnlyTheDrawEvent)
     }
     system.OnEvent(Engine::Event(Events::EndFrame));
     EXPECT_FALSE(LightingSystem::IsWorldPass());
+}
+
+TEST_F(LightingSystemTest, BloomPowerIsKeptForSettingsButChangesNoPass)
+{
+    // Every draw of the chain as text: target, shader and every set material parameter.
+    const auto chain = [this]
+    {
+        renderer.emplace();
+        EXPECT_EQ(system.HandleEvent(Engine::Event(Events::BloomDraw)), 1);
+        std::vector<std::string> passes;
+        for (const Draw& draw : renderer->Draws)
+        {
+            Serialization::Value params;
+            EXPECT_EQ(Graphics::SerializeMaterial(draw.Material, params), 0);
+            passes.push_back(draw.Target + " " + Serialization::WriteValueToString(params));
+        }
+        return passes;
+    };
+    const std::vector<std::string> standard = chain();
+    ASSERT_EQ(standard.size(), 17u);
+
+    TestSupport::ScopedConVar power("l_bloom_power", "3.5");
+    EXPECT_EQ(chain(), standard);
+
+    const TestSupport::TempFolder folder;
+    const std::filesystem::path saved = folder.Path() / "vars.cfg";
+    ASSERT_TRUE(Utility::SaveConVars(saved.string(), {"l_bloom_power"}));
+    EXPECT_EQ(TestSupport::ReadFileText(saved), "l_bloom_power 3.5\n");
 }

@@ -1,8 +1,10 @@
 // RenderingSystem: depth order of "Draw" and "UIDraw", empty pool slots, consumption, and the
 // order of the engine systems in the system list.
 #include "Systems/RenderingSystem.h"
+#include "Engine/ScoreTracker.h"
 #include "Systems/DebugDrawSystem.h"
 #include "Systems/LightingSystem.h"
+#include "Systems/TelemetrySystem.h"
 
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/RecordingRenderer.h"
@@ -96,16 +98,39 @@ TEST_F(RenderingSystemTest, OnlyDrawEventsAreTakenAndUIDrawIsConsumedWithoutHand
 
 TEST_F(RenderingSystemTest, SystemsJoinTheListInTheirFixedOrder)
 {
-    std::vector<int> positions;
-    const auto& systems = Engine::GetSystems();
-    for (std::size_t i = 0; i < systems.size(); ++i)
+    // Systems made later, one of them claiming a fixed place: places decide, not construction.
+    struct Late final : Engine::BaseSystem<Late>
     {
-        if (dynamic_cast<DebugDrawSystem*>(systems[i]))
+        explicit Late(Engine::SystemOrder order) : BaseSystem(order) {}
+        void Init() override {}
+        void Shutdown() override {}
+        void OnLevelLoad(std::string_view) override {}
+        void OnLevelUnload(std::string_view) override {}
+        void OnEvent(const Engine::Event&) override {}
+        std::int32_t HandleEvent(const Engine::Event&) override { return 0; }
+    };
+    const Late unordered(Engine::SystemOrder::Unordered);
+    const Late secondRenderer(Engine::SystemOrder::Rendering);
+
+    std::vector<int> positions;
+    for (Engine::ISystem* system : Engine::GetSystems())
+    {
+        if (dynamic_cast<DebugDrawSystem*>(system))
             positions.push_back(1);
-        else if (dynamic_cast<LightingSystem*>(systems[i]))
+        else if (dynamic_cast<LightingSystem*>(system))
             positions.push_back(2);
-        else if (dynamic_cast<RenderingSystem*>(systems[i]))
+        else if (dynamic_cast<RenderingSystem*>(system))
             positions.push_back(3);
+        else if (system == &secondRenderer)
+            positions.push_back(30);
+        else if (dynamic_cast<Engine::ScoreTracker*>(system))
+            positions.push_back(4);
+        else if (dynamic_cast<TelemetrySystem*>(system))
+            positions.push_back(5);
+        else if (system == &unordered)
+            positions.push_back(99);
     }
-    EXPECT_THAT(positions, ElementsAre(1, 2, 3));
+    EXPECT_THAT(positions, ElementsAre(1, 2, 3, 30, 4, 5, 99));
+    // The engine's five lead the list.
+    EXPECT_NE(dynamic_cast<DebugDrawSystem*>(Engine::GetSystems().front()), nullptr);
 }

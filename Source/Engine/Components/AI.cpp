@@ -74,20 +74,32 @@ namespace Engine
         Running = true;
     }
 
+    namespace
+    {
+        // The start both trees share: the timers count down, then the first of these that works
+        // ends the tick: being hurt (knocked back), being stunned, not being actionable. The
+        // caller adds its own choices under the returned selector.
+        std::size_t AddSharedHead(Utility::TreeBuilder& b)
+        {
+            const std::size_t root = b.AddRootSequence();
+            b.AddBehavior(root, "DecreaseTimers");
+            const std::size_t choice = b.AddSelector(root);
+            const std::size_t hurt = b.AddSequence(choice);
+            b.AddConditional(hurt, "IsBeingHurt");
+            b.AddBehavior(hurt, "KnockedBack");
+            b.AddConditional(choice, "IsStunned");
+            b.AddConditional(b.AddInvert(choice), "IsActionable");
+            return choice;
+        }
+    } // namespace
+
     void AI::BuildGroundTree()
     {
         if (g_GroundTreeBuilt)
             return;
         g_GroundTree.reserve(30);
         Utility::TreeBuilder b(g_GroundTree);
-        const std::size_t root = b.AddRootSequence();
-        b.AddBehavior(root, "DecreaseTimers");
-        const std::size_t choice = b.AddSelector(root);
-        const std::size_t hurt = b.AddSequence(choice);
-        b.AddConditional(hurt, "IsBeingHurt");
-        b.AddBehavior(hurt, "KnockedBack");
-        b.AddConditional(choice, "IsStunned");
-        b.AddConditional(b.AddInvert(choice), "IsActionable");
+        const std::size_t choice = AddSharedHead(b);
         const std::size_t chase = b.AddSequence(choice);
         b.AddConditional(b.AddInvert(chase), "CheckInRange");
         const std::size_t follow = b.AddSelector(chase);
@@ -112,14 +124,7 @@ namespace Engine
             return;
         g_FlyingTree.reserve(35);
         Utility::TreeBuilder b(g_FlyingTree);
-        const std::size_t root = b.AddRootSequence();
-        b.AddBehavior(root, "DecreaseTimers");
-        const std::size_t choice = b.AddSelector(root);
-        const std::size_t hurt = b.AddSequence(choice);
-        b.AddConditional(hurt, "IsBeingHurt");
-        b.AddBehavior(hurt, "KnockedBack");
-        b.AddConditional(choice, "IsStunned");
-        b.AddConditional(b.AddInvert(choice), "IsActionable");
+        const std::size_t choice = AddSharedHead(b);
         const std::size_t plan = b.AddSequence(choice);
         b.AddConditional(b.AddInvert(plan), "AmIThere");
         b.AddConditional(b.AddInvert(plan), "IsHasPath");

@@ -14,8 +14,10 @@ UTILITY_UNIT_TIMESTAMP()
 
 UTILITY_REFLECT_CLASS(Engine::Light, "Light", "class Engine::Light")
 {
-    // "Mesh" joins when the mesh handle's JSON form no longer needs the mesh manager.
     UTILITY_REFLECT_MEMBER("Material", Material);
+    // Optional: files written before lights stored their mesh leave it out, and the unit mesh
+    // it stands for is the default.
+    UTILITY_REFLECT_MEMBER("Mesh", Mesh).Optional();
 }
 
 namespace Engine

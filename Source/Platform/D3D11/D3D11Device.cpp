@@ -18,6 +18,10 @@ namespace D3D11Layer
             glEnable(GL_DEBUG_OUTPUT);
             glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
             glDebugMessageCallback(&Device::OnGLDebugMessage, this);
+            // Portability notes say whether GL usage would also run on OpenGL ES; this layer
+            // targets desktop GL only, and Mesa repeats its note on the separable pipelines at
+            // every draw, which would flood the debug layer's output.
+            glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_PORTABILITY, GL_DONT_CARE, 0, nullptr, GL_FALSE);
         }
         m_Context = new DeviceContext(*this);
     }

@@ -5,6 +5,7 @@
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/RecordingRenderer.h"
 #include "Engine/Components/Camera.h"
+#include "Engine/Components/Json/GameObjectJson.h"
 #include "Utility/ConVar.h"
 
 #include <gtest/gtest.h>
@@ -96,4 +97,36 @@ TEST_F(CameraPathControllerTest, WithoutNodesItNeverTouchesTheCamera)
     EXPECT_EQ(Center(), "3 4");
     EXPECT_EQ(path.CurrentIndex, -1);
     EXPECT_FALSE(Engine::GetGameObject(path.GetOwner()).GetDestroyFlag());
+}
+
+TEST_F(CameraPathControllerTest, LevelFileControllerStaysWhereACodeControllerGoes)
+{
+    // A level file without "DestroyWhenComplete" (and any value but the literal true) keeps the
+    // object once the path is done; a controller made in code removes it.
+    struct Case
+    {
+        const char* flag;
+        bool destroyed;
+    };
+    for (const Case c : {Case{"", false}, Case{R"("DestroyWhenComplete": "true", )", false},
+                         Case{R"("DestroyWhenComplete": true, )", true}})
+    {
+        SCOPED_TRACE(c.flag);
+        const std::string level = std::string(R"({"GameObjects": [{"Name": "path", "CameraPathController": {)") +
+                                  c.flag + R"("Nodes": [{"Position": [1, 2, 1]}]}}]})";
+        const std::vector<std::uint64_t> ids = Serialization::ReadGameObjectsFromString(level, "test level");
+        ASSERT_EQ(ids.size(), 1u);
+        auto* path = Engine::GetGameObject(ids[0]).GetComponent<CameraPathController>();
+        ASSERT_NE(path, nullptr);
+        for (int i = 0; i < 3; ++i)
+            Step(*path, 0.1f);
+        EXPECT_EQ(Engine::GetGameObject(ids[0]).GetDestroyFlag(), c.destroyed);
+    }
+
+    CameraPathController& made = Attach<CameraPathController>(Engine::CreateGameObject());
+    EXPECT_TRUE(made.DestroyWhenComplete);
+    made.Nodes = {{{1, 2, 1}, 0.0f}};
+    for (int i = 0; i < 3; ++i)
+        Step(made, 0.1f);
+    EXPECT_TRUE(Engine::GetGameObject(made.GetOwner()).GetDestroyFlag());
 }

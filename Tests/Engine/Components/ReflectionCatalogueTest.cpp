@@ -128,7 +128,11 @@ TEST(ReflectionCatalogue, ClassRecordsMatchTheirDescriptions)
     constexpr std::uint32_t Easing = Attributes::EasingList;
 
     const std::vector<ClassRow> rows{
-        {R<Light>(), "Light", "class Engine::Light", {{.Name = "Material", .Type = R<Graphics::Material>()}}},
+        {R<Light>(),
+         "Light",
+         "class Engine::Light",
+         {{.Name = "Material", .Type = R<Graphics::Material>()},
+          {.Name = "Mesh", .Type = R<Graphics::OptimizedMesh>(), .Flags = Attributes::Optional}}},
         {R<RotateTowards>(),
          "RotateTowards",
          "class Engine::RotateTowards",
