@@ -1,5 +1,6 @@
 // What Health drives besides damage: the damage capacitor and band danger lights, the colour
-// flash, and the revive sequence with its slow motion, camera and the revive effect.
+// flash, the health bar and status icon, and the revive sequence with its slow motion, camera and
+// the revive effect.
 #include "Engine/Components/HealthFeedback.h"
 #include "Common/GameplayFixture.h"
 #include "Common/ScopedConVar.h"
@@ -8,6 +9,9 @@
 #include "Engine/Components/MotionBlurEffect.h"
 #include "Engine/Components/Renderable.h"
 #include "Engine/Components/ReviveEffect.h"
+#include "Engine/Components/UI/Image.h"
+#include "Engine/Components/UI/Slider.h"
+#include "Engine/Components/UI/UIComponent.h"
 #include "Engine/Components/UtiliMove.h"
 #include "Utility/ConVar.h"
 
@@ -115,6 +119,61 @@ namespace
         health.FlashTimer = health.FlashDuration * 0.5f;
         Feedback::UpdateFlashColor(id, 0.016f);
         EXPECT_TRUE(near({0.6f, 0.2f, 0.3f, 1.0f}));
+    }
+
+    // The bar at HealthBarPath follows the health, with MaxHealth as its top and 0 as its bottom;
+    // a path to nothing or to another kind of element is skipped. The status icon is the one of
+    // the lowest level (percent of MaxHealth) still above the health.
+    TEST_F(HealthFeedback, TheHealthBarAndStatusIconFollowTheHealth)
+    {
+        using Engine::UI::Image;
+        using Engine::UI::Slider;
+        const std::uint64_t id = MakeCharacter({0.0f, 100.0f});
+        Health& health = Get<Health>(id);
+        health.MaxHealth = 200.0f;
+        health.CurrentHealth = 150.0f;
+        Engine::UI::UIComponent& ui = Attach<Engine::UI::UIComponent>(id, 0, glm::vec3(0.0f), glm::vec2(1.0f), 0.0f);
+        auto* bar = static_cast<Slider*>(ui.GetRoot().AddChild(
+            "HealthBar", std::make_unique<Slider>(glm::vec3(0.0f), glm::vec2(1.0f), 0.0f, false, 0.5f, 1.0f, 0.75f,
+                                                  glm::vec4(1.0f), glm::vec4(0.0f))));
+        auto* icon = static_cast<Image*>(
+            ui.GetRoot().AddChild("Icon", std::make_unique<Image>(glm::vec3(0.0f), glm::vec2(1.0f), 0.0f, true)));
+
+        RunFrame();
+        EXPECT_EQ(bar->CurrentValue, 1.0f) << "set within the old limits, before they follow the health";
+        EXPECT_EQ(bar->MinValue, 0.0f);
+        EXPECT_EQ(bar->MaxValue, 200.0f);
+        RunFrame();
+        EXPECT_EQ(bar->CurrentValue, 150.0f);
+        health.CurrentHealth = 30.0f;
+        RunFrame();
+        EXPECT_EQ(bar->CurrentValue, 30.0f);
+        for (const char* path : {"Nope", "Icon", "HealthBar/Deeper"})
+        {
+            health.HealthBarPath = path;
+            health.CurrentHealth = 60.0f;
+            RunFrame();
+            EXPECT_EQ(bar->CurrentValue, 30.0f) << path;
+        }
+
+        health.UseStatusIcons = true;
+        health.SetStatusIconPath("Icon");
+        for (const float threshold : {25.0f, 50.0f})
+        {
+            health.StatusIcons.push_back({threshold, {}});
+            health.StatusIcons.back().Material.SetColorScalar(glm::vec4(threshold));
+        }
+        const auto shown = [&] { return icon->Material->GetParam(Graphics::MaterialParams::ColorScalar).x; };
+        health.CurrentHealth = 120.0f;
+        RunFrame();
+        EXPECT_FALSE(icon->Material.has_value()) << "no level above 120";
+        health.CurrentHealth = 80.0f;
+        RunFrame();
+        ASSERT_TRUE(icon->Material.has_value());
+        EXPECT_EQ(shown(), 50.0f) << "level 100";
+        health.CurrentHealth = 30.0f;
+        RunFrame();
+        EXPECT_EQ(shown(), 25.0f) << "level 50 is the lowest above 30";
     }
 
     class Revive : public HealthFeedback
