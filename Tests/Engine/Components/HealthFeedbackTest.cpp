@@ -165,8 +165,10 @@ namespace
         health.SetStatusIconPath("Icon");
         for (const float threshold : {25.0f, 50.0f})
         {
-            health.StatusIcons.push_back({threshold, {}});
-            health.StatusIcons.back().Material.SetColorScalar(glm::vec4(threshold));
+            Health::StatusIcon icon;
+            icon.Threshold = threshold;
+            icon.Material.SetColorScalar(glm::vec4(threshold));
+            health.StatusIcons.push_back(icon);
         }
         const auto shown = [&] { return icon->Material->GetParam(Graphics::MaterialParams::ColorScalar).x; };
         health.CurrentHealth = 120.0f;
