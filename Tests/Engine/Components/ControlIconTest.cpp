@@ -215,6 +215,9 @@ TEST_F(ControlIconTest, TheImageShowsTheArtworkOfThePositionAMoveHeadsFor)
     second.MoveLeft();
     EXPECT_TRUE(Shown(*images[1]) == right) << "a locked icon keeps its artwork";
     EXPECT_EQ(second.TargetPosition, 3);
+    first.MoveRight();
+    EXPECT_TRUE(Shown(*images[0]) == middle) << "the right side is taken";
+    EXPECT_EQ(first.TargetPosition, 2);
 }
 
 // Without the artwork (no UI, a path to nothing, an Image without a material) the icon still moves.
