@@ -173,8 +173,6 @@ def write_textures():
     folder = os.path.join(ROOT, "Assets", "textures", "UI", "Menus")
     write_png(os.path.join(folder, "button.png"), 64, 32,
               rounded_box(64, 32, 10, (255, 255, 255, 255), (180, 180, 190, 255), 3))
-    write_png(os.path.join(folder, "panel.png"), 64, 64,
-              rounded_box(64, 64, 14, (34, 34, 48, 235), (210, 90, 60, 255), 4))
     write_png(os.path.join(folder, "knob.png"), 32, 32, disc(32, (255, 255, 255, 255), (150, 150, 160, 255)))
     keyboard_picture().write(os.path.join(folder, "controls_keyboard.png"))
     controller_picture().write(os.path.join(folder, "controls_controller.png"))
@@ -271,8 +269,12 @@ def backdrop(name, z, alpha):
     return ui_object(name, z, {"Backdrop": image((0, 0, 0), (1920, 1080), material([0.12, 0.12, 0.14, alpha]))})
 
 
-def panel(size):
-    return image((0, 0, 0), size, material(texture="panel.png"))
+def panel(size, children=None):
+    """A dark, opaque panel with a border; children are placed in the panel's units."""
+    border = 8.0
+    fill = image((0, 0, 0), ((size[0] - 2 * border) / size[0], (size[1] - 2 * border) / size[1]),
+                 material([0.13, 0.13, 0.19, 1.0]))
+    return image((0, 0, 0), size, material([0.82, 0.35, 0.24, 1.0]), children={"Fill": fill, **(children or {})})
 
 
 def level(comment, objects, settings=None):
@@ -309,12 +311,14 @@ def confirm():
         "No Button": button((0.22, 0, 0), (0.36, 0.26), "No", [("Close Confirm", "")], left="Yes Button",
                             selected=True),
     }
-    canvas = image((0, 0, 0), (900, 400), material(texture="panel.png"), children={
+    canvas = panel((900, 400), {
         "Confirm Text": text((0, 0.2, 0), (0.85, 0.22), "Are you sure?"),
         "Buttons": image((0, -0.22, 0), (1, 1), should_draw=False, children=buttons),
     })
+    # The dialogue dims what lies under it itself: closing it destroys this one object.
+    dim = image((0, 0, 0), (1920, 1080), material([0.05, 0.05, 0.07, 0.5]))
     return level("A yes/no question. Opening it sets the question and the yes button's action; no closes it.",
-                 [ui_object("Pause_ConfirmDialogue", 20, {"Confirm Canvas": canvas})])
+                 [ui_object("Pause_ConfirmDialogue", 20, {"Backdrop": dim, "Confirm Canvas": canvas})])
 
 
 def grey_background():
@@ -352,17 +356,18 @@ def options_menu():
 
 
 def controls_menu():
-    size = (PICTURE[0] * 0.9, PICTURE[1] * 0.9)
-    position = (110, -10, 0)
+    shrink = 1.05
+    size = (PICTURE[0] * shrink, PICTURE[1] * shrink)
+    position = (130, -10, 0)
     children = {
         "Panel": panel((1100, 860)),
         "Title": text((0, 350, 0), (440, 90), "Controls"),
         "Keyboard Image": image(position, size, material(texture="controls_keyboard.png")),
         "Controller Image": image(position, size, material(texture="controls_controller.png"), should_draw=False),
     }
-    top = position[1] + size[1] / 2 - ROW_HEIGHT * 0.9 * 1.5
+    top = position[1] + size[1] / 2 - ROW_HEIGHT * shrink * 1.5
     for i, name in enumerate(CONTROL_ROWS):
-        children[name + " Label"] = text((-380, top - i * ROW_HEIGHT * 0.9, 0), (220, 48), name, font=LABEL_FONT)
+        children[name + " Label"] = text((-380, top - i * ROW_HEIGHT * shrink, 0), (220, 48), name, font=LABEL_FONT)
     children["Back Button"] = button((0, -340, 0), (420, 84), "Back", [("Close Controls", "")], selected=True)
     toggler = {"ImageToggler": {"Keyboard Image Path": {"Path": "Keyboard Image"},
                                 "Controller Image Path": {"Path": "Controller Image"}}}
@@ -379,7 +384,7 @@ def main_menu():
     music = {"Name": "MainMenu_Music", "Properties": {}, "Transform": transform(scale=(100, 100)),
              "ClickCheck": {"Intro Bypass": False}}
     title = ui_object("MainMenu_Title", 1, {
-        "Title": image((0, 300, 1), (900, 200), material([0.9, 0.3, 0.2, 1.0], blend=False), children={
+        "Title": image((0, 300, 0), (900, 200), material([0.9, 0.3, 0.2, 1.0]), children={
             "Name": text((0, 0, 0), (0.85, 0.7), "Rattle Cage", [1.0, 0.95, 0.85, 1.0]),
         }),
     })

@@ -23,6 +23,7 @@
 #include "Engine/UIPath.h"
 #include "Graphics/GraphicsObjects.h"
 #include "Graphics/RenderTarget.h"
+#include "Graphics/Renderer.h"
 #include "Graphics/TextureManager.h"
 #include "Graphics/Window.h"
 #include "Input/Input.h"
@@ -475,4 +476,92 @@ TEST_F(MenuOverlays, ControllerWalksTheMenuAndSlidesAVolume)
     EXPECT_LT(master->CurrentValue, 1.0f);
     EXPECT_GT(master->CurrentValue, 0.0f);
     EXPECT_FLOAT_EQ(BusVolume("bus:/"), master->CurrentValue);
+}
+
+// Each menu drawn as the game shows it: the menus' trees in their layer order over a black
+// screen. Every button shows its face with its label inside it.
+TEST_F(MenuOverlays, MenusDrawTheirButtonsAndLabels)
+{
+    constexpr int width = 960, height = 540;
+    ASSERT_TRUE(Graphics::GetRenderTargetManager().FramebufferSizeChanged(width, height));
+    Enter("levels/mainmenu.json");
+    const struct
+    {
+        const char* png;
+        const char* action; // opened over the main menu, none for the menu alone
+        const char* data;
+        const char* object; // whose buttons are checked
+        const char* close;  // run after drawing, none to leave it open under the next one
+    } screens[] = {
+        {"menu_main", nullptr, "", "MainMenu_Buttons", nullptr},
+        {"menu_options", "Open Options", "", "Pause_OptionsMenu", "Close Options"},
+        {"menu_controls", "Open Controls", "", "Pause_ControlsMenu", "Close Controls"},
+        {"menu_pause", "Open Pause", "", "Pause_PauseMenu", nullptr},
+        {"menu_confirm", "Open Confirm", "|Quit to the main menu?|Load Level|mainmenu.json", "Pause_ConfirmDialogue",
+         "Close Confirm"},
+    };
+    for (const auto& screen : screens)
+    {
+        SCOPED_TRACE(screen.png);
+        if (screen.action)
+        {
+            ASSERT_TRUE(RunButtonAction(screen.action, screen.data));
+        }
+        Frame();
+        Graphics::GetTextureManager().WaitForAllLoads();
+        Frame();
+
+        std::vector<UIComponent*> trees;
+        for (std::uint64_t id : Engine::GetAllGameObjects())
+            if (auto* ui = Engine::GetGameObject(id).GetComponent<UIComponent>())
+                trees.push_back(ui);
+        std::stable_sort(trees.begin(), trees.end(),
+                         [](const UIComponent* a, const UIComponent* b) { return a->GetDepth() > b->GetDepth(); });
+        auto& renderer = static_cast<Graphics::Renderer&>(Graphics::GetRenderer());
+        renderer.BeginFrame();
+        for (UIComponent* ui : trees)
+            ui->OnUIDraw();
+        const auto data = std::static_pointer_cast<Graphics::TextureData>(
+            Graphics::GetRenderTargetManager().m_Backbuffer.GetTexture().GetSnapshot().Data);
+        const auto pixels = TestSupport::ReadBackTexture(data ? data->m_Texture.Get() : nullptr, screen.png);
+        ASSERT_EQ(pixels.size(), std::size_t(width * height));
+
+        UIComponent* ui = UIOf(screen.object);
+        ASSERT_NE(ui, nullptr);
+        ForEachInteractive(ui->GetRoot(),
+                           [&](const UIElement&, const std::string& name, const UIElement& element)
+                           {
+                               if (!dynamic_cast<const Button*>(&element))
+                                   return;
+                               // The button's box in pixels (y down), from its world transform.
+                               std::vector<const UIElement*> chain;
+                               for (const UIElement* e = &element; e; e = e->GetParent())
+                                   chain.insert(chain.begin(), e);
+                               Engine::TransformValues world = ui->GetTransform();
+                               for (const UIElement* e : chain)
+                                   world = CombineTransforms(world, e->Local);
+                               const float scale = float(width) / 1920.0f;
+                               const int x0 = int((world.Position.x - world.Scale.x / 2) * scale);
+                               const int x1 = int((world.Position.x + world.Scale.x / 2) * scale);
+                               const int y0 = int(height - (world.Position.y + world.Scale.y / 2) * scale);
+                               const int y1 = int(height - (world.Position.y - world.Scale.y / 2) * scale);
+                               int face = 0, ink = 0, area = 0;
+                               for (int y = y0 + 3; y < y1 - 3; ++y)
+                                   for (int x = x0 + 3; x < x1 - 3; ++x)
+                                   {
+                                       const glm::vec4 p = pixels[std::size_t(y) * width + std::size_t(x)];
+                                       ++area;
+                                       face += p.r + p.g + p.b > 1.2f;
+                                       ink += p.r < 0.25f && p.g < 0.25f && p.b < 0.25f;
+                                   }
+                               EXPECT_GT(face, area / 2) << name << ": its face";
+                               EXPECT_GT(ink, 10) << name << ": its label";
+                           });
+        if (screen.close)
+        {
+            ASSERT_TRUE(RunButtonAction(screen.close, ""));
+        }
+        Frame();
+    }
+    ASSERT_TRUE(Graphics::GetRenderTargetManager().FramebufferSizeChanged(1600, 900));
 }
