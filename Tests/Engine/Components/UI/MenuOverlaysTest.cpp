@@ -356,6 +356,40 @@ TEST_F(MenuOverlays, PauseMenuFollowsThePause)
         << "adding an overlay keeps the running level's settings";
 }
 
+// Quitting from the pause menu asks first; no keeps the game paused under the pause menu, yes
+// switches to the main menu, which runs unpaused and without the pause menu.
+TEST_F(MenuOverlays, QuitFromThePauseMenuAsksAndReturnsToTheMainMenu)
+{
+    Enter("levels/Level_HowTo_Keyboard.json");
+    Engine::SetPausable(true);
+    Tap(ComputerKey::Esc);
+    ASSERT_EQ(Count("Pause_PauseMenu"), 1u);
+
+    Click("Pause_PauseMenu", "Quit Button");
+    ASSERT_EQ(Count("Pause_ConfirmDialogue"), 1u);
+    EXPECT_FALSE(Engine::IsPausable()) << "Esc cannot close the pause under the question";
+    Click("Pause_ConfirmDialogue", "Confirm Canvas/Buttons/No Button");
+    Frame();
+    EXPECT_EQ(Count("Pause_ConfirmDialogue"), 0u);
+    EXPECT_TRUE(Engine::IsPaused());
+    EXPECT_TRUE(Engine::IsPausable());
+    EXPECT_EQ(Count("Pause_PauseMenu"), 1u);
+
+    Click("Pause_PauseMenu", "Quit Button");
+    TestSupport::LogCapture log;
+    Click("Pause_ConfirmDialogue", "Confirm Canvas/Buttons/Yes Button");
+    for (int frame = 0;
+         frame < 300 && (Serialization::DeferredLoad::IsActive() || PendingLevelLoadCount() > 0 ||
+                         Serialization::GetQueuedLoadCount() > 0 || Engine::FindGameObjectByName("LoadingScreen") != 0);
+         ++frame)
+        Frame();
+    ASSERT_EQ(Serialization::CurrentLevelPath().generic_string(), "levels/mainmenu.json");
+    EXPECT_FALSE(Engine::IsPaused());
+    EXPECT_EQ(Count("Pause_PauseMenu"), 0u);
+    EXPECT_EQ(Count("Pause_ConfirmDialogue"), 0u);
+    EXPECT_TRUE(log.Texts(2).empty()) << log.All();
+}
+
 // The main menu's options button opens the options over the grey backdrop, once however often
 // it is asked, above the menu's own buttons; back closes both.
 TEST_F(MenuOverlays, OptionsOpenOverTheMainMenuAndBackClosesThem)
