@@ -478,7 +478,8 @@ TEST_F(MenuOverlays, OptionsChangeBusesColourFilterAndFullScreen)
 }
 
 // With a controller the menu is walked by its neighbours: down moves from play to options, A
-// opens them, and left held on the selected volume slider lowers the master bus step by step.
+// opens them, left held on the selected volume slider lowers the master bus step by step, and
+// back and the controls menu are reached the same way.
 TEST_F(MenuOverlays, ControllerWalksTheMenuAndSlidesAVolume)
 {
     Enter("levels/mainmenu.json");
@@ -510,6 +511,26 @@ TEST_F(MenuOverlays, ControllerWalksTheMenuAndSlidesAVolume)
     EXPECT_LT(master->CurrentValue, 1.0f);
     EXPECT_GT(master->CurrentValue, 0.0f);
     EXPECT_FLOAT_EQ(BusVolume("bus:/"), master->CurrentValue);
+
+    // Up from the first slider reaches back, which closes the options; the controls opened next
+    // show the controller's artwork.
+    const auto press = [&](SDL_GameControllerButton button)
+    {
+        pad.Buttons[button] = true;
+        Frame();
+        pad.Buttons[button] = false;
+        Frame();
+    };
+    press(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    EXPECT_TRUE(Find<Button>("Pause_OptionsMenu", "Back Button")->Selected);
+    press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(Count("Pause_OptionsMenu"), 0u);
+    press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    press(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_EQ(Count("Pause_ControlsMenu"), 1u);
+    Frame();
+    EXPECT_FALSE(Find<Image>("Pause_ControlsMenu", "Keyboard Image")->ShouldDraw);
+    EXPECT_TRUE(Find<Image>("Pause_ControlsMenu", "Controller Image")->ShouldDraw);
 }
 
 // Each menu drawn as the game shows it: the menus' trees in their layer order over a black
