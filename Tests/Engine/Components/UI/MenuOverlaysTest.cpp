@@ -224,7 +224,7 @@ namespace
         inline static fs::path s_Previous;
     };
 
-    // Every button and slider of a tree, with the name it has among its siblings.
+    // Every element below the parent, depth first, with its own parent and its name there.
     void ForEachInteractive(const UIElement& parent,
                             const std::function<void(const UIElement&, const std::string&, const UIElement&)>& visit)
     {
