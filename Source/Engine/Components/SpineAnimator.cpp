@@ -441,8 +441,9 @@ namespace Engine
         SpineResources* resources = GetSpineResources();
         if (!resources)
         {
-            if (std::holds_alternative<std::future<SpineResources>>(m_Resources))
-                m_PendingSkin = std::string(name);
+            // Kept also when the load has failed: a level saved afterwards must still hold the
+            // skin it was read with, whether the load failed before or after it was read.
+            m_PendingSkin = std::string(name);
             return false;
         }
         if (name.empty())

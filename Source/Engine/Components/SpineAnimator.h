@@ -109,11 +109,11 @@ namespace Engine
         // started when the load finishes.
         void SetDefaultAnimation(std::string name);
         // An empty name clears the skin (attachments stay). False when the skeleton has no skin of
-        // that name, and while loading (the name is kept and applied when the load finishes).
+        // that name, and while not loaded (the name is kept, and applied if the load finishes).
         bool SetSkin(std::string_view name);
         // The current skin, else the skeleton's default skin, else empty. While not loaded (this
-        // does not poll the load): the skin asked for while loading, else "<not-loaded>"; so a
-        // level saved while loading keeps the skin it was read with.
+        // does not poll the load): the skin last asked for, else "<not-loaded>"; so a level saved
+        // while loading, or after a failed load, keeps the skin it was read with.
         std::string_view GetSkinName() const;
 
         const std::string& GetAtlasFile() const { return m_AtlasFile; }

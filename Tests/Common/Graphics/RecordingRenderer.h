@@ -64,23 +64,33 @@ namespace TestSupport
         glm::vec2 ViewSize{1920.0f, 1080.0f};
         glm::vec4 ClearColor{0.0f};
 
+        static DrawCall MakeCall(const glm::mat4& model, const Graphics::Material& material,
+                                 std::vector<Vertex> vertices)
+        {
+            DrawCall call;
+            call.Model = model;
+            call.Material = material;
+            call.Vertices = std::move(vertices);
+            return call;
+        }
+
         bool Draw(const glm::mat4& model, const Graphics::IMesh& mesh, const Graphics::Material& material) override
         {
-            DrawCall call{model, material, VerticesOf(mesh)};
+            DrawCall call = MakeCall(model, material, VerticesOf(mesh));
             call.MeshPointer = &mesh;
             Record(std::move(call));
             return true;
         }
         bool Draw(const glm::mat4& model, const Graphics::IMesh& mesh) override
         {
-            DrawCall call{model, {}, VerticesOf(mesh)};
+            DrawCall call = MakeCall(model, Graphics::Material(), VerticesOf(mesh));
             call.MeshPointer = &mesh;
             Record(std::move(call));
             return true;
         }
         bool Draw(const Graphics::IMesh& mesh, const glm::vec4& color) override
         {
-            DrawCall call{glm::mat4(1.0f), {}, VerticesOf(mesh)};
+            DrawCall call = MakeCall(glm::mat4(1.0f), Graphics::Material(), VerticesOf(mesh));
             call.Color = color;
             call.MeshPointer = &mesh;
             Record(std::move(call));
@@ -89,7 +99,7 @@ namespace TestSupport
         bool Draw(const Graphics::IMesh& mesh) override { return Draw(glm::mat4(1.0f), mesh); }
         bool DrawDebug(const Graphics::IMesh& mesh, const glm::vec4& color) override
         {
-            DrawCall call{glm::mat4(1.0f), {}, VerticesOf(mesh)};
+            DrawCall call = MakeCall(glm::mat4(1.0f), Graphics::Material(), VerticesOf(mesh));
             call.What = DrawCall::Debug;
             call.Color = color;
             call.MeshPointer = &mesh;
@@ -98,12 +108,12 @@ namespace TestSupport
         }
         bool DrawScreenRect(const Graphics::Material& material, const glm::vec2&, const glm::vec2&) override
         {
-            Record({glm::mat4(1.0f), material, {}});
+            Record(MakeCall(glm::mat4(1.0f), material, {}));
             return true;
         }
         bool DrawFullscreen(const Graphics::Material& material) override
         {
-            DrawCall call{glm::mat4(1.0f), material, {}};
+            DrawCall call = MakeCall(glm::mat4(1.0f), material, {});
             call.What = DrawCall::Fullscreen;
             Record(std::move(call));
             return FullscreenResult;

@@ -341,7 +341,9 @@ TEST_F(DeadBehaviorsTest, WinAndFailMusicFadeTheLevelMusicIntoTheResult)
         EXPECT_EQ(fades, c.fades);
         for (const std::string& sound : c.fades)
             if (sound.find(" in ") != std::string::npos)
+            {
                 EXPECT_TRUE(Playing(sound.substr(0, sound.find(' ')))) << sound;
+            }
         EXPECT_FALSE(Playing("Band_Danger"));
         EXPECT_EQ(Get<Health>(band).InvulnerabilityTimer, c.bandSaved ? 100000000.0f : 0.0f);
         EXPECT_EQ(Get<Health>(band).DeadBehaviors.empty(), c.bandSaved);
@@ -405,9 +407,11 @@ TEST_F(DeadBehaviorsTest, StunShowsTheHelpBubbleAndBlinksFasterByItsFactor)
             EXPECT_EQ(now, glm::vec4(toggles.size() % 2 ? 0.3f : 1.0f)) << frame;
             shown = now;
             if (*c.bubble)
+            {
                 EXPECT_EQ(Get<Engine::Renderable>(Engine::FindGameObjectByName(c.bubble))
                               .Material.GetParam(Graphics::MaterialParams::ColorScalar),
                           now);
+            }
         }
         // 1 s after the blinking began, then 0.5, 0.25, 0.125 and 0.0625 s later, then every frame.
         EXPECT_EQ(toggles, (std::vector<int>{17, 25, 29, 31, 32, 33}));
@@ -692,7 +696,9 @@ TEST_F(DeadBehaviorsTest, LevelActionsRefuseNamesThatLeaveTheLevelsFolder)
         Engine::DeadBehaviors::Run(c.action, c.data, 0);
         EXPECT_EQ(Engine::GetDeferredEventCount() - before, c.queued);
         if (c.queued == 0)
+        {
             EXPECT_TRUE(log.Contains(2, "Engine::DeadBehaviors::")) << log.All();
+        }
     }
     TestSupport::LogCapture log;
     Engine::ProcessDeferredEvents();

@@ -248,6 +248,9 @@ namespace
                     animator.SetDefaultAnimation("idle");
                 }
                 EXPECT_EQ(animator.GetSkinName(), "<not-loaded>");
+                // A skin read after the load failed is still what a saved level writes.
+                EXPECT_FALSE(animator.SetSkin("damaged"));
+                EXPECT_EQ(animator.GetSkinName(), "damaged");
             }
             EXPECT_NE(log.All().find(test.message), std::string::npos) << log.All();
             EXPECT_EQ(log.Count("Called with no spine resource loaded or in progress?"), 1);

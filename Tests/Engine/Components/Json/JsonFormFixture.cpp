@@ -95,7 +95,7 @@ namespace TestSupport
         auto& health = Attach<Health>(id, 150.0f, Health::BADGUYS, 0.5f, 2.0f, -1.0f);
         health.HeavySFX = "heavy";
         health.HeavyThreshold = 30.0f;
-        health.StatusIcons.push_back({});
+        health.StatusIcons.emplace_back();
         health.StatusIcons.back().Threshold = 25.0f;
         health.StatusIcons.back().Material.SetBlendMode(Graphics::BlendMode::AddColor);
         health.OnDeathStat = ScoreTracker::KILLS_CRASH;
