@@ -157,7 +157,7 @@ TEST_F(ScoreTextTest, OvertimeEndsOnceNoEnemyIsLeft)
 TEST_F(ScoreTextTest, FillsItsTextsAndBandSliderOnceFromTheirTemplates)
 {
     const TestSupport::LogCapture noFonts; // the fixture's data root holds levels only
-    MakeBand(250.0f); // 25 %
+    MakeBand(250.0f);                      // 25 %
     // damage 1234, deaths 2, revives 1, kills: crash 1, mini 3, hihat 2.
     Engine::ScoreTracker::Get().Counters = {1234, 2, 1, 1, 3, 2};
 
