@@ -91,8 +91,11 @@ namespace Engine
         std::int64_t mini = 0, hihat = 0, crash = 0;
         for (const std::uint64_t id : CollectObjectsWith<Spawner>())
         {
-            const Spawner& spawner = *GetGameObject(id).GetComponent<Spawner>();
-            if (!spawner.SpawnEnemies)
+            // A spawner the match's end has just destroyed (it goes at the frame's end) no longer
+            // counts, so the best score does not depend on which frame the screen first sees.
+            const GameObject& object = GetGameObject(id);
+            const Spawner& spawner = *object.GetComponent<Spawner>();
+            if (!spawner.SpawnEnemies || object.GetDestroyFlag())
                 continue;
             for (const Spawner::SpawnSession& session : spawner.SpawnSessions)
             {

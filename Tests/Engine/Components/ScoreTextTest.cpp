@@ -91,6 +91,10 @@ TEST_F(ScoreTextTest, BestScoreCountsTheActiveSpawnersSessions)
         Attach<Engine::Spawner>(Engine::CreateGameObject(), 5, 5, 5, std::vector<Session>{Session{0.0f, 9, 9, 9}});
     idle.SpawnEnemies = false;
     EXPECT_EQ(score.ComputeBestScore(), 900);
+    const std::uint64_t leaving = Engine::CreateGameObject();
+    Attach<Engine::Spawner>(leaving, 5, 5, 5, std::vector<Session>{Session{0.0f, 9, 9, 9}});
+    Engine::GetGameObject(leaving).SetDestroyFlag(true);
+    EXPECT_EQ(score.ComputeBestScore(), 900) << "a spawner being destroyed is gone";
 }
 
 TEST_F(ScoreTextTest, GradeBoundsAreInclusiveOnlyForS)

@@ -224,9 +224,9 @@ TEST_F(GameFlow, FromTheSplashToTheCredits)
     // A headless window never has input focus, and a pausable stage pauses without it.
     Engine::SetPausable(false);
     Engine::SetPaused(false);
-    // The song plays out: 100 s of song timer, in frames four times as long as the test's steps.
-    Console::Execute("timescale 4");
-    for (int frame = 0; frame < 600 && Engine::FindGameObjectByName("Overtime") == 0; ++frame)
+    // The song plays out: 100 s of song timer, in frames eight times as long as the test's steps.
+    Console::Execute("timescale 8");
+    for (int frame = 0; frame < 300 && Engine::FindGameObjectByName("Overtime") == 0; ++frame)
         Frame();
     ASSERT_NE(Engine::FindGameObjectByName("Overtime"), 0u) << "the song's end adds overtime";
     EXPECT_FALSE(Engine::CollectObjectsWith<Engine::AI>().empty()) << "the stage's enemies are left to beat";
@@ -261,3 +261,36 @@ TEST_F(GameFlow, FromTheSplashToTheCredits)
 #include "Engine/Components/AI.h"
 #include "Engine/Components/Health.h"
 #include <chrono>
+
+// A lost match: the band's end adds the score screen over the stage, which still holds the
+// match's counters, and the continue key goes on to the credits.
+TEST_F(GameFlow, TheScoreScreenShowsTheCountersOfTheMatchItFollows)
+{
+    const TestSupport::ScopedConVar noSleep("engine_no_focus_sleep", "0");
+    TestSupport::LogCapture log;
+    ASSERT_TRUE(Serialization::LoadLevel("levels/Level_1.json"));
+    Frame();
+    SettleIn("levels/Level_1.json");
+    Engine::SetPausable(false);
+    Engine::SetPaused(false);
+
+    // damage 1234, deaths 3, revives 2, kills: crash 1, mini 4, hihat 2.
+    Engine::ScoreTracker::Get().Counters = {1234, 3, 2, 1, 4, 2};
+    Console::Execute("lose");
+    Frame();
+    ASSERT_NE(Engine::FindGameObjectByName("Score_Board"), 0u);
+    Frame();
+    EXPECT_EQ(Serialization::CurrentLevelPath().generic_string(), "levels/Level_1.json");
+    EXPECT_EQ(TextAt("Damage"), "Damage dealt: 1234");
+    EXPECT_EQ(TextAt("Deaths"), "Deaths: 3");
+    EXPECT_EQ(TextAt("Revives"), "Revives: 2");
+    EXPECT_EQ(TextAt("Beaten"), "Enemies beaten: 7");
+    EXPECT_EQ(TextAt("Band Health"), "Band health: 100%");
+    // 1234 - 300 + 100 + 300 + 400 + 400 + 200 = 2334 of a best of 1800 (the stage's sessions).
+    EXPECT_EQ(TextAt("Score"), "Score: 2334");
+    EXPECT_EQ(TextAt("Grade"), "S");
+    EXPECT_FALSE(Engine::IsPausable()) << "the score screen cannot be paused";
+
+    Tap(ComputerKey::Enter);
+    SettleIn("levels/credits.json");
+}
