@@ -47,4 +47,23 @@ namespace TestSupport
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << text;
     }
+
+    // A bank under root/AudioAssets (what the audio engine loads from a working folder at root):
+    // one looping event on "bus:/Unpaused" per name, each with a constant 0.5 sound, so that an
+    // instance of that name stays playing until stopped whatever the mixing does.
+    inline void WriteLoopingBank(const std::filesystem::path& root, const std::vector<std::string>& names)
+    {
+        const std::filesystem::path desktop = root / "AudioAssets" / "Desktop";
+        WriteFloatWav(desktop / "half.wav", 4800, [](std::size_t) { return 0.5f; });
+        std::string events;
+        std::string guids;
+        for (std::size_t i = 0; i < names.size(); ++i)
+        {
+            events += std::string(i ? ", " : "") + R"({"path": "event:/)" + names[i] +
+                      R"(", "sound": "half.wav", "bus": "bus:/Unpaused", "loop": true})";
+            guids += "{" + std::to_string(i + 1) + "} event:/" + names[i] + "\n";
+        }
+        WriteText(desktop / "T.bank", R"({"buses": ["bus:/Unpaused"], "events": [)" + events + "]}");
+        WriteText(root / "AudioAssets" / "GUIDS.txt", guids);
+    }
 } // namespace TestSupport

@@ -1,8 +1,11 @@
 #include "Engine/Components/ClickCheck.h"
+#include "Audio/AudioEngine.h"
+#include "Common/Audio/TestSounds.h"
 #include "Common/Input/FakeInputBackend.h"
 #include "Engine/Components/Level/LevelFixture.h"
 #include "Engine/EventDispatch.h"
 #include "Input/Input.h"
+#include "Platform/Audio/Fmod.h"
 #include "Utility/Console.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +29,8 @@ namespace
         }
         void TearDown() override
         {
+            AudioEngine::Shutdown();
+            FMOD::System::setDefaultOutput(FMOD_OUTPUTTYPE_AUTODETECT);
             Input::Shutdown();
             Input::SetInputBackend(nullptr);
             LevelTest::TearDown();
@@ -116,4 +121,35 @@ TEST_F(ClickCheckTest, LevelNamesFromDataNeverRunCommandsOrLeaveTheLevelsFolder)
         EXPECT_FALSE(std::filesystem::exists(Root() / "x"));
         EXPECT_FALSE(std::filesystem::exists(Root() / "levels" / "x"));
     }
+}
+
+// The menu music's variant: the intro holds the first, the main menu switches to the second.
+TEST_F(ClickCheckTest, TheMenuMusicVariantFollowsTheScreen)
+{
+    const std::filesystem::path desktop = Root() / "AudioAssets" / "Desktop";
+    TestSupport::WriteFloatWav(desktop / "menu.wav", 480, [](std::size_t) { return 0.0f; });
+    TestSupport::WriteText(desktop / "T.bank", R"({"buses": ["bus:/Unpaused"], "events": [{"path": "event:/Menu",
+        "sound": "menu.wav", "bus": "bus:/Unpaused", "parameters": {"Parameter 1": 0.5}}]})");
+    TestSupport::WriteText(Root() / "AudioAssets" / "GUIDS.txt", "{1} event:/Menu\n");
+    FMOD::System::setDefaultOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
+    AudioEngine::Init();
+    const auto variant = []
+    {
+        float value = -1.0f;
+        AudioEngine::GetEventInstance("Menu")->getParameterValue("Parameter 1", &value);
+        return value;
+    };
+
+    Engine::ClickCheck& check = MakeCheck(true);
+    Serialization::CurrentLevelPath() = "levels/mainmenu.json";
+    Frame(0);
+    EXPECT_EQ(variant(), 0.0f) << "bypass holds the first variant, even in the main menu";
+
+    check.IntroBypass = false;
+    Frame(0);
+    EXPECT_EQ(variant(), 1.0f);
+    AudioEngine::SetEventParameter("Menu", "Parameter 1", 0.5f);
+    Serialization::CurrentLevelPath() = "levels/Level_1.json";
+    Frame(0);
+    EXPECT_EQ(variant(), 0.5f) << "other levels leave the music alone";
 }

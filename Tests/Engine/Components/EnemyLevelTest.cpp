@@ -4,6 +4,7 @@
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/Input/FakeInputBackend.h"
 #include "Common/LogCapture.h"
+#include "Common/ScopedCurrentPath.h"
 #include "Engine/Components/AI.h"
 #include "Engine/Components/Level/LevelLoader.h"
 #include "Engine/Components/Spawner.h"
@@ -14,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <optional>
 #include <set>
 
 namespace
@@ -43,13 +44,12 @@ namespace
             GameplayFixture::SetUp();
             Input::SetInputBackend(&m_Fake);
             Input::Init();
-            m_Previous = std::filesystem::current_path();
             // The data root is the working folder.
-            std::filesystem::current_path(RC_SAMPLE_DATA);
+            m_DataRoot.emplace(RC_SAMPLE_DATA);
         }
         void TearDown() override
         {
-            std::filesystem::current_path(m_Previous);
+            m_DataRoot.reset();
             Input::Shutdown();
             Input::SetInputBackend(nullptr);
             GameplayFixture::TearDown();
@@ -62,7 +62,7 @@ namespace
         }
 
         TestSupport::FakeInputBackend m_Fake;
-        std::filesystem::path m_Previous;
+        std::optional<TestSupport::ScopedCurrentPath> m_DataRoot;
     };
 
     TEST_F(EnemyLevel, SpawnedEnemiesReachAndDamageThePlayer)

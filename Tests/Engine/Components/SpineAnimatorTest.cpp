@@ -7,6 +7,7 @@
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/Graphics/RecordingRenderer.h"
 #include "Common/LogCapture.h"
+#include "Common/ScopedCurrentPath.h"
 #include "Common/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -641,11 +642,6 @@ namespace
     protected:
         static void SetUpTestSuite() { TestSupport::RegisterComponentTypesOnce(); }
 
-        // The repository's data root is the working folder: the page image resolves from the
-        // texture folder through "../../Assets/spine/".
-        SpineAnimatorPixelTest() : m_Previous(fs::current_path()) { fs::current_path(RC_SAMPLE_DATA); }
-        ~SpineAnimatorPixelTest() override { fs::current_path(m_Previous); }
-
         void TearDown() override
         {
             // The animators release their page textures before the texture manager goes.
@@ -663,7 +659,9 @@ namespace
             return data ? data->m_Texture.Get() : nullptr;
         }
 
-        fs::path m_Previous;
+        // The repository's data root is the working folder: the page image resolves from the
+        // texture folder through "../../Assets/spine/".
+        TestSupport::ScopedCurrentPath m_DataRoot{RC_SAMPLE_DATA};
     };
 
     // Where a point of the body region (fractions of its width from the left and of its height

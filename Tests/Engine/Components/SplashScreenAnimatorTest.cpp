@@ -1,6 +1,10 @@
 #include "Engine/Components/SplashScreenAnimator.h"
+#include "Audio/AudioEngine.h"
+#include "Common/Audio/TestSounds.h"
 #include "Engine/Components/Level/LevelFixture.h"
 #include "Engine/Components/Renderable.h"
+#include "Engine/EventDispatch.h"
+#include "Platform/Audio/Fmod.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +13,13 @@ namespace
     class SplashScreenAnimatorTest : public TestSupport::LevelTest
     {
     protected:
+        void TearDown() override
+        {
+            LevelTest::TearDown();
+            AudioEngine::Shutdown();
+            FMOD::System::setDefaultOutput(FMOD_OUTPUTTYPE_AUTODETECT);
+        }
+
         // An object with a Renderable and an animator reading the file written with `times`.
         Engine::SplashScreenAnimator& MakeSplash(const std::string& times, float speed)
         {
@@ -101,4 +112,32 @@ TEST_F(SplashScreenAnimatorTest, WithoutARenderableEveryUpdateReportsIt)
     Attach<Engine::SplashScreenAnimator>(id);
     Update(0.1f);
     EXPECT_EQ(log.Count("(): Missing class Engine::Renderable component on GameObject \"Logo\""), 2) << log.All();
+}
+
+// The animation's sound starts with the first update that has time, once, and stops with the
+// component.
+TEST_F(SplashScreenAnimatorTest, TheSoundStartsOnTheFirstTimedUpdateAndStopsWithTheComponent)
+{
+    TestSupport::WriteLoopingBank(Root(), {"Logo"});
+    FMOD::System::setDefaultOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
+    AudioEngine::Init();
+    const auto playing = []
+    {
+        FMOD_STUDIO_PLAYBACK_STATE state = FMOD_STUDIO_PLAYBACK_STOPPED;
+        AudioEngine::GetEventInstance("Logo")->getPlaybackState(&state);
+        return state == FMOD_STUDIO_PLAYBACK_PLAYING;
+    };
+    MakeSplash("1 1", 1.0f).InitSound = "Logo";
+    Update(0.0f);
+    EXPECT_FALSE(playing()) << "a frame without time (time stopped) does not start it";
+    Update(0.1f);
+    EXPECT_TRUE(playing());
+    AudioEngine::StopEvent("Logo");
+    Update(0.1f);
+    EXPECT_FALSE(playing()) << "it starts once";
+
+    AudioEngine::PlayEvent("Logo");
+    Engine::GetGameObject(m_Object).SetDestroyFlag(true);
+    Engine::BroadcastEvent(Engine::Events::CheckDestroy);
+    EXPECT_FALSE(playing());
 }

@@ -1,3 +1,4 @@
+#include "Common/ScopedCurrentPath.h"
 #include "Engine/Components/Json/GameObjectJson.h"
 #include "Engine/Components/Level/LevelFixture.h"
 #include "Engine/EventDispatch.h"
@@ -7,6 +8,7 @@
 
 #include <rapidjson/document.h>
 
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -20,8 +22,7 @@ namespace
         static void SetUpTestSuite()
         {
             ComponentFixture::SetUpTestSuite();
-            s_Previous = std::filesystem::current_path();
-            std::filesystem::current_path(RC_SAMPLE_DATA);
+            s_DataRoot.emplace(RC_SAMPLE_DATA);
             ASSERT_TRUE(TestSupport::CreateGraphicsDevice());
             Graphics::CreateGraphicsObjects();
             Graphics::GetRenderTargetManager().WaitForAllLoads();
@@ -31,7 +32,7 @@ namespace
         {
             Graphics::DestroyGraphicsObjects();
             TestSupport::ReleaseGraphicsDevice();
-            std::filesystem::current_path(s_Previous);
+            s_DataRoot.reset();
         }
         void TearDown() override
         {
@@ -41,7 +42,7 @@ namespace
             ComponentFixture::TearDown();
         }
 
-        inline static std::filesystem::path s_Previous;
+        inline static std::optional<TestSupport::ScopedCurrentPath> s_DataRoot;
 
         // Every level, overlay, level fragment and prefab file, relative to the data folder.
         static std::vector<std::string> DataFiles()

@@ -3,6 +3,7 @@
 // does, and a Text.
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
+#include "Common/ScopedCurrentPath.h"
 #include "Engine/Components/Json/GameObjectJson.h"
 #include "Engine/Components/UI/Image.h"
 #include "Engine/Components/UI/Text.h"
@@ -15,21 +16,14 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
-#include <filesystem>
-
 using namespace Engine::UI;
 
 namespace
 {
-    namespace fs = std::filesystem;
-
     class UIPixelTest : public TestSupport::GraphicsObjectsTest
     {
     protected:
         static void SetUpTestSuite() { TestSupport::RegisterComponentTypesOnce(); }
-        UIPixelTest() : m_Previous(fs::current_path()) { fs::current_path(RC_SAMPLE_DATA); }
-        ~UIPixelTest() override { fs::current_path(m_Previous); }
-
         void TearDown() override
         {
             Engine::ClearGameObjects();
@@ -46,7 +40,7 @@ namespace
             return data ? data->m_Texture.Get() : nullptr;
         }
 
-        fs::path m_Previous;
+        TestSupport::ScopedCurrentPath m_DataRoot{RC_SAMPLE_DATA};
     };
 
     TEST_F(UIPixelTest, HiddenImageDrawsItsChildAndTextDrawsItsString)
