@@ -218,14 +218,15 @@ namespace Engine::DeadBehaviors
 
     void AddLevel(const std::string& data, std::uint64_t)
     {
-        const std::string path = Serialization::LevelFilePath(data, "Engine::DeadBehaviors::AddLevel");
+        const std::string path = Serialization::AddedObjectsFilePath(data, "Engine::DeadBehaviors::AddLevel");
         if (!path.empty())
             Serialization::LoadLevelFromFile(path, false, false, nullptr);
     }
 
     void AddLevelAtTransform(const std::string& data, std::uint64_t object)
     {
-        const std::string path = Serialization::LevelFilePath(data, "Engine::DeadBehaviors::AddLevelAtTransform");
+        const std::string path =
+            Serialization::AddedObjectsFilePath(data, "Engine::DeadBehaviors::AddLevelAtTransform");
         if (!path.empty())
             PlaceAtOwner(AddObjects(path), object);
     }

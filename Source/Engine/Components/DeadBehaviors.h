@@ -5,9 +5,10 @@
 // a partner (or end the match), zoom the camera in slow motion, switch overtime and fade the
 // music. Three of them also serve the UI's buttons.
 //
-// Everything a HandlerData names is an argument: level names are files under "levels/" (names
-// that leave it are refused with an error), object and sound names are looked up as names.
-// Nothing from data becomes console text.
+// Everything a HandlerData names is an argument: level names are files relative to "levels/"
+// (a level switch stays inside it; a file whose objects are added may reach the data root's
+// other folders, such as a prefab; names that go further are refused with an error), object and
+// sound names are looked up as names. Nothing from data becomes console text.
 //
 // Main thread only (inside Health's "LogicUpdate").
 #include <cstdint>

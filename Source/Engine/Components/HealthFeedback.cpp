@@ -16,6 +16,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/RotateTowards.h"
 #include "Engine/Components/SpineAnimator.h"
 #include "Engine/Components/UI/Image.h"
+#include "Engine/Components/UI/Slider.h"
 #include "Engine/Components/UI/UIComponent.h"
 #include "Engine/Components/UtiliMove.h"
 #include "Engine/Components/VFXEmitter.h"
@@ -31,6 +32,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -209,27 +211,55 @@ namespace Engine::HealthFeedback
             AudioEngine::StopEvent("Band_Danger");
     }
 
+    namespace
+    {
+        // The icon of the lowest level (Threshold percent of MaxHealth) still above the health.
+        void UpdateStatusIcon(const Health& health, const UI::UIComponent& ui)
+        {
+            const Health::StatusIcon* chosen = nullptr;
+            float chosenLevel = 0.0f;
+            for (const Health::StatusIcon& icon : health.StatusIcons)
+            {
+                const float level = icon.Threshold / 100.0f * health.MaxHealth;
+                if (level > health.CurrentHealth && (!chosen || level < chosenLevel))
+                {
+                    chosen = &icon;
+                    chosenLevel = level;
+                }
+            }
+            if (!chosen)
+                return;
+            if (auto* image = dynamic_cast<UI::Image*>(Utility::UIPath::Resolve(health.StatusIconPath, ui)))
+                image->Material = chosen->Material;
+        }
+    } // namespace
+
     void UpdateHealthUI(std::uint64_t object, float)
     {
         const Health* health = Find<Health>(object);
         const auto* ui = Find<UI::UIComponent>(object);
-        if (!health || !ui || !health->UseStatusIcons)
+        if (!health || !ui)
             return;
-        const Health::StatusIcon* chosen = nullptr;
-        float chosenLevel = 0.0f;
-        for (const Health::StatusIcon& icon : health->StatusIcons)
+        if (auto* bar = dynamic_cast<UI::Slider*>(Utility::UIPath::Resolve(health->HealthBarPath, *ui)))
         {
-            const float level = icon.Threshold / 100.0f * health->MaxHealth;
-            if (level > health->CurrentHealth && (!chosen || level < chosenLevel))
+            // The value is set within the bar's old limits, then the limits follow MaxHealth: a bar
+            // whose limits change shows the health from the next update on.
+            bar->SetValue(health->CurrentHealth, false);
+            const auto clampValue = [bar]
+            { bar->CurrentValue = std::max(bar->MinValue, std::min(bar->CurrentValue, bar->MaxValue)); };
+            if (bar->MaxValue != health->MaxHealth)
             {
-                chosen = &icon;
-                chosenLevel = level;
+                bar->MaxValue = health->MaxHealth;
+                clampValue();
+            }
+            if (bar->MinValue != 0.0f)
+            {
+                bar->MinValue = 0.0f;
+                clampValue();
             }
         }
-        if (!chosen)
-            return;
-        if (auto* image = dynamic_cast<UI::Image*>(Utility::UIPath::Resolve(health->StatusIconPath, *ui)))
-            image->Material = chosen->Material;
+        if (health->UseStatusIcons)
+            UpdateStatusIcon(*health, *ui);
     }
 
     void UpdateFlashColor(std::uint64_t object, float)

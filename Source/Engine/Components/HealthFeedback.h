@@ -1,7 +1,7 @@
 #pragma once
 // What Engine::Health shows and drives besides the damage itself: damage skins, the damage
-// capacitor and band danger lights, the status icon, the colour flash, and the revive sequence
-// (slow motion with the camera on the revived player). Health reaches these through the gameplay
+// capacitor and band danger lights, the health bar and status icon, the colour flash, and the
+// revive sequence (slow motion with the camera on the revived player). Health reaches these through the gameplay
 // hooks, which this unit sets at start-up together with the effect-sprite hooks of VFXEmitter,
 // the camera shake and the debug shapes. Main thread only.
 #include <cstdint>

@@ -5,17 +5,15 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Components/AI.h"
 #include "Engine/Components/GameplayHooks.h"
-#include "Engine/Components/Level/LevelLoader.h"
-#include "Engine/Components/Speaker.h"
+#include "Engine/Components/PrefabSpawning.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Physics/ComponentLookup.h"
-#include "Physics/RigidBody.h"
-#include "Utility/DataPath.h"
 #include "Utility/Log.h"
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <utility>
 
 namespace Engine
@@ -94,10 +92,7 @@ namespace Engine
 
     bool Spawner::SpawnPrefab(const std::string& prefab, const glm::vec3& position)
     {
-        // Prefab names come from data: they stay inside the prefab folder.
-        const Utility::DataPath folder = Utility::ResolveDataPath("Prefab");
-        const Utility::DataPath file =
-            folder.Refused() ? folder : Utility::ResolveDataPath(prefab, Utility::DataRootFolder() / folder.path);
+        const Utility::DataPath file = PrefabSpawning::ResolvePrefab(prefab);
         if (file.Refused())
         {
             Utility::LogError() << "Engine::Spawner::Spawn(): prefab \"" << prefab << "\" refused: " << file.error
@@ -109,32 +104,9 @@ namespace Engine
             Utility::LogInfo() << "File couldn't be opened! - " << prefab << std::endl;
             return false;
         }
-        std::vector<std::uint64_t> created;
-        const std::filesystem::path relative =
-            std::filesystem::relative(file.path, Utility::DataRootFolder()).lexically_normal();
-        if (!Serialization::LoadLevelFromFile(relative.generic_string(), false, false, &created))
-            return false;
-        for (const std::uint64_t id : created)
-        {
-            if (!GameObjectExists(id))
-                continue;
-            GameObject& object = GetGameObject(id);
-            object.SetName("Enemy" + std::to_string(g_EnemyNameCounter++));
-            if (Speaker* speaker = object.GetComponent<Speaker>())
-                speaker->CreateSoundInstances();
-            if (Transform* transform = object.GetComponent<Transform>())
-            {
-                TransformValues values;
-                values.Position = position;
-                values.Scale = {1.0f, 1.0f};
-                values.Rotation = 0.0f;
-                values.CenterPoint = {0.5f, 0.5f};
-                transform->RemoveModifiers(values);
-                transform->SetPosition(values.Position);
-            }
-            if (Physics::RigidBody* body = object.GetComponent<Physics::RigidBody>())
-                body->PreviousPosition = position;
-        }
+        for (const std::uint64_t id : PrefabSpawning::AddPrefabObjects(file))
+            if (GameObjectExists(id))
+                PrefabSpawning::PlaceSpawnedObject(id, "Enemy" + std::to_string(g_EnemyNameCounter++), position);
         return true;
     }
 

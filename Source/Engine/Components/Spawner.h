@@ -54,8 +54,8 @@ namespace Engine
         static std::int32_t EnemyNameCounter();
 
     private:
-        // Loads one prefab (a name under "Prefab/") and places its objects; false when it could
-        // not be read.
+        // Loads one prefab (a name under "Prefab/") and places its objects; false when the name
+        // was refused or names no file.
         bool SpawnPrefab(const std::string& prefab, const glm::vec3& position);
 
         // "LogicUpdate" with the frame time: the clock and the sessions that are due.

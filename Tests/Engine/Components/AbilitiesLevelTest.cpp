@@ -1,6 +1,6 @@
 // Every ability at work, headless, on the sample level "Level_Abilities.json": two players use
-// their four specials against two enemies and the band; a bomb burns down, an explosion hits, a
-// moving platform carries its rider.
+// their four specials against two enemies and the band; a bomb burns down and explodes, a moving
+// platform carries its rider.
 #include "Common/GameplayFixture.h"
 #include "Common/Input/FakeInputBackend.h"
 #include "Common/LogCapture.h"
@@ -14,8 +14,11 @@
 #include "Engine/Components/VFXEmitter.h"
 #include "Input/Input.h"
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <typeinfo>
@@ -31,6 +34,8 @@ namespace
         void SetUp() override
         {
             GameplayFixture::SetUp();
+            // The game's own hooks, not the recorder: deaths run their actions as in the game.
+            Engine::GetGameplayHooks() = TestSupport::HookRecord::Saved();
             Input::SetInputBackend(&m_Fake);
             Input::Init();
             m_Previous = std::filesystem::current_path();
@@ -52,6 +57,9 @@ namespace
             Engine::ProcessDeferredEvents();
             Input::Update(16'666'666, &NotPaused);
             RunFrame(1.0f / 60.0f);
+            ++m_Frames;
+            if (m_Rider)
+                m_RiderTravel = std::max(m_RiderTravel, std::abs(Position(m_Rider).x - m_RiderStart));
         }
         // Frames until the condition holds; false after the limit.
         bool FramesUntil(const std::function<bool()>& condition, int limit = 300)
@@ -78,6 +86,11 @@ namespace
 
         TestSupport::FakeInputBackend m_Fake;
         std::filesystem::path m_Previous;
+        int m_Frames = 0;
+        // How far the platform's rider got from where it stood once the level had settled.
+        std::uint64_t m_Rider = 0;
+        float m_RiderStart = 0.0f;
+        float m_RiderTravel = 0.0f;
     };
 
     TEST_F(AbilitiesLevel, EveryAbilityWorks)
@@ -99,7 +112,8 @@ namespace
             Get<Engine::AI>(enemy).Disabled = true;
         for (int i = 0; i < 30; ++i)
             Frame();
-        const float riderStart = Position(rider).x;
+        m_Rider = rider;
+        m_RiderStart = Position(rider).x;
 
         // Taser: chains from the first enemy to the second, stunning and hurting both.
         Special(urban, ComputerKey::Alpha1);
@@ -148,6 +162,22 @@ namespace
         Frame();
         EXPECT_NE(Get<Engine::Transform>(bomb).FindModifier(typeid(Engine::Bomb)).Scale, glm::vec2(0.0f));
         EXPECT_TRUE(FramesUntil([&] { return Get<Health>(bomb).Dead; }, 120)) << "a one-second fuse";
+        const int deathFrame = m_Frames;
+
+        // Its death brings the explosion to where it lies; the blast hurts an enemy that steps into
+        // it and ends at its full radius; the bomb, hidden at once, goes 2 s after its death.
+        const std::uint64_t blast = Named("Explosion");
+        ASSERT_NE(blast, 0u);
+        // Placed where the bomb was when it died; the body may have moved on in that frame.
+        EXPECT_LT(glm::distance(Position(blast), Position(bomb)), 25.0f) << "within the bomb's radius";
+        Place(enemy1, Position(blast));
+        Get<Health>(enemy1).InvulnerabilityTimer = 0.0f;
+        const float enemyBefore = Get<Health>(enemy1).CurrentHealth;
+        Frame();
+        EXPECT_LT(Get<Health>(enemy1).CurrentHealth, enemyBefore);
+        EXPECT_TRUE(FramesUntil([&] { return !Engine::GameObjectExists(blast); }, 60));
+        EXPECT_TRUE(FramesUntil([&] { return !Engine::GameObjectExists(bomb); }, 200));
+        EXPECT_NEAR(m_Frames - deathFrame, 120, 2) << "2 s at 60 frames a second";
 
         // Rocket: lobbed at the band.
         Special(boombox, ComputerKey::Alpha8);
@@ -155,19 +185,8 @@ namespace
         ASSERT_NE(rocket, 0u);
         EXPECT_GT(Body(rocket).Velocity.x, 0.0f);
 
-        // Explosion: hurts the enemy it is put on, then ends.
-        const float enemyBefore = Get<Health>(enemy1).CurrentHealth;
-        std::vector<std::uint64_t> blast;
-        ASSERT_TRUE(Serialization::LoadLevelFromFile("Prefab/Prefab_Explosion.json", false, false, &blast));
-        ASSERT_EQ(blast.size(), 1u);
-        Get<Engine::Transform>(blast[0]).SetPosition(glm::vec3(Position(enemy1), 0.0f));
-        Get<Health>(enemy1).InvulnerabilityTimer = 0.0f;
-        Frame();
-        EXPECT_LT(Get<Health>(enemy1).CurrentHealth, enemyBefore);
-        EXPECT_TRUE(FramesUntil([&] { return !Engine::GameObjectExists(blast[0]); }, 60));
-
-        // The platform carried its rider all along.
-        EXPECT_GT(std::abs(Position(rider).x - riderStart), 50.0f);
+        // The platform carried its rider all along (it goes back and forth, so the farthest point).
+        EXPECT_GT(m_RiderTravel, 50.0f);
         EXPECT_TRUE(Get<CharacterMovementController>(rider).Grounded);
 
         // No ability missed a part it needs.

@@ -5,6 +5,7 @@
 #include "Common/GameplayFixture.h"
 #include "Common/TempFolder.h"
 #include "Engine/Components/AI.h"
+#include "Engine/Components/Camera.h"
 #include "Engine/Components/CharacterInput.h"
 #include "Engine/Components/Level/LevelLoader.h"
 #include "Engine/Components/Level/LevelSettings.h"
@@ -670,7 +671,8 @@ TEST_F(DeadBehaviorsTest, OvertimeVariableAndUnknownNames)
     EXPECT_EQ(Engine::DeadBehaviors::Actions().size(), actions);
 }
 
-// Level names in HandlerData are files under "levels/": nothing else can be reached or run.
+// Level names in HandlerData are relative to "levels/": a switch stays inside it, an added file
+// inside the data root; nothing else can be reached or run.
 TEST_F(DeadBehaviorsTest, LevelActionsRefuseNamesThatLeaveTheLevelsFolder)
 {
     std::filesystem::create_directories(m_Root.Path() / "levels");
@@ -682,7 +684,7 @@ TEST_F(DeadBehaviorsTest, LevelActionsRefuseNamesThatLeaveTheLevelsFolder)
     };
     for (const Case c : {Case{"Load Level", "../x.json", 0}, Case{"Load Level", "/abs.json", 0},
                          Case{"Load Level", "Level_2.json", 1}, Case{"Load Level", "save x; quit", 1},
-                         Case{"Add Level", "../../x.json", 0}, Case{"Add Level At Transform", "..\\x.json", 0}})
+                         Case{"Add Level", "../../x.json", 0}, Case{"Add Level At Transform", "..\\..\\x.json", 0}})
     {
         SCOPED_TRACE(std::string(c.action) + " " + c.data);
         TestSupport::LogCapture log;
@@ -696,4 +698,56 @@ TEST_F(DeadBehaviorsTest, LevelActionsRefuseNamesThatLeaveTheLevelsFolder)
     Engine::ProcessDeferredEvents();
     EXPECT_NE(log.All().find("save x; quit"), std::string::npos) << "a missing level file is reported: " << log.All();
     EXPECT_FALSE(std::filesystem::exists(m_Root.Path() / "x"));
+}
+
+// A bomb's death as its prefab has it: "Add Level At Transform" brings its explosion from the
+// prefab folder to the bomb, and "Bomb Explode" 30 0.5 (called every frame) shakes the camera with
+// strength 30 for 0.5 s, hides the bomb and lets it fall through to the band's group at once, and
+// removes the bomb 2 s after its death.
+TEST_F(DeadBehaviorsTest, BombExplodeShakesHidesTheBombAndRemovesItTwoSecondsAfterDeath)
+{
+    std::filesystem::create_directories(m_Root.Path() / "Prefab");
+    TestSupport::WriteText(m_Root.Path() / "Prefab" / "Prefab_Blast.json", R"({"Settings": {}, "GameObjects": [
+        {"Name": "Blast", "Transform": {"Position": [0.0, 0.0, 0.0], "Scale": [1.0, 1.0], "Rotation": 0.0, "CenterPoint": [0.5, 0.5]}}]})");
+    Camera::GetState().Shakes.clear();
+    const std::uint64_t bomb = MakeBody({300.0f, 200.0f});
+    Attach<Physics::ColliderCircle>(bomb, 25.0f);
+    Engine::Renderable& renderable = Attach<Engine::Renderable>(bomb);
+    Health& health = Attach<Health>(bomb, 10.0f, Health::OBJECT);
+    health.DeadBehaviors = {{"Add Level At Transform", "../prefab/Prefab_Blast.json", false},
+                            {"Bomb Explode", "30 0.5", true}};
+
+    Kill(bomb);
+    Step(0.5f);
+    ASSERT_EQ(Camera::GetState().Shakes.size(), 1u);
+    EXPECT_EQ(Camera::GetState().Shakes[0].Strength, 30.0f);
+    EXPECT_EQ(Camera::GetState().Shakes[0].Time, 0.5f);
+    EXPECT_EQ(renderable.Material.GetParam(Graphics::MaterialParams::ColorScalar), glm::vec4(0.0f));
+    EXPECT_EQ(Get<Physics::ColliderCircle>(bomb).ColliderGroup, Physics::ColliderGroup::BAND);
+    const std::uint64_t blast = Engine::FindGameObjectByName("Blast");
+    ASSERT_NE(blast, 0u) << "the prefab name may leave levels/ but not the data root";
+    EXPECT_EQ(Position(blast), Position(bomb));
+
+    for (int i = 0; i < 2; ++i)
+        Step(0.5f);
+    EXPECT_TRUE(Engine::GameObjectExists(bomb)) << "1.5 s after death";
+    EXPECT_EQ(Camera::GetState().Shakes.size(), 1u) << "one shake, requested at death only";
+    Step(0.5f);
+    EXPECT_FALSE(Engine::GameObjectExists(bomb)) << "2 s after death";
+    EXPECT_TRUE(Engine::GameObjectExists(blast));
+    Camera::GetState().Shakes.clear();
+}
+
+// Added files may leave "levels/" for the data root's other folders, but absolute and empty names
+// are refused before "levels/" is put in front of them.
+TEST_F(DeadBehaviorsTest, AddedFilesRefuseAbsoluteAndEmptyNames)
+{
+    for (const char* name : {"/x.json", "\\x.json", "C:x.json", "", "../../x.json"})
+        for (const char* action : {"Add Level", "Add Level At Transform"})
+        {
+            SCOPED_TRACE(std::string(action) + " '" + name + "'");
+            TestSupport::LogCapture log;
+            Engine::DeadBehaviors::Run(action, name, 0);
+            EXPECT_TRUE(log.Contains(2, "Engine::DeadBehaviors::AddLevel")) << log.All();
+        }
 }

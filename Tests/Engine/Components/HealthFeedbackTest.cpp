@@ -1,21 +1,30 @@
 // What Health drives besides damage: the damage capacitor and band danger lights, the colour
-// flash, and the revive sequence with its slow motion, camera and the revive effect.
+// flash, the damage skins, the health bar and status icon, and the revive sequence with its slow
+// motion, camera and the revive effect.
 #include "Engine/Components/HealthFeedback.h"
 #include "Common/GameplayFixture.h"
 #include "Common/ScopedConVar.h"
 #include "Common/TempFolder.h"
 #include "Engine/Components/Camera.h"
+#include "Engine/Components/Hitstop.h"
 #include "Engine/Components/MotionBlurEffect.h"
 #include "Engine/Components/Renderable.h"
 #include "Engine/Components/ReviveEffect.h"
+#include "Engine/Components/SpineAnimator.h"
+#include "Engine/Components/UI/Image.h"
+#include "Engine/Components/UI/Slider.h"
+#include "Engine/Components/UI/UIComponent.h"
 #include "Engine/Components/UtiliMove.h"
+#include "Graphics/TextureManager.h"
 #include "Utility/ConVar.h"
 
 #include <glm/vector_relational.hpp>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace
 {
@@ -115,6 +124,136 @@ namespace
         health.FlashTimer = health.FlashDuration * 0.5f;
         Feedback::UpdateFlashColor(id, 0.016f);
         EXPECT_TRUE(near({0.6f, 0.2f, 0.3f, 1.0f}));
+    }
+
+    // The bar at HealthBarPath follows the health, with MaxHealth as its top and 0 as its bottom;
+    // a path to nothing or to another kind of element is skipped. The status icon is the one of
+    // the lowest level (percent of MaxHealth) still above the health.
+    TEST_F(HealthFeedback, TheHealthBarAndStatusIconFollowTheHealth)
+    {
+        using Engine::UI::Image;
+        using Engine::UI::Slider;
+        const std::uint64_t id = MakeCharacter({0.0f, 100.0f});
+        Health& health = Get<Health>(id);
+        health.MaxHealth = 200.0f;
+        health.CurrentHealth = 150.0f;
+        Engine::UI::UIComponent& ui = Attach<Engine::UI::UIComponent>(id, 0, glm::vec3(0.0f), glm::vec2(1.0f), 0.0f);
+        auto* bar = static_cast<Slider*>(ui.GetRoot().AddChild(
+            "HealthBar", std::make_unique<Slider>(glm::vec3(0.0f), glm::vec2(1.0f), 0.0f, false, 0.5f, 1.0f, 0.75f,
+                                                  glm::vec4(1.0f), glm::vec4(0.0f))));
+        auto* icon = static_cast<Image*>(
+            ui.GetRoot().AddChild("Icon", std::make_unique<Image>(glm::vec3(0.0f), glm::vec2(1.0f), 0.0f, true)));
+
+        RunFrame();
+        EXPECT_EQ(bar->CurrentValue, 1.0f) << "set within the old limits, before they follow the health";
+        EXPECT_EQ(bar->MinValue, 0.0f);
+        EXPECT_EQ(bar->MaxValue, 200.0f);
+        RunFrame();
+        EXPECT_EQ(bar->CurrentValue, 150.0f);
+        health.CurrentHealth = 30.0f;
+        RunFrame();
+        EXPECT_EQ(bar->CurrentValue, 30.0f);
+        for (const char* path : {"Nope", "Icon", "HealthBar/Deeper"})
+        {
+            health.HealthBarPath = path;
+            health.CurrentHealth = 60.0f;
+            RunFrame();
+            EXPECT_EQ(bar->CurrentValue, 30.0f) << path;
+        }
+
+        health.UseStatusIcons = true;
+        health.SetStatusIconPath("Icon");
+        for (const float threshold : {25.0f, 50.0f})
+        {
+            Health::StatusIcon icon;
+            icon.Threshold = threshold;
+            icon.Material.SetColorScalar(glm::vec4(threshold));
+            health.StatusIcons.push_back(icon);
+        }
+        const auto shown = [&] { return icon->Material->GetParam(Graphics::MaterialParams::ColorScalar).x; };
+        health.CurrentHealth = 120.0f;
+        RunFrame();
+        EXPECT_FALSE(icon->Material.has_value()) << "no level above 120";
+        health.CurrentHealth = 80.0f;
+        RunFrame();
+        ASSERT_TRUE(icon->Material.has_value());
+        EXPECT_EQ(shown(), 50.0f) << "level 100";
+        health.CurrentHealth = 30.0f;
+        RunFrame();
+        EXPECT_EQ(shown(), 25.0f) << "level 50 is the lowest above 30";
+    }
+
+    // A data root with the sample skeleton (whose skins include "normal", "damaged" and
+    // "wrecked") and a one-object explosion particle prefab, as the working folder.
+    class DamageSkins : public HealthFeedback
+    {
+    protected:
+        DamageSkins() : m_Previous(std::filesystem::current_path()), m_Textures(Graphics::CreateTextureManager())
+        {
+            const std::filesystem::path spine = m_Root.Path() / "Assets" / "spine";
+            std::filesystem::create_directories(spine);
+            for (const char* name : {"sample.json", "sample.atlas", "sample.png"})
+                std::filesystem::copy_file(std::filesystem::path(RC_SAMPLE_DATA) / "Assets" / "spine" / name,
+                                           spine / name);
+            std::filesystem::create_directories(m_Root.Path() / "Prefab");
+            std::ofstream(m_Root.Path() / "Prefab" / "Prefab_ExplosionParticle.json")
+                << R"({"Settings": {}, "GameObjects": [
+                {"Name": "ExplosionParticle", "Transform": {"Position": [0.0, 0.0, 0.0], "Scale": [10.0, 10.0], "Rotation": 0.0, "CenterPoint": [0.5, 0.5]}}]})";
+            std::filesystem::current_path(m_Root.Path());
+        }
+        ~DamageSkins() override
+        {
+            std::filesystem::current_path(m_Previous);
+            m_Textures.ShutdownAll();
+            Graphics::DestroyTextureManager();
+        }
+        // Polls (never blocking) until the skeleton has loaded or failed.
+        static bool Loaded(Engine::SpineAnimator& animator)
+        {
+            for (int i = 0; i < 2000 && !animator.GetSpineResources() && animator.IsLoading(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return animator.GetSpineResources() != nullptr;
+        }
+        static std::size_t Particles() { return Engine::FindGameObjectsByPrefix("ExplosionParticle").size(); }
+
+        TestSupport::TempFolder m_Root;
+        std::filesystem::path m_Previous;
+        Graphics::TextureManager& m_Textures;
+    };
+
+    TEST_F(DamageSkins, HitsSwitchTheSkinAtTheThresholdsOnly)
+    {
+        const std::uint64_t id = MakeCharacter({300.0f, 400.0f});
+        Engine::SpineAnimator& animator = Attach<Engine::SpineAnimator>(id, "sample.atlas", "sample.json");
+        ASSERT_TRUE(Loaded(animator));
+        Health& health = Get<Health>(id);
+        health.UsesDamageSkins = true;
+        health.FullHealthThreshold = 66.0f;
+        health.LowHealthThreshold = 33.0f;
+        health.SetFullHealthSkin("normal");
+        health.SetMedHealthSkin("damaged");
+        health.SetLowHealthSkin("wrecked");
+        health.StunTime = 0.0f;
+        Engine::Hitstop& hitstop = Attach<Engine::Hitstop>(id, 0.1f);
+
+        struct Hit
+        {
+            float damage;
+            const char* skin;
+            float hitstop;
+            std::size_t particles;
+        };
+        for (const Hit hit : {Hit{10.0f, "normal", 0.1f, 0}, Hit{40.0f, "damaged", 0.2f, 1},
+                              Hit{30.0f, "wrecked", 0.4f, 2}, Hit{5.0f, "wrecked", 0.4f, 2}})
+        {
+            health.TakeDamage(hit.damage, 0, 0.0f, 0.0f, false);
+            SCOPED_TRACE(health.CurrentHealth);
+            EXPECT_EQ(animator.GetSkinName(), hit.skin);
+            EXPECT_FLOAT_EQ(hitstop.TimeLeft, hit.hitstop) << "each change doubles the running hit-stop";
+            ASSERT_EQ(Particles(), hit.particles);
+        }
+        for (const std::uint64_t particle : Engine::FindGameObjectsByPrefix("ExplosionParticle"))
+            EXPECT_EQ(Position(particle), Position(id)) << "the particle starts at the object";
     }
 
     class Revive : public HealthFeedback

@@ -12,10 +12,9 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/CharacterMovementController.h"
 #include "Engine/Components/Combat.h"
 #include "Engine/Components/Laser.h"
-#include "Engine/Components/Level/LevelLoader.h"
 #include "Engine/Components/MissingComponent.h"
+#include "Engine/Components/PrefabSpawning.h"
 #include "Engine/Components/Renderable.h"
-#include "Engine/Components/Speaker.h"
 #include "Engine/DebugDrawQueue.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
@@ -36,9 +35,6 @@ namespace Engine::AltEffects
 {
     namespace
     {
-        // The folder that spawned prefab names are relative to.
-        constexpr std::string_view k_PrefabFolder = "prefab";
-
         template <class T> T* Find(std::uint64_t id)
         {
             return GameObjectExists(id) ? GetGameObject(id).GetComponent<T>() : nullptr;
@@ -140,19 +136,14 @@ namespace Engine::AltEffects
             const auto* movement = Find<CharacterMovementController>(ownerId);
             if (!ownerTransform || !movement)
                 return;
-            // The prefab name comes from data: it must stay inside the prefab folder.
-            const Utility::DataPath resolved =
-                Utility::ResolveDataPath(settings->Prefab, Utility::DataRootFolder() / std::string(k_PrefabFolder));
-            if (resolved.Refused())
+            const Utility::DataPath file = PrefabSpawning::ResolvePrefab(settings->Prefab);
+            if (file.Refused())
             {
-                Utility::LogError() << function << "(): Prefab \"" << settings->Prefab
-                                    << "\" refused: " << resolved.error << std::endl;
+                Utility::LogError() << function << "(): Prefab \"" << settings->Prefab << "\" refused: " << file.error
+                                    << std::endl;
                 return;
             }
-            std::vector<std::uint64_t> created;
-            if (!Serialization::LoadLevelFromFile(std::string(k_PrefabFolder) + "/" + settings->Prefab, false, false,
-                                                  &created))
-                return;
+            const std::vector<std::uint64_t> created = PrefabSpawning::AddPrefabObjects(file);
             const float facing = static_cast<float>(movement->Facing);
             const glm::vec3 owner = CombinedPosition(*ownerTransform);
             const glm::vec3 spawnAt = owner + settings->Offset;
@@ -161,24 +152,11 @@ namespace Engine::AltEffects
             {
                 if (!GameObjectExists(id))
                     continue;
+                PrefabSpawning::PlaceSpawnedObject(id, settings->Name, spawnAt);
                 GameObject& object = GetGameObject(id);
-                object.SetName(settings->Name);
-                if (Speaker* speaker = object.GetComponent<Speaker>())
-                    speaker->CreateSoundInstances();
-                if (Transform* transform = object.GetComponent<Transform>())
-                {
-                    TransformValues values;
-                    values.Position = spawnAt;
-                    values.Scale = {1.0f, 1.0f};
-                    values.Rotation = 0.0f;
-                    values.CenterPoint = {0.5f, 0.5f};
-                    transform->RemoveModifiers(values);
-                    transform->Position = values.Position;
-                }
                 auto* body = object.GetComponent<Physics::RigidBody>();
                 if (!body)
                     continue;
-                body->PreviousPosition = spawnAt;
                 if (settings->TargetBand)
                 {
                     const std::uint64_t band = NearestBand(aim);

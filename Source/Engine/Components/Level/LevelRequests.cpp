@@ -9,6 +9,9 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Utility/DataPath.h"
 #include "Utility/Log.h"
 
+#include <algorithm>
+#include <filesystem>
+
 namespace Serialization
 {
     namespace
@@ -44,6 +47,24 @@ namespace Serialization
             if (c == '\\')
                 c = '/';
         return (std::filesystem::path("levels") / std::filesystem::path(relative).lexically_normal()).generic_string();
+    }
+
+    std::string AddedObjectsFilePath(std::string_view name, std::string_view function)
+    {
+        std::string text(name);
+        std::replace(text.begin(), text.end(), '\\', '/');
+        const Utility::DataPath inLevels = Utility::ResolveDataPath(text, Utility::DataRootFolder() / "levels");
+        // Absolute names are refused before "levels/" goes in front, which would make them relative.
+        const bool absolute = !text.empty() && (text.front() == '/' || (text.size() >= 2 && text[1] == ':'));
+        if (inLevels.Refused() && (text.empty() || absolute))
+        {
+            Refused(inLevels, function);
+            return {};
+        }
+        const std::string path = "levels/" + text;
+        if (Refused(Utility::ResolveDataPath(path), function))
+            return {};
+        return std::filesystem::path(path).lexically_normal().generic_string();
     }
 
     bool QueueLevelLoad(std::string_view name, std::string_view function)

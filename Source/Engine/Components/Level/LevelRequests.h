@@ -22,4 +22,9 @@ namespace Serialization
     bool LoadLevelByName(std::string_view name, std::string_view function);
     // The path of "levels/" + name when the name stays inside "levels/"; empty (reported) otherwise.
     std::string LevelFilePath(std::string_view name, std::string_view function);
+    // The path of a file whose objects are added to the running level, named relative to
+    // "levels/": besides level files it may reach the data root's other folders, such as a prefab
+    // ("../Prefab/Prefab_Explosion.json"). Empty (reported) for an empty or absolute name and one
+    // that leaves the data root.
+    std::string AddedObjectsFilePath(std::string_view name, std::string_view function);
 } // namespace Serialization
