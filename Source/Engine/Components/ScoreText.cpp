@@ -7,6 +7,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/Level/LevelLoader.h"
 #include "Engine/Components/Level/LevelSettings.h"
 #include "Engine/Components/Spawner.h"
+#include "Engine/Components/UI/Slider.h"
+#include "Engine/Components/UI/Text.h"
 #include "Engine/Components/UI/UIComponent.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObjectStore.h"
@@ -89,8 +91,11 @@ namespace Engine
         std::int64_t mini = 0, hihat = 0, crash = 0;
         for (const std::uint64_t id : CollectObjectsWith<Spawner>())
         {
-            const Spawner& spawner = *GetGameObject(id).GetComponent<Spawner>();
-            if (!spawner.SpawnEnemies)
+            // A spawner the match's end has just destroyed (it goes at the frame's end) no longer
+            // counts, so the best score does not depend on which frame the screen first sees.
+            const GameObject& object = GetGameObject(id);
+            const Spawner& spawner = *object.GetComponent<Spawner>();
+            if (!spawner.SpawnEnemies || object.GetDestroyFlag())
                 continue;
             for (const Spawner::SpawnSession& session : spawner.SpawnSessions)
             {
@@ -144,14 +149,46 @@ namespace Engine
         return static_cast<std::int32_t>(health->CurrentHealth / health->MaxHealth * 100.0f);
     }
 
-    void ScoreText::SetProgressSliders(UI::UIComponent&, float, float) const
+    namespace
     {
-        // The Slider element type arrives with the UI elements.
+        // The element a path names, when it is of the wanted kind; null otherwise.
+        template <class Element> Element* ResolveAs(const Utility::UIPath& path, const UI::UIComponent& ui)
+        {
+            return dynamic_cast<Element*>(Utility::UIPath::Resolve(path.Path, ui));
+        }
+    } // namespace
+
+    void ScoreText::SetProgressSliders(UI::UIComponent& ui, float imageValue, float colourValue) const
+    {
+        if (auto* slider = ResolveAs<UI::Slider>(ProgressSliderImgPath, ui))
+            slider->SetValue(imageValue, false);
+        if (auto* slider = ResolveAs<UI::Slider>(ProgressSliderClrPath, ui))
+            slider->SetValue(colourValue, false);
     }
 
-    void ScoreText::FillTexts(UI::UIComponent&, const std::array<std::int32_t, 5>&, std::int32_t, const char*) const
+    void ScoreText::FillTexts(UI::UIComponent& ui, const std::array<std::int32_t, 5>& numbers, std::int32_t score,
+                              const char* grade) const
     {
-        // The Text and Slider element types arrive with the UI elements.
+        const auto fillNumber = [&ui](const Utility::UIPath& path, std::int32_t value)
+        {
+            // The element's own text is the template.
+            if (auto* text = ResolveAs<UI::Text>(path, ui))
+                text->SetText(FormatNumberText(text->GetTextUtf8(), value));
+        };
+        const Utility::UIPath* numberPaths[] = {&DamageDealtPath, &DeathsPath, &RevivesPath, &EnemiesBeatenPath,
+                                                &BandHealthNumberPath};
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            fillNumber(*numberPaths[i], numbers[i]);
+        if (auto* slider = ResolveAs<UI::Slider>(BandHealthSliderPath, ui))
+        {
+            slider->MinValue = 0.0f;
+            slider->MaxValue = 100.0f;
+            slider->CurrentValue = std::clamp(slider->CurrentValue, 0.0f, 100.0f);
+            slider->SetValue(static_cast<float>(numbers.back()), false); // the band percentage
+        }
+        fillNumber(ScorePath, score);
+        if (auto* text = ResolveAs<UI::Text>(GradePath, ui))
+            text->SetText(grade);
     }
 
     void ScoreText::OnLogicUpdate(float frameSeconds)

@@ -4,6 +4,10 @@
 #include "Engine/Components/Level/LevelFixture.h"
 #include "Engine/Components/Overtime.h"
 #include "Engine/Components/Spawner.h"
+#include "Engine/Components/UI/Image.h"
+#include "Engine/Components/UI/Slider.h"
+#include "Engine/Components/UI/Text.h"
+#include "Engine/Components/UI/UIComponent.h"
 #include "Engine/ScoreTracker.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +35,22 @@ namespace
             Serialization::CurrentLevelSettings().Set("BandName", "Band");
             return id;
         }
+
+        // A UI text in the font the score screen uses; the text is its template.
+        static Engine::UI::Text* AddText(Engine::UI::UIElement& parent, const char* name, const char* text)
+        {
+            return static_cast<Engine::UI::Text*>(parent.AddChild(
+                name, std::make_unique<Engine::UI::Text>("UI_Fonts_Graffiti_Fill_v2.ttf", text, glm::vec3(0.0f),
+                                                         glm::vec2(100.0f, 20.0f), 0.0f)));
+        }
+        static Engine::UI::Slider* AddSlider(Engine::UI::UIElement& parent, const char* name, float min, float max,
+                                             float value)
+        {
+            return static_cast<Engine::UI::Slider*>(parent.AddChild(
+                name, std::make_unique<Engine::UI::Slider>(glm::vec3(0.0f), glm::vec2(100.0f, 10.0f), 0.0f, false, min,
+                                                           max, value, glm::vec4(1.0f), glm::vec4(1.0f))));
+        }
+        static std::string TextOf(const Engine::UI::Text* text) { return text->GetTextUtf8(); }
     };
 } // namespace
 
@@ -71,6 +91,10 @@ TEST_F(ScoreTextTest, BestScoreCountsTheActiveSpawnersSessions)
         Attach<Engine::Spawner>(Engine::CreateGameObject(), 5, 5, 5, std::vector<Session>{Session{0.0f, 9, 9, 9}});
     idle.SpawnEnemies = false;
     EXPECT_EQ(score.ComputeBestScore(), 900);
+    const std::uint64_t leaving = Engine::CreateGameObject();
+    Attach<Engine::Spawner>(leaving, 5, 5, 5, std::vector<Session>{Session{0.0f, 9, 9, 9}});
+    Engine::GetGameObject(leaving).SetDestroyFlag(true);
+    EXPECT_EQ(score.ComputeBestScore(), 900) << "a spawner being destroyed is gone";
 }
 
 TEST_F(ScoreTextTest, GradeBoundsAreInclusiveOnlyForS)
@@ -132,4 +156,92 @@ TEST_F(ScoreTextTest, OvertimeEndsOnceNoEnemyIsLeft)
     Engine::BroadcastEvent(Engine::Events::CheckDestroy);
     Engine::BroadcastEventWithValue(Engine::Events::LogicUpdate, 0.016f);
     EXPECT_EQ(Engine::GetGameObject(timer).GetComponent<Engine::Health>()->CurrentHealth, 0.0f);
+}
+
+TEST_F(ScoreTextTest, FillsItsTextsAndBandSliderOnceFromTheirTemplates)
+{
+    const TestSupport::LogCapture noFonts; // the fixture's data root holds levels only
+    MakeBand(250.0f);                      // 25 %
+    // damage 1234, deaths 2, revives 1, kills: crash 1, mini 3, hihat 2.
+    Engine::ScoreTracker::Get().Counters = {1234, 2, 1, 1, 3, 2};
+
+    const std::uint64_t id = Engine::CreateGameObject();
+    auto& ui = Attach<Engine::UI::UIComponent>(id);
+    Engine::UI::UIElement& panel = *ui.GetRoot().AddChild("Panel", Engine::UI::CreateDefaultImage());
+    Engine::UI::Text* damage = AddText(panel, "Damage", "Damage: %d");
+    Engine::UI::Text* deaths = AddText(panel, "Deaths", "%d deaths");
+    Engine::UI::Text* revives = AddText(panel, "Revives", "%s %n %d"); // only the %d is the number's
+    Engine::UI::Text* beaten = AddText(panel, "Beaten", "%d");
+    Engine::UI::Text* bandNumber = AddText(ui.GetRoot(), "Band", "Band %d%");
+    Engine::UI::Slider* bandBar = AddSlider(ui.GetRoot(), "Band Bar", 40.0f, 60.0f, 55.0f);
+    Engine::UI::Text* grade = AddText(ui.GetRoot(), "Grade", "?");
+    // Paths naming an element of another kind, and one naming nothing, are skipped.
+    Engine::UI::Slider* scoreBar = AddSlider(ui.GetRoot(), "Score", 0.0f, 10.0f, 3.0f);
+    Engine::UI::Text* notABar = AddText(ui.GetRoot(), "Progress", "stays");
+
+    auto& score = Attach<Engine::ScoreText>(id);
+    score.DamageDealtPath.Path = "Panel/Damage";
+    score.DeathsPath.Path = "Panel/Deaths";
+    score.RevivesPath.Path = "Panel/Revives";
+    score.EnemiesBeatenPath.Path = "Panel/Beaten";
+    score.BandHealthNumberPath.Path = "Band";
+    score.BandHealthSliderPath.Path = "Band Bar";
+    score.ScorePath.Path = "Score";
+    score.GradePath.Path = "Grade";
+    score.ProgressSliderImgPath.Path = "Progress";
+    score.ProgressSliderClrPath.Path = "Panel/Missing";
+    score.DamageDealtPoints = 1;
+
+    Engine::BroadcastEventWithValue(Engine::Events::LogicUpdate, 0.016f);
+    EXPECT_EQ(TextOf(damage), "Damage: 1234");
+    EXPECT_EQ(TextOf(deaths), "2 deaths");
+    EXPECT_EQ(TextOf(revives), "%s %n 1");
+    EXPECT_EQ(TextOf(beaten), "6");
+    EXPECT_EQ(TextOf(bandNumber), "Band 25%");
+    EXPECT_EQ(bandBar->MinValue, 0.0f);
+    EXPECT_EQ(bandBar->MaxValue, 100.0f);
+    EXPECT_EQ(bandBar->CurrentValue, 25.0f);
+    // 1234 - 150 x 15 = -1016 against a best of 200: grade D.
+    EXPECT_EQ(TextOf(grade), "D");
+    EXPECT_EQ(scoreBar->CurrentValue, 3.0f);
+    EXPECT_EQ(scoreBar->MaxValue, 10.0f);
+    EXPECT_EQ(TextOf(notABar), "stays");
+
+    // The texts were their own templates; they are not formatted a second time.
+    Engine::ScoreTracker::Get().Counters = {99, 99, 99, 99, 99, 99};
+    Engine::BroadcastEventWithValue(Engine::Events::LogicUpdate, 0.016f);
+    EXPECT_EQ(TextOf(damage), "Damage: 1234");
+    EXPECT_EQ(TextOf(beaten), "6");
+}
+
+TEST_F(ScoreTextTest, ProgressSlidersFollowTheLevelNumberEveryFrame)
+{
+    const std::uint64_t id = Engine::CreateGameObject();
+    auto& ui = Attach<Engine::UI::UIComponent>(id);
+    Engine::UI::Slider* image = AddSlider(ui.GetRoot(), "Img", 0.0f, 1.0f, 0.0f);
+    Engine::UI::Slider* colour = AddSlider(ui.GetRoot(), "Clr", 0.0f, 1.0f, 0.0f);
+    auto& score = Attach<Engine::ScoreText>(id);
+    score.ProgressSliderImgPath.Path = "Img";
+    score.ProgressSliderClrPath.Path = "Clr";
+    score.ProgressSliderImgVals = glm::vec4(0.1f, 0.2f, 0.3f, 0.4f);
+    score.ProgressSliderClrVals = glm::vec4(0.5f, 0.6f, 0.7f, 0.8f);
+
+    struct Case
+    {
+        const char* levelNumber;
+        int index;
+    };
+    for (const Case c : {Case{"2", 1}, Case{"1", 0}, Case{"4", 3}, Case{"3", 2}, Case{"9", 3}, Case{"0", 0},
+                         Case{"-2", 0}, Case{"x", 0}, Case{"", 0}})
+    {
+        Serialization::CurrentLevelSettings().Set("LevelNumber", c.levelNumber);
+        Engine::BroadcastEventWithValue(Engine::Events::LogicUpdate, 0.016f);
+        EXPECT_EQ(image->CurrentValue, score.ProgressSliderImgVals[c.index]) << '"' << c.levelNumber << '"';
+        EXPECT_EQ(colour->CurrentValue, score.ProgressSliderClrVals[c.index]) << '"' << c.levelNumber << '"';
+    }
+
+    // A frame without time moves nothing.
+    Serialization::CurrentLevelSettings().Set("LevelNumber", "3");
+    Engine::BroadcastEventWithValue(Engine::Events::LogicUpdate, 0.0f);
+    EXPECT_EQ(image->CurrentValue, 0.1f);
 }
