@@ -620,3 +620,19 @@ TEST_F(MenuOverlays, MenusDrawTheirButtonsAndLabels)
     }
     ASSERT_TRUE(Graphics::GetRenderTargetManager().FramebufferSizeChanged(1600, 900));
 }
+
+// The score screen, added over the stage, goes on to the stage's next level by a click too.
+TEST_F(MenuOverlays, TheScoreScreensContinueButtonGoesOnToTheCredits)
+{
+    TestSupport::LogCapture log;
+    Enter("levels/Level_1.json");
+    ASSERT_TRUE(Serialization::LoadLevelFromFile("levels/Level_Score.json", false, false, nullptr));
+    Frame();
+    ASSERT_NE(Find<Button>("Score_Board", "Continue"), nullptr);
+    EXPECT_FALSE(Find<Button>("Score_Board", "Continue")->Selected) << "keys go on through the screen's own input";
+    Click("Score_Board", "Continue");
+    for (int frame = 0; frame < 300 && Serialization::CurrentLevelPath() != "levels/credits.json"; ++frame)
+        Frame();
+    EXPECT_EQ(Serialization::CurrentLevelPath().generic_string(), "levels/credits.json");
+    EXPECT_TRUE(log.Texts(2).empty()) << log.All();
+}
