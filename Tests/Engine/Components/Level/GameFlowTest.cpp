@@ -1,6 +1,5 @@
-#include "Common/Graphics/GraphicsDeviceFixture.h"
-#include "Common/Input/FakeInputBackend.h"
 #include "Common/ScopedConVar.h"
+#include "Common/ShippedGameFixture.h"
 #include "Engine/Components/AI.h"
 #include "Engine/Components/DeadBehaviors.h"
 #include "Engine/Components/GameplayHooks.h"
@@ -28,53 +27,16 @@ namespace
     using Input::ComputerKey;
 
     // The shipped game's data folder, engine frames headless, and a scripted keyboard and mouse.
-    class GameFlow : public TestSupport::ComponentFixture
+    class GameFlow : public TestSupport::ShippedGameFixture
     {
     protected:
-        static void SetUpTestSuite()
-        {
-            ComponentFixture::SetUpTestSuite();
-            s_Previous = std::filesystem::current_path();
-            std::filesystem::current_path(RC_SAMPLE_DATA);
-            ASSERT_TRUE(TestSupport::CreateGraphicsDevice());
-            Graphics::CreateGraphicsObjects();
-            Graphics::GetRenderTargetManager().WaitForAllLoads();
-            Graphics::GetTextureManager().WaitForAllLoads();
-        }
-        static void TearDownTestSuite()
-        {
-            Graphics::DestroyGraphicsObjects();
-            TestSupport::ReleaseGraphicsDevice();
-            std::filesystem::current_path(s_Previous);
-        }
         void SetUp() override
         {
-            // The game's logic without the drawing systems, which need the engine's start-up;
-            // the score tracker stays, it keeps the match counters.
-            m_Systems = Engine::GetSystems();
+            ShippedGameFixture::SetUp();
+            // The score tracker stays, it keeps the match counters.
             std::erase_if(Engine::GetSystems(),
                           [](Engine::ISystem* system) { return system != &Engine::ScoreTracker::Get(); });
-            Input::SetInputBackend(&m_Fake);
-            Input::Init();
             Engine::GetGameplayHooks().RunDeadBehavior = Engine::DeadBehaviors::Run;
-        }
-        void TearDown() override
-        {
-            TestSupport::LogCapture quiet;
-            Input::Shutdown();
-            Input::SetInputBackend(nullptr);
-            Serialization::DeferredLoad::Clear();
-            Serialization::ClearQueuedLoads();
-            Engine::ProcessDeferredEvents();
-            ComponentFixture::TearDown();
-            Serialization::CurrentLevelSettings() = Serialization::LevelSettings();
-            Serialization::CurrentLevelPath().clear();
-            Engine::SetLevelLoaded(false);
-            Engine::SetPausable(false);
-            Engine::GetSystems() = m_Systems;
-            // The camera queued debug shapes that no drawing system took; they must not outlive
-            // the queue at exit.
-            Engine::DebugDraw::ClearQueue();
         }
 
         // One engine frame with the given keys held and mouse buttons down; the level sequence
@@ -85,12 +47,7 @@ namespace
         }
         void FrameWith(const std::vector<ComputerKey>& keys, std::uint32_t mouse = 0)
         {
-            m_Fake.KeysDown.clear();
-            for (const ComputerKey key : keys)
-                m_Fake.KeysDown.insert(TestSupport::FakeInputBackend::ScancodeOf(Input::GetKeyCode(key)));
-            m_Fake.MouseButtons = mouse;
-            // Long steps keep the frame count (and the software renderer's time) low.
-            Engine::Update(50'000'000);
+            StepFrame(keys, mouse);
             const std::string level = Serialization::CurrentLevelPath().generic_string();
             if (Levels.empty() || Levels.back() != level)
                 Levels.push_back(level);
@@ -187,10 +144,7 @@ namespace
             return text ? text->GetTextUtf8() : "(no text at " + std::string(path) + ")";
         }
 
-        std::vector<Engine::ISystem*> m_Systems;
         std::vector<std::string> Levels;
-        TestSupport::FakeInputBackend m_Fake;
-        inline static std::filesystem::path s_Previous;
     };
 } // namespace
 

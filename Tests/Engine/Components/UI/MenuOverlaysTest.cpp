@@ -2,9 +2,7 @@
 // backdrop overlays, driven through whole engine frames by a scripted mouse, keyboard and
 // controller on the repository's data folder, with the sound system mixing offline.
 #include "Audio/AudioEngine.h"
-#include "Common/ComponentFixture.h"
-#include "Common/Graphics/GraphicsDeviceFixture.h"
-#include "Common/Input/FakeInputBackend.h"
+#include "Common/ShippedGameFixture.h"
 #include "Engine/Components/Level/LevelLoader.h"
 #include "Engine/Components/Level/LevelSettings.h"
 #include "Engine/Components/Level/LoadingScreenLoad.h"
@@ -44,18 +42,12 @@ namespace
     namespace fs = std::filesystem;
     using Input::ComputerKey;
 
-    class MenuOverlays : public TestSupport::ComponentFixture
+    class MenuOverlays : public TestSupport::ShippedGameFixture
     {
     protected:
         static void SetUpTestSuite()
         {
-            ComponentFixture::SetUpTestSuite();
-            s_Previous = fs::current_path();
-            fs::current_path(RC_SAMPLE_DATA);
-            ASSERT_TRUE(TestSupport::CreateGraphicsDevice());
-            Graphics::CreateGraphicsObjects();
-            Graphics::GetRenderTargetManager().WaitForAllLoads();
-            Graphics::GetTextureManager().WaitForAllLoads();
+            ShippedGameFixture::SetUpTestSuite();
             FMOD::System::setDefaultOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
             AudioEngine::Init();
             // The headless window has no input focus until a focus event goes through the pump;
@@ -69,17 +61,13 @@ namespace
         {
             AudioEngine::Shutdown();
             FMOD::System::setDefaultOutput(FMOD_OUTPUTTYPE_AUTODETECT);
-            Graphics::DestroyGraphicsObjects();
-            TestSupport::ReleaseGraphicsDevice();
-            fs::current_path(s_Previous);
+            ShippedGameFixture::TearDownTestSuite();
         }
         void SetUp() override
         {
-            // The menus' logic without the drawing systems, which need the engine's start-up.
-            m_Systems = Engine::GetSystems();
+            ShippedGameFixture::SetUp();
+            // The menus need none of the systems.
             Engine::GetSystems().clear();
-            Input::SetInputBackend(&m_Fake);
-            Input::Init();
             UIHooks& hooks = GetUIHooks();
             hooks.IsPaused = &Engine::IsPaused;
             hooks.SetPaused = &Engine::SetPaused;
@@ -94,37 +82,15 @@ namespace
         }
         void TearDown() override
         {
-            TestSupport::LogCapture quiet;
-            Input::Shutdown();
-            Input::SetInputBackend(nullptr);
-            Serialization::DeferredLoad::Clear();
-            Serialization::ClearQueuedLoads();
-            while (PendingLevelLoadCount() > 0)
-                RunPendingLevelLoads();
-            Engine::ProcessDeferredEvents();
-            ComponentFixture::TearDown();
-            Serialization::CurrentLevelSettings() = Serialization::LevelSettings();
-            Serialization::CurrentLevelPath().clear();
-            Engine::SetLevelLoaded(false);
-            Engine::SetPausable(false);
-            Engine::SetPaused(false);
-            Engine::GetSystems() = m_Systems;
-            Engine::DebugDraw::ClearQueue();
+            ShippedGameFixture::TearDown();
             Graphics::GetMainWindow().SetFullscreen(false);
             for (const char* name : {"lut_user", "cam_force_center", "cam_force_zoom"})
                 if (Utility::ConVar* variable = Utility::FindConVar(name))
                     variable->Set(variable->GetDefault());
         }
 
-        // One engine frame of 1/20 s with the keys held and the mouse buttons down.
-        void Frame(std::initializer_list<ComputerKey> keys = {}, std::uint32_t mouse = 0)
-        {
-            m_Fake.KeysDown.clear();
-            for (const ComputerKey key : keys)
-                m_Fake.KeysDown.insert(TestSupport::FakeInputBackend::ScancodeOf(Input::GetKeyCode(key)));
-            m_Fake.MouseButtons = mouse;
-            Engine::Update(50'000'000);
-        }
+        // One engine frame with the keys held and the mouse buttons down.
+        void Frame(std::initializer_list<ComputerKey> keys = {}, std::uint32_t mouse = 0) { StepFrame(keys, mouse); }
         void Tap(ComputerKey key)
         {
             Frame({key});
@@ -218,10 +184,6 @@ namespace
             std::vector<float> out(12000 * 2);
             AudioEngine::GetStudioSystem()->mix(out.data(), 12000);
         }
-
-        std::vector<Engine::ISystem*> m_Systems;
-        TestSupport::FakeInputBackend m_Fake;
-        inline static fs::path s_Previous;
     };
 
     // Every element below the parent, depth first, with its own parent and its name there.
@@ -619,4 +581,20 @@ TEST_F(MenuOverlays, MenusDrawTheirButtonsAndLabels)
         Frame();
     }
     ASSERT_TRUE(Graphics::GetRenderTargetManager().FramebufferSizeChanged(1600, 900));
+}
+
+// The score screen, added over the stage, goes on to the stage's next level by a click too.
+TEST_F(MenuOverlays, TheScoreScreensContinueButtonGoesOnToTheCredits)
+{
+    TestSupport::LogCapture log;
+    Enter("levels/Level_1.json");
+    ASSERT_TRUE(Serialization::LoadLevelFromFile("levels/Level_Score.json", false, false, nullptr));
+    Frame();
+    ASSERT_NE(Find<Button>("Score_Board", "Continue"), nullptr);
+    EXPECT_FALSE(Find<Button>("Score_Board", "Continue")->Selected) << "keys go on through the screen's own input";
+    Click("Score_Board", "Continue");
+    for (int frame = 0; frame < 300 && Serialization::CurrentLevelPath() != "levels/credits.json"; ++frame)
+        Frame();
+    EXPECT_EQ(Serialization::CurrentLevelPath().generic_string(), "levels/credits.json");
+    EXPECT_TRUE(log.Texts(2).empty()) << log.All();
 }

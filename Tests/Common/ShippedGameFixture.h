@@ -1,0 +1,94 @@
+#pragma once
+// Fixture for tests that play the game's own levels through whole engine frames (header only):
+// the repository's data folder as the working folder and the graphics device for the suite, a
+// scripted keyboard, mouse and controller, and the level, pause and loader state reset after each
+// test. Frames run without the drawing systems, which need the engine's start-up; a suite keeps
+// what else it needs of the systems in its own SetUp.
+#include "Common/ComponentFixture.h"
+#include "Common/Graphics/GraphicsDeviceFixture.h"
+#include "Common/Input/FakeInputBackend.h"
+#include "Engine/Components/Level/LevelLoader.h"
+#include "Engine/Components/Level/LevelSettings.h"
+#include "Engine/Components/Level/LoadingScreenLoad.h"
+#include "Engine/Components/UI/ButtonActions.h"
+#include "Engine/DebugDrawQueue.h"
+#include "Engine/Loop/Engine.h"
+#include "Graphics/GraphicsObjects.h"
+#include "Graphics/RenderTarget.h"
+#include "Graphics/TextureManager.h"
+#include "Input/Input.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <vector>
+
+namespace TestSupport
+{
+    class ShippedGameFixture : public ComponentFixture
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            ComponentFixture::SetUpTestSuite();
+            s_Previous = std::filesystem::current_path();
+            std::filesystem::current_path(RC_SAMPLE_DATA);
+            ASSERT_TRUE(CreateGraphicsDevice());
+            Graphics::CreateGraphicsObjects();
+            Graphics::GetRenderTargetManager().WaitForAllLoads();
+            Graphics::GetTextureManager().WaitForAllLoads();
+        }
+        static void TearDownTestSuite()
+        {
+            Graphics::DestroyGraphicsObjects();
+            ReleaseGraphicsDevice();
+            std::filesystem::current_path(s_Previous);
+        }
+        void SetUp() override
+        {
+            m_Systems = Engine::GetSystems();
+            Input::SetInputBackend(&m_Fake);
+            Input::Init();
+        }
+        void TearDown() override
+        {
+            LogCapture quiet;
+            Input::Shutdown();
+            Input::SetInputBackend(nullptr);
+            Serialization::DeferredLoad::Clear();
+            Serialization::ClearQueuedLoads();
+            while (Engine::UI::PendingLevelLoadCount() > 0)
+                Engine::UI::RunPendingLevelLoads();
+            Engine::ProcessDeferredEvents();
+            ComponentFixture::TearDown();
+            Serialization::CurrentLevelSettings() = Serialization::LevelSettings();
+            Serialization::CurrentLevelPath().clear();
+            Engine::SetLevelLoaded(false);
+            Engine::SetPausable(false);
+            Engine::SetPaused(false);
+            Engine::GetSystems() = m_Systems;
+            // Cameras queue debug shapes that no drawing system takes; they must not outlive the
+            // queue at exit.
+            Engine::DebugDraw::ClearQueue();
+        }
+
+        // One engine frame of 1/20 s with the keys held and the mouse buttons down. Long steps
+        // keep the frame count (and the software renderer's time) low.
+        void StepFrame(const std::vector<Input::ComputerKey>& keys, std::uint32_t mouse)
+        {
+            m_Fake.KeysDown.clear();
+            for (const Input::ComputerKey key : keys)
+                m_Fake.KeysDown.insert(FakeInputBackend::ScancodeOf(Input::GetKeyCode(key)));
+            m_Fake.MouseButtons = mouse;
+            Engine::Update(50'000'000);
+        }
+
+        std::vector<Engine::ISystem*> m_Systems;
+        FakeInputBackend m_Fake;
+
+    private:
+        inline static std::filesystem::path s_Previous;
+    };
+} // namespace TestSupport
