@@ -311,9 +311,13 @@ namespace D3D11Layer
         if (type == GL_DEBUG_TYPE_MARKER || type == GL_DEBUG_TYPE_PUSH_GROUP || type == GL_DEBUG_TYPE_POP_GROUP)
             return;
         auto* device = static_cast<Device*>(const_cast<void*>(user));
-        const D3D11_MESSAGE_SEVERITY s = severity == GL_DEBUG_SEVERITY_HIGH     ? D3D11_MESSAGE_SEVERITY_ERROR
-                                         : severity == GL_DEBUG_SEVERITY_MEDIUM ? D3D11_MESSAGE_SEVERITY_WARNING
-                                                                                : D3D11_MESSAGE_SEVERITY_INFO;
+        D3D11_MESSAGE_SEVERITY s = severity == GL_DEBUG_SEVERITY_HIGH     ? D3D11_MESSAGE_SEVERITY_ERROR
+                                   : severity == GL_DEBUG_SEVERITY_MEDIUM ? D3D11_MESSAGE_SEVERITY_WARNING
+                                                                          : D3D11_MESSAGE_SEVERITY_INFO;
+        // The GLSL compiler sends its warnings at high severity too; only its errors are errors.
+        if (source == GL_DEBUG_SOURCE_SHADER_COMPILER && type != GL_DEBUG_TYPE_ERROR &&
+            s == D3D11_MESSAGE_SEVERITY_ERROR)
+            s = D3D11_MESSAGE_SEVERITY_WARNING;
         const D3D11_MESSAGE_CATEGORY c = source == GL_DEBUG_SOURCE_SHADER_COMPILER ? D3D11_MESSAGE_CATEGORY_COMPILATION
                                          : type == GL_DEBUG_TYPE_ERROR             ? D3D11_MESSAGE_CATEGORY_EXECUTION
                                                                        : D3D11_MESSAGE_CATEGORY_MISCELLANEOUS;
