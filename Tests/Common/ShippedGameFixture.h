@@ -13,9 +13,6 @@
 #include "Engine/Components/UI/ButtonActions.h"
 #include "Engine/DebugDrawQueue.h"
 #include "Engine/Loop/Engine.h"
-#include "Graphics/GraphicsObjects.h"
-#include "Graphics/RenderTarget.h"
-#include "Graphics/TextureManager.h"
 #include "Input/Input.h"
 
 #include <gtest/gtest.h>
@@ -35,15 +32,11 @@ namespace TestSupport
             ComponentFixture::SetUpTestSuite();
             s_Previous = std::filesystem::current_path();
             std::filesystem::current_path(RC_SAMPLE_DATA);
-            ASSERT_TRUE(CreateGraphicsDevice());
-            Graphics::CreateGraphicsObjects();
-            Graphics::GetRenderTargetManager().WaitForAllLoads();
-            Graphics::GetTextureManager().WaitForAllLoads();
+            ASSERT_TRUE(TestSupport::StartGraphics());
         }
         static void TearDownTestSuite()
         {
-            Graphics::DestroyGraphicsObjects();
-            ReleaseGraphicsDevice();
+            TestSupport::StopGraphics();
             std::filesystem::current_path(s_Previous);
         }
         void SetUp() override

@@ -42,34 +42,27 @@ namespace TestSupport
         Graphics::DestroyMainWindow();
     }
 
-    void GraphicsObjectsTest::SetUp()
+    bool StartGraphics()
     {
-        ASSERT_TRUE(CreateGraphicsDevice());
+        if (!CreateGraphicsDevice())
+            return false;
         Graphics::CreateGraphicsObjects();
         // As engine start-up does: the built-in textures and targets are loaded before drawing.
         Graphics::GetRenderTargetManager().WaitForAllLoads();
         Graphics::GetTextureManager().WaitForAllLoads();
+        return true;
     }
 
-    void GraphicsObjectsTest::TearDown()
+    void StopGraphics()
     {
         Graphics::DestroyGraphicsObjects();
         ReleaseGraphicsDevice();
     }
 
-    void GraphicsObjectsSuite::SetUpTestSuite()
-    {
-        ASSERT_TRUE(CreateGraphicsDevice());
-        Graphics::CreateGraphicsObjects();
-        Graphics::GetRenderTargetManager().WaitForAllLoads();
-        Graphics::GetTextureManager().WaitForAllLoads();
-    }
-
-    void GraphicsObjectsSuite::TearDownTestSuite()
-    {
-        Graphics::DestroyGraphicsObjects();
-        ReleaseGraphicsDevice();
-    }
+    void GraphicsObjectsTest::SetUp() { ASSERT_TRUE(StartGraphics()); }
+    void GraphicsObjectsTest::TearDown() { StopGraphics(); }
+    void GraphicsObjectsSuite::SetUpTestSuite() { ASSERT_TRUE(StartGraphics()); }
+    void GraphicsObjectsSuite::TearDownTestSuite() { StopGraphics(); }
 
     std::vector<glm::vec4> ReadBackTexture(ID3D11Resource* resource, const char* pngName)
     {

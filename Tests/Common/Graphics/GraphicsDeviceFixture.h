@@ -16,6 +16,12 @@ namespace TestSupport
     bool CreateGraphicsDevice();
     void ReleaseGraphicsDevice();
 
+    // The device plus every graphics object (state cache, meshes, textures, shaders, render
+    // targets, renderer), with the built-in textures and targets loaded, as graphics start-up
+    // makes them; false, with a test failure, when the device fails. Released as shut-down does.
+    bool StartGraphics();
+    void StopGraphics();
+
     // Mip 0, slice 0 of a 2D texture (8-bit UNORM or 16/32-bit float RGBA) as RGBA floats, row by
     // row from the top; also written as a PNG named `pngName` into $RC_TEST_OUTPUT when it is set.
     std::vector<glm::vec4> ReadBackTexture(ID3D11Resource* texture, const char* pngName = nullptr);

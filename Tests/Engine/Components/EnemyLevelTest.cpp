@@ -29,16 +29,9 @@ namespace
         static void SetUpTestSuite()
         {
             GameplayFixture::SetUpTestSuite();
-            ASSERT_TRUE(TestSupport::CreateGraphicsDevice());
-            Graphics::CreateGraphicsObjects();
-            Graphics::GetRenderTargetManager().WaitForAllLoads();
-            Graphics::GetTextureManager().WaitForAllLoads();
+            ASSERT_TRUE(TestSupport::StartGraphics());
         }
-        static void TearDownTestSuite()
-        {
-            Graphics::DestroyGraphicsObjects();
-            TestSupport::ReleaseGraphicsDevice();
-        }
+        static void TearDownTestSuite() { TestSupport::StopGraphics(); }
         void SetUp() override
         {
             GameplayFixture::SetUp();

@@ -189,15 +189,8 @@ namespace TestSupport
         static void SetUpTestSuite()
         {
             LevelTest::SetUpTestSuite();
-            ASSERT_TRUE(CreateGraphicsDevice());
-            Graphics::CreateGraphicsObjects();
-            Graphics::GetRenderTargetManager().WaitForAllLoads();
-            Graphics::GetTextureManager().WaitForAllLoads();
+            ASSERT_TRUE(TestSupport::StartGraphics());
         }
-        static void TearDownTestSuite()
-        {
-            Graphics::DestroyGraphicsObjects();
-            ReleaseGraphicsDevice();
-        }
+        static void TearDownTestSuite() { TestSupport::StopGraphics(); }
     };
 } // namespace TestSupport

@@ -23,15 +23,11 @@ namespace
         {
             ComponentFixture::SetUpTestSuite();
             s_DataRoot.emplace(RC_SAMPLE_DATA);
-            ASSERT_TRUE(TestSupport::CreateGraphicsDevice());
-            Graphics::CreateGraphicsObjects();
-            Graphics::GetRenderTargetManager().WaitForAllLoads();
-            Graphics::GetTextureManager().WaitForAllLoads();
+            ASSERT_TRUE(TestSupport::StartGraphics());
         }
         static void TearDownTestSuite()
         {
-            Graphics::DestroyGraphicsObjects();
-            TestSupport::ReleaseGraphicsDevice();
+            TestSupport::StopGraphics();
             s_DataRoot.reset();
         }
         void TearDown() override
