@@ -98,6 +98,10 @@ function(rc_link_whole_archives)
   endforeach()
 endfunction()
 
+# A test that plays the shipped game through whole frames on the software renderer can take a few
+# minutes on a two-core machine under the sanitizers; the limit only catches a hang.
+set(RC_TEST_TIMEOUT 900)
+
 # rc_add_tests(<folder> LABEL <label> DEPS <targets...> [SUITES <label>=<filter>...])
 # One GoogleTest executable from the .cpp files directly in Tests/<folder>, labelled for CTest.
 # A folder that holds tests of several subsystems (the component types) names each other
@@ -126,7 +130,7 @@ function(rc_add_tests folder)
       DISCOVERY_MODE PRE_TEST
       TEST_FILTER "${filter}"
       TEST_PREFIX "${label}."
-      PROPERTIES LABELS ${label} TIMEOUT 300)
+      PROPERTIES LABELS ${label} TIMEOUT ${RC_TEST_TIMEOUT})
     if(others)
       string(APPEND others ":")
     endif()
@@ -140,5 +144,5 @@ function(rc_add_tests folder)
     DISCOVERY_MODE PRE_TEST
     TEST_FILTER "${rest}"
     TEST_PREFIX "${ARG_LABEL}."
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300)
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${RC_TEST_TIMEOUT})
 endfunction()
