@@ -8,12 +8,12 @@
 // collision pass and "CheckDestroy" run between the timed parts. Reported: microseconds per frame
 // and the ratio to the 1 ms goal.
 #include "Common/Input/FakeInputBackend.h"
-#include "Engine/Components/CharacterInput.h"
-#include "Engine/Components/CharacterMovementController.h"
-#include "Engine/Components/Combat.h"
-#include "Engine/Components/ComponentTypes.h"
-#include "Engine/Components/Health.h"
-#include "Engine/Components/Hitstop.h"
+#include "Game/Gameplay/CharacterInput.h"
+#include "Game/Gameplay/CharacterMovementController.h"
+#include "Game/Gameplay/Combat.h"
+#include "Game/ComponentTypes.h"
+#include "Game/Gameplay/Health.h"
+#include "Game/Gameplay/Hitstop.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/FrameClock.h"

@@ -3,7 +3,7 @@
 // grows with the square of the shape count. Reported per frame: the pass's milliseconds, its
 // ratio to the 16.67 ms frame of 60 frames per second, and pair tests per second (shape pairs
 // S * (S - 1) / 2 plus lines * S for S shapes). Integration runs between the timed passes.
-#include "Engine/Components/ComponentTypes.h"
+#include "Game/ComponentTypes.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
 #include "Engine/FrameClock.h"

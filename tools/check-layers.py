@@ -48,8 +48,8 @@ def read_layers(source):
 # ImGui integration go here when they are written; keep this list short.
 SYSTEM_HEADER_ALLOWED = {
     # The window and its event pump, and the device that starts SDL video and opens the window.
-    "Graphics/Window.cpp": [r"SDL2/.*"],
-    "Graphics/GraphicsDevice.cpp": [r"SDL2/.*"],
+    "Graphics/Device/Window.cpp": [r"SDL2/.*"],
+    "Graphics/Device/GraphicsDevice.cpp": [r"SDL2/.*"],
     # Input reads SDL's key codes, controller buttons and axes; its backend is SDL's keyboard, mouse,
     # game-controller and haptic interfaces.
     "Input/Input.cpp": [r"SDL2/SDL_keycode\.h"],
@@ -137,30 +137,30 @@ def self_test():
     planted = {
         "Source/Utility/Good.h": '#pragma once\n#include <vector>\n#include "Platform/Win32/Win32.h"\n',
         "Source/Platform/Win32/Win32.h": "#pragma once\n#include <unistd.h>\n",
-        "Source/Engine/Components/Row.h": '#include "Physics/Body.h"\n#include "Engine/Thing.h"\n',
+        "Source/Game/Row.h": '#include "Physics/Body.h"\n#include "Engine/Thing.h"\n',
         "Source/Engine/Thing.h": "#pragma once\n",
         "Source/Physics/Body.h": "#pragma once\n",
-        "Source/Engine/Loop/Engine.cpp": '#include "Engine/Components/Row.h"\n',
-        "Source/Main.cpp": '#include "Engine/Loop/Engine.h"\n',
-        "Source/Engine/Loop/Engine.h": "#pragma once\n",
+        "Source/App/Engine.cpp": '#include "Game/Row.h"\n',
+        "Source/App/Main.cpp": '#include "App/Engine.h"\n',
+        "Source/App/Engine.h": "#pragma once\n",
         # Each of these must be reported.
         "Source/Utility/Up.cpp": '#include "Engine/Thing.h"\n',
-        "Source/Serialization/Up.cpp": '  #  include "Utility/../Engine/Components/Row.h"\n',
-        "Source/Engine/Up.cpp": '#include "Loop/Engine.h"\n',
+        "Source/Serialization/Up.cpp": '  #  include "Utility/../Game/Row.h"\n',
+        "Source/Engine/Up.cpp": '#include "../App/Engine.h"\n',
         "Source/Input/Beside.cpp": '#include "Audio/Mixer.h"\n',
         "Source/Audio/Mixer.h": "#pragma once\n",
         "Source/Utility/Posix.cpp": "#include <sys/mman.h>\n",
-        "Source/Graphics/Renderer.cpp": "#include <SDL2/SDL.h>\n#include <csignal>\n",
+        "Source/Graphics/Rendering/Renderer.cpp": "#include <SDL2/SDL.h>\n#include <csignal>\n",
         "Source/Strange/Thing.cpp": "\n",
     }
     expected = [
         "Source/Utility/Up.cpp:1: includes Engine/Thing.h",
-        "Source/Serialization/Up.cpp:1: includes Engine/Components/Row.h",
-        "Source/Engine/Up.cpp:1: includes Engine/Loop/Engine.h",
+        "Source/Serialization/Up.cpp:1: includes Game/Row.h",
+        "Source/Engine/Up.cpp:1: includes App/Engine.h",
         "Source/Input/Beside.cpp:1: includes Audio/Mixer.h from Input, which sits beside Audio",
         "Source/Utility/Posix.cpp:1: <sys/mman.h> belongs below Source/Platform",
-        "Source/Graphics/Renderer.cpp:1: <SDL2/SDL.h> belongs below Source/Platform",
-        "Source/Graphics/Renderer.cpp:2: <csignal> belongs below Source/Platform",
+        "Source/Graphics/Rendering/Renderer.cpp:1: <SDL2/SDL.h> belongs below Source/Platform",
+        "Source/Graphics/Rendering/Renderer.cpp:2: <csignal> belongs below Source/Platform",
         "Source/Strange/: folder is not in the layer table",
     ]
     with open(os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "Source", "README.md")) as f:

@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/MissingComponent.h"
+#include "Game/MissingComponent.h"
 
 #include "Engine/GameObject.h"
 #include "Engine/GameObjectStore.h"

@@ -4,7 +4,7 @@
 // the error lines that registration logged, and leaves no game object or component behind.
 #include "Common/LogCapture.h"
 #include "Engine/ComponentRegistry.h"
-#include "Engine/Components/ComponentTypes.h"
+#include "Game/ComponentTypes.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
 #include "Engine/GameObjectStore.h"

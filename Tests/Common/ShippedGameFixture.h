@@ -7,12 +7,12 @@
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/Input/FakeInputBackend.h"
-#include "Engine/Components/Level/LevelLoader.h"
-#include "Engine/Components/Level/LevelSettings.h"
-#include "Engine/Components/Level/LoadingScreenLoad.h"
-#include "Engine/Components/UI/ButtonActions.h"
+#include "Game/Level/LevelLoader.h"
+#include "Game/Level/LevelSettings.h"
+#include "Game/Level/LoadingScreenLoad.h"
+#include "Game/UI/ButtonActions.h"
 #include "Engine/DebugDrawQueue.h"
-#include "Engine/Loop/Engine.h"
+#include "App/Engine.h"
 #include "Input/Input.h"
 
 #include <gtest/gtest.h>

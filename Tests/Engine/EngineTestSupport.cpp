@@ -3,7 +3,7 @@
 #include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
-#include "Engine/Loop/Engine.h"
+#include "App/Engine.h"
 #include "Engine/Transform.h"
 #include "Utility/CommandLine.h"
 

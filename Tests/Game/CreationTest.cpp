@@ -1,6 +1,6 @@
 #include "Common/ComponentFixture.h"
-#include "Engine/Components/Listener.h"
-#include "Engine/Components/Speaker.h"
+#include "Game/Audio/Listener.h"
+#include "Game/Audio/Speaker.h"
 #include "Physics/ColliderCircle.h"
 #include "Physics/ColliderPolygon.h"
 

@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/AudioBump.h"
+#include "Game/Audio/AudioBump.h"
 
 #include "Audio/AudioEngine.h"
 #include "Engine/EngineEvents.h"

@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/Speaker.h"
+#include "Game/Audio/Speaker.h"
 
 #include "Audio/AudioEngine.h"
 #include "Engine/EngineEvents.h"

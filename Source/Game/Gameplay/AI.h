@@ -4,7 +4,7 @@
 // tree of its Type (0 and 1 walk, 2 flies). Enemies attack the objects whose names begin with
 // "Band".
 #include "Engine/BaseComponent.h"
-#include "Engine/Components/NodeMap.h"
+#include "Game/Gameplay/NodeMap.h"
 #include "Utility/BehaviorTree.h"
 
 #include <glm/vec2.hpp>

@@ -1,11 +1,11 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/Bomb.h"
+#include "Game/Gameplay/Bomb.h"
 
 #include "Audio/AudioEngine.h"
-#include "Engine/Components/Health.h"
-#include "Engine/Components/MissingComponent.h"
+#include "Game/Gameplay/Health.h"
+#include "Game/MissingComponent.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Physics/RigidBody.h"

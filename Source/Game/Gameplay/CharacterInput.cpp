@@ -1,15 +1,15 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/CharacterInput.h"
+#include "Game/Gameplay/CharacterInput.h"
 
-#include "Engine/Components/CharacterMovementController.h"
-#include "Engine/Components/Combat.h"
-#include "Engine/Components/ControlIcon.h"
-#include "Engine/Components/Health.h"
-#include "Engine/Components/Hitstop.h"
-#include "Engine/Components/Level/LevelRequests.h"
-#include "Engine/Components/Level/LevelSettings.h"
+#include "Game/Gameplay/CharacterMovementController.h"
+#include "Game/Gameplay/Combat.h"
+#include "Game/World/ControlIcon.h"
+#include "Game/Gameplay/Health.h"
+#include "Game/Gameplay/Hitstop.h"
+#include "Game/Level/LevelRequests.h"
+#include "Game/Level/LevelSettings.h"
 #include "Engine/GameObjectStore.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"

@@ -1,9 +1,9 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/Cheats.h"
+#include "Game/Gameplay/Cheats.h"
 
-#include "Engine/Components/AI.h"
+#include "Game/Gameplay/AI.h"
 #include "Engine/GameObjectStore.h"
 
 namespace Engine::Cheats

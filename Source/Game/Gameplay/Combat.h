@@ -7,8 +7,8 @@
 // deep: a copied key frame owns its own settings copy and starts with elapsed time 0. The owner
 // id is kept in every attack, key frame and hitbox (SetOwner spreads it). Main thread only.
 #include "Engine/BaseComponent.h"
-#include "Engine/Components/AltEffects/AltEffectSettings.h"
-#include "Engine/Components/AltEffects/EffectTable.h"
+#include "Game/Gameplay/AltEffects/AltEffectSettings.h"
+#include "Game/Gameplay/AltEffects/EffectTable.h"
 
 #include <glm/vec2.hpp>
 

@@ -3,9 +3,9 @@ UTILITY_UNIT_TIMESTAMP()
 
 // JSON form of Engine::Combat: combos of attacks, their key frames with the effect settings and
 // the hitboxes.
-#include "Engine/Components/AltEffects/AltEffectSettings.h"
-#include "Engine/Components/Combat.h"
-#include "Engine/Components/Json/ComponentJson.h"
+#include "Game/Gameplay/AltEffects/AltEffectSettings.h"
+#include "Game/Gameplay/Combat.h"
+#include "Game/Level/ComponentJson.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,16 +1,16 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/Explosion.h"
+#include "Game/Gameplay/Explosion.h"
 
-#include "Engine/Components/Health.h"
-#include "Engine/Components/MissingComponent.h"
-#include "Engine/Components/Renderable.h"
+#include "Game/Gameplay/Health.h"
+#include "Game/MissingComponent.h"
+#include "Game/World/Renderable.h"
 #include "Engine/DebugDrawQueue.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
-#include "Graphics/IRenderer.h"
-#include "Graphics/RippleShader.h"
+#include "Graphics/Rendering/IRenderer.h"
+#include "Graphics/Shaders/RippleShader.h"
 #include "Physics/Casts.h"
 #include "Physics/RigidBody.h"
 #include "Utility/ReflectBuilders.h"

@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/Follow.h"
+#include "Game/Gameplay/Follow.h"
 
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"

@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/GameplayHooks.h"
+#include "Game/Gameplay/GameplayHooks.h"
 
 namespace Engine
 {

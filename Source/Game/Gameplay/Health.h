@@ -9,7 +9,7 @@
 #include "Engine/BaseComponent.h"
 #include "Engine/ScoreTracker.h"
 #include "Engine/UIPath.h"
-#include "Graphics/Material.h"
+#include "Graphics/Materials/Material.h"
 #include "Utility/ReflectTypeInfo.h"
 
 #include <glm/vec2.hpp>

@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/Hitstop.h"
+#include "Game/Gameplay/Hitstop.h"
 
 namespace Engine
 {

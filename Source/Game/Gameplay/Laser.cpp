@@ -1,10 +1,10 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/Laser.h"
+#include "Game/Gameplay/Laser.h"
 
-#include "Engine/Components/Health.h"
-#include "Engine/Components/MissingComponent.h"
+#include "Game/Gameplay/Health.h"
+#include "Game/MissingComponent.h"
 #include "Engine/DebugDrawQueue.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"

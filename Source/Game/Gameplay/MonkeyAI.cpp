@@ -1,12 +1,12 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/MonkeyAI.h"
+#include "Game/Gameplay/MonkeyAI.h"
 
-#include "Engine/Components/AI.h"
-#include "Engine/Components/CharacterMovementController.h"
-#include "Engine/Components/Combat.h"
-#include "Engine/Components/Health.h"
+#include "Game/Gameplay/AI.h"
+#include "Game/Gameplay/CharacterMovementController.h"
+#include "Game/Gameplay/Combat.h"
+#include "Game/Gameplay/Health.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Physics/Casts.h"

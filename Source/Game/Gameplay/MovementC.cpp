@@ -1,11 +1,11 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/MovementC.h"
+#include "Game/Gameplay/MovementC.h"
 
 #include "Audio/AudioEngine.h"
-#include "Engine/Components/CharacterMovementController.h"
-#include "Engine/Components/MissingComponent.h"
+#include "Game/Gameplay/CharacterMovementController.h"
+#include "Game/MissingComponent.h"
 #include "Engine/DebugDrawQueue.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"

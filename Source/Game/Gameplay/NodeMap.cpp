@@ -1,9 +1,9 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/NodeMap.h"
+#include "Game/Gameplay/NodeMap.h"
 
-#include "Engine/Components/GameplayHooks.h"
+#include "Game/Gameplay/GameplayHooks.h"
 #include "Utility/Log.h"
 #include "Utility/Random.h"
 #include "Utility/ReflectBuilders.h"

@@ -1,10 +1,10 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/PrefabSpawning.h"
+#include "Game/Gameplay/PrefabSpawning.h"
 
-#include "Engine/Components/Level/LevelLoader.h"
-#include "Engine/Components/Speaker.h"
+#include "Game/Level/LevelLoader.h"
+#include "Game/Audio/Speaker.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Physics/RigidBody.h"

@@ -1,9 +1,9 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/ReviveEffect.h"
+#include "Game/Gameplay/ReviveEffect.h"
 
-#include "Engine/Components/MotionBlurEffect.h"
+#include "Game/World/MotionBlurEffect.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
 #include "Utility/ReflectBuilders.h"

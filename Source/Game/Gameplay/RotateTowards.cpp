@@ -1,9 +1,9 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/RotateTowards.h"
+#include "Game/Gameplay/RotateTowards.h"
 
-#include "Engine/Components/GameplayHooks.h"
+#include "Game/Gameplay/GameplayHooks.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Utility/Log.h"

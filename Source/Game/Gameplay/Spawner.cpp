@@ -1,11 +1,11 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/Spawner.h"
+#include "Game/Gameplay/Spawner.h"
 
-#include "Engine/Components/AI.h"
-#include "Engine/Components/GameplayHooks.h"
-#include "Engine/Components/PrefabSpawning.h"
+#include "Game/Gameplay/AI.h"
+#include "Game/Gameplay/GameplayHooks.h"
+#include "Game/Gameplay/PrefabSpawning.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Physics/ComponentLookup.h"

@@ -8,8 +8,8 @@
 // cannot take; the component created so far is then destroyed, so nothing half-read stays in a
 // pool. Main thread only.
 #include "Engine/ComponentPool.h"
-#include "Engine/Components/Json/JsonIn.h"
-#include "Engine/Components/Json/JsonOut.h"
+#include "Game/Level/JsonIn.h"
+#include "Game/Level/JsonOut.h"
 
 #include <cstdint>
 #include <memory>

@@ -10,7 +10,7 @@
 // missing required member, integer out of range, short array, a value its component refuses) is
 // reported with the object and the component and skipped, leaving nothing half-made in any
 // pool; the rest of the object is read. Main thread only.
-#include "Engine/Components/Json/JsonOut.h"
+#include "Game/Level/JsonOut.h"
 #include "Serialization/JsonWriter.h"
 
 #include <rapidjson/fwd.h>

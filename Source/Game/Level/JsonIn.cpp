@@ -1,10 +1,10 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/Json/JsonIn.h"
+#include "Game/Level/JsonIn.h"
 
-#include "Graphics/Material.h"
-#include "Graphics/MaterialSerializeFns.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Materials/MaterialSerializeFns.h"
 #include "Utility/Log.h"
 #include "Utility/Value.h"
 

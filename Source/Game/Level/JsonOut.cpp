@@ -1,9 +1,9 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/Json/JsonOut.h"
+#include "Game/Level/JsonOut.h"
 
-#include "Graphics/Material.h"
+#include "Graphics/Materials/Material.h"
 #include "Serialization/SerializeGeneric.h"
 #include "Utility/Log.h"
 

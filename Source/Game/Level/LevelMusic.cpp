@@ -1,10 +1,10 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/Level/LevelMusic.h"
+#include "Game/Level/LevelMusic.h"
 
 #include "Audio/AudioEngine.h"
-#include "Engine/Components/Level/LevelSettings.h"
+#include "Game/Level/LevelSettings.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
 

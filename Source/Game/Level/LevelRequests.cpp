@@ -1,9 +1,9 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/Level/LevelRequests.h"
+#include "Game/Level/LevelRequests.h"
 
-#include "Engine/Components/Level/LevelLoader.h"
+#include "Game/Level/LevelLoader.h"
 #include "Engine/Event.h"
 #include "Engine/EventDispatch.h"
 #include "Utility/DataPath.h"

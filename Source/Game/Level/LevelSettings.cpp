@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/Level/LevelSettings.h"
+#include "Game/Level/LevelSettings.h"
 
 #include "Utility/Log.h"
 

@@ -1,10 +1,10 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/Level/LevelTextures.h"
+#include "Game/Level/LevelTextures.h"
 
-#include "Graphics/MaterialParam.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Materials/MaterialParam.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Serialization/OpenJSON.h"
 #include "Utility/DataPath.h"
 #include "Utility/Log.h"

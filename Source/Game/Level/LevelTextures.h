@@ -8,8 +8,8 @@
 //
 // Referenced textures load at once and never expire; textures of earlier levels that nothing
 // references any more become expirable. Import paths resolve under the data root. Main thread.
-#include "Graphics/Texture.h"
-#include "Graphics/TextureConfigFile.h"
+#include "Graphics/Textures/Texture.h"
+#include "Graphics/Textures/TextureConfigFile.h"
 
 #include <rapidjson/fwd.h>
 

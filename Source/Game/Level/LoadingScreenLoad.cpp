@@ -1,13 +1,13 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/Level/LoadingScreenLoad.h"
+#include "Game/Level/LoadingScreenLoad.h"
 
-#include "Engine/Components/Level/LevelLoader.h"
-#include "Engine/Components/Level/LevelMusic.h"
-#include "Engine/Components/LoadingScreen.h"
+#include "Game/Level/LevelLoader.h"
+#include "Game/Level/LevelMusic.h"
+#include "Game/World/LoadingScreen.h"
 #include "Engine/GameObjectStore.h"
-#include "Graphics/BaseResourceManager.h"
+#include "Graphics/Resources/BaseResourceManager.h"
 #include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"

@@ -10,7 +10,7 @@
 // A loading-screen level that is missing, or whose first object has no LoadingScreen, is reported
 // and the level is applied at once; so is a waiting level whose loading-screen object went away.
 // Main thread only.
-#include "Engine/Components/Level/LevelSettings.h"
+#include "Game/Level/LevelSettings.h"
 
 #include <rapidjson/fwd.h>
 

@@ -2,8 +2,8 @@
 UTILITY_UNIT_TIMESTAMP()
 
 // JSON forms of the Transform, the rigid body, the three colliders and the camera path.
-#include "Engine/Components/CameraPathController.h"
-#include "Engine/Components/Json/ComponentJson.h"
+#include "Game/World/CameraPathController.h"
+#include "Game/Level/ComponentJson.h"
 #include "Engine/Transform.h"
 #include "Physics/ColliderCircle.h"
 #include "Physics/ColliderLine.h"

@@ -1,14 +1,14 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/UI/Button.h"
+#include "Game/UI/Button.h"
 
 #include "Audio/AudioEngine.h"
-#include "Engine/Components/Camera.h"
-#include "Engine/Components/UI/ButtonActions.h"
-#include "Engine/Components/UI/Image.h"
-#include "Engine/Components/UI/Slider.h"
-#include "Engine/Components/UI/UIInput.h"
+#include "Game/World/Camera.h"
+#include "Game/UI/ButtonActions.h"
+#include "Game/UI/Image.h"
+#include "Game/UI/Slider.h"
+#include "Game/UI/UIInput.h"
 #include "Input/Controllers.h"
 #include "Input/Input.h"
 

@@ -3,8 +3,8 @@
 // children show it, recoloured (and optionally given another material) for each of its six
 // states. The mouse operates it, or, while a controller is in use, a selection moved between
 // named sibling elements and A or Space. A completed click runs its list of named actions.
-#include "Engine/Components/UI/UIElement.h"
-#include "Graphics/Material.h"
+#include "Game/UI/UIElement.h"
+#include "Graphics/Materials/Material.h"
 
 #include <glm/vec4.hpp>
 

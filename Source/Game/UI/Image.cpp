@@ -1,10 +1,10 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/UI/Image.h"
+#include "Game/UI/Image.h"
 
-#include "Graphics/IRenderer.h"
-#include "Graphics/OptimizedMesh.h"
+#include "Graphics/Rendering/IRenderer.h"
+#include "Graphics/Meshes/OptimizedMesh.h"
 
 namespace Engine::UI
 {

@@ -1,8 +1,8 @@
 #pragma once
 // Engine::UI::Image: the UI element that draws one quad; also the default root of every UI tree
 // and a grouping node when it does not draw.
-#include "Engine/Components/UI/UIElement.h"
-#include "Graphics/Material.h"
+#include "Game/UI/UIElement.h"
+#include "Graphics/Materials/Material.h"
 
 #include <memory>
 #include <optional>

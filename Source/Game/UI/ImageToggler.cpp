@@ -1,10 +1,10 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/UI/ImageToggler.h"
+#include "Game/UI/ImageToggler.h"
 
-#include "Engine/Components/UI/Image.h"
-#include "Engine/Components/UI/UIComponent.h"
+#include "Game/UI/Image.h"
+#include "Game/UI/UIComponent.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObjectStore.h"
 #include "Input/Input.h"

@@ -1,14 +1,14 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/UI/Slider.h"
+#include "Game/UI/Slider.h"
 
 #include "Audio/AudioEngine.h"
-#include "Engine/Components/UI/Button.h"
-#include "Engine/Components/UI/UIInput.h"
+#include "Game/UI/Button.h"
+#include "Game/UI/UIInput.h"
 #include "Engine/Event.h"
 #include "Engine/EventDispatch.h"
-#include "Graphics/IRenderer.h"
+#include "Graphics/Rendering/IRenderer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,9 +3,9 @@
 // optional knob at the end of the fill. The mouse drags it; a controller changes it with left
 // and right while it holds the selection. Each change can send a named engine event once per
 // ';'-separated entry of its event data ("BusVolumeChanged" with bus paths sets bus volumes).
-#include "Engine/Components/UI/UIElement.h"
-#include "Graphics/Material.h"
-#include "Graphics/OptimizedMesh.h"
+#include "Game/UI/UIElement.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Meshes/OptimizedMesh.h"
 #include "Utility/PooledString.h"
 
 #include <glm/vec4.hpp>

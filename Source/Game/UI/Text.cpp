@@ -1,15 +1,15 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/UI/Text.h"
+#include "Game/UI/Text.h"
 
 #include "Engine/DebugDrawQueue.h"
-#include "Graphics/IRenderer.h"
-#include "Graphics/OptimizedMesh.h"
-#include "Graphics/ShaderLibrary.h"
-#include "Graphics/Texture.h"
-#include "Graphics/TextureConfigData.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Rendering/IRenderer.h"
+#include "Graphics/Meshes/OptimizedMesh.h"
+#include "Graphics/Shaders/ShaderLibrary.h"
+#include "Graphics/Textures/Texture.h"
+#include "Graphics/Textures/TextureConfigData.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Utility/DataPath.h"
 #include "Utility/Log.h"
 #include "Utility/Text.h"

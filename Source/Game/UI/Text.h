@@ -5,8 +5,8 @@
 // becomes the alpha of a white texture drawn on one quad. Font files come from "Assets/Font/"
 // and are read once per process. Slot 0 draws the glyphs, slot 1 gives every metric, so an
 // outline font lays out exactly like its fill font. Main thread only.
-#include "Engine/Components/UI/UIElement.h"
-#include "Graphics/Material.h"
+#include "Game/UI/UIElement.h"
+#include "Graphics/Materials/Material.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,12 +1,12 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/UI/UIComponent.h"
+#include "Game/UI/UIComponent.h"
 
-#include "Engine/Components/UI/Image.h"
+#include "Game/UI/Image.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObjectStore.h"
-#include "Graphics/IRenderer.h"
+#include "Graphics/Rendering/IRenderer.h"
 
 namespace Engine::UI
 {

@@ -5,8 +5,8 @@
 // follows the owner's Transform, and updates and draws the elements. Copies own a tree of
 // their own: the root's children are cloned, never shared.
 #include "Engine/BaseComponent.h"
-#include "Engine/Components/UI/UIElement.h"
-#include "Engine/Components/UI/UITransform.h"
+#include "Game/UI/UIElement.h"
+#include "Game/UI/UITransform.h"
 
 #include <memory>
 #include <string_view>

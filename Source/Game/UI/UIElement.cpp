@@ -1,9 +1,9 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/UI/UIElement.h"
+#include "Game/UI/UIElement.h"
 
-#include "Engine/Components/UI/Text.h"
+#include "Game/UI/Text.h"
 #include "Utility/Random.h"
 
 #include <glm/geometric.hpp>

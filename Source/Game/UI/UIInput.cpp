@@ -1,9 +1,9 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/UI/UIInput.h"
+#include "Game/UI/UIInput.h"
 
-#include "Graphics/IRenderer.h"
+#include "Graphics/Rendering/IRenderer.h"
 #include "Input/Controllers.h"
 #include "Input/Input.h"
 #include "Utility/ConVar.h"

@@ -2,17 +2,17 @@
 UTILITY_UNIT_TIMESTAMP()
 
 // JSON form of a UI component and its element tree.
-#include "Engine/Components/Json/ComponentJson.h"
-#include "Engine/Components/UI/Button.h"
-#include "Engine/Components/UI/Image.h"
-#include "Engine/Components/UI/Slider.h"
-#include "Engine/Components/UI/Text.h"
-#include "Engine/Components/UI/UIComponent.h"
-#include "Engine/Components/UI/UIElement.h"
+#include "Game/Level/ComponentJson.h"
+#include "Game/UI/Button.h"
+#include "Game/UI/Image.h"
+#include "Game/UI/Slider.h"
+#include "Game/UI/Text.h"
+#include "Game/UI/UIComponent.h"
+#include "Game/UI/UIElement.h"
 #include "Utility/ReflectBuilders.h"
 #include "Utility/Value.h"
 
-#include "Graphics/TextureManager.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Utility/Log.h"
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/UI/UITransform.h"
+#include "Game/UI/UITransform.h"
 
 #include <stdexcept>
 

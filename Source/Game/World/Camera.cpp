@@ -1,14 +1,14 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/Camera.h"
+#include "Game/World/Camera.h"
 
-#include "Engine/Components/CameraTarget.h"
+#include "Game/World/CameraTarget.h"
 #include "Engine/DebugDrawQueue.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
-#include "Graphics/IRenderer.h"
+#include "Graphics/Rendering/IRenderer.h"
 #include "Physics/ComponentLookup.h"
 #include "Utility/CmdString.h"
 #include "Utility/ConVar.h"

@@ -1,12 +1,12 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/CameraPathController.h"
+#include "Game/World/CameraPathController.h"
 
-#include "Engine/Components/Camera.h"
+#include "Game/World/Camera.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObjectStore.h"
-#include "Graphics/IRenderer.h"
+#include "Graphics/Rendering/IRenderer.h"
 #include "Utility/ConVar.h"
 
 #include <glm/geometric.hpp>

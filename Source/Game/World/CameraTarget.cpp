@@ -1,6 +1,6 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/CameraTarget.h"
+#include "Game/World/CameraTarget.h"
 
 template class Engine::ComponentPool<Engine::CameraTarget>;

@@ -1,12 +1,12 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/ClickCheck.h"
+#include "Game/World/ClickCheck.h"
 
 #include "Audio/AudioEngine.h"
-#include "Engine/Components/Level/LevelLoader.h"
-#include "Engine/Components/Level/LevelRequests.h"
-#include "Engine/Components/Level/LevelSettings.h"
+#include "Game/Level/LevelLoader.h"
+#include "Game/Level/LevelRequests.h"
+#include "Game/Level/LevelSettings.h"
 #include "Engine/EngineEvents.h"
 #include "Input/Input.h"
 #include "Utility/ReflectBuilders.h"

@@ -4,7 +4,7 @@
 // moves it, locks it in on a side, backs out, and confirms once every icon is locked.
 #include "Engine/BaseComponent.h"
 #include "Engine/UIPath.h"
-#include "Graphics/Texture.h"
+#include "Graphics/Textures/Texture.h"
 #include "Utility/ReflectTypeInfo.h"
 
 #include <glm/vec3.hpp>

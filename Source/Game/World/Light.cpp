@@ -1,14 +1,14 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/Light.h"
+#include "Game/World/Light.h"
 
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
-#include "Graphics/IRenderer.h"
-#include "Graphics/TextureConfigFile.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Rendering/IRenderer.h"
+#include "Graphics/Textures/TextureConfigFile.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
 

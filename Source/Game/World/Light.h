@@ -2,8 +2,8 @@
 // Engine::Light: adds a glow sprite at its object's position to the lighting buffer during the
 // lighting pass.
 #include "Engine/BaseComponent.h"
-#include "Graphics/Material.h"
-#include "Graphics/OptimizedMesh.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Meshes/OptimizedMesh.h"
 #include "Utility/ReflectTypeInfo.h"
 
 #include <string_view>

@@ -1,14 +1,14 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/LoadingScreen.h"
+#include "Game/World/LoadingScreen.h"
 
-#include "Engine/Components/MotionBlurEffect.h"
+#include "Game/World/MotionBlurEffect.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
-#include "Graphics/BaseResourceManager.h"
+#include "Graphics/Resources/BaseResourceManager.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
 

@@ -3,9 +3,9 @@
 // scrolls towards column 0 and the pixels entering at the last column take colours drawn from a
 // weighted palette, or repeat their neighbour. The loading screen uses it as its wipe.
 #include "Engine/BaseComponent.h"
-#include "Graphics/Material.h"
-#include "Graphics/Texture.h"
-#include "Graphics/TextureBuffer.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Textures/Texture.h"
+#include "Graphics/Textures/TextureBuffer.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>

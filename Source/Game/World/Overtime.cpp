@@ -1,10 +1,10 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/Overtime.h"
+#include "Game/World/Overtime.h"
 
-#include "Engine/Components/AI.h"
-#include "Engine/Components/Health.h"
+#include "Game/Gameplay/AI.h"
+#include "Game/Gameplay/Health.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObjectStore.h"
 

@@ -1,13 +1,13 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/Parallax.h"
+#include "Game/World/Parallax.h"
 
 #include "Engine/EngineEvents.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
-#include "Graphics/IRenderer.h"
+#include "Graphics/Rendering/IRenderer.h"
 #include "Physics/ComponentLookup.h"
 #include "Utility/ConVar.h"
 #include "Utility/Random.h"

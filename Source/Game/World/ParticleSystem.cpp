@@ -1,14 +1,14 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/ParticleSystem.h"
+#include "Game/World/ParticleSystem.h"
 
 #include "Engine/EngineEvents.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObject.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
-#include "Graphics/IRenderer.h"
+#include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Particles/ParticleEnvironment.h"
 #include "Utility/Assert.h"
 #include "Utility/ConVar.h"

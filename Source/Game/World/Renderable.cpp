@@ -1,14 +1,14 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/Renderable.h"
+#include "Game/World/Renderable.h"
 
-#include "Engine/Components/Hitstop.h"
+#include "Game/Gameplay/Hitstop.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
-#include "Graphics/IRenderer.h"
-#include "Graphics/RenderTarget.h"
+#include "Graphics/Rendering/IRenderer.h"
+#include "Graphics/Rendering/RenderTarget.h"
 
 #include <limits>
 

@@ -3,8 +3,8 @@
 // unit quad) at the owner's Transform. It can advance the material's texture frame over time,
 // refresh the full-frame copy of the render target before drawing, or cover the whole screen.
 #include "Engine/BaseComponent.h"
-#include "Graphics/Material.h"
-#include "Graphics/OptimizedMesh.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Meshes/OptimizedMesh.h"
 
 #include <string_view>
 

@@ -1,15 +1,15 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/ScoreText.h"
+#include "Game/World/ScoreText.h"
 
-#include "Engine/Components/Health.h"
-#include "Engine/Components/Level/LevelLoader.h"
-#include "Engine/Components/Level/LevelSettings.h"
-#include "Engine/Components/Spawner.h"
-#include "Engine/Components/UI/Slider.h"
-#include "Engine/Components/UI/Text.h"
-#include "Engine/Components/UI/UIComponent.h"
+#include "Game/Gameplay/Health.h"
+#include "Game/Level/LevelLoader.h"
+#include "Game/Level/LevelSettings.h"
+#include "Game/Gameplay/Spawner.h"
+#include "Game/UI/Slider.h"
+#include "Game/UI/Text.h"
+#include "Game/UI/UIComponent.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/ScoreTracker.h"

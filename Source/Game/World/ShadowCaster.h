@@ -2,7 +2,7 @@
 // Engine::ShadowCaster: lays a circular shadow sprite on the top of the platform below its
 // object during the lighting pass, fading and shrinking as the object rises above it.
 #include "Engine/BaseComponent.h"
-#include "Graphics/Texture.h"
+#include "Graphics/Textures/Texture.h"
 
 #include <string_view>
 

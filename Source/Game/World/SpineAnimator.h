@@ -3,8 +3,8 @@
 // a background task started by the constructor; until they have loaded the animator shows
 // nothing and its operations give their "not loaded" results.
 #include "Engine/BaseComponent.h"
-#include "Graphics/Material.h"
-#include "Graphics/MeshBuilder.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Meshes/MeshBuilder.h"
 #include "Platform/Spine/Spine.h"
 
 #include <future>

@@ -1,10 +1,10 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/SplashScreenAnimator.h"
+#include "Game/World/SplashScreenAnimator.h"
 
 #include "Audio/AudioEngine.h"
-#include "Engine/Components/Renderable.h"
+#include "Game/World/Renderable.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObjectStore.h"
 #include "Utility/DataPath.h"

@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/UtiliMove.h"
+#include "Game/World/UtiliMove.h"
 
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObjectStore.h"

@@ -1,12 +1,12 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/VFXEmitter.h"
+#include "Game/World/VFXEmitter.h"
 
-#include "Engine/Components/CharacterMovementController.h"
-#include "Engine/Components/Health.h"
-#include "Engine/Components/MissingComponent.h"
-#include "Engine/Components/Renderable.h"
+#include "Game/Gameplay/CharacterMovementController.h"
+#include "Game/Gameplay/Health.h"
+#include "Game/MissingComponent.h"
+#include "Game/World/Renderable.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"

@@ -2,7 +2,7 @@
 // Engine::VFXEmitter: makes short-lived dust and impact objects (a Transform and a Renderable
 // each) when its owner runs, jumps, lands or is hit, and destroys them after their life time.
 #include "Engine/BaseComponent.h"
-#include "Graphics/Material.h"
+#include "Graphics/Materials/Material.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>

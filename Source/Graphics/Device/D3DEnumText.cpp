@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/D3DEnumText.h"
+#include "Graphics/Device/D3DEnumText.h"
 
 #include "Platform/D3D11/D3D11EnumTables.h"
 #include "Utility/ReflectBuilders.h"

@@ -1,12 +1,12 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/GraphicsDevice.h"
+#include "Graphics/Device/GraphicsDevice.h"
 
-#include "Graphics/D3DEnumText.h"
-#include "Graphics/GraphicsObjects.h"
-#include "Graphics/TextureCreation.h"
-#include "Graphics/Window.h"
+#include "Graphics/Device/D3DEnumText.h"
+#include "Graphics/Device/GraphicsObjects.h"
+#include "Graphics/Textures/TextureCreation.h"
+#include "Graphics/Device/Window.h"
 #include "Utility/CommandLine.h"
 #include "Utility/Log.h"
 #include "Utility/ScopeTimer.h"

@@ -7,7 +7,7 @@
 // ReleaseDevice lets them go last at shut-down. The holders are empty before and after. Only the
 // main thread uses the context and the swap chain; the device's Create* calls (CreateBuffer
 // below among them) may run on loader threads.
-#include "Graphics/UnknownPtr.h"
+#include "Graphics/Device/UnknownPtr.h"
 
 #include <cstdint>
 #include <string>

@@ -1,15 +1,15 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/GraphicsObjects.h"
+#include "Graphics/Device/GraphicsObjects.h"
 
-#include "Graphics/GraphicsDevice.h"
-#include "Graphics/IStateAPI.h"
-#include "Graphics/OptimizedMesh.h"
-#include "Graphics/RenderTarget.h"
-#include "Graphics/Renderer.h"
-#include "Graphics/ShaderLibrary.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Device/GraphicsDevice.h"
+#include "Graphics/Device/IStateAPI.h"
+#include "Graphics/Meshes/OptimizedMesh.h"
+#include "Graphics/Rendering/RenderTarget.h"
+#include "Graphics/Rendering/Renderer.h"
+#include "Graphics/Shaders/ShaderLibrary.h"
+#include "Graphics/Textures/TextureManager.h"
 
 namespace Graphics
 {

@@ -1,6 +1,6 @@
-#include "Graphics/InputLayoutCache.h"
+#include "Graphics/Device/InputLayoutCache.h"
 
-#include "Graphics/GraphicsDevice.h"
+#include "Graphics/Device/GraphicsDevice.h"
 #include "Utility/TypeIndex.h"
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "Graphics/RenderStateDesc.h"
+#include "Graphics/Device/RenderStateDesc.h"
 
 #include <algorithm>
 #include <cmath>

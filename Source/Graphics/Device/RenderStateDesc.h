@@ -7,7 +7,7 @@
 // Fields of a disabled feature get valid placeholders rather than zeros: no depth compares
 // ALWAYS, a disabled stencil KEEPs and compares ALWAYS, samplers compare NEVER, and a blend
 // that is off reads ONE, ZERO, ADD. The resulting state behaves as if the fields were unused.
-#include "Graphics/RenderStateEnums.h"
+#include "Graphics/Device/RenderStateEnums.h"
 #include "Platform/D3D11/D3D11.h"
 
 #include <array>

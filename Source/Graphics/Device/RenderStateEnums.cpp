@@ -1,4 +1,4 @@
-#include "Graphics/RenderStateEnums.h"
+#include "Graphics/Device/RenderStateEnums.h"
 
 #include "Utility/ReflectBuilders.h"
 

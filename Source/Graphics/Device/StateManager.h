@@ -3,9 +3,9 @@
 // contract). Holds the immediate context, the mirror of the bound state, the state-object caches
 // and the default values buffer (16 zero bytes and every vertex attribute's default value, bound
 // on input slot 1 each frame) from which input layouts read the attributes a mesh lacks.
-#include "Graphics/FrameStats.h"
-#include "Graphics/IStateAPI.h"
-#include "Graphics/StateObjectCache.h"
+#include "Graphics/Device/FrameStats.h"
+#include "Graphics/Device/IStateAPI.h"
+#include "Graphics/Device/StateObjectCache.h"
 
 #include <array>
 #include <limits>

@@ -7,9 +7,9 @@
 //
 // Owned by the StateManager; main (rendering) thread only. Every Find returns a new reference,
 // or null when the device refused the object (nothing is cached then).
-#include "Graphics/IStateAPI.h"
-#include "Graphics/RenderStateDesc.h"
-#include "Graphics/UnknownPtr.h"
+#include "Graphics/Device/IStateAPI.h"
+#include "Graphics/Device/RenderStateDesc.h"
+#include "Graphics/Device/UnknownPtr.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/Window.h"
+#include "Graphics/Device/Window.h"
 
-#include "Graphics/GraphicsDevice.h"
+#include "Graphics/Device/GraphicsDevice.h"
 #include "Utility/CmdString.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"

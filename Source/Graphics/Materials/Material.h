@@ -6,9 +6,9 @@
 // only.
 //
 // The common parameters every material carries are the statics in Graphics::MaterialParams.
-#include "Graphics/MaterialParam.h"
-#include "Graphics/RenderStateEnums.h"
-#include "Graphics/TextureMaterialParams.h"
+#include "Graphics/Materials/MaterialParam.h"
+#include "Graphics/Device/RenderStateEnums.h"
+#include "Graphics/Materials/TextureMaterialParams.h"
 
 #include <glm/vec4.hpp>
 

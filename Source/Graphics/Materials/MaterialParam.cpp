@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/MaterialParam.h"
+#include "Graphics/Materials/MaterialParam.h"
 
 #include "Utility/Log.h"
 

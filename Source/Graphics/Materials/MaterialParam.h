@@ -7,7 +7,7 @@
 // dense (0 .. count - 1) and every material has one slot per parameter. A parameter's default is
 // a value or a function called once, on the first read (texture defaults need the texture
 // manager, which exists only after graphics start-up). Main thread only after start-up.
-#include "Graphics/Texture.h"
+#include "Graphics/Textures/Texture.h"
 #include "Utility/PooledString.h"
 #include "Utility/ReflectTypeInfo.h"
 

@@ -1,11 +1,11 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/MaterialSerializeFns.h"
+#include "Graphics/Materials/MaterialSerializeFns.h"
 
-#include "Graphics/Material.h"
-#include "Graphics/Shader.h"
-#include "Graphics/ShaderLibrary.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Shaders/Shader.h"
+#include "Graphics/Shaders/ShaderLibrary.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
 #include "Utility/Value.h"

@@ -1,9 +1,9 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/TextureMaterialParams.h"
+#include "Graphics/Materials/TextureMaterialParams.h"
 
-#include "Graphics/Material.h"
+#include "Graphics/Materials/Material.h"
 #include "Utility/ReflectBuilders.h"
 
 namespace Graphics

@@ -1,4 +1,4 @@
-#include "Graphics/MeshBuilder.h"
+#include "Graphics/Meshes/MeshBuilder.h"
 
 #include "Utility/Assert.h"
 

@@ -9,8 +9,8 @@
 //
 // Vertex storage only grows (to 1.5 times the need), so a builder cleared and refilled every
 // frame stops allocating once it has seen its largest frame. Main thread only; no locks.
-#include "Graphics/IMesh.h"
-#include "Graphics/VertexAttribute.h"
+#include "Graphics/Meshes/IMesh.h"
+#include "Graphics/Meshes/VertexAttribute.h"
 #include "Utility/Buffer.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "Graphics/OptimizedMesh.h"
+#include "Graphics/Meshes/OptimizedMesh.h"
 
-#include "Graphics/GraphicsDevice.h"
+#include "Graphics/Device/GraphicsDevice.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
 #include "Utility/Value.h"

@@ -6,7 +6,7 @@
 //
 // Main thread only. World units: with the default camera a view of 1920x1080 units centred on
 // the camera position, y upwards; depths -0.1 to 100.1 are visible.
-#include "Graphics/FrameStats.h"
+#include "Graphics/Device/FrameStats.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>

@@ -1,12 +1,12 @@
-#include "Graphics/RenderTarget.h"
+#include "Graphics/Rendering/RenderTarget.h"
 
-#include "Graphics/D3DEnumText.h"
-#include "Graphics/GraphicsDevice.h"
-#include "Graphics/IStateAPI.h"
-#include "Graphics/ImageFormatInfo.h"
-#include "Graphics/TextureConfigDataEmpty.h"
-#include "Graphics/TextureConfigInternal.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Device/D3DEnumText.h"
+#include "Graphics/Device/GraphicsDevice.h"
+#include "Graphics/Device/IStateAPI.h"
+#include "Graphics/Textures/ImageFormatInfo.h"
+#include "Graphics/Textures/TextureConfigDataEmpty.h"
+#include "Graphics/Textures/TextureConfigInternal.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Utility/Log.h"
 
 #include <chrono>

@@ -1,15 +1,15 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/Renderer.h"
+#include "Graphics/Rendering/Renderer.h"
 
-#include "Graphics/D3DEnumText.h"
-#include "Graphics/GraphicsDevice.h"
-#include "Graphics/IStateAPI.h"
-#include "Graphics/ImageFormatInfo.h"
-#include "Graphics/Material.h"
-#include "Graphics/ShaderLibrary.h"
-#include "Graphics/Window.h"
+#include "Graphics/Device/D3DEnumText.h"
+#include "Graphics/Device/GraphicsDevice.h"
+#include "Graphics/Device/IStateAPI.h"
+#include "Graphics/Textures/ImageFormatInfo.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Shaders/ShaderLibrary.h"
+#include "Graphics/Device/Window.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
 #include "Utility/ScopeTimer.h"

@@ -3,12 +3,12 @@ UTILITY_UNIT_TIMESTAMP()
 
 // Draw submission of the Renderer: every draw of the program comes through Draw(model, mesh,
 // material); the other draw operations and the render-target copies are built on it.
-#include "Graphics/GraphicsDevice.h"
-#include "Graphics/IStateAPI.h"
-#include "Graphics/Material.h"
-#include "Graphics/OptimizedMesh.h"
-#include "Graphics/Renderer.h"
-#include "Graphics/ShaderLibrary.h"
+#include "Graphics/Device/GraphicsDevice.h"
+#include "Graphics/Device/IStateAPI.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Meshes/OptimizedMesh.h"
+#include "Graphics/Rendering/Renderer.h"
+#include "Graphics/Shaders/ShaderLibrary.h"
 #include "Utility/Log.h"
 
 #include <glm/ext/matrix_transform.hpp>

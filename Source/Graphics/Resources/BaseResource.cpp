@@ -1,9 +1,9 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/BaseResource.h"
+#include "Graphics/Resources/BaseResource.h"
 
-#include "Graphics/BaseResourceManager.h"
+#include "Graphics/Resources/BaseResourceManager.h"
 #include "Platform/Win32/Win32.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"

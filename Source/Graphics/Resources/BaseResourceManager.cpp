@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/BaseResourceManager.h"
+#include "Graphics/Resources/BaseResourceManager.h"
 
 #include "Utility/Assert.h"
 #include "Utility/ConVar.h"

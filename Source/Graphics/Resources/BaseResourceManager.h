@@ -12,7 +12,7 @@
 //
 // Threads: the main thread creates, replaces, unloads, reloads, waits and sweeps; the pool's
 // workers run the loads; any thread may touch a resource, which can enter UnexpireResource.
-#include "Graphics/BaseResource.h"
+#include "Graphics/Resources/BaseResource.h"
 #include "Utility/PooledString.h"
 #include "Utility/SpinLock.h"
 #include "Utility/ThreadPool.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The typed resource manager of one resource kind. Handles of the kind are made through
 // s_CreateFunction, bound to the one live manager of that kind (so there is at most one).
-#include "Graphics/BaseResourceManager.h"
+#include "Graphics/Resources/BaseResourceManager.h"
 
 #include <functional>
 #include <memory>

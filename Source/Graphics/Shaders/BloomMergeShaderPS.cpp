@@ -1,9 +1,9 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/BloomMergeShaderPS.h"
+#include "Graphics/Shaders/BloomMergeShaderPS.h"
 
-#include "Graphics/Material.h"
+#include "Graphics/Materials/Material.h"
 #include "Utility/ConVar.h"
 #include "Utility/ReflectBuilders.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Stage logic of the bloom merge: five bloom levels summed, tone-mapped and added to the frame.
-#include "Graphics/MaterialParam.h"
-#include "Graphics/ShaderStage.h"
+#include "Graphics/Materials/MaterialParam.h"
+#include "Graphics/Shaders/ShaderStage.h"
 
 #include <array>
 

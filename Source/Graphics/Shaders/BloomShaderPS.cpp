@@ -1,9 +1,9 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/BloomShaderPS.h"
+#include "Graphics/Shaders/BloomShaderPS.h"
 
-#include "Graphics/Material.h"
+#include "Graphics/Materials/Material.h"
 #include "Utility/ReflectBuilders.h"
 
 UTILITY_REFLECT_ENUM(Graphics::BloomShaderPS::Direction, "BloomShaderPS::Direction",

@@ -1,9 +1,9 @@
 #pragma once
 // Stage logic of the bloom pass (threshold and saturation on the first pass, one direction of a
 // separable Gaussian blur).
-#include "Graphics/MaterialParam.h"
-#include "Graphics/ShaderStage.h"
-#include "Graphics/TextureMaterialParams.h"
+#include "Graphics/Materials/MaterialParam.h"
+#include "Graphics/Shaders/ShaderStage.h"
+#include "Graphics/Materials/TextureMaterialParams.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>

@@ -1,9 +1,9 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/FixGammaShaderPS.h"
+#include "Graphics/Shaders/FixGammaShaderPS.h"
 
-#include "Graphics/Material.h"
+#include "Graphics/Materials/Material.h"
 #include "Utility/ConVar.h"
 
 namespace Graphics

@@ -1,7 +1,7 @@
 #pragma once
 // Stage logic of the lightning effect: an animated, jagged beam of the vertex colour.
-#include "Graphics/MaterialParam.h"
-#include "Graphics/ShaderStage.h"
+#include "Graphics/Materials/MaterialParam.h"
+#include "Graphics/Shaders/ShaderStage.h"
 
 #include <glm/vec2.hpp>
 

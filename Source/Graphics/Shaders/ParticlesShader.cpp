@@ -1,9 +1,9 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/ParticlesShader.h"
+#include "Graphics/Shaders/ParticlesShader.h"
 
-#include "Graphics/Material.h"
+#include "Graphics/Materials/Material.h"
 
 namespace Graphics
 {

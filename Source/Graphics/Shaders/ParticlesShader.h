@@ -1,7 +1,7 @@
 #pragma once
 // Stage logic of the particle shader: the vertex stage scales each point's colour, the geometry
 // stage expands it into a rotated quad with the draw's matrix.
-#include "Graphics/ShaderStage.h"
+#include "Graphics/Shaders/ShaderStage.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>

@@ -1,10 +1,10 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/RippleShader.h"
+#include "Graphics/Shaders/RippleShader.h"
 
-#include "Graphics/Material.h"
-#include "Graphics/ShaderEnvironment.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Shaders/ShaderEnvironment.h"
 #include "Utility/ReflectBuilders.h"
 
 namespace Graphics

@@ -1,7 +1,7 @@
 #pragma once
 // Stage logic of the ripple effect: expanding rings that displace and tint the base texture.
-#include "Graphics/MaterialParam.h"
-#include "Graphics/ShaderStage.h"
+#include "Graphics/Materials/MaterialParam.h"
+#include "Graphics/Shaders/ShaderStage.h"
 
 #include <glm/vec2.hpp>
 

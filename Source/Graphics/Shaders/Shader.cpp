@@ -1,9 +1,9 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/Shader.h"
+#include "Graphics/Shaders/Shader.h"
 
-#include "Graphics/Material.h"
+#include "Graphics/Materials/Material.h"
 
 #include <algorithm>
 #include <functional>

@@ -2,7 +2,7 @@
 // Graphics::Shader: two or three compiled stages (vertex, optional geometry, pixel) of the shader
 // library, the material parameters a material with this shader uses, and the per-draw binding
 // of a material through the stages' logic. Main thread only.
-#include "Graphics/ShaderStage.h"
+#include "Graphics/Shaders/ShaderStage.h"
 
 #include <memory>
 #include <optional>

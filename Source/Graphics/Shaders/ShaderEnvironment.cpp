@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/ShaderEnvironment.h"
+#include "Graphics/Shaders/ShaderEnvironment.h"
 
 namespace Graphics
 {

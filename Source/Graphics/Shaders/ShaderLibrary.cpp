@@ -1,17 +1,17 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/ShaderLibrary.h"
+#include "Graphics/Shaders/ShaderLibrary.h"
 
 #include "EngineShaders.h"
-#include "Graphics/BloomMergeShaderPS.h"
-#include "Graphics/BloomShaderPS.h"
-#include "Graphics/FixGammaShaderPS.h"
-#include "Graphics/LightningShader.h"
-#include "Graphics/ParticlesShader.h"
-#include "Graphics/RippleShader.h"
-#include "Graphics/SimpleShader.h"
-#include "Graphics/TonemapShaderPS.h"
+#include "Graphics/Shaders/BloomMergeShaderPS.h"
+#include "Graphics/Shaders/BloomShaderPS.h"
+#include "Graphics/Shaders/FixGammaShaderPS.h"
+#include "Graphics/Shaders/LightningShader.h"
+#include "Graphics/Shaders/ParticlesShader.h"
+#include "Graphics/Shaders/RippleShader.h"
+#include "Graphics/Shaders/SimpleShader.h"
+#include "Graphics/Shaders/TonemapShaderPS.h"
 #include "Utility/Log.h"
 #include "Utility/ScopeTimer.h"
 

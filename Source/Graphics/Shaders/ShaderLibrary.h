@@ -4,7 +4,7 @@
 // is made; shut-down clears the name map and destroys the shaders last slot first. Materials
 // keep raw pointers to library shaders, so the library outlives every material. Reaching an
 // empty slot, or the library while there is none, raises std::bad_optional_access.
-#include "Graphics/Shader.h"
+#include "Graphics/Shaders/Shader.h"
 
 #include <array>
 #include <map>

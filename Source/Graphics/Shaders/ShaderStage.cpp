@@ -1,11 +1,11 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/ShaderStage.h"
+#include "Graphics/Shaders/ShaderStage.h"
 
-#include "Graphics/GraphicsDevice.h"
-#include "Graphics/MeshBuilder.h"
-#include "Graphics/VertexAttribute.h"
+#include "Graphics/Device/GraphicsDevice.h"
+#include "Graphics/Meshes/MeshBuilder.h"
+#include "Graphics/Meshes/VertexAttribute.h"
 #include "Utility/ReflectBuilders.h"
 
 #include <algorithm>

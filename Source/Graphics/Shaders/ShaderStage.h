@@ -6,9 +6,9 @@
 // (constant buffers with variables, textures, samplers, input parameters) and lets the logic look
 // up its resources by name. Copies of a ShaderStage share the configuration, the data and the
 // logic object; shaders that use one stage share it. Main thread only.
-#include "Graphics/IStateAPI.h"
-#include "Graphics/InputLayoutCache.h"
-#include "Graphics/UnknownPtr.h"
+#include "Graphics/Device/IStateAPI.h"
+#include "Graphics/Device/InputLayoutCache.h"
+#include "Graphics/Device/UnknownPtr.h"
 #include "Utility/Buffer.h"
 #include "Utility/ReflectTypeInfo.h"
 

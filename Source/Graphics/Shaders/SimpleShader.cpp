@@ -1,12 +1,12 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/SimpleShader.h"
+#include "Graphics/Shaders/SimpleShader.h"
 
-#include "Graphics/IRenderer.h"
-#include "Graphics/Material.h"
-#include "Graphics/RenderTarget.h"
-#include "Graphics/ShaderEnvironment.h"
+#include "Graphics/Rendering/IRenderer.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Rendering/RenderTarget.h"
+#include "Graphics/Shaders/ShaderEnvironment.h"
 #include "Utility/ConVar.h"
 #include "Utility/ReflectBuilders.h"
 

@@ -2,9 +2,9 @@
 // Stage logic of the Simple shader (also the vertex stage of the post-processing, lightning and
 // ripple shaders, and the pixel stage of the particle shader), with the constant-buffer images
 // they upload.
-#include "Graphics/MaterialParam.h"
-#include "Graphics/ShaderStage.h"
-#include "Graphics/TextureMaterialParams.h"
+#include "Graphics/Materials/MaterialParam.h"
+#include "Graphics/Shaders/ShaderStage.h"
+#include "Graphics/Materials/TextureMaterialParams.h"
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>

@@ -1,10 +1,10 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/TonemapShaderPS.h"
+#include "Graphics/Shaders/TonemapShaderPS.h"
 
-#include "Graphics/Material.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Utility/ConVar.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/SpineRuntimeGlue.h"
+#include "Graphics/Skeleton/SpineRuntimeGlue.h"
 
-#include "Graphics/Texture.h"
-#include "Graphics/TextureConfigFile.h"
+#include "Graphics/Textures/Texture.h"
+#include "Graphics/Textures/TextureConfigFile.h"
 #include "Platform/Win32/Win32.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"

@@ -1,9 +1,9 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/BaseTextureConfig.h"
+#include "Graphics/Textures/BaseTextureConfig.h"
 
-#include "Graphics/TextureData.h"
+#include "Graphics/Textures/TextureData.h"
 #include "Utility/ReflectBuilders.h"
 
 UTILITY_REFLECT_ENUM(Graphics::TextureDimension, "TextureDimension", "enum Graphics::TextureDimension", {"2D", 0},

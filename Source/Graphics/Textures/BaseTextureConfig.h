@@ -4,8 +4,8 @@
 // locks). Kinds: TextureConfigFile (image files), TextureConfigDataEmpty (a blank texture of a
 // given shape), TextureConfigData (pixels already in memory), TextureConfigInternal (a texture
 // already on the device).
-#include "Graphics/BaseResource.h"
-#include "Graphics/TextureTypes.h"
+#include "Graphics/Resources/BaseResource.h"
+#include "Graphics/Textures/TextureTypes.h"
 
 #include <array>
 #include <memory>

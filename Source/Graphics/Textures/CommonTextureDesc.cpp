@@ -1,13 +1,13 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/CommonTextureDesc.h"
+#include "Graphics/Textures/CommonTextureDesc.h"
 
-#include "Graphics/D3DEnumText.h"
-#include "Graphics/GraphicsDevice.h"
-#include "Graphics/ImageFormatInfo.h"
-#include "Graphics/TextureConfigDataEmpty.h"
-#include "Graphics/TextureTypes.h"
+#include "Graphics/Device/D3DEnumText.h"
+#include "Graphics/Device/GraphicsDevice.h"
+#include "Graphics/Textures/ImageFormatInfo.h"
+#include "Graphics/Textures/TextureConfigDataEmpty.h"
+#include "Graphics/Textures/TextureTypes.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
 

@@ -3,7 +3,7 @@
 // read from a live texture or built from a texture configuration about to be created; plus
 // the device query that decides how processor-written textures are made, and the
 // r_spew_error_textures switch the material code reads when it binds the error texture.
-#include "Graphics/UnknownPtr.h"
+#include "Graphics/Device/UnknownPtr.h"
 
 #include <cstdint>
 #include <optional>

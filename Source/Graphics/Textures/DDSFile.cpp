@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/DDSFile.h"
+#include "Graphics/Textures/DDSFile.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,7 +9,7 @@
 //
 // Layout: after the header(s), each array slice in turn holds its mip levels from the largest
 // down, each level its depth slices one after another, all rows tightly packed.
-#include "Graphics/ImageFormatInfo.h"
+#include "Graphics/Textures/ImageFormatInfo.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/DDSTextureDataSource.h"
+#include "Graphics/Textures/DDSTextureDataSource.h"
 
-#include "Graphics/TextureBuffer.h"
+#include "Graphics/Textures/TextureBuffer.h"
 #include "Utility/Log.h"
 
 #include <algorithm>

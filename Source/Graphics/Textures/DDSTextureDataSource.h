@@ -2,8 +2,8 @@
 // A DDS frame file: its stored levels and slices are copied into the texture's pixel buffer as
 // they are (never converted, premultiplied or resampled). The file must be the texture's only
 // frame: it always writes from array slice 0.
-#include "Graphics/DDSFile.h"
-#include "Graphics/ITextureDataSource.h"
+#include "Graphics/Textures/DDSFile.h"
+#include "Graphics/Textures/ITextureDataSource.h"
 
 namespace Graphics
 {

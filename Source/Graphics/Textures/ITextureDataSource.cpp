@@ -1,10 +1,10 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/ITextureDataSource.h"
+#include "Graphics/Textures/ITextureDataSource.h"
 
-#include "Graphics/DDSTextureDataSource.h"
-#include "Graphics/ImageTextureDataSource.h"
+#include "Graphics/Textures/DDSTextureDataSource.h"
+#include "Graphics/Textures/ImageTextureDataSource.h"
 #include "Utility/Log.h"
 
 #include <stb_image.h>

@@ -6,7 +6,7 @@
 //
 // A source belongs to the loading thread that created it, until LoadFromFiles has loaded every
 // frame; its mapping is held all that time.
-#include "Graphics/ImageFormat.h"
+#include "Graphics/Textures/ImageFormat.h"
 #include "Utility/MemoryMappedFile.h"
 
 #include <glm/vec3.hpp>

@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/ImageFormat.h"
+#include "Graphics/Textures/ImageFormat.h"
 
 #include <ostream>
 

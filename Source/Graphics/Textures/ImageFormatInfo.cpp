@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/ImageFormatInfo.h"
+#include "Graphics/Textures/ImageFormatInfo.h"
 
 #include "Utility/Log.h"
 

@@ -4,7 +4,7 @@
 // format carries, whether it holds floats, and its DXGI_FORMAT in both directions.
 // Pure functions, callable from any thread. A format a query does not support is reported to the
 // error log ("Unrecognized or unsupported image format ...") and answered with 0, false or nothing.
-#include "Graphics/ImageFormat.h"
+#include "Graphics/Textures/ImageFormat.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>

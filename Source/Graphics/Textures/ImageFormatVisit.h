@@ -7,7 +7,7 @@
 // std::runtime_error "Graphics::ImageManip::ImageFormatVisit(): Missing case for <format>".
 //
 // Include only in units that implement pixel routines: every use instantiates per format.
-#include "Graphics/ImageFormat.h"
+#include "Graphics/Textures/ImageFormat.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,9 +1,9 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/ImageManip.h"
+#include "Graphics/Textures/ImageManip.h"
 
-#include "Graphics/ImageFormatVisit.h"
+#include "Graphics/Textures/ImageFormatVisit.h"
 
 #include <algorithm>
 #include <sstream>

@@ -4,7 +4,7 @@
 // No shared state: images may be processed on several threads at once. Pointers, sizes and
 // pitches are the caller's responsibility; a format without a routine throws std::runtime_error
 // before any pixel is touched.
-#include "Graphics/ImageFormat.h"
+#include "Graphics/Textures/ImageFormat.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>

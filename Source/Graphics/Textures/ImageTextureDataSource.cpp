@@ -1,12 +1,12 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/ImageTextureDataSource.h"
+#include "Graphics/Textures/ImageTextureDataSource.h"
 
-#include "Graphics/ImageFormatInfo.h"
-#include "Graphics/ImageManip.h"
-#include "Graphics/TextureBuffer.h"
-#include "Graphics/TextureConfigFile.h"
+#include "Graphics/Textures/ImageFormatInfo.h"
+#include "Graphics/Textures/ImageManip.h"
+#include "Graphics/Textures/TextureBuffer.h"
+#include "Graphics/Textures/TextureConfigFile.h"
 #include "Utility/Log.h"
 
 #include <stb_image.h>

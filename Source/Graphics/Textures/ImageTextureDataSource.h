@@ -1,7 +1,7 @@
 #pragma once
 // An image frame file decoded by stb_image: converted into the buffer's format, premultiplied
 // when the configuration asks for it, and given its mip chain by box filtering.
-#include "Graphics/ITextureDataSource.h"
+#include "Graphics/Textures/ITextureDataSource.h"
 
 namespace Graphics
 {

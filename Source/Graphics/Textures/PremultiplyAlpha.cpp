@@ -2,8 +2,8 @@
 UTILITY_UNIT_TIMESTAMP()
 
 // ImageManip::PremultiplyAlpha, beside the other whole-image routines of ImageManip.h.
-#include "Graphics/ImageFormatVisit.h"
-#include "Graphics/ImageManip.h"
+#include "Graphics/Textures/ImageFormatVisit.h"
+#include "Graphics/Textures/ImageManip.h"
 
 namespace Graphics::ImageManip
 {

@@ -1,10 +1,10 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/Texture.h"
+#include "Graphics/Textures/Texture.h"
 
-#include "Graphics/TextureConfigFile.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Textures/TextureConfigFile.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
 #include "Utility/Value.h"

@@ -6,9 +6,9 @@
 // target's colour texture, the back buffer's wrapper) use Replace; textures whose content is
 // regenerated and may be unchanged (effect textures, text bitmaps, preloaded level textures)
 // use ReplaceIfDifferent.
-#include "Graphics/BaseResourceManager.h"
-#include "Graphics/BaseTextureConfig.h"
-#include "Graphics/TextureData.h"
+#include "Graphics/Resources/BaseResourceManager.h"
+#include "Graphics/Textures/BaseTextureConfig.h"
+#include "Graphics/Textures/TextureData.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/TextureBuffer.h"
+#include "Graphics/Textures/TextureBuffer.h"
 
-#include "Graphics/ImageFormatInfo.h"
+#include "Graphics/Textures/ImageFormatInfo.h"
 #include "Utility/Log.h"
 
 #include <algorithm>

@@ -9,8 +9,8 @@
 // Shaped (fields set), then Allocate, then written and read through GetLevel. A buffer belongs to
 // one thread at a time; storage from a thread's ThreadLocalHeap may only be allocated, copied and
 // released on that thread (the heap refuses other threads).
-#include "Graphics/ImageFormat.h"
-#include "Graphics/TextureTypes.h"
+#include "Graphics/Textures/ImageFormat.h"
+#include "Graphics/Textures/TextureTypes.h"
 #include "Utility/Buffer.h"
 
 #include <glm/vec3.hpp>

@@ -1,11 +1,11 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/TextureConfigData.h"
+#include "Graphics/Textures/TextureConfigData.h"
 
-#include "Graphics/ImageFormatInfo.h"
-#include "Graphics/TextureCreation.h"
-#include "Graphics/TextureData.h"
+#include "Graphics/Textures/ImageFormatInfo.h"
+#include "Graphics/Textures/TextureCreation.h"
+#include "Graphics/Textures/TextureData.h"
 
 #include <algorithm>
 #include <utility>

@@ -2,8 +2,8 @@
 // A texture whose pixels are already in memory: every level of every slice in m_Buffer. Its
 // pixel bytes are counted in s_AllocatedBytes (the overlay's "Allocated TextureConfigData") while
 // it holds them.
-#include "Graphics/TextureBuffer.h"
-#include "Graphics/TextureConfigDataEmpty.h"
+#include "Graphics/Textures/TextureBuffer.h"
+#include "Graphics/Textures/TextureConfigDataEmpty.h"
 #include "Utility/IAllocator.h"
 
 #include <atomic>

@@ -1,12 +1,12 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/TextureConfigDataEmpty.h"
+#include "Graphics/Textures/TextureConfigDataEmpty.h"
 
-#include "Graphics/ImageManip.h"
-#include "Graphics/TextureBuffer.h"
-#include "Graphics/TextureCreation.h"
-#include "Graphics/TextureData.h"
+#include "Graphics/Textures/ImageManip.h"
+#include "Graphics/Textures/TextureBuffer.h"
+#include "Graphics/Textures/TextureCreation.h"
+#include "Graphics/Textures/TextureData.h"
 #include "Utility/ThreadLocalHeap.h"
 
 namespace Graphics

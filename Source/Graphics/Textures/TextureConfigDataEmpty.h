@@ -1,8 +1,8 @@
 #pragma once
 // A texture of a given shape without file data (render targets, effect textures), optionally
 // filled with one colour.
-#include "Graphics/BaseTextureConfig.h"
-#include "Graphics/ImageFormat.h"
+#include "Graphics/Textures/BaseTextureConfig.h"
+#include "Graphics/Textures/ImageFormat.h"
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>

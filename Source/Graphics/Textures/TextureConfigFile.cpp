@@ -1,15 +1,15 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/TextureConfigFile.h"
+#include "Graphics/Textures/TextureConfigFile.h"
 
-#include "Graphics/DDSTextureDataSource.h"
-#include "Graphics/ITextureDataSource.h"
-#include "Graphics/ImageFormatInfo.h"
-#include "Graphics/TextureConfigData.h"
-#include "Graphics/TextureCreation.h"
-#include "Graphics/TextureData.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Textures/DDSTextureDataSource.h"
+#include "Graphics/Textures/ITextureDataSource.h"
+#include "Graphics/Textures/ImageFormatInfo.h"
+#include "Graphics/Textures/TextureConfigData.h"
+#include "Graphics/Textures/TextureCreation.h"
+#include "Graphics/Textures/TextureData.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A texture from image files: one file per frame (array slices, or depth slices for "3D"),
 // relative to the texture folder. The configuration users write in levels and texture imports.
-#include "Graphics/BaseTextureConfig.h"
+#include "Graphics/Textures/BaseTextureConfig.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/TextureConfigInternal.h"
+#include "Graphics/Textures/TextureConfigInternal.h"
 
-#include "Graphics/ImageFormatInfo.h"
-#include "Graphics/TextureData.h"
+#include "Graphics/Textures/ImageFormatInfo.h"
+#include "Graphics/Textures/TextureData.h"
 #include "Utility/Log.h"
 
 namespace Graphics

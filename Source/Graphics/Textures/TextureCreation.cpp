@@ -1,13 +1,13 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/TextureCreation.h"
+#include "Graphics/Textures/TextureCreation.h"
 
-#include "Graphics/CommonTextureDesc.h"
-#include "Graphics/D3DEnumText.h"
-#include "Graphics/TextureConfigData.h"
-#include "Graphics/TextureData.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Textures/CommonTextureDesc.h"
+#include "Graphics/Device/D3DEnumText.h"
+#include "Graphics/Textures/TextureConfigData.h"
+#include "Graphics/Textures/TextureData.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
 #include "Utility/ScopeTimer.h"

@@ -2,7 +2,7 @@
 // Device textures from texture configurations: the 2D (array) and 3D texture creation with its
 // diagnostics, and CreateFromData, which turns pixels in memory into finished texture data.
 // Runs on the loading threads: only the device is used, never the immediate context.
-#include "Graphics/UnknownPtr.h"
+#include "Graphics/Device/UnknownPtr.h"
 
 #include <memory>
 #include <string_view>

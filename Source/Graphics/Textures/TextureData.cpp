@@ -1,10 +1,10 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/TextureData.h"
+#include "Graphics/Textures/TextureData.h"
 
-#include "Graphics/ImageFormatInfo.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Textures/ImageFormatInfo.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Utility/Log.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 // One global instance held as an optional value: CreateTextureManager at graphics start-up
 // (constructs it and runs Init), ShutdownAll at engine shut-down, DestroyTextureManager at
 // graphics shut-down. The built-in handles are written only on the main thread.
-#include "Graphics/ResourceManager.h"
-#include "Graphics/Texture.h"
+#include "Graphics/Resources/ResourceManager.h"
+#include "Graphics/Textures/Texture.h"
 #include "Utility/DataPath.h"
 
 #include <array>

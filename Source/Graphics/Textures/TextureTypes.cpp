@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/TextureTypes.h"
+#include "Graphics/Textures/TextureTypes.h"
 
 #include <ostream>
 

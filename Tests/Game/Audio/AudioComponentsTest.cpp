@@ -1,7 +1,7 @@
 #include "Common/ComponentFixture.h"
-#include "Engine/Components/AudioBump.h"
-#include "Engine/Components/Listener.h"
-#include "Engine/Components/Speaker.h"
+#include "Game/Audio/AudioBump.h"
+#include "Game/Audio/Listener.h"
+#include "Game/Audio/Speaker.h"
 
 #include <gmock/gmock.h>
 

@@ -1,10 +1,10 @@
 // The enemy AI: its two shared trees, its frame step and target choice, and the behaviours and
 // conditions at the tree's leaves, on characters of the gameplay fixture.
-#include "Engine/Components/AI.h"
+#include "Game/Gameplay/AI.h"
 #include "Common/GameplayFixture.h"
 #include "Common/LogCapture.h"
-#include "Engine/Components/CharacterInput.h"
-#include "Engine/Components/NodeMap.h"
+#include "Game/Gameplay/CharacterInput.h"
+#include "Game/Gameplay/NodeMap.h"
 
 #include <gtest/gtest.h>
 

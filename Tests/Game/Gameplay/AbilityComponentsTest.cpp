@@ -2,10 +2,10 @@
 // stomp box's slide.
 #include "Common/GameplayFixture.h"
 #include "Common/LogCapture.h"
-#include "Engine/Components/AI.h"
-#include "Engine/Components/AltEffects/Buff.h"
-#include "Engine/Components/AltEffects/Stomp.h"
-#include "Engine/Components/AltEffects/Taser.h"
+#include "Game/Gameplay/AI.h"
+#include "Game/Gameplay/AltEffects/Buff.h"
+#include "Game/Gameplay/AltEffects/Stomp.h"
+#include "Game/Gameplay/AltEffects/Taser.h"
 #include "Physics/ColliderCircle.h"
 
 #include <gtest/gtest.h>

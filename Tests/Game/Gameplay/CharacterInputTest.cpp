@@ -1,10 +1,10 @@
-#include "Engine/Components/CharacterInput.h"
+#include "Game/Gameplay/CharacterInput.h"
 
 #include "Common/GameplayFixture.h"
 #include "Common/Input/FakeInputBackend.h"
 #include "Common/LogCapture.h"
-#include "Engine/Components/Hitstop.h"
-#include "Engine/Components/Level/LevelSettings.h"
+#include "Game/Gameplay/Hitstop.h"
+#include "Game/Level/LevelSettings.h"
 #include "Input/Controllers.h"
 #include "Input/Input.h"
 

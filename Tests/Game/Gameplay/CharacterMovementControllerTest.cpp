@@ -1,11 +1,11 @@
 // The movement controller on real physics: ground probes, ground tests by mask, jumps, moves,
 // landing and the flying move.
-#include "Engine/Components/CharacterMovementController.h"
+#include "Game/Gameplay/CharacterMovementController.h"
 
 #include "Common/GameplayFixture.h"
 #include "Common/LogCapture.h"
-#include "Engine/Components/CharacterInput.h"
-#include "Engine/Components/SpineAnimator.h"
+#include "Game/Gameplay/CharacterInput.h"
+#include "Game/World/SpineAnimator.h"
 #include "Physics/ColliderCircle.h"
 
 #include <gmock/gmock.h>

@@ -1,5 +1,5 @@
 #include "Common/ComponentFixture.h"
-#include "Engine/Loop/Engine.h"
+#include "App/Engine.h"
 #include "Utility/ConVar.h"
 #include "Utility/Console.h"
 

@@ -1,11 +1,11 @@
-#include "Engine/Components/Combat.h"
+#include "Game/Gameplay/Combat.h"
 
 #include "Common/GameplayFixture.h"
 #include "Common/LogCapture.h"
 #include "Engine/ComponentPool.h"
-#include "Engine/Components/Bomb.h"
-#include "Engine/Components/CharacterInput.h"
-#include "Engine/Components/Hitstop.h"
+#include "Game/Gameplay/Bomb.h"
+#include "Game/Gameplay/CharacterInput.h"
+#include "Game/Gameplay/Hitstop.h"
 #include "Engine/GameObjectStore.h"
 #include "Utility/ConVar.h"
 

@@ -1,16 +1,16 @@
 // The special-ability effects, called the way a running key frame calls them: by name, with the
 // owner and the key frame's settings record.
-#include "Engine/Components/AltEffects/EffectTable.h"
+#include "Game/Gameplay/AltEffects/EffectTable.h"
 #include "Common/GameplayFixture.h"
 #include "Common/LogCapture.h"
 #include "Common/TempFolder.h"
-#include "Engine/Components/AI.h"
-#include "Engine/Components/AltEffects/Buff.h"
-#include "Engine/Components/AltEffects/Stomp.h"
-#include "Engine/Components/AltEffects/Taser.h"
-#include "Engine/Components/CharacterInput.h"
-#include "Engine/Components/Laser.h"
-#include "Engine/Components/Renderable.h"
+#include "Game/Gameplay/AI.h"
+#include "Game/Gameplay/AltEffects/Buff.h"
+#include "Game/Gameplay/AltEffects/Stomp.h"
+#include "Game/Gameplay/AltEffects/Taser.h"
+#include "Game/Gameplay/CharacterInput.h"
+#include "Game/Gameplay/Laser.h"
+#include "Game/World/Renderable.h"
 #include "Engine/DebugDrawQueue.h"
 
 #include <gtest/gtest.h>

@@ -5,12 +5,12 @@
 #include "Common/Input/FakeInputBackend.h"
 #include "Common/LogCapture.h"
 #include "Common/ScopedCurrentPath.h"
-#include "Engine/Components/AI.h"
-#include "Engine/Components/Level/LevelLoader.h"
-#include "Engine/Components/Spawner.h"
-#include "Graphics/GraphicsObjects.h"
-#include "Graphics/RenderTarget.h"
-#include "Graphics/TextureManager.h"
+#include "Game/Gameplay/AI.h"
+#include "Game/Level/LevelLoader.h"
+#include "Game/Gameplay/Spawner.h"
+#include "Graphics/Device/GraphicsObjects.h"
+#include "Graphics/Rendering/RenderTarget.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Input/Input.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "Common/GameplayFixture.h"
 #include "Common/Input/FakeInputBackend.h"
 #include "Common/LogCapture.h"
-#include "Engine/Components/CharacterInput.h"
-#include "Engine/Components/Hitstop.h"
-#include "Engine/Components/Level/LevelLoader.h"
+#include "Game/Gameplay/CharacterInput.h"
+#include "Game/Gameplay/Hitstop.h"
+#include "Game/Level/LevelLoader.h"
 #include "Input/Input.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Follow: placement at an offset from a named target, or sharing the target's modifiers.
-#include "Engine/Components/Follow.h"
+#include "Game/Gameplay/Follow.h"
 
 #include "Common/ComponentFixture.h"
 

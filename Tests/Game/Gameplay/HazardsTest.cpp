@@ -1,10 +1,10 @@
 // Laser beams, bombs and explosions: their timelines, hits and pushes.
 #include "Common/GameplayFixture.h"
 #include "Common/LogCapture.h"
-#include "Engine/Components/Bomb.h"
-#include "Engine/Components/Explosion.h"
-#include "Engine/Components/Laser.h"
-#include "Engine/Components/Renderable.h"
+#include "Game/Gameplay/Bomb.h"
+#include "Game/Gameplay/Explosion.h"
+#include "Game/Gameplay/Laser.h"
+#include "Game/World/Renderable.h"
 
 #include <gtest/gtest.h>
 

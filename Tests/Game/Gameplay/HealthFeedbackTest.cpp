@@ -1,21 +1,21 @@
 // What Health drives besides damage: the damage capacitor and band danger lights, the colour
 // flash, the damage skins, the health bar and status icon, and the revive sequence with its slow
 // motion, camera and the revive effect.
-#include "Engine/Components/HealthFeedback.h"
+#include "Game/Gameplay/HealthFeedback.h"
 #include "Common/GameplayFixture.h"
 #include "Common/ScopedConVar.h"
 #include "Common/TempFolder.h"
-#include "Engine/Components/Camera.h"
-#include "Engine/Components/Hitstop.h"
-#include "Engine/Components/MotionBlurEffect.h"
-#include "Engine/Components/Renderable.h"
-#include "Engine/Components/ReviveEffect.h"
-#include "Engine/Components/SpineAnimator.h"
-#include "Engine/Components/UI/Image.h"
-#include "Engine/Components/UI/Slider.h"
-#include "Engine/Components/UI/UIComponent.h"
-#include "Engine/Components/UtiliMove.h"
-#include "Graphics/TextureManager.h"
+#include "Game/World/Camera.h"
+#include "Game/Gameplay/Hitstop.h"
+#include "Game/World/MotionBlurEffect.h"
+#include "Game/World/Renderable.h"
+#include "Game/Gameplay/ReviveEffect.h"
+#include "Game/World/SpineAnimator.h"
+#include "Game/UI/Image.h"
+#include "Game/UI/Slider.h"
+#include "Game/UI/UIComponent.h"
+#include "Game/World/UtiliMove.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Utility/ConVar.h"
 
 #include <glm/vector_relational.hpp>

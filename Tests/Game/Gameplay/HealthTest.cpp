@@ -1,11 +1,11 @@
 // Health: damage by team, immunity, cheats and forwarding; knock-back; the per-frame update with
 // death and the dead behaviours; the "win" and "lose" commands.
-#include "Engine/Components/Health.h"
+#include "Game/Gameplay/Health.h"
 
 #include "Common/GameplayFixture.h"
 #include "Common/LogCapture.h"
-#include "Engine/Components/AI.h"
-#include "Engine/Components/CharacterInput.h"
+#include "Game/Gameplay/AI.h"
+#include "Game/Gameplay/CharacterInput.h"
 #include "Utility/ConVar.h"
 #include "Utility/Console.h"
 

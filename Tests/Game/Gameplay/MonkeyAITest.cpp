@@ -1,7 +1,7 @@
 // The ally monkey: threat choice, its state machine and the Markov steps of the random models.
-#include "Engine/Components/MonkeyAI.h"
+#include "Game/Gameplay/MonkeyAI.h"
 #include "Common/GameplayFixture.h"
-#include "Engine/Components/AI.h"
+#include "Game/Gameplay/AI.h"
 
 #include <gtest/gtest.h>
 

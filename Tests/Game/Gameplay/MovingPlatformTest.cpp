@@ -1,7 +1,7 @@
 // Moving platforms: the wait and travel timeline, long frames, cycle changes and riders.
 #include "Common/GameplayFixture.h"
 #include "Common/LogCapture.h"
-#include "Engine/Components/MovementC.h"
+#include "Game/Gameplay/MovementC.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Node-map searches on small hand-made graphs.
-#include "Engine/Components/NodeMap.h"
+#include "Game/Gameplay/NodeMap.h"
 #include "Common/ComponentFixture.h"
 #include "Common/LogCapture.h"
 

@@ -1,6 +1,6 @@
 // Placing a spawned prefab object: the name, and its combined position where it was asked for
 // even when its Transform already carries modifiers (a bomb's pulse, a shake).
-#include "Engine/Components/PrefabSpawning.h"
+#include "Game/Gameplay/PrefabSpawning.h"
 #include "Common/PhysicsFixture.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"

@@ -1,5 +1,5 @@
 // RotateTowards: the smoothed turn toward a named target's point, at any frame rate.
-#include "Engine/Components/RotateTowards.h"
+#include "Game/Gameplay/RotateTowards.h"
 
 #include "Common/ComponentFixture.h"
 #include "Common/LogCapture.h"

@@ -1,9 +1,9 @@
 // The spawner over prefab files in a private data root.
-#include "Engine/Components/Spawner.h"
+#include "Game/Gameplay/Spawner.h"
 #include "Common/GameplayFixture.h"
 #include "Common/LogCapture.h"
 #include "Common/TempFolder.h"
-#include "Engine/Components/AI.h"
+#include "Game/Gameplay/AI.h"
 
 #include <gtest/gtest.h>
 

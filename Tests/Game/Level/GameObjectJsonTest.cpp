@@ -3,13 +3,13 @@
 #include "JsonFormFixture.h"
 
 #include "Common/LogCapture.h"
-#include "Engine/Components/CameraTarget.h"
-#include "Engine/Components/Follow.h"
-#include "Engine/Components/Hitstop.h"
-#include "Engine/Components/Light.h"
-#include "Engine/Components/Listener.h"
-#include "Engine/Components/Renderable.h"
-#include "Engine/Components/Speaker.h"
+#include "Game/World/CameraTarget.h"
+#include "Game/Gameplay/Follow.h"
+#include "Game/Gameplay/Hitstop.h"
+#include "Game/World/Light.h"
+#include "Game/Audio/Listener.h"
+#include "Game/World/Renderable.h"
+#include "Game/Audio/Speaker.h"
 #include "Engine/Transform.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 // so the order never matters when reading.
 #include "Common/GenericJson.h"
 #include "Common/LogCapture.h"
-#include "Engine/Components/Bomb.h"
-#include "Engine/Components/Follow.h"
-#include "Engine/Components/ReviveEffect.h"
+#include "Game/Gameplay/Bomb.h"
+#include "Game/Gameplay/Follow.h"
+#include "Game/Gameplay/ReviveEffect.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // and reading them back, and an object that carries every component type with a JSON form, each
 // with values that differ from its constructor's.
 #include "Common/ComponentFixture.h"
-#include "Engine/Components/Json/GameObjectJson.h"
+#include "Game/Level/GameObjectJson.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 // systems' level notices, and the loader's state reset around each test.
 #include "Common/ComponentFixture.h"
 #include "Common/TempFolder.h"
-#include "Engine/Components/Level/LevelLoader.h"
-#include "Engine/Components/Level/LevelMusic.h"
-#include "Engine/Components/Level/LevelSettings.h"
-#include "Engine/Components/Level/LoadingScreenLoad.h"
-#include "Engine/Components/MotionBlurEffect.h"
-#include "Engine/Loop/Engine.h"
+#include "Game/Level/LevelLoader.h"
+#include "Game/Level/LevelMusic.h"
+#include "Game/Level/LevelSettings.h"
+#include "Game/Level/LoadingScreenLoad.h"
+#include "Game/World/MotionBlurEffect.h"
+#include "App/Engine.h"
 
 #include <glm/vec4.hpp>
 
@@ -175,9 +175,9 @@ namespace TestSupport
 } // namespace TestSupport
 
 #include "Common/Graphics/GraphicsDeviceFixture.h"
-#include "Graphics/GraphicsObjects.h"
-#include "Graphics/RenderTarget.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Device/GraphicsObjects.h"
+#include "Graphics/Rendering/RenderTarget.h"
+#include "Graphics/Textures/TextureManager.h"
 
 namespace TestSupport
 {

@@ -1,6 +1,6 @@
-#include "Engine/Components/Level/LevelLoader.h"
-#include "Engine/Components/Level/LevelFixture.h"
-#include "Engine/Components/Level/LevelTextures.h"
+#include "Game/Level/LevelLoader.h"
+#include "Game/Level/LevelFixture.h"
+#include "Game/Level/LevelTextures.h"
 #include "Utility/ConVar.h"
 #include "Utility/Console.h"
 

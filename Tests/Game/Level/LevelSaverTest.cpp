@@ -1,7 +1,7 @@
-#include "Engine/Components/Level/LevelSaver.h"
-#include "Engine/Components/Level/LevelFixture.h"
-#include "Engine/Components/Level/LevelTextures.h"
-#include "Engine/Components/SpineAnimator.h"
+#include "Game/Level/LevelSaver.h"
+#include "Game/Level/LevelFixture.h"
+#include "Game/Level/LevelTextures.h"
+#include "Game/World/SpineAnimator.h"
 #include "Utility/Console.h"
 
 #include <gtest/gtest.h>

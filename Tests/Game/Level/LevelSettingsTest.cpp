@@ -1,6 +1,6 @@
-#include "Engine/Components/Level/LevelSettings.h"
-#include "Engine/Components/Level/LevelFixture.h"
-#include "Engine/Components/Level/LevelMusic.h"
+#include "Game/Level/LevelSettings.h"
+#include "Game/Level/LevelFixture.h"
+#include "Game/Level/LevelMusic.h"
 
 #include <rapidjson/document.h>
 

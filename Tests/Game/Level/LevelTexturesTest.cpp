@@ -1,6 +1,6 @@
-#include "Engine/Components/Level/LevelTextures.h"
+#include "Game/Level/LevelTextures.h"
 #include "Common/Graphics/TextureFixtures.h"
-#include "Engine/Components/Level/LevelFixture.h"
+#include "Game/Level/LevelFixture.h"
 
 #include <rapidjson/document.h>
 

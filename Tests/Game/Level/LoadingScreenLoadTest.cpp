@@ -1,6 +1,6 @@
-#include "Engine/Components/Level/LoadingScreenLoad.h"
-#include "Engine/Components/Level/LevelFixture.h"
-#include "Engine/Components/LoadingScreen.h"
+#include "Game/Level/LoadingScreenLoad.h"
+#include "Game/Level/LevelFixture.h"
+#include "Game/World/LoadingScreen.h"
 #include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"
 

@@ -1,6 +1,6 @@
 #include "Common/ScopedCurrentPath.h"
-#include "Engine/Components/Json/GameObjectJson.h"
-#include "Engine/Components/Level/LevelFixture.h"
+#include "Game/Level/GameObjectJson.h"
+#include "Game/Level/LevelFixture.h"
 #include "Engine/EventDispatch.h"
 #include "Serialization/OpenJSON.h"
 

@@ -4,13 +4,13 @@
 #include "UIFixture.h"
 
 #include "Common/TempFolder.h"
-#include "Engine/Components/Health.h"
-#include "Engine/Components/Level/LevelLoader.h"
-#include "Engine/Components/UI/Button.h"
-#include "Engine/Components/UI/ButtonActions.h"
-#include "Engine/Components/UI/Text.h"
-#include "Engine/Components/UI/UIComponent.h"
-#include "Engine/Components/UI/UIHooks.h"
+#include "Game/Gameplay/Health.h"
+#include "Game/Level/LevelLoader.h"
+#include "Game/UI/Button.h"
+#include "Game/UI/ButtonActions.h"
+#include "Game/UI/Text.h"
+#include "Game/UI/UIComponent.h"
+#include "Game/UI/UIHooks.h"
 #include "Engine/GameObject.h"
 
 #include <gtest/gtest.h>

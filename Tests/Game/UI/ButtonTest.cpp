@@ -3,10 +3,10 @@
 // button's images.
 #include "UIFixture.h"
 
-#include "Engine/Components/UI/Button.h"
-#include "Engine/Components/UI/Image.h"
-#include "Engine/Components/UI/UIComponent.h"
-#include "Engine/Components/UI/UIInput.h"
+#include "Game/UI/Button.h"
+#include "Game/UI/Image.h"
+#include "Game/UI/UIComponent.h"
+#include "Game/UI/UIInput.h"
 #include "Input/Controllers.h"
 
 #include <gtest/gtest.h>

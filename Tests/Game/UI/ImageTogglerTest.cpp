@@ -2,9 +2,9 @@
 // after the device used last; both images are set at once when it starts.
 #include "UIFixture.h"
 
-#include "Engine/Components/UI/Image.h"
-#include "Engine/Components/UI/ImageToggler.h"
-#include "Engine/Components/UI/UIComponent.h"
+#include "Game/UI/Image.h"
+#include "Game/UI/ImageToggler.h"
+#include "Game/UI/UIComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // and the controller's stepping cadence.
 #include "UIFixture.h"
 
-#include "Engine/Components/UI/Slider.h"
-#include "Engine/Components/UI/UIComponent.h"
+#include "Game/UI/Slider.h"
+#include "Game/UI/UIComponent.h"
 #include "Input/Controllers.h"
 
 #include <gtest/gtest.h>

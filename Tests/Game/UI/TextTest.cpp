@@ -1,6 +1,6 @@
 // Texts: the whole-string raster (a golden hash of one bitmap), fitting and centring lines, the
 // outline font laid out by its fill font, missing fonts, rebuild rules and the bounded name lists.
-#include "Engine/Components/UI/Text.h"
+#include "Game/UI/Text.h"
 #include "Common/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The UI element tree and the UI component: named children, deep copies, the anchor checks and
 // placement, and the pool staying as it was when a construction throws.
-#include "Engine/Components/UI/UIComponent.h"
-#include "Engine/Components/UI/Image.h"
-#include "Engine/Components/UI/Slider.h"
-#include "Engine/Components/UI/Text.h"
+#include "Game/UI/UIComponent.h"
+#include "Game/UI/Image.h"
+#include "Game/UI/Slider.h"
+#include "Game/UI/Text.h"
 #include "Engine/UIPath.h"
 
 #include <glm/geometric.hpp>

@@ -5,7 +5,7 @@
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/RecordingRenderer.h"
 #include "Common/Input/FakeInputBackend.h"
-#include "Engine/Components/UI/UIElement.h"
+#include "Game/UI/UIElement.h"
 #include "Input/Input.h"
 #include "Utility/ConVar.h"
 

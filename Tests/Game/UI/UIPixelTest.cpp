@@ -4,13 +4,13 @@
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/ScopedCurrentPath.h"
-#include "Engine/Components/Json/GameObjectJson.h"
-#include "Engine/Components/UI/Image.h"
-#include "Engine/Components/UI/Text.h"
-#include "Engine/Components/UI/UIComponent.h"
-#include "Graphics/RenderTarget.h"
-#include "Graphics/Renderer.h"
-#include "Graphics/TextureManager.h"
+#include "Game/Level/GameObjectJson.h"
+#include "Game/UI/Image.h"
+#include "Game/UI/Text.h"
+#include "Game/UI/UIComponent.h"
+#include "Graphics/Rendering/RenderTarget.h"
+#include "Graphics/Rendering/Renderer.h"
+#include "Graphics/Textures/TextureManager.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/prettywriter.h>

@@ -1,11 +1,11 @@
 // CameraPathController: the frame-by-frame walk through its nodes, the dwell once the view has
 // arrived, the release of the forcing variables and the destroy flag.
-#include "Engine/Components/CameraPathController.h"
+#include "Game/World/CameraPathController.h"
 
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/RecordingRenderer.h"
-#include "Engine/Components/Camera.h"
-#include "Engine/Components/Json/GameObjectJson.h"
+#include "Game/World/Camera.h"
+#include "Game/Level/GameObjectJson.h"
 #include "Utility/ConVar.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The camera: framing of CameraTarget objects, zoom limits, the world-bound clamp, forcing,
 // smoothing, shakes, cam_shake and the refused centre.
-#include "Engine/Components/Camera.h"
-#include "Engine/Components/CameraTarget.h"
+#include "Game/World/Camera.h"
+#include "Game/World/CameraTarget.h"
 
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/RecordingRenderer.h"

@@ -1,16 +1,16 @@
 #include "Common/ScopedConVar.h"
 #include "Common/ShippedGameFixture.h"
-#include "Engine/Components/AI.h"
-#include "Engine/Components/DeadBehaviors.h"
-#include "Engine/Components/GameplayHooks.h"
-#include "Engine/Components/Health.h"
-#include "Engine/Components/Level/LevelFixture.h"
-#include "Engine/Components/Level/LoadingScreenLoad.h"
-#include "Engine/Components/ScoreText.h"
-#include "Engine/Components/UI/Text.h"
-#include "Engine/Components/UI/UIComponent.h"
+#include "Game/Gameplay/AI.h"
+#include "Game/World/DeadBehaviors.h"
+#include "Game/Gameplay/GameplayHooks.h"
+#include "Game/Gameplay/Health.h"
+#include "Game/Level/LevelFixture.h"
+#include "Game/Level/LoadingScreenLoad.h"
+#include "Game/World/ScoreText.h"
+#include "Game/UI/Text.h"
+#include "Game/UI/UIComponent.h"
 #include "Engine/DebugDrawQueue.h"
-#include "Engine/Loop/Engine.h"
+#include "App/Engine.h"
 #include "Engine/ScoreTracker.h"
 #include "Input/Input.h"
 #include "Utility/Console.h"
@@ -212,8 +212,8 @@ TEST_F(GameFlow, FromTheSplashToTheCredits)
                                                 "levels/Level_1.json", "levels/credits.json"}));
 }
 
-#include "Engine/Components/AI.h"
-#include "Engine/Components/Health.h"
+#include "Game/Gameplay/AI.h"
+#include "Game/Gameplay/Health.h"
 #include <chrono>
 
 // A lost match: the band's end adds the score screen over the stage, which still holds the

@@ -1,14 +1,14 @@
 // MotionBlurEffect's update on a loaded texture: steps from the frame time, the clamp of the
 // backlog, and the texture handed to a Renderable on the same object.
-#include "Engine/Components/MotionBlurEffect.h"
-#include "Engine/Components/Renderable.h"
+#include "Game/World/MotionBlurEffect.h"
+#include "Game/World/Renderable.h"
 
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/Graphics/RecordingRenderer.h"
 #include "Common/LogCapture.h"
 #include "Engine/FrameClock.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Textures/TextureManager.h"
 
 #include <gtest/gtest.h>
 

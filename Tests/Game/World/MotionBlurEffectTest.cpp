@@ -1,9 +1,9 @@
 // The effect texture and pixel buffer of Engine::MotionBlurEffect, with a texture manager.
-#include "Engine/Components/MotionBlurEffect.h"
-#include "Engine/Components/ControlIcon.h"
-#include "Engine/Components/ShadowCaster.h"
-#include "Graphics/TextureConfigDataEmpty.h"
-#include "Graphics/TextureManager.h"
+#include "Game/World/MotionBlurEffect.h"
+#include "Game/World/ControlIcon.h"
+#include "Game/World/ShadowCaster.h"
+#include "Graphics/Textures/TextureConfigDataEmpty.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Utility/ConVar.h"
 
 #include "Common/LogCapture.h"

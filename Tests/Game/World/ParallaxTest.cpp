@@ -1,6 +1,6 @@
 // Parallax: the camera share per axis with parallax_scale, the eighth-power bounce, and the
 // Transform modifier it keeps.
-#include "Engine/Components/Parallax.h"
+#include "Game/World/Parallax.h"
 
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/RecordingRenderer.h"

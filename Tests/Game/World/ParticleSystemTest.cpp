@@ -1,14 +1,14 @@
 // Engine::ParticleSystem: emitters fed the owner's position and the frame time, drawn through
 // the renderer unless "particles" is 0, and copied deeply.
-#include "Engine/Components/ParticleSystem.h"
+#include "Game/World/ParticleSystem.h"
 #include "Common/ComponentFixture.h"
 #include "Common/FileText.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/ParticleFixture.h"
-#include "Engine/Components/Json/GameObjectJson.h"
+#include "Game/Level/GameObjectJson.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObject.h"
-#include "Graphics/IRenderer.h"
+#include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Particles/Movement.h"
 #include "Utility/ConVar.h"
 

@@ -1,10 +1,10 @@
 // Renderable: the depth rule, texture-frame animation and the three ways it draws.
-#include "Engine/Components/Renderable.h"
+#include "Game/World/Renderable.h"
 
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/Graphics/RecordingRenderer.h"
-#include "Engine/Components/Hitstop.h"
+#include "Game/Gameplay/Hitstop.h"
 
 #include <gmock/gmock.h>
 

@@ -1,15 +1,15 @@
 // Light and ShadowCaster in the light pass: the light's blend mode, the shadow's strength and
 // size over the highest platform below, shadow_offset and the missing Transform.
-#include "Engine/Components/ShadowCaster.h"
-#include "Engine/Components/Light.h"
+#include "Game/World/ShadowCaster.h"
+#include "Game/World/Light.h"
 
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/Graphics/RecordingRenderer.h"
 #include "Common/LogCapture.h"
 #include "Common/ScopedConVar.h"
-#include "Graphics/TextureConfigDataEmpty.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Textures/TextureConfigDataEmpty.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Physics/Collider.h"
 #include "Physics/ColliderPolygon.h"
 

@@ -1,7 +1,7 @@
-#include "Engine/Components/SpineAnimator.h"
-#include "Graphics/RenderTarget.h"
-#include "Graphics/Renderer.h"
-#include "Graphics/TextureManager.h"
+#include "Game/World/SpineAnimator.h"
+#include "Graphics/Rendering/RenderTarget.h"
+#include "Graphics/Rendering/Renderer.h"
+#include "Graphics/Textures/TextureManager.h"
 
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"

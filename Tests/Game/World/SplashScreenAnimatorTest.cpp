@@ -1,8 +1,8 @@
-#include "Engine/Components/SplashScreenAnimator.h"
+#include "Game/World/SplashScreenAnimator.h"
 #include "Audio/AudioEngine.h"
 #include "Common/Audio/TestSounds.h"
-#include "Engine/Components/Level/LevelFixture.h"
-#include "Engine/Components/Renderable.h"
+#include "Game/Level/LevelFixture.h"
+#include "Game/World/Renderable.h"
 #include "Engine/EventDispatch.h"
 #include "Platform/Audio/Fmod.h"
 

@@ -1,9 +1,9 @@
 // Effect sprites of a character (one live object per kind) and UtiliMove's shake and sizing.
-#include "Engine/Components/VFXEmitter.h"
+#include "Game/World/VFXEmitter.h"
 #include "Common/GameplayFixture.h"
-#include "Engine/Components/Health.h"
-#include "Engine/Components/Renderable.h"
-#include "Engine/Components/UtiliMove.h"
+#include "Game/Gameplay/Health.h"
+#include "Game/World/Renderable.h"
+#include "Game/World/UtiliMove.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Texture descriptions from configurations (usage rules) and from live textures.
-#include "Graphics/CommonTextureDesc.h"
+#include "Graphics/Textures/CommonTextureDesc.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/LogCapture.h"
-#include "Graphics/TextureConfigDataEmpty.h"
+#include "Graphics/Textures/TextureConfigDataEmpty.h"
 
 namespace
 {

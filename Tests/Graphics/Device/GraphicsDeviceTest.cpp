@@ -3,8 +3,8 @@
 // buffer creation and the Direct3D value texts.
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/LogCapture.h"
-#include "Graphics/D3DEnumText.h"
-#include "Graphics/Window.h"
+#include "Graphics/Device/D3DEnumText.h"
+#include "Graphics/Device/Window.h"
 #include "Utility/CommandLine.h"
 #include "Utility/ReflectBuilders.h"
 

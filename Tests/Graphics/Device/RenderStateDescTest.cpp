@@ -1,4 +1,4 @@
-#include "Graphics/RenderStateDesc.h"
+#include "Graphics/Device/RenderStateDesc.h"
 #include "Utility/ReflectBuilders.h"
 
 #include <gtest/gtest.h>

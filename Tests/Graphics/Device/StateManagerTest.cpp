@@ -1,8 +1,8 @@
-#include "Graphics/StateManager.h"
+#include "Graphics/Device/StateManager.h"
 
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/LogCapture.h"
-#include "Graphics/TextureBuffer.h"
+#include "Graphics/Textures/TextureBuffer.h"
 #include "Utility/ConVar.h"
 
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Graphics/StateObjectCache.h"
+#include "Graphics/Device/StateObjectCache.h"
 
 #include "Common/Graphics/HeadlessDevice.h"
 

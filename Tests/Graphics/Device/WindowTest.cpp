@@ -1,6 +1,6 @@
 // The window's event pump: size listeners in id order, the sticky quit flag, every event handed
 // on, and the fullscreen command.
-#include "Graphics/Window.h"
+#include "Graphics/Device/Window.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/LogCapture.h"
 #include "Utility/Console.h"

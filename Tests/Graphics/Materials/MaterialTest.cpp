@@ -1,8 +1,8 @@
-#include "Graphics/Material.h"
+#include "Graphics/Materials/Material.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/LogCapture.h"
-#include "Graphics/ShaderLibrary.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Shaders/ShaderLibrary.h"
+#include "Graphics/Textures/TextureManager.h"
 
 #include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Graphics/MeshBuilder.h"
+#include "Graphics/Meshes/MeshBuilder.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>

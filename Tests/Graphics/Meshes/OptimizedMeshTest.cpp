@@ -1,5 +1,5 @@
-#include "Graphics/OptimizedMesh.h"
-#include "Graphics/InputLayoutCache.h"
+#include "Graphics/Meshes/OptimizedMesh.h"
+#include "Graphics/Device/InputLayoutCache.h"
 
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/LogCapture.h"

@@ -1,4 +1,4 @@
-#include "Graphics/VertexAttribute.h"
+#include "Graphics/Meshes/VertexAttribute.h"
 #include "Utility/TypeIndex.h"
 
 #include <glm/vec2.hpp>

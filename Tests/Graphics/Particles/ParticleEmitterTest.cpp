@@ -7,7 +7,7 @@
 #include "Graphics/Particles/ColorOverLifetime.h"
 #include "Graphics/Particles/EllipseSpawner.h"
 #include "Graphics/Particles/Movement.h"
-#include "Graphics/VertexAttribute.h"
+#include "Graphics/Meshes/VertexAttribute.h"
 
 #include <gtest/gtest.h>
 

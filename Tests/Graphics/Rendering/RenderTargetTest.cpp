@@ -1,9 +1,9 @@
-#include "Graphics/RenderTarget.h"
+#include "Graphics/Rendering/RenderTarget.h"
 
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/LogCapture.h"
-#include "Graphics/TextureConfigDataEmpty.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Textures/TextureConfigDataEmpty.h"
+#include "Graphics/Textures/TextureManager.h"
 
 namespace
 {

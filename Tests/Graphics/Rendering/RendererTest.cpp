@@ -1,18 +1,18 @@
 // The renderer on the real layer: letterbox, camera and screen space, frames drawn through Draw
 // against a reference of the sprite maths, CopyTopTo, the gamma pass, frame statistics, resizes
 // and the creation and shut-down order down to zero live objects.
-#include "Graphics/Renderer.h"
+#include "Graphics/Rendering/Renderer.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/LogCapture.h"
-#include "Graphics/GraphicsObjects.h"
-#include "Graphics/IStateAPI.h"
-#include "Graphics/Material.h"
-#include "Graphics/OptimizedMesh.h"
-#include "Graphics/RenderTarget.h"
-#include "Graphics/ShaderLibrary.h"
-#include "Graphics/TextureManager.h"
-#include "Graphics/VertexAttribute.h"
-#include "Graphics/Window.h"
+#include "Graphics/Device/GraphicsObjects.h"
+#include "Graphics/Device/IStateAPI.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Meshes/OptimizedMesh.h"
+#include "Graphics/Rendering/RenderTarget.h"
+#include "Graphics/Shaders/ShaderLibrary.h"
+#include "Graphics/Textures/TextureManager.h"
+#include "Graphics/Meshes/VertexAttribute.h"
+#include "Graphics/Device/Window.h"
 #include "Utility/ConVar.h"
 #include "Utility/Console.h"
 

@@ -1,9 +1,9 @@
 // The Bloom stage against a C++ reference of its separable Gaussian: a single white texel blurred
 // along x, and the first pass's threshold.
-#include "Graphics/BloomShaderPS.h"
+#include "Graphics/Shaders/BloomShaderPS.h"
 
 #include "Common/Graphics/StagePixels.h"
-#include "Graphics/ShaderLibrary.h"
+#include "Graphics/Shaders/ShaderLibrary.h"
 
 #include <cmath>
 

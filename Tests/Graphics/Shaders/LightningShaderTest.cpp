@@ -1,11 +1,11 @@
 // The Lightning stage against a C++ reference of its beam: without amplitude the beam is the
 // vertex colour exactly where |u - 0.5| < the line width; with amplitude the noise only moves it
 // within amplitude * clamp(min(v, 1 - v), 0.1, 1) of the middle, and it moves with time.
-#include "Graphics/LightningShader.h"
+#include "Graphics/Shaders/LightningShader.h"
 
 #include "Common/Graphics/StagePixels.h"
-#include "Graphics/ShaderEnvironment.h"
-#include "Graphics/ShaderLibrary.h"
+#include "Graphics/Shaders/ShaderEnvironment.h"
+#include "Graphics/Shaders/ShaderLibrary.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
 // The Ripple stage against a C++ reference: with no displacement and no tint it gives the texture
 // back unchanged, and its debug view shows the ring value pow(saturate(cos(t * T + d * D)), W)
 // inside the maximum distance and the texture beyond it.
-#include "Graphics/RippleShader.h"
+#include "Graphics/Shaders/RippleShader.h"
 
 #include "Common/Graphics/StagePixels.h"
-#include "Graphics/ShaderEnvironment.h"
-#include "Graphics/ShaderLibrary.h"
+#include "Graphics/Shaders/ShaderEnvironment.h"
+#include "Graphics/Shaders/ShaderLibrary.h"
 
 #include <cmath>
 

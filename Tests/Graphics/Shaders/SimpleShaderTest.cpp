@@ -1,9 +1,9 @@
 // The Simple stages against a C++ reference of their frame selection: a texture array of four
 // slices shown at frame 5.5, clamped, looped, and looped with blending.
-#include "Graphics/SimpleShader.h"
+#include "Graphics/Shaders/SimpleShader.h"
 
 #include "Common/Graphics/StagePixels.h"
-#include "Graphics/ShaderLibrary.h"
+#include "Graphics/Shaders/ShaderLibrary.h"
 
 #include <cmath>
 

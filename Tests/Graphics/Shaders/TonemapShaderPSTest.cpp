@@ -1,10 +1,10 @@
 // The Tonemap stage with the identity colour tables of the data folder, against a C++ reference
 // of the two table look-ups (sRGB tables of 16 texels per axis, sampled linearly) and the power
 // 2.2 encodings between them: the output is the input to within the sRGB / 2.2 difference.
-#include "Graphics/TonemapShaderPS.h"
+#include "Graphics/Shaders/TonemapShaderPS.h"
 
 #include "Common/Graphics/StagePixels.h"
-#include "Graphics/ShaderLibrary.h"
+#include "Graphics/Shaders/ShaderLibrary.h"
 
 #include <cmath>
 #include <filesystem>

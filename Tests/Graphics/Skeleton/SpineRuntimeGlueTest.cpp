@@ -1,8 +1,8 @@
-#include "Graphics/SpineRuntimeGlue.h"
+#include "Graphics/Skeleton/SpineRuntimeGlue.h"
 
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/LogCapture.h"
-#include "Graphics/Texture.h"
+#include "Graphics/Textures/Texture.h"
 #include "Utility/ConVar.h"
 
 #include <gtest/gtest.h>

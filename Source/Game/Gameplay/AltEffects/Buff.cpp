@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/AltEffects/Buff.h"
+#include "Game/Gameplay/AltEffects/Buff.h"
 
 namespace Engine::AltEffects
 {

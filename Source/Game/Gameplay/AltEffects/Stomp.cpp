@@ -1,10 +1,10 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/AltEffects/Stomp.h"
+#include "Game/Gameplay/AltEffects/Stomp.h"
 
-#include "Engine/Components/Combat.h"
-#include "Engine/Components/MissingComponent.h"
+#include "Game/Gameplay/Combat.h"
+#include "Game/MissingComponent.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Utility/Easing.h"

@@ -1,11 +1,11 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/Components/AltEffects/Taser.h"
+#include "Game/Gameplay/AltEffects/Taser.h"
 
-#include "Engine/Components/AI.h"
-#include "Engine/Components/Health.h"
-#include "Engine/Components/MissingComponent.h"
+#include "Game/Gameplay/AI.h"
+#include "Game/Gameplay/Health.h"
+#include "Game/MissingComponent.h"
 #include "Engine/DebugDrawQueue.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
