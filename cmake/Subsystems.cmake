@@ -101,6 +101,11 @@ endfunction()
 # A test that plays the shipped game through whole frames on the software renderer can take a few
 # minutes on a two-core machine under the sanitizers; the limit only catches a hang.
 set(RC_TEST_TIMEOUT 900)
+# Mesa's software rasteriser starts one thread per core unless told otherwise; tests render on the
+# calling thread instead, so what they do (and LeakSanitizer's stop-the-world walk at exit, which
+# crashed with a thread per core on larger machines) does not depend on the machine's core count.
+# test.sh exports the same value for everything it starts.
+set(RC_TEST_ENVIRONMENT "LP_NUM_THREADS=0")
 
 # rc_add_tests(<folder> LABEL <label> DEPS <targets...> [EXCLUDE <subfolders...>])
 # One GoogleTest executable from the .cpp files under Tests/<folder> (recursively, leaving out the
