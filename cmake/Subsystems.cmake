@@ -101,6 +101,9 @@ endfunction()
 # A test that plays the shipped game through whole frames on the software renderer can take a few
 # minutes on a two-core machine under the sanitizers; the limit only catches a hang.
 set(RC_TEST_TIMEOUT 900)
+# Listing a sanitizer test executable's cases takes seconds when the machine is busy; CMake's
+# default of 5 s then fails the whole run before any test starts.
+set(RC_TEST_DISCOVERY_TIMEOUT 300)
 # Mesa's software rasteriser starts one thread per core unless told otherwise; tests render on the
 # calling thread instead, so what they do (and LeakSanitizer's stop-the-world walk at exit, which
 # crashed with a thread per core on larger machines) does not depend on the machine's core count.
@@ -130,6 +133,7 @@ function(rc_add_tests folder)
   rc_precompile_test_headers(${exe})
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT ${RC_TEST_DISCOVERY_TIMEOUT}
     TEST_PREFIX "${ARG_LABEL}."
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${RC_TEST_TIMEOUT} ENVIRONMENT "${RC_TEST_ENVIRONMENT}")
 endfunction()
