@@ -44,8 +44,7 @@ namespace Physics
         void Insert(std::uint32_t index, const Box& box);
         // Replaces out with the indices above after whose box in boxes (the list of Build, as it
         // is now) overlaps box, each once, in ascending order.
-        void Query(const Box& box, std::span<const Box> boxes, std::uint32_t after,
-                   std::vector<std::uint32_t>& out);
+        void Query(const Box& box, std::span<const Box> boxes, std::uint32_t after, std::vector<std::uint32_t>& out);
 
     private:
         struct CellRange

@@ -7,6 +7,7 @@
 #include "Physics/ColliderPolygon.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
@@ -156,6 +157,14 @@ TEST_F(CollisionPassTest, BodiesInAClosedBoxStayInsideAndFinite)
 
 namespace
 {
+    template <class T, class... Args> T& Add(std::uint64_t id, Args&&... args)
+    {
+        using Pool = Engine::ComponentPool<T>;
+        const std::uint64_t slot = Pool::Create(std::forward<Args>(args)...);
+        Engine::GetGameObject(id).SetComponent(Pool::TypeId(), static_cast<std::int64_t>(slot));
+        return *Pool::GetTyped(slot);
+    }
+
     // One random world, built again from its seed for each way of picking pairs: circles and
     // boxes in clusters (so that responses push shapes into further contacts), a few polygons
     // the broad phase cannot bound (clockwise, or placed away from their owner), objects without
@@ -198,11 +207,11 @@ namespace
         std::uint64_t MakeObject(glm::vec2 position, glm::vec2 previous, bool withBody)
         {
             const std::uint64_t id = Engine::CreateGameObject();
-            TestSupport::ComponentFixture::Attach<Engine::Transform>(id, glm::vec3(position, 0.0f), glm::vec2(1.0f));
+            Add<Engine::Transform>(id, glm::vec3(position, 0.0f), glm::vec2(1.0f));
             if (withBody)
             {
-                auto& body = TestSupport::ComponentFixture::Attach<Physics::RigidBody>(
-                    id, Int(0, 5) != 0, -1.0f, Uniform(0.0f, 2.0f), -1.0f, Uniform(0, 1), Uniform(0, 3), 1.0f);
+                auto& body = Add<Physics::RigidBody>(id, Int(0, 5) != 0, -1.0f, Uniform(0.0f, 2.0f), -1.0f,
+                                                     Uniform(0, 1), Uniform(0, 3), 1.0f);
                 body.PreviousPosition = {previous, 0.0f};
                 body.Velocity = {Uniform(-300, 300), Uniform(-300, 300)};
             }
@@ -219,7 +228,7 @@ namespace
             const std::uint64_t id = MakeObject(at, previous, kind != 1);
             if (Int(0, 1) == 0)
             {
-                auto& circle = TestSupport::ComponentFixture::Attach<ColliderCircle>(id, Uniform(3, 40));
+                auto& circle = Add<ColliderCircle>(id, Uniform(3, 40));
                 circle.Offset = Int(0, 3) == 0 ? glm::vec2(Uniform(-10, 10), Uniform(-10, 10)) : glm::vec2(0.0f);
                 circle.ColliderGroup = RandomGroup();
                 circle.IsTriggerOnly = Int(0, 9) == 0;
@@ -232,8 +241,7 @@ namespace
             if (kind == 3)
                 for (glm::vec2& point : points)
                     point += glm::vec2(2 * w + 5, 0); // its owner lies outside it
-            TestSupport::ComponentFixture::Attach<ColliderPolygon>(id, points.data(), points.size(), false,
-                                                                   RandomGroup());
+            Add<ColliderPolygon>(id, points.data(), points.size(), false, RandomGroup());
         }
 
         void AddLine()
@@ -244,9 +252,8 @@ namespace
             const std::uint64_t id = MakeObject(at, previous, true);
             const float half = Uniform(50, 1500);
             const float slope = Int(0, 1) == 0 ? 0.0f : Uniform(-half, half);
-            auto& line = TestSupport::ComponentFixture::Attach<ColliderLine>(
-                id, glm::vec2(-half, -slope), glm::vec2(half, slope), false,
-                moving ? Group::MOVING_PLATFORM : Group::PLATFORM);
+            auto& line = Add<ColliderLine>(id, glm::vec2(-half, -slope), glm::vec2(half, slope), false,
+                                           moving ? Group::MOVING_PLATFORM : Group::PLATFORM);
             if (Int(0, 3) == 0)
                 line.ColliderGroup = Group::DEFAULT_GROUP;
             // A circle sliding level along the line's height, far beyond its right end.
@@ -255,7 +262,7 @@ namespace
                 const float r = 10.0f;
                 const glm::vec2 centre = previous + glm::vec2(half + 500.0f, r - 0.05f);
                 const std::uint64_t slider = MakeObject(centre, centre - glm::vec2(6.0f, 0.0f), true);
-                TestSupport::ComponentFixture::Attach<ColliderCircle>(slider, r);
+                Add<ColliderCircle>(slider, r);
             }
         }
 
@@ -285,44 +292,69 @@ namespace
 // missing components are reported.
 TEST_F(CollisionPassTest, TheBroadPhaseFindsTheHitsOfEveryPair)
 {
-    const auto run = [this](unsigned seed, Engine::CollisionPairs pairs)
-    {
-        SetFrameSeconds(1.0 / 60.0);
-        Outcome outcome;
-        const RandomWorld world(seed);
-        TestSupport::LogCapture log;
-        for (int frame = 0; frame < 3; ++frame)
-        {
-            if (frame > 0)
-            {
-                Engine::DispatchToComponentTypes(Engine::Event(Events::PreLogicUpdate));
-                Engine::DispatchToComponentTypes(Engine::ValueEvent(Events::LogicUpdate, 1.0f / 60.0f));
-            }
-            Engine::UpdateCollisions(pairs,
-                                     [&](const Physics::CollisionInfo& info) {
-                                         outcome.Hits.push_back({world.IndexOf(info.ObjectA),
-                                                                 world.IndexOf(info.ObjectB), info.Depth, info.Normal});
-                                     });
-        }
-        for (const std::uint64_t id : world.Ids())
-        {
-            outcome.Positions.push_back(Position(id));
-            const auto* body = Engine::GetGameObject(id).GetComponent<Physics::RigidBody>();
-            outcome.Velocities.push_back(body ? body->Velocity : glm::vec2(0.0f));
-        }
-        outcome.Messages = log.Texts(2);
-        TearDown();
-        return outcome;
-    };
-
+    SetFrameSeconds(1.0 / 60.0);
     std::size_t hits = 0;
     for (unsigned seed = 1; seed <= 40; ++seed)
     {
-        const Outcome all = run(seed, Engine::CollisionPairs::All);
-        const Outcome broad = run(seed, Engine::CollisionPairs::BroadPhase);
+        // Both ways start from the same objects (the store's order follows the ids).
+        const RandomWorld world(seed);
+        std::vector<glm::vec3> positions;
+        std::vector<std::array<glm::vec3, 3>> motions; // velocity, force, previous position
+        for (const std::uint64_t id : world.Ids())
+        {
+            positions.push_back(Engine::GetGameObject(id).GetComponent<Engine::Transform>()->Position);
+            const auto* body = Engine::GetGameObject(id).GetComponent<Physics::RigidBody>();
+            motions.push_back(
+                body ? std::array{glm::vec3(body->Velocity, 0), glm::vec3(body->Force, 0), body->PreviousPosition}
+                     : std::array<glm::vec3, 3>{});
+        }
+        const auto run = [&](Engine::CollisionPairs pairs)
+        {
+            for (std::size_t i = 0; i < world.Ids().size(); ++i)
+            {
+                Engine::GameObject& object = Engine::GetGameObject(world.Ids()[i]);
+                object.GetComponent<Engine::Transform>()->Position = positions[i];
+                if (auto* body = object.GetComponent<Physics::RigidBody>())
+                {
+                    body->Velocity = glm::vec2(motions[i][0]);
+                    body->Force = glm::vec2(motions[i][1]);
+                    body->PreviousPosition = motions[i][2];
+                    body->PreviousVelocity = body->PreviousForce = glm::vec2(0.0f);
+                }
+            }
+            Outcome outcome;
+            TestSupport::LogCapture log;
+            for (int frame = 0; frame < 3; ++frame)
+            {
+                if (frame > 0)
+                {
+                    Engine::DispatchToComponentTypes(Engine::Event(Events::PreLogicUpdate));
+                    Engine::DispatchToComponentTypes(Engine::ValueEvent(Events::LogicUpdate, 1.0f / 60.0f));
+                }
+                Engine::UpdateCollisions(pairs,
+                                         [&](const Physics::CollisionInfo& info) {
+                                             outcome.Hits.push_back({world.IndexOf(info.ObjectA),
+                                                                     world.IndexOf(info.ObjectB), info.Depth,
+                                                                     info.Normal});
+                                         });
+            }
+            for (const std::uint64_t id : world.Ids())
+            {
+                outcome.Positions.push_back(Position(id));
+                const auto* body = Engine::GetGameObject(id).GetComponent<Physics::RigidBody>();
+                outcome.Velocities.push_back(body ? body->Velocity : glm::vec2(0.0f));
+            }
+            outcome.Messages = log.Texts(2);
+            return outcome;
+        };
+        const Outcome all = run(Engine::CollisionPairs::All);
+        const Outcome broad = run(Engine::CollisionPairs::BroadPhase);
+        Engine::ClearGameObjects();
+        for (std::size_t i = 0; i < std::min(all.Hits.size(), broad.Hits.size()); ++i)
+            ASSERT_EQ(broad.Hits[i], all.Hits[i])
+                << "seed " << seed << ", hit " << i << ": objects " << all.Hits[i].A << " and " << all.Hits[i].B
+                << " by every pair, " << broad.Hits[i].A << " and " << broad.Hits[i].B << " through the broad phase";
         ASSERT_EQ(broad.Hits.size(), all.Hits.size()) << "seed " << seed;
-        for (std::size_t i = 0; i < all.Hits.size(); ++i)
-            ASSERT_EQ(broad.Hits[i], all.Hits[i]) << "seed " << seed << ", hit " << i;
         ASSERT_EQ(broad.Positions, all.Positions) << "seed " << seed;
         ASSERT_EQ(broad.Velocities, all.Velocities) << "seed " << seed;
         ASSERT_EQ(broad.Messages, all.Messages) << "seed " << seed;
