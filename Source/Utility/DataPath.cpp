@@ -37,6 +37,40 @@ namespace Utility
             result.error = "Path '" + std::string(relative) + "' refused: " + why;
             return result;
         }
+
+        bool IsWithin(const fs::path& real, const fs::path& folder)
+        {
+            const fs::path inside = real.lexically_relative(folder);
+            return !inside.empty() && *inside.begin() != "..";
+        }
+
+        // Empty when the path really leads inside the root, else why not. The deepest part of
+        // the path that exists (a link counts, also a broken one) is resolved through every
+        // link; what follows it does not exist yet and was normalised, so it cannot climb out.
+        // A broken link is refused: a file created through it would land where it points. A
+        // root inside the data root stays inside the data root too, so a linked "levels" does
+        // not lead out of it.
+        std::string LeadsOutside(const fs::path& path, const fs::path& root)
+        {
+            std::error_code ec;
+            fs::path existing = path;
+            while (!fs::exists(fs::symlink_status(existing, ec)) && existing.has_relative_path())
+                existing = existing.parent_path();
+            if (existing.empty())
+                existing = ".";
+            if (!fs::exists(fs::status(existing, ec)))
+                return "it goes through a link that leads nowhere";
+            const fs::path real = fs::canonical(existing, ec);
+            if (ec)
+                return "where it leads cannot be read (" + ec.message() + ")";
+            const fs::path realRoot = fs::weakly_canonical(root.empty() ? fs::path(".") : root, ec);
+            if (ec || !IsWithin(real, realRoot))
+                return "it leads out of " + root.string() + " through a link";
+            const fs::path dataRoot = DataRootFolder();
+            if (IsWithin(root.lexically_normal(), dataRoot) && !IsWithin(real, fs::weakly_canonical(dataRoot, ec)))
+                return "it leads out of " + dataRoot.string() + " through a link";
+            return {};
+        }
     } // namespace
 
     fs::path DataRootFolder()
@@ -66,6 +100,8 @@ namespace Utility
         const fs::path exact = root / normal;
         if (fs::exists(fs::symlink_status(exact, ec)))
         {
+            if (const std::string why = LeadsOutside(exact, root); !why.empty())
+                return Refuse(relative, why);
             result.status = DataPath::Status::Found;
             result.path = exact;
             return result;
@@ -99,6 +135,8 @@ namespace Utility
             }
             current = std::move(next);
         }
+        if (const std::string why = LeadsOutside(current, root); !why.empty())
+            return Refuse(relative, why);
         // Folders that were found keep their real case, so a new file lands in them.
         result.status = matching ? DataPath::Status::Found : DataPath::Status::Missing;
         result.path = std::move(current);

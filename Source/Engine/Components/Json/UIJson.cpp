@@ -148,7 +148,13 @@ namespace Serialization
             }
             slider->SetFrontMaterials(std::move(front));
             slider->InvertPercentage = Bool(v, "InvertPercentage");
-            slider->EventType = Utility::PooledString(OptionalString(v, "EventType", ""));
+            const std::string eventType = OptionalString(v, "EventType", "");
+            if (eventType.empty() || Engine::UI::Slider::MaySend(eventType))
+                slider->EventType = Utility::PooledString(eventType);
+            else
+                Utility::LogWarn() << "Serialization::DeserializeUIElement(): A Slider's \"EventType\" \"" << eventType
+                                   << "\" is not an event a slider sends (only \"BusVolumeChanged\"); it sends none"
+                                   << std::endl;
             slider->SetEventData(OptionalString(v, "EventData", "bus:/"));
             slider->Centered = Bool(v, "Centered");
             if (Has(v, "UpElementName"))
