@@ -1,4 +1,5 @@
 #include "Engine/Components/DeadBehaviors.h"
+#include "Engine/Components/Speaker.h"
 
 #include "Audio/AudioEngine.h"
 #include "Common/Audio/TestSounds.h"
@@ -233,7 +234,7 @@ TEST_F(DeadBehaviorsTest, StunAloneGoesDownAndWaits)
 // destroyed after its time: Robot Die after the death timer, HiHat Die after 2 seconds.
 TEST_F(DeadBehaviorsTest, EnemyWrecksLeavePlayAndAreDestroyedAfterTheirTime)
 {
-    StartAudio({"Die_Robot", "HiHat_MoveRobot"});
+    StartAudio();
     struct Case
     {
         const char* action;
@@ -257,28 +258,32 @@ TEST_F(DeadBehaviorsTest, EnemyWrecksLeavePlayAndAreDestroyedAfterTheirTime)
         health.DeathTimer = 1.0f;
         health.DeathSFX = "Die_";
         health.DeadBehaviors = {{c.action, "", true}};
-        AudioEngine::PlayEvent("HiHat_MoveRobot");
-        AudioEngine::StopEvent("Die_Robot");
+        // The enemy's own sound instances, as its Speaker would make them.
+        const std::string die = Engine::ObjectSoundName("Die_", enemy);
+        const std::string move = Engine::ObjectSoundName("HiHat_Move", enemy);
+        AudioEngine::CreateEventInstance("Half", die);
+        AudioEngine::CreateEventInstance("Half", move);
+        AudioEngine::PlayEvent(move);
 
         Kill(enemy);
         Step(0.25f);
         const Engine::GameObject& object = Engine::GetGameObject(enemy);
-        EXPECT_TRUE(Playing("Die_Robot"));
-        EXPECT_EQ(Playing("HiHat_MoveRobot"), !c.stopsFlying);
+        EXPECT_TRUE(Playing(die));
+        EXPECT_EQ(Playing(move), !c.stopsFlying);
         EXPECT_EQ(Get<Physics::ColliderCircle>(enemy).ColliderGroup, Physics::ColliderGroup::BAND)
             << "the wreck rests on platforms but touches no fighter";
         EXPECT_EQ(object.GetComponent<Engine::SpineAnimator>() != nullptr, c.keepsAnimator);
         EXPECT_EQ(object.GetComponent<Engine::AI>() != nullptr, c.keepsAI);
         EXPECT_EQ(object.GetComponent<Engine::ShadowCaster>() != nullptr, c.keepsShadow);
 
-        AudioEngine::StopEvent("Die_Robot");
+        AudioEngine::StopEvent(die);
         for (float since = 0.25f; since < c.lastFrameAlive;)
         {
             since += 0.25f;
             Step(0.25f);
             ASSERT_TRUE(Engine::GameObjectExists(enemy)) << since;
         }
-        EXPECT_FALSE(Playing("Die_Robot")) << "the death sound plays on the first dead frame only";
+        EXPECT_FALSE(Playing(die)) << "the death sound plays on the first dead frame only";
         Step(0.25f);
         EXPECT_FALSE(Engine::GameObjectExists(enemy));
     }
