@@ -141,7 +141,8 @@ namespace
             {"glyf.ttf", pointing("glyf", 0xFFFFFF00u)},
             {"loca.ttf", pointing("loca", std::uint32_t(font.size() - 8))},
             {"cmap.ttf", pointing("cmap", std::uint32_t(font.size() - 4))},
-            {"gpos.ttf", pointing("GPOS", std::uint32_t(font.size() - 2))},
+            {"gpos.ttf",
+             pointing("GPOS", std::uint32_t(font.size() - 4)).substr(0, font.size() - 4) + std::string("\0\1\0\0", 4)},
         };
         TestSupport::TempFolder data;
         fs::create_directories(data.Path() / "Assets" / "Font");
