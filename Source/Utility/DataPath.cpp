@@ -44,16 +44,22 @@ namespace Utility
             return !inside.empty() && *inside.begin() != "..";
         }
 
-        // Empty when the path really leads inside the root, else why not. The deepest part of
-        // the path that exists (a link counts, also a broken one) is resolved through every
-        // link; what follows it does not exist yet and was normalised, so it cannot climb out.
-        // A broken link is refused: a file created through it would land where it points. A
-        // root inside the data root stays inside the data root too, so a linked "levels" does
-        // not lead out of it.
-        std::string LeadsOutside(const fs::path& path, const fs::path& root)
+        // Empty when root / relative (relative normalised, not climbing) really leads inside the
+        // root, else why not. The deepest part of it that exists (a link counts, also a broken
+        // one) is resolved through every link; what follows does not exist yet and cannot climb
+        // out. A broken link is refused: a file created through it would land where it points.
+        // A root inside the data root stays inside the data root too, so a linked "levels" does
+        // not lead out of it. A root that does not exist yet holds no link.
+        std::string LeadsOutside(const fs::path& root, fs::path relative)
         {
             std::error_code ec;
-            fs::path existing = path;
+            fs::path existing = root / relative;
+            while (!relative.empty() && !fs::exists(fs::symlink_status(existing, ec)))
+            {
+                existing = existing.parent_path();
+                relative = relative.parent_path();
+            }
+            const bool rootExists = fs::exists(fs::symlink_status(existing, ec));
             while (!fs::exists(fs::symlink_status(existing, ec)) && existing.has_relative_path())
                 existing = existing.parent_path();
             if (existing.empty())
@@ -63,8 +69,7 @@ namespace Utility
             const fs::path real = fs::canonical(existing, ec);
             if (ec)
                 return "where it leads cannot be read (" + ec.message() + ")";
-            const fs::path realRoot = fs::weakly_canonical(root.empty() ? fs::path(".") : root, ec);
-            if (ec || !IsWithin(real, realRoot))
+            if (rootExists && !IsWithin(real, fs::canonical(root.empty() ? fs::path(".") : root, ec)))
                 return "it leads out of " + root.string() + " through a link";
             const fs::path dataRoot = DataRootFolder();
             if (IsWithin(root.lexically_normal(), dataRoot) && !IsWithin(real, fs::weakly_canonical(dataRoot, ec)))
@@ -100,7 +105,7 @@ namespace Utility
         const fs::path exact = root / normal;
         if (fs::exists(fs::symlink_status(exact, ec)))
         {
-            if (const std::string why = LeadsOutside(exact, root); !why.empty())
+            if (const std::string why = LeadsOutside(root, normal); !why.empty())
                 return Refuse(relative, why);
             result.status = DataPath::Status::Found;
             result.path = exact;
@@ -135,7 +140,7 @@ namespace Utility
             }
             current = std::move(next);
         }
-        if (const std::string why = LeadsOutside(current, root); !why.empty())
+        if (const std::string why = LeadsOutside(root, current.lexically_relative(root)); !why.empty())
             return Refuse(relative, why);
         // Folders that were found keep their real case, so a new file lands in them.
         result.status = matching ? DataPath::Status::Found : DataPath::Status::Missing;

@@ -106,6 +106,8 @@ TEST_F(DataFolder, LinksThatLeadOutOfTheRootAreRefused)
     }
     EXPECT_EQ(ResolveDataPath("levels/prefabs/Enemies/Bat.json", root).path, root / "levels/prefabs/Enemies/Bat.json");
     EXPECT_EQ(ResolveDataPath("levels/prefabs/Enemies/New.json", root).status, DataPath::Status::Missing);
+    // A root that does not exist yet holds no link.
+    EXPECT_EQ(ResolveDataPath("New.json", root / "Nowhere").status, DataPath::Status::Missing);
     // A root that is itself a link is where its files are; a root inside the data root stays in it.
     EXPECT_TRUE(ResolveDataPath("secret.json", root / "outlevels").Found());
     const fs::path saved = fs::current_path();
