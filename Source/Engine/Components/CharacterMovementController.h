@@ -85,7 +85,7 @@ public:
     std::int32_t Facing = 1;    // 1 right, -1 left
     float LandCameraShakeStrength = 0.0f;
     float LandCameraShakeTime = 0.0f; // seconds
-    // Audio event names; the per-object instance is the name followed by the object's name.
+    // Audio event names; the per-object instance is the object's own (Engine::ObjectSoundName).
     std::string MoveSFX;
     std::string JumpSFX;
     std::string LandSFX;
