@@ -103,7 +103,7 @@ public:
 private:
     // The probe placed under the owner, or false after reporting a missing Transform.
     bool PlaceProbe(const char* function, glm::vec2& position);
-    // The sound instance name of a sound setting: the name followed by the owner's name.
+    // The owner's own instance of a sound setting (Engine::ObjectSoundName).
     std::string SoundName(const std::string& sound) const;
 
     bool m_WarnedNoProbe = false; // the airborne warning of a character without a collider
