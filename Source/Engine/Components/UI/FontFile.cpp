@@ -115,6 +115,10 @@ namespace Engine::UI
                 return;
             case 4:
             {
+                // The binary search steps once per entrySelector: more steps than a segment count
+                // of 16 bits needs would make every lookup take up to 65535 of them.
+                if (file.U16(map + 10, what) > 15)
+                    throw BadFont{"its character map's search header is out of range"};
                 // The binary search can land on any segment up to rangeShift + searchRange, also
                 // when the header's search values disagree with the segment count.
                 const std::uint64_t segments = file.U16(map + 6, what) >> 1;

@@ -5,6 +5,9 @@
 
 #include <stb_truetype.h>
 
+#include <iterator>
+#include <vector>
+
 namespace
 {
     // A small TrueType font (found by fuzzing) whose glyph 2 ends with a contour of a single
@@ -53,5 +56,17 @@ namespace
         stbtt_fontinfo info{};
         EXPECT_EQ(Engine::UI::OpenFontFile(LoneOffCurvePoint, sizeof LoneOffCurvePoint, info),
                   "glyph 2 ends with a contour of one point off the curve");
+    }
+
+    // The same font with 65535 search steps in its character map (format 4, at byte 292): each
+    // character lookup of stb_truetype would loop that often.
+    TEST(FontFile, ACharacterMapSearchOfTooManyStepsIsRefused)
+    {
+        std::vector<unsigned char> font(std::begin(LoneOffCurvePoint), std::end(LoneOffCurvePoint));
+        ASSERT_EQ(font[292 + 1], 4) << "the format 4 character map";
+        font[292 + 10] = font[292 + 11] = 0xFF;
+        stbtt_fontinfo info{};
+        EXPECT_EQ(Engine::UI::OpenFontFile(font.data(), font.size(), info),
+                  "its character map's search header is out of range");
     }
 } // namespace
