@@ -13,6 +13,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Utility/Console.h"
 #include "Utility/Log.h"
 
+#include <chrono>
 #include <deque>
 #include <unordered_map>
 
@@ -20,6 +21,15 @@ namespace Engine
 {
     namespace
     {
+        DispatchTimer s_DispatchTimer = nullptr;
+
+        std::int64_t Now()
+        {
+            return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        }
+
         std::deque<Event>& DeferredQueue()
         {
             static std::deque<Event> queue;
@@ -27,16 +37,36 @@ namespace Engine
         }
     } // namespace
 
+    void SetDispatchTimer(DispatchTimer timer) { s_DispatchTimer = timer; }
+
     void DispatchEvent(const Event& event)
     {
         RC_ASSERT_MAIN_THREAD("Engine::DispatchEvent");
+        const DispatchTimer timer = s_DispatchTimer;
+        std::int64_t start = timer ? Now() : 0;
+        const auto report = [&](const ISystem* system)
+        {
+            const std::int64_t now = Now();
+            timer(event.Name, system, now - start);
+            start = now;
+        };
         // Indexed walks: a system may join or leave the list while it handles an event.
         auto& systems = GetSystems();
         for (std::size_t i = 0; i < systems.size(); ++i)
-            systems[i]->OnEvent(event);
+        {
+            ISystem* system = systems[i];
+            system->OnEvent(event);
+            if (timer)
+                report(system);
+        }
         bool consumed = false;
         for (std::size_t i = 0; i < systems.size(); ++i)
-            consumed |= systems[i]->HandleEvent(event) == 1;
+        {
+            ISystem* system = systems[i];
+            consumed |= system->HandleEvent(event) == 1;
+            if (timer)
+                report(system);
+        }
         if (consumed)
             return;
 
@@ -52,6 +82,8 @@ namespace Engine
 
         if (event.Name == Events::BusVolumeChanged)
             AudioEngine::SetBusVolume(event.Text, event.Value);
+        if (timer)
+            report(nullptr);
     }
 
     void BroadcastEvent(Utility::PooledString name) { DispatchEvent(Event(name)); }
