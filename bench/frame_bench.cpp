@@ -75,7 +75,12 @@ namespace
         g_Frame["event " + std::string(event.Str()) + ": " + handler] += double(ns) / 1e6;
     }
 
-    void WaitForGpu() { glFinish(); }
+    // Draws the device holds back to merge are issued first.
+    void WaitForGpu()
+    {
+        Graphics::GetImmediateContext()->Flush();
+        glFinish();
+    }
 
     void NameSystems()
     {
@@ -116,7 +121,16 @@ namespace
 
     void RunSize(int width, int height, int frames)
     {
-        SDL_SetWindowSize(Graphics::GetMainWindow().GetSDLWindow(), width, height);
+        SDL_Window* window = Graphics::GetMainWindow().GetSDLWindow();
+        SDL_SetWindowSize(window, width, height);
+        // The offscreen driver sends no size event of its own.
+        SDL_Event resized{};
+        resized.type = SDL_WINDOWEVENT;
+        resized.window.event = SDL_WINDOWEVENT_RESIZED;
+        resized.window.windowID = SDL_GetWindowID(window);
+        resized.window.data1 = width;
+        resized.window.data2 = height;
+        SDL_PushEvent(&resized);
         for (int i = 0; i < k_SettleFrames; ++i)
             Frame();
         const glm::uvec2 size = Graphics::GetRenderer().GetBackbufferSize();

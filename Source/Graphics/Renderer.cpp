@@ -411,6 +411,7 @@ namespace Graphics
             m_Annotation->BeginEvent(Utility::ToWideString(name).c_str());
         if (!s_PassTimer)
             return;
+        EndMarkerSpan();
         if (s_PassWait)
             s_PassWait();
         if (m_OpenPassCount < int(m_OpenPasses.size()))
@@ -422,6 +423,21 @@ namespace Graphics
     {
         if (m_Annotation && m_Annotation->GetStatus())
             m_Annotation->SetMarker(Utility::ToWideString(name).c_str());
+        if (!s_PassTimer)
+            return;
+        // A marker starts a span that ends at the next marker or event border.
+        EndMarkerSpan();
+        m_Marker = {name, PassClock()};
+    }
+
+    void Renderer::EndMarkerSpan()
+    {
+        if (m_Marker.Name.empty())
+            return;
+        if (s_PassWait)
+            s_PassWait();
+        s_PassTimer(m_Marker.Name, m_OpenPassCount, PassClock() - m_Marker.Start);
+        m_Marker = {};
     }
 
     void Renderer::EndGPUEvent()
@@ -430,6 +446,7 @@ namespace Graphics
             m_Annotation->EndEvent();
         if (!s_PassTimer || m_OpenPassCount == 0)
             return;
+        EndMarkerSpan();
         if (s_PassWait)
             s_PassWait();
         const int depth = --m_OpenPassCount;
