@@ -12,8 +12,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Utility/Assert.h"
 #include "Utility/Console.h"
 #include "Utility/Log.h"
-
 #include <chrono>
+
 #include <deque>
 #include <unordered_map>
 
@@ -37,11 +37,11 @@ namespace Engine
         }
     } // namespace
 
-    void SetDispatchTimer(DispatchTimer timer) { s_DispatchTimer = timer; }
-
     void DispatchEvent(const Event& event)
     {
         RC_ASSERT_MAIN_THREAD("Engine::DispatchEvent");
+        // Indexed walks: a system may join or leave the list while it handles an event.
+        auto& systems = GetSystems();
         const DispatchTimer timer = s_DispatchTimer;
         std::int64_t start = timer ? Now() : 0;
         const auto report = [&](const ISystem* system)
@@ -50,8 +50,6 @@ namespace Engine
             timer(event.Name, system, now - start);
             start = now;
         };
-        // Indexed walks: a system may join or leave the list while it handles an event.
-        auto& systems = GetSystems();
         for (std::size_t i = 0; i < systems.size(); ++i)
         {
             ISystem* system = systems[i];
@@ -89,6 +87,8 @@ namespace Engine
     void BroadcastEvent(Utility::PooledString name) { DispatchEvent(Event(name)); }
 
     void BroadcastEventWithValue(Utility::PooledString name, float value) { DispatchEvent(ValueEvent(name, value)); }
+
+    void SetDispatchTimer(DispatchTimer timer) { s_DispatchTimer = timer; }
 
     void QueueEvent(const Event& event)
     {
