@@ -35,6 +35,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=offscreen
 fi
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# The software rasteriser renders on the calling thread, whatever the number of cores (as the
+# CTest properties set it for a bare ctest).
+export LP_NUM_THREADS=0
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # The GL driver (Mesa) and SDL keep allocations until exit in every test that opens a device.

@@ -104,6 +104,11 @@ set(RC_TEST_TIMEOUT 900)
 # Listing a sanitizer test executable's cases takes seconds when the machine is busy; CMake's
 # default of 5 s then fails the whole run before any test starts.
 set(RC_TEST_DISCOVERY_TIMEOUT 300)
+# Mesa's software rasteriser starts one thread per core unless told otherwise; tests render on the
+# calling thread instead, so what they do (and LeakSanitizer's stop-the-world walk at exit, which
+# crashed with a thread per core on larger machines) does not depend on the machine's core count.
+# test.sh exports the same value for everything it starts.
+set(RC_TEST_ENVIRONMENT "LP_NUM_THREADS=0")
 
 # rc_add_tests(<folder> LABEL <label> DEPS <targets...> [SUITES <label>=<filter>...])
 # One GoogleTest executable from the .cpp files directly in Tests/<folder>, labelled for CTest.
@@ -134,7 +139,7 @@ function(rc_add_tests folder)
       DISCOVERY_TIMEOUT ${RC_TEST_DISCOVERY_TIMEOUT}
       TEST_FILTER "${filter}"
       TEST_PREFIX "${label}."
-      PROPERTIES LABELS ${label} TIMEOUT ${RC_TEST_TIMEOUT})
+      PROPERTIES LABELS ${label} TIMEOUT ${RC_TEST_TIMEOUT} ENVIRONMENT "${RC_TEST_ENVIRONMENT}")
     if(others)
       string(APPEND others ":")
     endif()
@@ -149,5 +154,5 @@ function(rc_add_tests folder)
     DISCOVERY_TIMEOUT ${RC_TEST_DISCOVERY_TIMEOUT}
     TEST_FILTER "${rest}"
     TEST_PREFIX "${ARG_LABEL}."
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${RC_TEST_TIMEOUT})
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${RC_TEST_TIMEOUT} ENVIRONMENT "${RC_TEST_ENVIRONMENT}")
 endfunction()
