@@ -247,6 +247,8 @@ namespace
         material.SetBlendMode(Graphics::BlendMode::Blend);
         material.DisableDepthTest();
         material.SetBaseTexture(scene.Checker);
+        // Bilinear, as the peer samples (materials default to 8x anisotropic filtering).
+        material.SetParam(Graphics::MaterialParams::BaseTexture.m_Anisotropy, 0.0f);
         const Graphics::OptimizedMesh& unit = Graphics::GetOptimizedMeshManager().GetUnitMesh();
         const std::uint64_t before = g_Allocations.load();
         t_CountAllocations = true;

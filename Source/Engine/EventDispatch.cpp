@@ -12,14 +12,26 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Utility/Assert.h"
 #include "Utility/Console.h"
 #include "Utility/Log.h"
+#include <chrono>
 
+#include <algorithm>
 #include <deque>
 #include <unordered_map>
+#include <vector>
 
 namespace Engine
 {
     namespace
     {
+        DispatchTimer s_DispatchTimer = nullptr;
+
+        std::int64_t Now()
+        {
+            return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        }
+
         std::deque<Event>& DeferredQueue()
         {
             static std::deque<Event> queue;
@@ -27,16 +39,62 @@ namespace Engine
         }
     } // namespace
 
+    namespace
+    {
+        // The names being dispatched, outermost first. A handler may dispatch other events, but
+        // an event never re-enters its own dispatch: "LogicUpdate" sent from inside the update
+        // would start the update again without end.
+        std::vector<const std::string*>& ActiveDispatches()
+        {
+            static std::vector<const std::string*> active;
+            return active;
+        }
+
+        struct ActiveDispatch
+        {
+            explicit ActiveDispatch(const std::string* name) { ActiveDispatches().push_back(name); }
+            ~ActiveDispatch() { ActiveDispatches().pop_back(); }
+            ActiveDispatch(const ActiveDispatch&) = delete;
+            ActiveDispatch& operator=(const ActiveDispatch&) = delete;
+        };
+    } // namespace
+
     void DispatchEvent(const Event& event)
     {
         RC_ASSERT_MAIN_THREAD("Engine::DispatchEvent");
+        const auto& active = ActiveDispatches();
+        if (std::find(active.begin(), active.end(), event.Name.Entry()) != active.end())
+        {
+            Utility::LogError() << "Engine::DispatchEvent(): \"" << event.Name.View()
+                                << "\" was sent from inside its own dispatch; it is dropped" << std::endl;
+            return;
+        }
+        const ActiveDispatch scope(event.Name.Entry());
         // Indexed walks: a system may join or leave the list while it handles an event.
         auto& systems = GetSystems();
+        const DispatchTimer timer = s_DispatchTimer;
+        std::int64_t start = timer ? Now() : 0;
+        const auto report = [&](const ISystem* system)
+        {
+            const std::int64_t now = Now();
+            timer(event.Name, system, now - start);
+            start = now;
+        };
         for (std::size_t i = 0; i < systems.size(); ++i)
-            systems[i]->OnEvent(event);
+        {
+            ISystem* system = systems[i];
+            system->OnEvent(event);
+            if (timer)
+                report(system);
+        }
         bool consumed = false;
         for (std::size_t i = 0; i < systems.size(); ++i)
-            consumed |= systems[i]->HandleEvent(event) == 1;
+        {
+            ISystem* system = systems[i];
+            consumed |= system->HandleEvent(event) == 1;
+            if (timer)
+                report(system);
+        }
         if (consumed)
             return;
 
@@ -52,11 +110,15 @@ namespace Engine
 
         if (event.Name == Events::BusVolumeChanged)
             AudioEngine::SetBusVolume(event.Text, event.Value);
+        if (timer)
+            report(nullptr);
     }
 
     void BroadcastEvent(Utility::PooledString name) { DispatchEvent(Event(name)); }
 
     void BroadcastEventWithValue(Utility::PooledString name, float value) { DispatchEvent(ValueEvent(name, value)); }
+
+    void SetDispatchTimer(DispatchTimer timer) { s_DispatchTimer = timer; }
 
     void QueueEvent(const Event& event)
     {

@@ -10,6 +10,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/GameplayHooks.h"
 #include "Game/Gameplay/Health.h"
 #include "Game/Gameplay/Hitstop.h"
+#include "Game/Audio/Speaker.h"
 #include "Game/World/SpineAnimator.h"
 #include "Game/World/VFXEmitter.h"
 #include "Engine/FrameClock.h"
@@ -203,7 +204,7 @@ bool CharacterMovementController::IsGrounded(const Physics::Collider& collider)
 
 std::string CharacterMovementController::SoundName(const std::string& sound) const
 {
-    return sound + Engine::GetGameObject(GetOwner()).GetName();
+    return Engine::ObjectSoundName(sound, GetOwner());
 }
 
 void CharacterMovementController::Move(float x, bool sliding)

@@ -12,6 +12,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/GameplayHooks.h"
 #include "Game/Gameplay/Health.h"
 #include "Game/Gameplay/Hitstop.h"
+#include "Game/Audio/Speaker.h"
 #include "Game/World/SpineAnimator.h"
 #include "Game/World/VFXEmitter.h"
 #include "Engine/GameObjectStore.h"
@@ -307,7 +308,7 @@ namespace Engine
                 {
                     Attack::KeyFrame& next = attack->KeyFrames[attack->CurrentKeyFrame];
                     next.Elapsed = f;
-                    AudioEngine::PlayEvent(next.SoundEffect + object.GetName());
+                    AudioEngine::PlayEvent(ObjectSoundName(next.SoundEffect, object.GetId()));
                     if (next.CameraShakeStrength != 0.0f)
                         Hooks::CameraShake(next.Duration - f, next.CameraShakeStrength);
                 }

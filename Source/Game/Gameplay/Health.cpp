@@ -14,6 +14,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/Hitstop.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/World/Renderable.h"
+#include "Game/Audio/Speaker.h"
 #include "Game/World/SpineAnimator.h"
 #include "Game/UI/UIComponent.h"
 #include "Engine/GameObjectStore.h"
@@ -195,7 +196,7 @@ namespace Engine
         const std::string& sound = damage >= HeavyThreshold    ? HeavySFX
                                    : damage >= MediumThreshold ? MediumSFX
                                                                : LightSFX;
-        AudioEngine::PlayEvent(sound + object.GetName());
+        AudioEngine::PlayEvent(ObjectSoundName(sound, object.GetId()));
 
         if (auto* animator = object.GetComponent<SpineAnimator>(); animator && attackerExists)
         {

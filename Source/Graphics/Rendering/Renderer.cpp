@@ -18,6 +18,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <optional>
 
@@ -36,7 +37,23 @@ namespace Graphics
 
         // Presenting stops when the device was removed or reset; the engine's frame ends the run.
         bool s_DeviceLost = false;
+
+        PassTimer s_PassTimer = nullptr;
+        void (*s_PassWait)() = nullptr;
+
+        std::int64_t PassClock()
+        {
+            return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        }
     } // namespace
+
+    void SetPassTimer(PassTimer timer, void (*wait)())
+    {
+        s_PassTimer = timer;
+        s_PassWait = wait;
+    }
 
     IRenderer& GetRenderer() { return s_RendererOverride ? *s_RendererOverride : s_Renderer.value(); }
     bool HasRenderer() { return s_RendererOverride || s_Renderer.has_value(); }
@@ -392,18 +409,50 @@ namespace Graphics
     {
         if (m_Annotation && m_Annotation->GetStatus())
             m_Annotation->BeginEvent(Utility::ToWideString(name).c_str());
+        if (!s_PassTimer)
+            return;
+        EndMarkerSpan();
+        if (s_PassWait)
+            s_PassWait();
+        if (m_OpenPassCount < int(m_OpenPasses.size()))
+            m_OpenPasses[std::size_t(m_OpenPassCount)] = {name, PassClock()};
+        ++m_OpenPassCount;
     }
 
     void Renderer::SetGPUMarker(std::string_view name)
     {
         if (m_Annotation && m_Annotation->GetStatus())
             m_Annotation->SetMarker(Utility::ToWideString(name).c_str());
+        if (!s_PassTimer)
+            return;
+        // A marker starts a span that ends at the next marker or event border.
+        EndMarkerSpan();
+        m_Marker = {name, PassClock()};
+    }
+
+    void Renderer::EndMarkerSpan()
+    {
+        if (m_Marker.Name.empty())
+            return;
+        if (s_PassWait)
+            s_PassWait();
+        s_PassTimer(m_Marker.Name, m_OpenPassCount, PassClock() - m_Marker.Start);
+        m_Marker = {};
     }
 
     void Renderer::EndGPUEvent()
     {
         if (m_Annotation && m_Annotation->GetStatus())
             m_Annotation->EndEvent();
+        if (!s_PassTimer || m_OpenPassCount == 0)
+            return;
+        EndMarkerSpan();
+        if (s_PassWait)
+            s_PassWait();
+        const int depth = --m_OpenPassCount;
+        if (depth < int(m_OpenPasses.size()))
+            s_PassTimer(m_OpenPasses[std::size_t(depth)].Name, depth,
+                        PassClock() - m_OpenPasses[std::size_t(depth)].Start);
     }
 
     void Renderer::GenerateMips(const Texture& texture)

@@ -10,6 +10,7 @@
 #include "Graphics/Rendering/RenderTarget.h"
 #include "Graphics/Device/UnknownPtr.h"
 
+#include <array>
 #include <deque>
 #include <vector>
 
@@ -119,7 +120,25 @@ namespace Graphics
         glm::ivec4 m_ScissorRect{-1, -1, -1, -1}; // left, top, right, bottom
         FrameStats m_Stats;
         std::int32_t m_ListenerId = -1;
+        // Open GPU events while a pass timer is set.
+        struct OpenPass
+        {
+            std::string_view Name;
+            std::int64_t Start;
+        };
+        std::array<OpenPass, 16> m_OpenPasses{};
+        int m_OpenPassCount = 0;
+        OpenPass m_Marker{}; // the span since the last GPU marker; no name: none
+        void EndMarkerSpan();
     };
+
+    // Measurement of the renderer's passes, the spans of its GPU events (the frame benchmark):
+    // when a timer is set, each event that ends reports its name, its nesting depth (0 outermost)
+    // and its time, and so does the span from each GPU marker to the next marker or event border; wait, when given,
+    // runs before the span starts and before it ends (a tool passes one that waits for the GPU, so each span holds its
+    // own GPU work). Null stops it; set between frames.
+    using PassTimer = void (*)(std::string_view pass, int depth, std::int64_t nanoseconds);
+    void SetPassTimer(PassTimer timer, void (*wait)() = nullptr);
 
     // Graphics start-up and shut-down: a new renderer over the window in place of any earlier one,
     // and its destruction (nothing when there is none).

@@ -256,6 +256,19 @@ namespace Graphics
             std::static_pointer_cast<TextureData>(destinationData->m_Texture.GetSnapshot().Data);
         if (!sourceTexture || !destinationTexture)
             return;
+        // The whole of one level onto a texture of the same size and format is the device's own
+        // copy: the draw below writes the same texels (sampled at their centres, no blending),
+        // at the cost of a full-screen pass on a software rasterizer.
+        const glm::uvec2 sourceResolution(sourceTexture->m_Resolution);
+        if (sourcePosition == glm::uvec2(0u) && destinationPosition == glm::uvec2(0u) &&
+            sourceSize == sourceResolution && destinationSize == sourceResolution &&
+            sourceTexture->m_Resolution == destinationTexture->m_Resolution &&
+            sourceTexture->m_Format == destinationTexture->m_Format && sourceTexture->m_MipCount == 1 &&
+            destinationTexture->m_MipCount == 1 && sourceTexture->m_Texture && destinationTexture->m_Texture)
+        {
+            m_Context->CopyResource(destinationTexture->m_Texture.Get(), sourceTexture->m_Texture.Get());
+            return;
+        }
 
         Material material;
         material.SetBaseTexture(sourceData->m_Texture);
