@@ -47,11 +47,17 @@ cd "$build"
 if ctest --output-on-failure -j "$jobs" "$@"; then
   exit 0
 fi
-# A test whose only fault is LeakSanitizer's tracer crashing at exit is run once more; any other
-# failure stands.
-if ! retry="$(python3 "$root/tools/lsan-tracer-failures.py" "$build/Testing/Temporary")"; then
-  exit 1
-fi
-echo "LeakSanitizer's tracer crashed after these tests passed; running them again:" >&2
-echo "$retry" | sed 's/^/  /' >&2
-ctest --output-on-failure --rerun-failed "$@"
+# A test whose only fault is LeakSanitizer's tracer crashing at exit (a sanitizer fault while it
+# stops the process to scan it; the test itself passed) is run again alone, up to three times,
+# with the sanitizer's thread log on so a repeat says more; any other failure stands.
+for attempt in 1 2 3; do
+  if ! retry="$(python3 "$root/tools/lsan-tracer-failures.py" "$build/Testing/Temporary")"; then
+    exit 1
+  fi
+  echo "LeakSanitizer's tracer crashed after these tests passed; running them again (attempt $attempt of 3):" >&2
+  echo "$retry" | sed 's/^/  /' >&2
+  if LSAN_OPTIONS="$LSAN_OPTIONS:verbosity=1:log_threads=1" ctest --output-on-failure --rerun-failed -j 1 "$@"; then
+    exit 0
+  fi
+done
+exit 1

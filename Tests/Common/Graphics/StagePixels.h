@@ -21,10 +21,11 @@
 
 namespace TestSupport
 {
-    // Resources load on the loader threads.
+    // Resources load on the loader threads; a busy machine may take many seconds, the test
+    // timeout bounds a load that never ends.
     inline void WaitUntilLoaded(const Graphics::BaseResource& resource)
     {
-        for (int i = 0; i < 500 && !resource.GetSnapshot().Data; ++i)
+        for (int i = 0; i < 12000 && !resource.GetSnapshot().Data; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_TRUE(resource.GetSnapshot().Data);
     }

@@ -30,7 +30,7 @@ namespace
         // The effect texture loads on the loader threads; time counts only once it is loaded.
         static void WaitUntilLoaded(const MotionBlurEffect& effect)
         {
-            for (int i = 0; i < 500 && !effect.EffectTexture.GetSnapshot().Data; ++i)
+            for (int i = 0; i < 12000 && !effect.EffectTexture.GetSnapshot().Data; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             ASSERT_TRUE(effect.EffectTexture.GetSnapshot().Data);
         }

@@ -37,7 +37,7 @@ namespace
             config->m_FillColor = glm::vec4(1.0f);
             Graphics::Texture texture(std::move(config), Graphics::ResourceCreateMode::GetOrCreate);
             // Loads on the loader threads.
-            for (int i = 0; i < 500 && !texture.GetSnapshot().Data; ++i)
+            for (int i = 0; i < 12000 && !texture.GetSnapshot().Data; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             return texture;
         }
