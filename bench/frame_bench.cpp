@@ -11,15 +11,15 @@
 // waited for at every pass border, so each renderer pass (its GPU event) and each system's
 // handling of each event holds its own GPU work; those times are per frame, medians. Without a
 // display SDL's offscreen driver (Mesa's software GL) is used.
-#include "Game/ComponentTypes.h"
+#include "App/Engine.h"
 #include "Engine/Event.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/ISystem.h"
-#include "App/Engine.h"
 #include "Engine/ScoreTracker.h"
+#include "Game/ComponentTypes.h"
 #include "Graphics/Device/GraphicsDevice.h"
-#include "Graphics/Rendering/Renderer.h"
 #include "Graphics/Device/Window.h"
+#include "Graphics/Rendering/Renderer.h"
 #include "Systems/DebugDrawSystem.h"
 #include "Systems/LightingSystem.h"
 #include "Systems/RenderingSystem.h"

@@ -21,16 +21,16 @@
 // peer has no lighting). Printed: frames per second of both, the ratio, and the heap allocations
 // of one "Draw" dispatch (gathering and depth sort included) after warm-up. It is a plain timed
 // loop after the Google Benchmark run: the library runs its benchmarks once per process.
+#include "App/Engine.h"
 #include "Engine/ComponentPool.h"
-#include "Game/ComponentTypes.h"
-#include "Game/World/Light.h"
-#include "Game/World/Renderable.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
-#include "App/Engine.h"
 #include "Engine/Transform.h"
+#include "Game/ComponentTypes.h"
+#include "Game/World/Light.h"
+#include "Game/World/Renderable.h"
 #include "Graphics/Device/GraphicsDevice.h"
 #include "Graphics/Device/GraphicsObjects.h"
 #include "Graphics/Device/IStateAPI.h"

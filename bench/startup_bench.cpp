@@ -6,8 +6,8 @@
 //
 //   build/bench/startup_bench [runs]   (default 5; Mesa's shader cache is left as it is, so
 //                                       after the first run both start warm, as a player's do)
-#include "Game/ComponentTypes.h"
 #include "App/Engine.h"
+#include "Game/ComponentTypes.h"
 #include "Utility/CommandLine.h"
 #include "Utility/Console.h"
 

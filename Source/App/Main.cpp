@@ -1,8 +1,8 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Game/ComponentTypes.h"
 #include "App/Engine.h"
+#include "Game/ComponentTypes.h"
 #include "Platform/Win32/Win32.h"
 #include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"

@@ -4,14 +4,14 @@
 // ground under it, and bloom spreads the bright star into the sky around it. The skeleton sample
 // keeps animating in a loop past the end of its idle animation. The frames are saved into
 // $RC_TEST_OUTPUT.
+#include "App/Engine.h"
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/LogCapture.h"
 #include "Common/ScopedConVar.h"
+#include "Engine/GameObjectStore.h"
 #include "Game/World/ShadowCaster.h"
 #include "Game/World/SpineAnimator.h"
-#include "Engine/GameObjectStore.h"
-#include "App/Engine.h"
 #include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Rendering/RenderTarget.h"
 #include "Graphics/Textures/TextureData.h"

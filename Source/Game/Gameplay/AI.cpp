@@ -3,13 +3,13 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/AI.h"
 
+#include "Engine/GameObjectStore.h"
+#include "Engine/Transform.h"
 #include "Game/Gameplay/CharacterInput.h"
 #include "Game/Gameplay/CharacterMovementController.h"
 #include "Game/Gameplay/Combat.h"
 #include "Game/Gameplay/GameplayHooks.h"
 #include "Game/Gameplay/Health.h"
-#include "Engine/GameObjectStore.h"
-#include "Engine/Transform.h"
 #include "Physics/Casts.h"
 #include "Physics/ComponentLookup.h"
 #include "Physics/RigidBody.h"

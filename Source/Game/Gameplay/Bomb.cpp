@@ -4,11 +4,11 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/Bomb.h"
 
 #include "Audio/AudioEngine.h"
-#include "Game/Gameplay/Health.h"
-#include "Game/MissingComponent.h"
-#include "Game/Audio/Speaker.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
+#include "Game/Audio/Speaker.h"
+#include "Game/Gameplay/Health.h"
+#include "Game/MissingComponent.h"
 #include "Physics/RigidBody.h"
 #include "Utility/ReflectBuilders.h"
 

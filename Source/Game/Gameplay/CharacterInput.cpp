@@ -3,14 +3,14 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/CharacterInput.h"
 
+#include "Engine/GameObjectStore.h"
 #include "Game/Gameplay/CharacterMovementController.h"
 #include "Game/Gameplay/Combat.h"
-#include "Game/World/ControlIcon.h"
 #include "Game/Gameplay/Health.h"
 #include "Game/Gameplay/Hitstop.h"
 #include "Game/Level/LevelRequests.h"
 #include "Game/Level/LevelSettings.h"
-#include "Engine/GameObjectStore.h"
+#include "Game/World/ControlIcon.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
 

@@ -3,8 +3,8 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/Cheats.h"
 
-#include "Game/Gameplay/AI.h"
 #include "Engine/GameObjectStore.h"
+#include "Game/Gameplay/AI.h"
 
 namespace Engine::Cheats
 {

@@ -3,12 +3,12 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/Explosion.h"
 
-#include "Game/Gameplay/Health.h"
-#include "Game/MissingComponent.h"
-#include "Game/World/Renderable.h"
 #include "Engine/DebugDrawQueue.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
+#include "Game/Gameplay/Health.h"
+#include "Game/MissingComponent.h"
+#include "Game/World/Renderable.h"
 #include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Shaders/RippleShader.h"
 #include "Physics/Casts.h"

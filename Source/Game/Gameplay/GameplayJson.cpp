@@ -3,16 +3,16 @@ UTILITY_UNIT_TIMESTAMP()
 
 // JSON forms of the gameplay components: Health, AI, MonkeyAI, NodeMap, Spawner, the character
 // movement controller, Laser and the platform Movement.
+#include "Engine/ScoreTracker.h"
 #include "Game/Gameplay/AI.h"
 #include "Game/Gameplay/CharacterMovementController.h"
 #include "Game/Gameplay/Health.h"
-#include "Game/Level/ComponentJson.h"
 #include "Game/Gameplay/Laser.h"
 #include "Game/Gameplay/MonkeyAI.h"
 #include "Game/Gameplay/MovementC.h"
 #include "Game/Gameplay/NodeMap.h"
 #include "Game/Gameplay/Spawner.h"
-#include "Engine/ScoreTracker.h"
+#include "Game/Level/ComponentJson.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
 #include "Utility/Value.h"

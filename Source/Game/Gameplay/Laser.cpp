@@ -3,11 +3,11 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/Laser.h"
 
-#include "Game/Gameplay/Health.h"
-#include "Game/MissingComponent.h"
 #include "Engine/DebugDrawQueue.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
+#include "Game/Gameplay/Health.h"
+#include "Game/MissingComponent.h"
 #include "Physics/Casts.h"
 
 #include <glm/geometric.hpp>

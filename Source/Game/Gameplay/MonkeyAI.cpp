@@ -3,12 +3,12 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/MonkeyAI.h"
 
+#include "Engine/GameObjectStore.h"
+#include "Engine/Transform.h"
 #include "Game/Gameplay/AI.h"
 #include "Game/Gameplay/CharacterMovementController.h"
 #include "Game/Gameplay/Combat.h"
 #include "Game/Gameplay/Health.h"
-#include "Engine/GameObjectStore.h"
-#include "Engine/Transform.h"
 #include "Physics/Casts.h"
 #include "Physics/ComponentLookup.h"
 #include "Utility/Random.h"

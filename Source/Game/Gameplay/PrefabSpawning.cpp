@@ -3,10 +3,10 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/PrefabSpawning.h"
 
-#include "Game/Level/LevelLoader.h"
-#include "Game/Audio/Speaker.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
+#include "Game/Audio/Speaker.h"
+#include "Game/Level/LevelLoader.h"
 #include "Physics/RigidBody.h"
 #include "Utility/Assert.h"
 

@@ -3,9 +3,9 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/ReviveEffect.h"
 
-#include "Game/World/MotionBlurEffect.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
+#include "Game/World/MotionBlurEffect.h"
 #include "Utility/ReflectBuilders.h"
 
 UTILITY_REFLECT_CLASS(Engine::ReviveEffect, "Engine::ReviveEffect", "class Engine::ReviveEffect")

@@ -3,9 +3,9 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/RotateTowards.h"
 
-#include "Game/Gameplay/GameplayHooks.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
+#include "Game/Gameplay/GameplayHooks.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
 

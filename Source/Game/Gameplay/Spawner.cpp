@@ -3,11 +3,11 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/Spawner.h"
 
+#include "Engine/GameObjectStore.h"
+#include "Engine/Transform.h"
 #include "Game/Gameplay/AI.h"
 #include "Game/Gameplay/GameplayHooks.h"
 #include "Game/Gameplay/PrefabSpawning.h"
-#include "Engine/GameObjectStore.h"
-#include "Engine/Transform.h"
 #include "Physics/ComponentLookup.h"
 #include "Utility/Log.h"
 

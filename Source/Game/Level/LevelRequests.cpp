@@ -3,9 +3,9 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Level/LevelRequests.h"
 
-#include "Game/Level/LevelLoader.h"
 #include "Engine/Event.h"
 #include "Engine/EventDispatch.h"
+#include "Game/Level/LevelLoader.h"
 #include "Utility/DataPath.h"
 #include "Utility/Log.h"
 

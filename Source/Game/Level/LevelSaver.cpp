@@ -3,12 +3,12 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Level/LevelSaver.h"
 
+#include "Engine/GameObjectStore.h"
 #include "Game/Level/GameObjectJson.h"
 #include "Game/Level/JsonOut.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSettings.h"
 #include "Game/Level/LevelTextures.h"
-#include "Engine/GameObjectStore.h"
 #include "Graphics/Textures/TextureConfigData.h"
 #include "Graphics/Textures/TextureConfigDataEmpty.h"
 #include "Graphics/Textures/TextureConfigFile.h"

@@ -3,10 +3,10 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Level/LoadingScreenLoad.h"
 
+#include "Engine/GameObjectStore.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelMusic.h"
 #include "Game/World/LoadingScreen.h"
-#include "Engine/GameObjectStore.h"
 #include "Graphics/Resources/BaseResourceManager.h"
 #include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"

@@ -2,9 +2,9 @@
 UTILITY_UNIT_TIMESTAMP()
 
 // JSON forms of the Transform, the rigid body, the three colliders and the camera path.
-#include "Game/World/CameraPathController.h"
-#include "Game/Level/ComponentJson.h"
 #include "Engine/Transform.h"
+#include "Game/Level/ComponentJson.h"
+#include "Game/World/CameraPathController.h"
 #include "Physics/ColliderCircle.h"
 #include "Physics/ColliderLine.h"
 #include "Physics/ColliderPolygon.h"

@@ -4,11 +4,11 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/UI/Button.h"
 
 #include "Audio/AudioEngine.h"
-#include "Game/World/Camera.h"
 #include "Game/UI/ButtonActions.h"
 #include "Game/UI/Image.h"
 #include "Game/UI/Slider.h"
 #include "Game/UI/UIInput.h"
+#include "Game/World/Camera.h"
 #include "Input/Controllers.h"
 #include "Input/Input.h"
 

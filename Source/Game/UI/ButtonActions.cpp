@@ -3,6 +3,10 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/UI/ButtonActions.h"
 
+#include "Engine/GameObject.h"
+#include "Engine/GameObjectStore.h"
+#include "Engine/Transform.h"
+#include "Engine/UIPath.h"
 #include "Game/Gameplay/Health.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelRequests.h"
@@ -11,10 +15,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/UI/Text.h"
 #include "Game/UI/UIComponent.h"
 #include "Game/UI/UIHooks.h"
-#include "Engine/GameObject.h"
-#include "Engine/GameObjectStore.h"
-#include "Engine/Transform.h"
-#include "Engine/UIPath.h"
 #include "Graphics/Device/GraphicsDevice.h"
 #include "Graphics/Device/Window.h"
 #include "Utility/ConVar.h"

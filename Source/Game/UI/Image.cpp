@@ -3,8 +3,8 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/UI/Image.h"
 
-#include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Meshes/OptimizedMesh.h"
+#include "Graphics/Rendering/IRenderer.h"
 
 namespace Engine::UI
 {

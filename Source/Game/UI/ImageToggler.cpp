@@ -3,10 +3,10 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/UI/ImageToggler.h"
 
-#include "Game/UI/Image.h"
-#include "Game/UI/UIComponent.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObjectStore.h"
+#include "Game/UI/Image.h"
+#include "Game/UI/UIComponent.h"
 #include "Input/Input.h"
 #include "Utility/ReflectBuilders.h"
 

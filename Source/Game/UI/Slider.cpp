@@ -4,11 +4,11 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/UI/Slider.h"
 
 #include "Audio/AudioEngine.h"
-#include "Game/UI/Button.h"
-#include "Game/UI/UIInput.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
 #include "Engine/EventDispatch.h"
+#include "Game/UI/Button.h"
+#include "Game/UI/UIInput.h"
 #include "Graphics/Rendering/IRenderer.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/UI/FontFile.h"
 
 #include "Engine/DebugDrawQueue.h"
-#include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Meshes/OptimizedMesh.h"
+#include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Shaders/ShaderLibrary.h"
 #include "Graphics/Textures/Texture.h"
 #include "Graphics/Textures/TextureConfigData.h"

@@ -3,9 +3,9 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/UI/UIComponent.h"
 
-#include "Game/UI/Image.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObjectStore.h"
+#include "Game/UI/Image.h"
 #include "Graphics/Rendering/IRenderer.h"
 
 namespace Engine::UI

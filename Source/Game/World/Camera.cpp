@@ -3,11 +3,11 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/World/Camera.h"
 
-#include "Game/World/CameraTarget.h"
 #include "Engine/DebugDrawQueue.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
+#include "Game/World/CameraTarget.h"
 #include "Graphics/Rendering/IRenderer.h"
 #include "Physics/ComponentLookup.h"
 #include "Utility/CmdString.h"

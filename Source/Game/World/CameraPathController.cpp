@@ -3,9 +3,9 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/World/CameraPathController.h"
 
-#include "Game/World/Camera.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObjectStore.h"
+#include "Game/World/Camera.h"
 #include "Graphics/Rendering/IRenderer.h"
 #include "Utility/ConVar.h"
 

@@ -4,10 +4,10 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/World/ClickCheck.h"
 
 #include "Audio/AudioEngine.h"
+#include "Engine/EngineEvents.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelRequests.h"
 #include "Game/Level/LevelSettings.h"
-#include "Engine/EngineEvents.h"
 #include "Input/Input.h"
 #include "Utility/ReflectBuilders.h"
 

@@ -3,11 +3,11 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/World/LoadingScreen.h"
 
-#include "Game/World/MotionBlurEffect.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
+#include "Game/World/MotionBlurEffect.h"
 #include "Graphics/Resources/BaseResourceManager.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"

@@ -3,15 +3,15 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/World/MotionBlurEffect.h"
 
-#include "Game/World/Renderable.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
-#include "Graphics/Rendering/IRenderer.h"
+#include "Game/World/Renderable.h"
 #include "Graphics/Device/IStateAPI.h"
-#include "Graphics/Textures/ImageManip.h"
 #include "Graphics/Meshes/OptimizedMesh.h"
+#include "Graphics/Rendering/IRenderer.h"
+#include "Graphics/Textures/ImageManip.h"
 #include "Graphics/Textures/TextureConfigDataEmpty.h"
 #include "Graphics/Textures/TextureData.h"
 #include "Graphics/Textures/TextureManager.h"

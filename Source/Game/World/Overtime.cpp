@@ -3,10 +3,10 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/World/Overtime.h"
 
-#include "Game/Gameplay/AI.h"
-#include "Game/Gameplay/Health.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObjectStore.h"
+#include "Game/Gameplay/AI.h"
+#include "Game/Gameplay/Health.h"
 
 namespace Engine
 {

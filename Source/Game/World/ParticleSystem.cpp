@@ -8,8 +8,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/GameObject.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
-#include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Particles/ParticleEnvironment.h"
+#include "Graphics/Rendering/IRenderer.h"
 #include "Utility/Assert.h"
 #include "Utility/ConVar.h"
 

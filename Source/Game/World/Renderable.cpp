@@ -3,10 +3,10 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/World/Renderable.h"
 
-#include "Game/Gameplay/Hitstop.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
+#include "Game/Gameplay/Hitstop.h"
 #include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Rendering/RenderTarget.h"
 

@@ -3,16 +3,16 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/World/ScoreText.h"
 
-#include "Game/Gameplay/Health.h"
-#include "Game/Level/LevelLoader.h"
-#include "Game/Level/LevelSettings.h"
-#include "Game/Gameplay/Spawner.h"
-#include "Game/UI/Slider.h"
-#include "Game/UI/Text.h"
-#include "Game/UI/UIComponent.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/ScoreTracker.h"
+#include "Game/Gameplay/Health.h"
+#include "Game/Gameplay/Spawner.h"
+#include "Game/Level/LevelLoader.h"
+#include "Game/Level/LevelSettings.h"
+#include "Game/UI/Slider.h"
+#include "Game/UI/Text.h"
+#include "Game/UI/UIComponent.h"
 
 #include "Utility/ReflectBuilders.h"
 #include <algorithm>

@@ -3,16 +3,16 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/World/SpineAnimator.h"
 
-#include "Game/Gameplay/Hitstop.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObject.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
+#include "Game/Gameplay/Hitstop.h"
 #include "Graphics/Device/D3DEnumText.h"
+#include "Graphics/Meshes/VertexAttribute.h"
 #include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Skeleton/SpineRuntimeGlue.h"
 #include "Graphics/Textures/Texture.h"
-#include "Graphics/Meshes/VertexAttribute.h"
 #include "Utility/DataPath.h"
 #include "Utility/Log.h"
 #include "Utility/ScopeTimer.h"

@@ -4,9 +4,9 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/World/SplashScreenAnimator.h"
 
 #include "Audio/AudioEngine.h"
-#include "Game/World/Renderable.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObjectStore.h"
+#include "Game/World/Renderable.h"
 #include "Utility/DataPath.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"

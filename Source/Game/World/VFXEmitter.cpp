@@ -3,13 +3,13 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/World/VFXEmitter.h"
 
+#include "Engine/EngineEvents.h"
+#include "Engine/GameObjectStore.h"
+#include "Engine/Transform.h"
 #include "Game/Gameplay/CharacterMovementController.h"
 #include "Game/Gameplay/Health.h"
 #include "Game/MissingComponent.h"
 #include "Game/World/Renderable.h"
-#include "Engine/EngineEvents.h"
-#include "Engine/GameObjectStore.h"
-#include "Engine/Transform.h"
 #include "Physics/RigidBody.h"
 
 namespace Engine

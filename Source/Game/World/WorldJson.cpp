@@ -4,14 +4,14 @@ UTILITY_UNIT_TIMESTAMP()
 // JSON forms of the world and presentation components: Renderable, Speaker, Listener, the
 // particle system, ShadowCaster, VFXEmitter, MotionBlurEffect, Parallax and the Spine animator.
 #include "Audio/AudioEngine.h"
-#include "Game/Level/ComponentJson.h"
 #include "Game/Audio/Listener.h"
+#include "Game/Audio/Speaker.h"
+#include "Game/Level/ComponentJson.h"
 #include "Game/World/MotionBlurEffect.h"
 #include "Game/World/Parallax.h"
 #include "Game/World/ParticleSystem.h"
 #include "Game/World/Renderable.h"
 #include "Game/World/ShadowCaster.h"
-#include "Game/Audio/Speaker.h"
 #include "Game/World/SpineAnimator.h"
 #include "Game/World/VFXEmitter.h"
 #include "Utility/Log.h"

@@ -5,8 +5,8 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Graphics/Device/D3DEnumText.h"
 #include "Graphics/Device/GraphicsObjects.h"
-#include "Graphics/Textures/TextureCreation.h"
 #include "Graphics/Device/Window.h"
+#include "Graphics/Textures/TextureCreation.h"
 #include "Utility/CommandLine.h"
 #include "Utility/Log.h"
 #include "Utility/ScopeTimer.h"

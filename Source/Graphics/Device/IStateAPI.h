@@ -14,9 +14,9 @@
 // the call is compiled. Limits: 8 render targets; per stage 16 samplers, 14 constant buffers
 // and 128 shader resource views. A stage above Pixel, a slot above its limit or a render-target
 // index of 8 or more throws std::out_of_range.
-#include "Graphics/Meshes/IMesh.h"
 #include "Graphics/Device/RenderStateDesc.h"
 #include "Graphics/Device/UnknownPtr.h"
+#include "Graphics/Meshes/IMesh.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>

@@ -6,8 +6,8 @@
 //
 // Each vertex-shader stage owns one cache for its lifetime; main thread only. A key whose layout
 // could not be made stays null for the stage's life (no retry, nothing logged).
-#include "Graphics/Meshes/MeshBuilder.h"
 #include "Graphics/Device/UnknownPtr.h"
+#include "Graphics/Meshes/MeshBuilder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "Graphics/Device/StateManager.h"
 
-#include "Graphics/Textures/CommonTextureDesc.h"
 #include "Graphics/Device/D3DEnumText.h"
 #include "Graphics/Device/GraphicsDevice.h"
-#include "Graphics/Textures/TextureBuffer.h"
 #include "Graphics/Meshes/VertexAttribute.h"
+#include "Graphics/Textures/CommonTextureDesc.h"
+#include "Graphics/Textures/TextureBuffer.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
 #include "Utility/ScopeTimer.h"

@@ -6,8 +6,8 @@
 // only.
 //
 // The common parameters every material carries are the statics in Graphics::MaterialParams.
-#include "Graphics/Materials/MaterialParam.h"
 #include "Graphics/Device/RenderStateEnums.h"
+#include "Graphics/Materials/MaterialParam.h"
 #include "Graphics/Materials/TextureMaterialParams.h"
 
 #include <glm/vec4.hpp>

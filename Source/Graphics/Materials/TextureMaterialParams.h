@@ -3,9 +3,9 @@
 // (filters, anisotropy, LOD bias, clamping, border colour), and for the 2D form which frame of a
 // texture array is shown. Each group registers its parameters under a common name prefix, in
 // field order, so a group's parameters have consecutive slot indices.
-#include "Graphics/Materials/MaterialParam.h"
 #include "Graphics/Device/RenderStateDesc.h"
 #include "Graphics/Device/RenderStateEnums.h"
+#include "Graphics/Materials/MaterialParam.h"
 
 #include <string>
 #include <vector>

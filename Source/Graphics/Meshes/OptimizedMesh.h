@@ -7,10 +7,10 @@
 //
 // The unit mesh is loaded during start-up (Init waits for it) and never expires, so the first
 // frame that is shown already has it.
+#include "Graphics/Device/UnknownPtr.h"
 #include "Graphics/Meshes/IMesh.h"
 #include "Graphics/Meshes/MeshBuilder.h"
 #include "Graphics/Resources/ResourceManager.h"
-#include "Graphics/Device/UnknownPtr.h"
 
 #include <memory>
 #include <optional>

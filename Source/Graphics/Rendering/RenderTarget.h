@@ -9,10 +9,10 @@
 // and rebuilds every target when the window's framebuffer changes size. Targets load when made
 // and never expire, and neither do their colour textures (a render target's pixels cannot be
 // loaded again once dropped).
-#include "Graphics/Textures/ImageFormat.h"
-#include "Graphics/Resources/ResourceManager.h"
-#include "Graphics/Textures/Texture.h"
 #include "Graphics/Device/UnknownPtr.h"
+#include "Graphics/Resources/ResourceManager.h"
+#include "Graphics/Textures/ImageFormat.h"
+#include "Graphics/Textures/Texture.h"
 
 #include <glm/vec2.hpp>
 

@@ -6,9 +6,9 @@
 // Frame: BeginFrame (state cache reset, statistics zeroed, the back-buffer entry bound and
 // cleared), the frame's draws, EndFrame (gamma pass into the back buffer, Present). Drawing
 // lives in RendererDraw.cpp.
+#include "Graphics/Device/UnknownPtr.h"
 #include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Rendering/RenderTarget.h"
-#include "Graphics/Device/UnknownPtr.h"
 
 #include <array>
 #include <deque>

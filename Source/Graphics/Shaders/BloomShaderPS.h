@@ -2,8 +2,8 @@
 // Stage logic of the bloom pass (threshold and saturation on the first pass, one direction of a
 // separable Gaussian blur).
 #include "Graphics/Materials/MaterialParam.h"
-#include "Graphics/Shaders/ShaderStage.h"
 #include "Graphics/Materials/TextureMaterialParams.h"
+#include "Graphics/Shaders/ShaderStage.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 // Stage logic of the gamma pass: the frame copy raised to the display gamma (r_gamma).
-#include "Graphics/Shaders/ShaderStage.h"
 #include "Graphics/Materials/TextureMaterialParams.h"
+#include "Graphics/Shaders/ShaderStage.h"
 
 namespace Graphics
 {

@@ -3,8 +3,8 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Graphics/Shaders/SimpleShader.h"
 
-#include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Materials/Material.h"
+#include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Rendering/RenderTarget.h"
 #include "Graphics/Shaders/ShaderEnvironment.h"
 #include "Utility/ConVar.h"

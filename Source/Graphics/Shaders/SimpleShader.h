@@ -3,8 +3,8 @@
 // ripple shaders, and the pixel stage of the particle shader), with the constant-buffer images
 // they upload.
 #include "Graphics/Materials/MaterialParam.h"
-#include "Graphics/Shaders/ShaderStage.h"
 #include "Graphics/Materials/TextureMaterialParams.h"
+#include "Graphics/Shaders/ShaderStage.h"
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>

@@ -1,8 +1,8 @@
 #pragma once
 // Stage logic of the colour correction through the game's and the user's 3D look-up tables.
+#include "Graphics/Materials/TextureMaterialParams.h"
 #include "Graphics/Shaders/ShaderStage.h"
 #include "Graphics/Textures/Texture.h"
-#include "Graphics/Materials/TextureMaterialParams.h"
 
 namespace Graphics
 {

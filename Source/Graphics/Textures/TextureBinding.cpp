@@ -3,9 +3,9 @@ UTILITY_UNIT_TIMESTAMP()
 
 // The material texture operations of the state cache: binding a material's texture group (texture,
 // frame settings, sampler) and plain textures to the pixel stage.
-#include "Graphics/Textures/CommonTextureDesc.h"
 #include "Graphics/Device/IStateAPI.h"
 #include "Graphics/Materials/Material.h"
+#include "Graphics/Textures/CommonTextureDesc.h"
 #include "Graphics/Textures/TextureData.h"
 #include "Utility/Log.h"
 #include "Utility/Text.h"

@@ -1,8 +1,8 @@
 #pragma once
 // A texture configuration that wraps a texture already on the device (the swap chain's back
 // buffer). Holds one counted reference to it, or none; cloning takes another.
-#include "Graphics/Textures/BaseTextureConfig.h"
 #include "Graphics/Device/UnknownPtr.h"
+#include "Graphics/Textures/BaseTextureConfig.h"
 
 namespace Graphics
 {

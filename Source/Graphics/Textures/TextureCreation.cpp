@@ -3,8 +3,8 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Graphics/Textures/TextureCreation.h"
 
-#include "Graphics/Textures/CommonTextureDesc.h"
 #include "Graphics/Device/D3DEnumText.h"
+#include "Graphics/Textures/CommonTextureDesc.h"
 #include "Graphics/Textures/TextureConfigData.h"
 #include "Graphics/Textures/TextureData.h"
 #include "Graphics/Textures/TextureManager.h"

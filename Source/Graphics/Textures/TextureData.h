@@ -8,10 +8,10 @@
 // creates it until it is destroyed (on whichever thread drops the last reference). The destructor
 // also lists its view's address in the dead-view list, so the ImGui frame can drop draw commands
 // that still name the freed view.
+#include "Graphics/Device/UnknownPtr.h"
 #include "Graphics/Resources/BaseResource.h"
 #include "Graphics/Textures/ImageFormat.h"
 #include "Graphics/Textures/TextureTypes.h"
-#include "Graphics/Device/UnknownPtr.h"
 #include "Utility/PooledString.h"
 #include "Utility/SpinLock.h"
 

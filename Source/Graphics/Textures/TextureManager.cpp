@@ -1,8 +1,8 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Graphics/Textures/ImageManip.h"
 #include "Graphics/Materials/MaterialParam.h"
+#include "Graphics/Textures/ImageManip.h"
 #include "Graphics/Textures/TextureConfigData.h"
 #include "Graphics/Textures/TextureConfigFile.h"
 #include "Graphics/Textures/TextureManager.h"

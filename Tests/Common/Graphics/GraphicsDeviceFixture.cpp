@@ -3,9 +3,9 @@
 #include "Common/Graphics/HeadlessDevice.h"
 #include "Common/Graphics/TextureFixtures.h"
 #include "Graphics/Device/GraphicsObjects.h"
+#include "Graphics/Device/Window.h"
 #include "Graphics/Rendering/RenderTarget.h"
 #include "Graphics/Textures/TextureManager.h"
-#include "Graphics/Device/Window.h"
 
 #include <SDL2/SDL.h>
 #include <glm/gtc/packing.hpp>

@@ -4,8 +4,8 @@
 // (GraphicsObjectsTest). Header only.
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Graphics/Device/GraphicsDevice.h"
-#include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Materials/Material.h"
+#include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Rendering/RenderTarget.h"
 #include "Graphics/Textures/TextureConfigInternal.h"
 #include "Graphics/Textures/TextureData.h"

@@ -9,8 +9,8 @@
 #include "Game/Gameplay/AltEffects/Taser.h"
 #include "Game/Gameplay/Bomb.h"
 #include "Game/Gameplay/Laser.h"
-#include "Game/Level/LevelLoader.h"
 #include "Game/Gameplay/MovementC.h"
+#include "Game/Level/LevelLoader.h"
 #include "Game/World/VFXEmitter.h"
 #include "Input/Input.h"
 

@@ -1,5 +1,5 @@
-#include "Common/ComponentFixture.h"
 #include "App/Engine.h"
+#include "Common/ComponentFixture.h"
 #include "Utility/ConVar.h"
 #include "Utility/Console.h"
 

@@ -3,10 +3,10 @@
 #include "Common/GameplayFixture.h"
 #include "Common/LogCapture.h"
 #include "Engine/ComponentPool.h"
+#include "Engine/GameObjectStore.h"
 #include "Game/Gameplay/Bomb.h"
 #include "Game/Gameplay/CharacterInput.h"
 #include "Game/Gameplay/Hitstop.h"
-#include "Engine/GameObjectStore.h"
 #include "Utility/ConVar.h"
 
 #include <gmock/gmock.h>

@@ -4,6 +4,7 @@
 #include "Common/GameplayFixture.h"
 #include "Common/LogCapture.h"
 #include "Common/TempFolder.h"
+#include "Engine/DebugDrawQueue.h"
 #include "Game/Gameplay/AI.h"
 #include "Game/Gameplay/AltEffects/Buff.h"
 #include "Game/Gameplay/AltEffects/Stomp.h"
@@ -11,7 +12,6 @@
 #include "Game/Gameplay/CharacterInput.h"
 #include "Game/Gameplay/Laser.h"
 #include "Game/World/Renderable.h"
-#include "Engine/DebugDrawQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 // The gameplay component types as the engine sees them: their literal type names, the events
 // their constructors put into the handler tables, and the defaults their constructors give.
 #include "Engine/ComponentPool.h"
+#include "Engine/EngineEvents.h"
+#include "Engine/GameObjectStore.h"
 #include "Game/Gameplay/AI.h"
 #include "Game/Gameplay/AltEffects/Buff.h"
 #include "Game/Gameplay/AltEffects/Stomp.h"
@@ -20,8 +22,6 @@
 #include "Game/Gameplay/ReviveEffect.h"
 #include "Game/Gameplay/RotateTowards.h"
 #include "Game/Gameplay/Spawner.h"
-#include "Engine/EngineEvents.h"
-#include "Engine/GameObjectStore.h"
 
 #include <gmock/gmock.h>
 

@@ -3,15 +3,15 @@
 #include "JsonFormFixture.h"
 
 #include "Common/LogCapture.h"
-#include "Game/World/CameraTarget.h"
+#include "Engine/Transform.h"
+#include "Game/Audio/Listener.h"
+#include "Game/Audio/Speaker.h"
 #include "Game/Gameplay/Follow.h"
 #include "Game/Gameplay/Hitstop.h"
-#include "Game/World/Light.h"
-#include "Game/Audio/Listener.h"
-#include "Game/World/Renderable.h"
-#include "Game/Audio/Speaker.h"
 #include "Game/UI/UIComponent.h"
-#include "Engine/Transform.h"
+#include "Game/World/CameraTarget.h"
+#include "Game/World/Light.h"
+#include "Game/World/Renderable.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/filewritestream.h>

@@ -2,6 +2,7 @@
 // Fixture for the level tests: a fresh data root holding a copy of the sample levels (the
 // working folder while a test runs), a recorder of the level code's audio calls and of the
 // systems' level notices, and the loader's state reset around each test.
+#include "App/Engine.h"
 #include "Common/ComponentFixture.h"
 #include "Common/TempFolder.h"
 #include "Game/Level/LevelLoader.h"
@@ -9,7 +10,6 @@
 #include "Game/Level/LevelSettings.h"
 #include "Game/Level/LoadingScreenLoad.h"
 #include "Game/World/MotionBlurEffect.h"
-#include "App/Engine.h"
 
 #include <glm/vec4.hpp>
 

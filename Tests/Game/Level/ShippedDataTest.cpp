@@ -1,7 +1,7 @@
 #include "Common/ScopedCurrentPath.h"
+#include "Engine/EventDispatch.h"
 #include "Game/Level/GameObjectJson.h"
 #include "Game/Level/LevelFixture.h"
-#include "Engine/EventDispatch.h"
 #include "Serialization/OpenJSON.h"
 
 #include <gtest/gtest.h>

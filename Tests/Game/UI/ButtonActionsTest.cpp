@@ -5,6 +5,7 @@
 
 #include "Common/LogCapture.h"
 #include "Common/TempFolder.h"
+#include "Engine/GameObject.h"
 #include "Game/Gameplay/Health.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSettings.h"
@@ -13,7 +14,6 @@
 #include "Game/UI/Text.h"
 #include "Game/UI/UIComponent.h"
 #include "Game/UI/UIHooks.h"
-#include "Engine/GameObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,13 @@
 // The menus the game ships: the main menu's buttons and the pause, confirm, options, controls and
 // backdrop overlays, driven through whole engine frames by a scripted mouse, keyboard and
 // controller on the repository's data folder, with the sound system mixing offline.
+#include "App/Engine.h"
 #include "Audio/AudioEngine.h"
 #include "Common/ShippedGameFixture.h"
+#include "Engine/DebugDrawQueue.h"
+#include "Engine/GameObject.h"
+#include "Engine/GameObjectStore.h"
+#include "Engine/UIPath.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSettings.h"
 #include "Game/Level/LoadingScreenLoad.h"
@@ -14,16 +19,11 @@
 #include "Game/UI/Text.h"
 #include "Game/UI/UIComponent.h"
 #include "Game/UI/UIHooks.h"
-#include "Engine/DebugDrawQueue.h"
-#include "Engine/GameObject.h"
-#include "Engine/GameObjectStore.h"
-#include "App/Engine.h"
-#include "Engine/UIPath.h"
 #include "Graphics/Device/GraphicsObjects.h"
+#include "Graphics/Device/Window.h"
 #include "Graphics/Rendering/RenderTarget.h"
 #include "Graphics/Rendering/Renderer.h"
 #include "Graphics/Textures/TextureManager.h"
-#include "Graphics/Device/Window.h"
 #include "Input/Input.h"
 #include "Utility/ConVar.h"
 

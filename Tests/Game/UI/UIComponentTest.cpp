@@ -1,10 +1,10 @@
 // The UI element tree and the UI component: named children, deep copies, the anchor checks and
 // placement, and the pool staying as it was when a construction throws.
 #include "Game/UI/UIComponent.h"
+#include "Engine/UIPath.h"
 #include "Game/UI/Image.h"
 #include "Game/UI/Slider.h"
 #include "Game/UI/Text.h"
-#include "Engine/UIPath.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/RecordingRenderer.h"
-#include "Game/World/Camera.h"
 #include "Game/Level/GameObjectJson.h"
+#include "Game/World/Camera.h"
 #include "Utility/ConVar.h"
 
 #include <gtest/gtest.h>

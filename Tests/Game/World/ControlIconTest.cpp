@@ -2,11 +2,11 @@
 #include "Audio/AudioEngine.h"
 #include "Common/Audio/TestSounds.h"
 #include "Common/ScopedConVar.h"
+#include "Engine/EventDispatch.h"
 #include "Game/Gameplay/Health.h"
 #include "Game/Level/LevelFixture.h"
 #include "Game/UI/Image.h"
 #include "Game/UI/UIComponent.h"
-#include "Engine/EventDispatch.h"
 #include "Platform/Audio/Fmod.h"
 
 #include <gtest/gtest.h>

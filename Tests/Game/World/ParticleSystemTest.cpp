@@ -5,11 +5,11 @@
 #include "Common/FileText.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/ParticleFixture.h"
-#include "Game/Level/GameObjectJson.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObject.h"
-#include "Graphics/Rendering/IRenderer.h"
+#include "Game/Level/GameObjectJson.h"
 #include "Graphics/Particles/Movement.h"
+#include "Graphics/Rendering/IRenderer.h"
 #include "Utility/ConVar.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 #include "Game/World/ScoreText.h"
+#include "Engine/ScoreTracker.h"
 #include "Game/Gameplay/AI.h"
 #include "Game/Gameplay/Health.h"
-#include "Game/Level/LevelFixture.h"
-#include "Game/World/Overtime.h"
 #include "Game/Gameplay/Spawner.h"
+#include "Game/Level/LevelFixture.h"
 #include "Game/UI/Image.h"
 #include "Game/UI/Slider.h"
 #include "Game/UI/Text.h"
 #include "Game/UI/UIComponent.h"
-#include "Engine/ScoreTracker.h"
+#include "Game/World/Overtime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "Game/World/SplashScreenAnimator.h"
 #include "Audio/AudioEngine.h"
 #include "Common/Audio/TestSounds.h"
+#include "Engine/EventDispatch.h"
 #include "Game/Level/LevelFixture.h"
 #include "Game/World/Renderable.h"
-#include "Engine/EventDispatch.h"
 #include "Platform/Audio/Fmod.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,10 @@
 // The world and UI component types: names, handler tables, constructor defaults, copies and
 // reflection records. The types are not registered here (the program's ordered component table
 // does that); everything below works on the pools and records directly.
+#include "Engine/EngineEvents.h"
+#include "Game/UI/Image.h"
+#include "Game/UI/ImageToggler.h"
+#include "Game/UI/UIComponent.h"
 #include "Game/World/CameraPathController.h"
 #include "Game/World/CameraTarget.h"
 #include "Game/World/ClickCheck.h"
@@ -16,12 +20,8 @@
 #include "Game/World/ShadowCaster.h"
 #include "Game/World/SpineAnimator.h"
 #include "Game/World/SplashScreenAnimator.h"
-#include "Game/UI/Image.h"
-#include "Game/UI/ImageToggler.h"
-#include "Game/UI/UIComponent.h"
 #include "Game/World/UtiliMove.h"
 #include "Game/World/VFXEmitter.h"
-#include "Engine/EngineEvents.h"
 #include "Utility/ReflectBuilders.h"
 
 #include <gmock/gmock.h>

@@ -3,6 +3,9 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/AltEffects/EffectTable.h"
 
+#include "Engine/DebugDrawQueue.h"
+#include "Engine/GameObjectStore.h"
+#include "Engine/Transform.h"
 #include "Game/Gameplay/AI.h"
 #include "Game/Gameplay/AltEffects/AltEffectSettings.h"
 #include "Game/Gameplay/AltEffects/Buff.h"
@@ -12,12 +15,9 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/CharacterMovementController.h"
 #include "Game/Gameplay/Combat.h"
 #include "Game/Gameplay/Laser.h"
-#include "Game/MissingComponent.h"
 #include "Game/Gameplay/PrefabSpawning.h"
+#include "Game/MissingComponent.h"
 #include "Game/World/Renderable.h"
-#include "Engine/DebugDrawQueue.h"
-#include "Engine/GameObjectStore.h"
-#include "Engine/Transform.h"
 #include "Physics/ColliderPolygon.h"
 #include "Physics/RigidBody.h"
 #include "Utility/ClampLength.h"

@@ -3,10 +3,10 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/AltEffects/Stomp.h"
 
-#include "Game/Gameplay/Combat.h"
-#include "Game/MissingComponent.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
+#include "Game/Gameplay/Combat.h"
+#include "Game/MissingComponent.h"
 #include "Utility/Easing.h"
 
 #include <utility>

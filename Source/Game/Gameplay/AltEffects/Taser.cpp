@@ -3,13 +3,13 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/AltEffects/Taser.h"
 
-#include "Game/Gameplay/AI.h"
-#include "Game/Gameplay/Health.h"
-#include "Game/MissingComponent.h"
 #include "Engine/DebugDrawQueue.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
+#include "Game/Gameplay/AI.h"
+#include "Game/Gameplay/Health.h"
+#include "Game/MissingComponent.h"
 #include "Physics/Casts.h"
 
 #include <algorithm>
