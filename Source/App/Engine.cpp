@@ -9,12 +9,12 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Event.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
+#include "Engine/GameState.h"
 #include "Engine/ISystem.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSettings.h"
 #include "Game/Level/LoadingScreenLoad.h"
 #include "Game/UI/ButtonActions.h"
-#include "Game/UI/UIHooks.h"
 #include "Game/World/Camera.h"
 #include "Graphics/Device/GraphicsDevice.h"
 #include "Graphics/Device/GraphicsObjects.h"
@@ -103,33 +103,13 @@ namespace Engine
         // kill_enemies needs the enemy component: it lives with the component types.
         ConCommand play_sound("play_sound", ConCommand::ArgsHandler(PlaySound), "Play a sound");
 
-        bool s_Paused = false;
-        bool s_Pausable = false;
-        bool s_LevelLoaded = false;
-
-        // The level loader sits below the loop: it reaches these flags through its hooks.
-        const bool s_LevelHooksInstalled = []
+        // The Simple shader's ambient light is the current level's setting.
+        const bool s_AmbientLightInstalled = []
         {
-            Serialization::LevelHooks& hooks = Serialization::GetLevelHooks();
-            hooks.IsLevelLoaded = &IsLevelLoaded;
-            hooks.SetLevelLoaded = &SetLevelLoaded;
-            hooks.SetPausable = &SetPausable;
-            hooks.Unpause = [] { SetPaused(false); };
-            hooks.ClearCameraShakes = [] { Camera::GetState().Shakes.clear(); };
-            // The UI's pause, overlay and menu actions change the same flags.
-            UI::UIHooks& ui = UI::GetUIHooks();
-            ui.IsPaused = &IsPaused;
-            ui.SetPaused = &SetPaused;
-            ui.IsPausable = &IsPausable;
-            ui.SetPausable = &SetPausable;
-            // The Simple shader's ambient light is the current level's setting.
             Graphics::GetShaderEnvironment().AmbientLightColor = []
             { return std::string_view(Serialization::CurrentLevelSettings().Get("AmbientLightColor")); };
             return true;
         }();
-
-        // Without a window (tests drive frames without graphics) there is no focus to lose.
-        bool WindowHasInputFocus() { return !Graphics::HasMainWindow() || Graphics::GetMainWindow().HasInputFocus(); }
 
         // F11 released in the last input update toggles desktop full screen.
         void ToggleFullscreenOnF11()
@@ -144,7 +124,7 @@ namespace Engine
         // pausable level.
         void HandlePauseInput()
         {
-            if (!s_Pausable)
+            if (!IsPausable())
                 return;
             using Input::JoystickButton;
             if (Input::IsKeyPressed(Input::ComputerKey::Esc) ||
@@ -259,41 +239,9 @@ namespace Engine
         }
     } // namespace
 
-    bool IsPaused()
-    {
-        // Losing the focus pauses a pausable level; the buses stay as they are.
-        if (s_Pausable && !WindowHasInputFocus())
-            s_Paused = true;
-        return s_Paused;
-    }
-
-    void SetPaused(bool paused)
-    {
-        if (paused)
-        {
-            AudioEngine::SetBusPaused("bus:/Unpaused", true);
-            AudioEngine::SetBusPaused("bus:/Paused", false);
-            AudioEngine::SetBusPaused("bus:/Death", true);
-            AudioEngine::PlayEvent("Pause", false);
-        }
-        else
-        {
-            AudioEngine::SetBusPaused("bus:/Unpaused", false);
-            AudioEngine::SetBusPaused("bus:/Death", false);
-            AudioEngine::SetBusPaused("bus:/Paused", false);
-            AudioEngine::StopEvent("Pause");
-        }
-        s_Paused = paused;
-    }
-
     bool IsMusicMuted() { return s_MusicMuted; }
     bool IsSfxMuted() { return s_SfxMuted; }
     bool IsGodMode() { return s_GodMode; }
-
-    bool IsPausable() { return s_Pausable; }
-    void SetPausable(bool pausable) { s_Pausable = pausable; }
-    bool IsLevelLoaded() { return s_LevelLoaded; }
-    void SetLevelLoaded(bool loaded) { s_LevelLoaded = loaded; }
 
     std::string GetFirstLevelPath()
     {
@@ -394,10 +342,8 @@ namespace Engine
             // 17. Pause input.
             HandlePauseInput();
             // 18. Pause menu: when pausable and the window lacks input focus, set the paused flag.
-            if (s_Pausable && !WindowHasInputFocus())
-                s_Paused = true;
             //    Paused without a pause menu: open it; in every frame that is not paused: close it.
-            if (s_Paused)
+            if (IsPaused())
             {
                 const std::uint64_t menu = FindGameObjectByName("Pause_PauseMenu");
                 if (menu == 0 || !GameObjectExists(menu))

@@ -4,7 +4,6 @@
 #include "Engine/DebugDrawQueue.h"
 #include "Engine/ScoreTracker.h"
 #include "Game/Gameplay/AI.h"
-#include "Game/Gameplay/GameplayHooks.h"
 #include "Game/Gameplay/Health.h"
 #include "Game/Level/LevelFixture.h"
 #include "Game/Level/LoadingScreenLoad.h"
@@ -36,7 +35,6 @@ namespace
             // The score tracker stays, it keeps the match counters.
             std::erase_if(Engine::GetSystems(),
                           [](Engine::ISystem* system) { return system != &Engine::ScoreTracker::Get(); });
-            Engine::GetGameplayHooks().RunDeadBehavior = Engine::DeadBehaviors::Run;
         }
 
         // One engine frame with the given keys held and mouse buttons down; the level sequence

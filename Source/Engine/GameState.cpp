@@ -1,0 +1,52 @@
+#include "Utility/ExecutableTimestamp.h"
+UTILITY_UNIT_TIMESTAMP()
+
+#include "Engine/GameState.h"
+
+#include "Audio/AudioEngine.h"
+#include "Graphics/Device/GraphicsDevice.h"
+#include "Graphics/Device/Window.h"
+
+namespace Engine
+{
+    namespace
+    {
+        bool s_Paused = false;
+        bool s_Pausable = false;
+        bool s_LevelLoaded = false;
+    } // namespace
+
+    bool WindowHasInputFocus() { return !Graphics::HasMainWindow() || Graphics::GetMainWindow().HasInputFocus(); }
+
+    bool IsPaused()
+    {
+        // Losing the focus pauses a pausable level; the buses stay as they are.
+        if (s_Pausable && !WindowHasInputFocus())
+            s_Paused = true;
+        return s_Paused;
+    }
+
+    void SetPaused(bool paused)
+    {
+        if (paused)
+        {
+            AudioEngine::SetBusPaused("bus:/Unpaused", true);
+            AudioEngine::SetBusPaused("bus:/Paused", false);
+            AudioEngine::SetBusPaused("bus:/Death", true);
+            AudioEngine::PlayEvent("Pause", false);
+        }
+        else
+        {
+            AudioEngine::SetBusPaused("bus:/Unpaused", false);
+            AudioEngine::SetBusPaused("bus:/Death", false);
+            AudioEngine::SetBusPaused("bus:/Paused", false);
+            AudioEngine::StopEvent("Pause");
+        }
+        s_Paused = paused;
+    }
+
+    bool IsPausable() { return s_Pausable; }
+    void SetPausable(bool pausable) { s_Pausable = pausable; }
+    bool IsLevelLoaded() { return s_LevelLoaded; }
+    void SetLevelLoaded(bool loaded) { s_LevelLoaded = loaded; }
+} // namespace Engine
