@@ -289,6 +289,12 @@ namespace Console
 
     int TakeScrollRequest() { return s_ScrollRequest.exchange(0, std::memory_order_relaxed); }
 
+    void KeepScrollRequest(int request)
+    {
+        int none = 0;
+        s_ScrollRequest.compare_exchange_strong(none, request, std::memory_order_relaxed);
+    }
+
     bool QuitRequested() { return s_QuitRequested.load(); }
     void ClearQuitRequest() { s_QuitRequested.store(false); }
 

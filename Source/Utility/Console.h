@@ -67,6 +67,8 @@ namespace Console
 
     // 0 nothing, 1 a line was added, 2 a command was executed. Reading resets it to 0.
     int TakeScrollRequest();
+    // Puts back a request the window could not honour yet, unless a newer one came meanwhile.
+    void KeepScrollRequest(int request);
 
     // Set by "exit", "quit" and "stop"; the engine reports quitting at the end of its frame.
     bool QuitRequested();

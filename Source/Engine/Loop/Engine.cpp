@@ -4,12 +4,15 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Loop/Engine.h"
 
 #include "Audio/AudioEngine.h"
+#include "Editor/ImGuiSystem.h"
+#include "Editor/PlayControls.h"
 #include "Engine/ComponentRegistry.h"
 #include "Engine/Components/Camera.h"
 #include "Engine/Components/Level/LevelLoader.h"
 #include "Engine/Components/Level/LevelSettings.h"
 #include "Engine/Components/Level/LoadingScreenLoad.h"
 #include "Engine/Components/UI/ButtonActions.h"
+#include "Engine/Components/UI/UIElement.h"
 #include "Engine/Components/UI/UIHooks.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
@@ -130,6 +133,16 @@ namespace Engine
 
         // Without a window (tests drive frames without graphics) there is no focus to lose.
         bool WindowHasInputFocus() { return !Graphics::HasMainWindow() || Graphics::GetMainWindow().HasInputFocus(); }
+
+        // With mouse focus the pointer shows in the editor, over a button or slider of the UI
+        // (its hover depth above 0) or with cursor_force_on; otherwise it is hidden.
+        void UpdatePointer()
+        {
+            if (!Graphics::HasMainWindow() || !Graphics::GetMainWindow().HasMouseFocus())
+                return;
+            ImGuiSystem::SetPointerVisible(Editor::IsEditorMode() || UI::HoverDepth > 0.0f ||
+                                           Input::IsCursorForcedOn());
+        }
 
         // F11 released in the last input update toggles desktop full screen.
         void ToggleFullscreenOnF11()
@@ -314,7 +327,8 @@ namespace Engine
         Graphics::Initialize();
         // The effect shaders animate with the accumulated game time.
         Graphics::GetShaderEnvironment().TotalGameTime = [] { return std::int64_t(TotalTime); };
-        // 2. ImGuiSystem::Init().
+        // 2.
+        ImGuiSystem::Init();
         // 3.
         Input::Init();
         // 4. Audio: the sound system, its banks and the events of the event list.
@@ -349,8 +363,8 @@ namespace Engine
 
     bool Update(std::int64_t frameStepNs)
     {
-        // 1. Mouse cursor (with mouse focus): the arrow with "-editor", a UI hover depth above 0
-        //    or cursor_force_on, else hidden.
+        // 1. Mouse cursor.
+        UpdatePointer();
         // 2. Full screen.
         ToggleFullscreenOnF11();
 
@@ -430,7 +444,13 @@ namespace Engine
         if (FMOD::Studio::System* sound = AudioEngine::GetStudioSystem())
             sound->update();
         AudioEngine::Update(FrameTime);
-        // 25. GPU event "ImGuiSystem::Update" around ImGuiSystem::Update().
+        // 25.
+        if (graphics && ImGuiSystem::IsInitialized())
+        {
+            Graphics::GetRenderer().BeginGPUEvent(0, "ImGuiSystem::Update");
+            const Graphics::GPUEventScope imguiEvent;
+            ImGuiSystem::Update();
+        }
         // 26. Gamma pass and present.
         if (graphics)
             Graphics::GetRenderer().EndFrame();
@@ -471,6 +491,7 @@ namespace Engine
         ReportLeakedComponents();
 
         // 5. ImGui: its Direct3D 11 back end, its SDL2 back end, then the context.
+        ImGuiSystem::Shutdown();
         // 6. Audio: every instance, every bank, then the sound system.
         AudioEngine::Shutdown();
         // 7. Remove the input's mouse-wheel event watch (and close the controllers and rumbles).
