@@ -1,9 +1,9 @@
 // The console window: completion, the hint list, the history walk, and lines shown as typed.
-#include "Common/Editor/ImGuiHarness.h"
 #include "Editor/ConsoleWindow.h"
+#include "Common/Editor/ImGuiHarness.h"
 #include "Editor/ImGuiSystem.h"
-#include "Utility/Console.h"
 #include "Utility/ConVar.h"
+#include "Utility/Console.h"
 
 #include <gtest/gtest.h>
 

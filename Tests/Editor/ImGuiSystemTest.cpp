@@ -1,11 +1,11 @@
 // The ImGui frame of the developer tools: hot keys act on release, the font scale follows the
 // display's DPI, dead textures leave the draw data, the renderer leaves the device's state as it
 // found it, and the game's input leaves alone what an active tool item takes.
+#include "Editor/ImGuiSystem.h"
 #include "Common/ChildProcess.h"
 #include "Common/Editor/ImGuiHarness.h"
 #include "Common/LogCapture.h"
 #include "Common/TempFolder.h"
-#include "Editor/ImGuiSystem.h"
 #include "Graphics/GraphicsDevice.h"
 #include "Graphics/TextureData.h"
 #include "Input/Input.h"
@@ -82,7 +82,7 @@ namespace
     TEST_F(ImGuiFrame, CommandsOfADestroyedTextureLeaveTheRenderedDrawData)
     {
         ImGuiSystem::ConsoleOpen = true;
-        Harness().Frame();
+        Harness().Frame(2);
         const ImTextureID font = ImGui::GetIO().Fonts->TexID;
         const auto countWith = [](ImTextureID texture)
         {
@@ -110,6 +110,7 @@ namespace
     {
         Harness().Frame();
         ImDrawList list(ImGui::GetDrawListSharedData());
+        list._ResetForNewFrame();
         list.PushClipRectFullScreen();
         int ids[3];
         for (int i : {0, 1, 2, 1, 0})

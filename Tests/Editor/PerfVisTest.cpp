@@ -1,8 +1,8 @@
 // The performance overlay: its frame-rate colours, real frame durations under a time scale, the
 // 100-sample graph and the corner it is pinned to.
+#include "Editor/PerfVis.h"
 #include "Common/Editor/ImGuiHarness.h"
 #include "Editor/ImGuiSystem.h"
-#include "Editor/PerfVis.h"
 #include "Engine/FrameClock.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ namespace
         EXPECT_EQ(PerfVis::RealFrameSeconds(0, 0.0f), 0.0f) << "nothing to divide: no infinity in the graph";
     }
 
- class PerfVisOverlay : public TestSupport::ImGuiHarnessTest
+    class PerfVisOverlay : public TestSupport::ImGuiHarnessTest
     {
     };
 
@@ -54,8 +54,9 @@ namespace
 
         const ImGuiWindow* window = ImGui::FindWindowByName("PerfVis");
         ASSERT_TRUE(window && window->Active);
-        EXPECT_FLOAT_EQ(window->Pos.x + window->Size.x, ImGui::GetIO().DisplaySize.x - 10.0f);
-        EXPECT_FLOAT_EQ(window->Pos.y, 10.0f);
+        // ImGui puts windows on whole pixels.
+        EXPECT_NEAR(window->Pos.x + window->Size.x, ImGui::GetIO().DisplaySize.x - 10.0f, 1.0f);
+        EXPECT_NEAR(window->Pos.y, 10.0f, 1.0f);
         PerfVis::Corner = 0;
     }
 } // namespace

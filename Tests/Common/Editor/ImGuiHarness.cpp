@@ -70,7 +70,8 @@ namespace TestSupport
 
             m_Backend.MouseX = static_cast<std::int32_t>(m_Mouse.x);
             m_Backend.MouseY = static_cast<std::int32_t>(m_Mouse.y);
-            m_Backend.MouseButtons = (m_MouseDown[0] ? 1u : 0u) | (m_MouseDown[2] ? 2u : 0u) | (m_MouseDown[1] ? 4u : 0u);
+            m_Backend.MouseButtons =
+                (m_MouseDown[0] ? 1u : 0u) | (m_MouseDown[2] ? 2u : 0u) | (m_MouseDown[1] ? 4u : 0u);
             Input::Update(0, nullptr);
             const bool renderer = Graphics::HasRenderer();
             if (renderer)
@@ -93,7 +94,10 @@ namespace TestSupport
             if (key >= 0 && key < IM_ARRAYSIZE(io.KeysDown))
                 io.KeysDown[key] = true;
         const auto held = [&](std::int32_t a, std::int32_t b)
-        { return std::find(m_Held.begin(), m_Held.end(), a) != m_Held.end() || std::find(m_Held.begin(), m_Held.end(), b) != m_Held.end(); };
+        {
+            return std::find(m_Held.begin(), m_Held.end(), a) != m_Held.end() ||
+                   std::find(m_Held.begin(), m_Held.end(), b) != m_Held.end();
+        };
         io.KeyCtrl = held(SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL);
         io.KeyShift = held(SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT);
         io.KeyAlt = held(SDL_SCANCODE_LALT, SDL_SCANCODE_RALT);

@@ -52,8 +52,8 @@ namespace TestSupport
         struct Item
         {
             ImGuiID Id = 0;
-            ImRect Rect;     // where the item reacts to the mouse
-            bool Visible;    // not clipped away
+            ImRect Rect;  // where the item reacts to the mouse
+            bool Visible; // not clipped away
             std::string Window;
         };
         // The item of that label submitted in the last frame (the first one when several match),
