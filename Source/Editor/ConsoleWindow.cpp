@@ -5,14 +5,13 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Editor/Gui.h"
 #include "Editor/ImGuiSystem.h"
-#include "Utility/Console.h"
 #include "Utility/ConVar.h"
+#include "Utility/Console.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
-#include <cctype>
 
 namespace Console
 {
@@ -30,13 +29,7 @@ namespace Console
 
         bool StartsWithIgnoringCase(std::string_view name, std::string_view prefix)
         {
-            if (name.size() < prefix.size())
-                return false;
-            for (std::size_t i = 0; i < prefix.size(); ++i)
-                if (std::tolower(static_cast<unsigned char>(name[i])) !=
-                    std::tolower(static_cast<unsigned char>(prefix[i])))
-                    return false;
-            return true;
+            return name.size() >= prefix.size() && NamesEqualIgnoringCase(name.substr(0, prefix.size()), prefix);
         }
 
         void ReplaceInput(ImGuiInputTextCallbackData& data, std::string_view text)
@@ -140,10 +133,8 @@ namespace Console
 
         ImGui::BeginChild("ConsoleOutput", ImVec2(0.0f, -k_InputLineHeight), true);
         ForEachLine(
-            [](const Line& line)
-            {
-                Editor::Gui::TextWrapped(ImVec4(line.colour.r, line.colour.g, line.colour.b, line.colour.a),
-                                         line.text);
+            [](const Line& line) {
+                Editor::Gui::TextWrapped(ImVec4(line.colour.r, line.colour.g, line.colour.b, line.colour.a), line.text);
             });
         if (!alreadyOpen)
         {

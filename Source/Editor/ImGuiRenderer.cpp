@@ -247,8 +247,8 @@ namespace Editor
         m_Device->CreateBlendState(&blend, &blendState);
         m_BlendState = Adopt(blendState, "ImGui blend");
 
-        const D3D11_RASTERIZER_DESC raster{D3D11_FILL_SOLID, D3D11_CULL_NONE, FALSE, 0,    0.0f,
-                                           0.0f,             TRUE,            TRUE,  FALSE, FALSE};
+        const D3D11_RASTERIZER_DESC raster{
+            D3D11_FILL_SOLID, D3D11_CULL_NONE, FALSE, 0, 0.0f, 0.0f, TRUE, TRUE, FALSE, FALSE};
         ID3D11RasterizerState* rasterState = nullptr;
         m_Device->CreateRasterizerState(&raster, &rasterState);
         m_RasterizerState = Adopt(rasterState, "ImGui rasterizer");
@@ -289,8 +289,8 @@ namespace Editor
         if (!m_IndexBuffer || m_IndexCapacity < indices)
         {
             m_IndexCapacity = indices + k_IndexSlack;
-            m_IndexBuffer = CreateDynamicBuffer(*m_Device.Get(), m_IndexCapacity * sizeof(ImDrawIdx), D3D11_BIND_INDEX_BUFFER,
-                                                "ImGui indices");
+            m_IndexBuffer = CreateDynamicBuffer(*m_Device.Get(), m_IndexCapacity * sizeof(ImDrawIdx),
+                                                D3D11_BIND_INDEX_BUFFER, "ImGui indices");
         }
         if (!m_VertexBuffer || !m_IndexBuffer)
         {

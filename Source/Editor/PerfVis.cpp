@@ -12,8 +12,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/TextureConfigData.h"
 #include "Graphics/TextureManager.h"
 #include "Platform/Win32/Win32.h"
-#include "Utility/Console.h"
 #include "Utility/ConVar.h"
+#include "Utility/Console.h"
 
 #include <imgui.h>
 
@@ -84,7 +84,8 @@ namespace PerfVis
 
         void Statistics(float fps)
         {
-            ImGui::TextColored(ImVec4(255.0f / 255.0f, 107.0f / 255.0f, 170.0f / 255.0f, 1.0f), "Performance Statistics");
+            ImGui::TextColored(ImVec4(255.0f / 255.0f, 107.0f / 255.0f, 170.0f / 255.0f, 1.0f),
+                               "Performance Statistics");
             ImGui::Separator();
             ImGui::TextColored(FpsColour(fps), "FPS: %.0f", fps);
             Editor::Gui::Text(AdapterName());
