@@ -126,8 +126,9 @@ namespace Console
 
     void ShowWindow(bool alreadyOpen)
     {
-        // Until "imgui.ini" remembers a place, a size that shows a screenful of output.
-        ImGui::SetNextWindowPos(ImVec2(60.0f, 60.0f), ImGuiCond_FirstUseEver);
+        // Until "imgui.ini" remembers a place: right of the performance overlay's default corner,
+        // large enough for a screenful of output.
+        ImGui::SetNextWindowPos(ImVec2(340.0f, 60.0f), ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSize(ImVec2(760.0f, 420.0f), ImGuiCond_FirstUseEver);
         ImGui::Begin("Glimmerforge Console", &ImGuiSystem::ConsoleOpen);
 
