@@ -169,7 +169,6 @@ namespace D3D11Layer
             b = nullptr;
         }
         m_IndexBuffer.Assign(b);
-        m_IndexFormat = b ? format : DXGI_FORMAT_UNKNOWN;
         m_IndexType = format == DXGI_FORMAT_R32_UINT ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
         m_IndexSize = format == DXGI_FORMAT_R32_UINT ? 4 : 2;
         m_IndexOffset = offset;
@@ -177,45 +176,6 @@ namespace D3D11Layer
     }
 
     void DeviceContext::IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY topology) { m_Topology = topology; }
-
-    void DeviceContext::IAGetInputLayout(ID3D11InputLayout** layout)
-    {
-        if (layout)
-            *layout = NewRef(m_Layout);
-    }
-
-    void DeviceContext::IAGetVertexBuffers(UINT startSlot, UINT count, ID3D11Buffer** buffers, UINT* strides,
-                                           UINT* offsets)
-    {
-        for (UINT i = 0; i < count; ++i)
-        {
-            const UINT slot = startSlot + i;
-            const VertexBinding none{};
-            const VertexBinding& b = slot < m_VertexBuffers.size() ? m_VertexBuffers[slot] : none;
-            if (buffers)
-                buffers[i] = NewRef(b.Buf);
-            if (strides)
-                strides[i] = b.Stride;
-            if (offsets)
-                offsets[i] = b.Offset;
-        }
-    }
-
-    void DeviceContext::IAGetIndexBuffer(ID3D11Buffer** buffer, DXGI_FORMAT* format, UINT* offset)
-    {
-        if (buffer)
-            *buffer = NewRef(m_IndexBuffer);
-        if (format)
-            *format = m_IndexFormat;
-        if (offset)
-            *offset = m_IndexOffset;
-    }
-
-    void DeviceContext::IAGetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY* topology)
-    {
-        if (topology)
-            *topology = m_Topology;
-    }
 
     // ------------------------------------------------------------------------------------------
     // Shader stages
@@ -241,36 +201,6 @@ namespace D3D11Layer
             return;
         m_PS.Assign(static_cast<PixelShader*>(shader));
         m_ProgramDirty = m_UnitsDirty = true;
-    }
-
-    namespace
-    {
-        template <class T, class Out> void GetShader(const Ref<T>& shader, Out** out, UINT* count)
-        {
-            if (out)
-            {
-                if (shader)
-                    shader->AddRefImpl();
-                *out = shader.Get();
-            }
-            if (count)
-                *count = 0;
-        }
-    } // namespace
-
-    void DeviceContext::VSGetShader(ID3D11VertexShader** shader, ID3D11ClassInstance**, UINT* count)
-    {
-        GetShader(m_VS, shader, count);
-    }
-
-    void DeviceContext::GSGetShader(ID3D11GeometryShader** shader, ID3D11ClassInstance**, UINT* count)
-    {
-        GetShader(m_GS, shader, count);
-    }
-
-    void DeviceContext::PSGetShader(ID3D11PixelShader** shader, ID3D11ClassInstance**, UINT* count)
-    {
-        GetShader(m_PS, shader, count);
     }
 
     Shader* DeviceContext::StageShader(Stage stage) const
@@ -413,35 +343,6 @@ namespace D3D11Layer
         m_RasterDirty = true;
     }
 
-    void DeviceContext::RSGetState(ID3D11RasterizerState** state)
-    {
-        if (state)
-            *state = NewRef(m_Rasterizer);
-    }
-
-    namespace
-    {
-        // Direct3D's getter shape: a null array asks for the count, else at most *count are copied.
-        template <class T> void GetRects(UINT* count, T* out, UINT held, const T& value)
-        {
-            if (!count)
-                return;
-            if (out && *count > 0 && held > 0)
-                out[0] = value;
-            *count = out ? std::min(*count, held) : held;
-        }
-    } // namespace
-
-    void DeviceContext::RSGetViewports(UINT* count, D3D11_VIEWPORT* viewports)
-    {
-        GetRects(count, viewports, m_ViewportCount, m_Viewport);
-    }
-
-    void DeviceContext::RSGetScissorRects(UINT* count, D3D11_RECT* rects)
-    {
-        GetRects(count, rects, m_ScissorCount, m_Scissor);
-    }
-
     void DeviceContext::RSSetViewports(UINT count, const D3D11_VIEWPORT* viewports)
     {
         m_Device.MakeCurrent();
@@ -449,8 +350,6 @@ namespace D3D11Layer
             return;
         // Only viewport 0 is used: the engine draws with one.
         const D3D11_VIEWPORT& v = viewports[0];
-        m_Viewport = v;
-        m_ViewportCount = 1;
         glViewportIndexedf(0, v.TopLeftX, v.TopLeftY, v.Width, v.Height);
         glDepthRangeIndexed(0, v.MinDepth, v.MaxDepth);
     }
@@ -460,13 +359,10 @@ namespace D3D11Layer
         m_Device.MakeCurrent();
         if (count == 0 || !rects)
         {
-            m_ScissorCount = 0;
             glScissorIndexed(0, 0, 0, 0, 0);
             return;
         }
         const D3D11_RECT& r = rects[0];
-        m_Scissor = r;
-        m_ScissorCount = 1;
         glScissorIndexed(0, r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
     }
 
@@ -529,24 +425,6 @@ namespace D3D11Layer
         m_Blend.Assign(static_cast<BlendState*>(state));
         std::memcpy(m_BlendFactor, factor, sizeof(m_BlendFactor));
         m_BlendDirty = true;
-    }
-
-    void DeviceContext::OMGetBlendState(ID3D11BlendState** state, FLOAT blendFactor[4], UINT* sampleMask)
-    {
-        if (state)
-            *state = NewRef(m_Blend);
-        if (blendFactor)
-            std::copy(std::begin(m_BlendFactor), std::end(m_BlendFactor), blendFactor);
-        if (sampleMask)
-            *sampleMask = 0xffffffffu;
-    }
-
-    void DeviceContext::OMGetDepthStencilState(ID3D11DepthStencilState** state, UINT* stencilRef)
-    {
-        if (state)
-            *state = NewRef(m_DepthStencil);
-        if (stencilRef)
-            *stencilRef = m_StencilRef;
     }
 
     void DeviceContext::OMSetDepthStencilState(ID3D11DepthStencilState* state, UINT stencilRef)
@@ -1089,9 +967,7 @@ namespace D3D11Layer
         for (VertexBinding& b : m_VertexBuffers)
             b = VertexBinding{};
         m_IndexBuffer.Reset();
-        m_IndexFormat = DXGI_FORMAT_UNKNOWN;
         m_Topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
-        m_ViewportCount = m_ScissorCount = 0;
         m_VS.Reset();
         m_GS.Reset();
         m_PS.Reset();

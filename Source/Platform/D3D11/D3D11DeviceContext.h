@@ -216,7 +216,6 @@ namespace D3D11Layer
         Ref<InputLayout> m_Layout;
         std::array<VertexBinding, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> m_VertexBuffers;
         Ref<Buffer> m_IndexBuffer;
-        DXGI_FORMAT m_IndexFormat = DXGI_FORMAT_UNKNOWN;
         GLenum m_IndexType = GL_UNSIGNED_SHORT;
         UINT m_IndexSize = 2, m_IndexOffset = 0;
         D3D11_PRIMITIVE_TOPOLOGY m_Topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
@@ -231,10 +230,6 @@ namespace D3D11Layer
         UINT m_StencilRef = 0;
         std::array<Ref<RenderTargetView>, D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT> m_Targets;
         Ref<DepthStencilView> m_Depth;
-        // The viewport and scissor rectangle last set (count 0 or 1), for the getters.
-        UINT m_ViewportCount = 0, m_ScissorCount = 0;
-        D3D11_VIEWPORT m_Viewport{};
-        D3D11_RECT m_Scissor{};
 
         bool m_FramebufferDirty = true, m_FramebufferOk = false;
         bool m_ProgramDirty = true, m_InputDirty = true, m_UnitsDirty = true;
