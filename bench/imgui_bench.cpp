@@ -122,6 +122,7 @@ int main(int argc, char** argv)
                          Console::InfoColour);
 
     g_Ours = ImGui::CreateContext();
+    ImGui::SetCurrentContext(g_Ours);
     ImGui::GetIO().IniFilename = nullptr;
     Editor::ImGuiRenderer renderer;
     g_Renderer = &renderer;
@@ -135,6 +136,7 @@ int main(int argc, char** argv)
     g_OursData = &ours;
 
     g_Library = ImGui::CreateContext();
+    ImGui::SetCurrentContext(g_Library);
     ImGui::GetIO().IniFilename = nullptr;
     if (!ImGui_ImplOpenGL3_Init("#version 450"))
     {
