@@ -62,7 +62,7 @@ namespace D3D11Layer
         if (buffer)
             *buffer = NewRef(m_IndexBuffer);
         if (format)
-            *format = !m_IndexBuffer                    ? DXGI_FORMAT_UNKNOWN
+            *format = !m_IndexBuffer                   ? DXGI_FORMAT_UNKNOWN
                       : m_IndexType == GL_UNSIGNED_INT ? DXGI_FORMAT_R32_UINT
                                                        : DXGI_FORMAT_R16_UINT;
         if (offset)
