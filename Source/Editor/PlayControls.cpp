@@ -4,10 +4,10 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/PlayControls.h"
 
 #include "Audio/AudioEngine.h"
-#include "Engine/Components/Level/LevelSettings.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/FrameClock.h"
+#include "Game/Level/LevelSettings.h"
 #include "Physics/CollisionPass.h"
 #include "Utility/CommandLine.h"
 
