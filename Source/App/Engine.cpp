@@ -4,6 +4,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "App/Engine.h"
 
 #include "Audio/AudioEngine.h"
+#include "Editor/ImGuiSystem.h"
+#include "Editor/PlayControls.h"
 #include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
@@ -15,6 +17,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Level/LevelSettings.h"
 #include "Game/Level/LoadingScreenLoad.h"
 #include "Game/UI/ButtonActions.h"
+#include "Game/UI/UIElement.h"
 #include "Game/World/Camera.h"
 #include "Graphics/Device/GraphicsDevice.h"
 #include "Graphics/Device/GraphicsObjects.h"
@@ -110,6 +113,16 @@ namespace Engine
             { return std::string_view(Serialization::CurrentLevelSettings().Get("AmbientLightColor")); };
             return true;
         }();
+
+        // With mouse focus the pointer shows in the editor, over a button or slider of the UI
+        // (its hover depth above 0) or with cursor_force_on; otherwise it is hidden.
+        void UpdatePointer()
+        {
+            if (!Graphics::HasMainWindow() || !Graphics::GetMainWindow().HasMouseFocus())
+                return;
+            ImGuiSystem::SetPointerVisible(Editor::IsEditorMode() || UI::HoverDepth > 0.0f ||
+                                           Input::IsCursorForcedOn());
+        }
 
         // F11 released in the last input update toggles desktop full screen.
         void ToggleFullscreenOnF11()
@@ -262,7 +275,8 @@ namespace Engine
         Graphics::Initialize();
         // The effect shaders animate with the accumulated game time.
         Graphics::GetShaderEnvironment().TotalGameTime = [] { return std::int64_t(TotalTime); };
-        // 2. ImGuiSystem::Init().
+        // 2.
+        ImGuiSystem::Init();
         // 3.
         Input::Init();
         // 4. Audio: the sound system, its banks and the events of the event list.
@@ -297,8 +311,8 @@ namespace Engine
 
     bool Update(std::int64_t frameStepNs)
     {
-        // 1. Mouse cursor (with mouse focus): the arrow with "-editor", a UI hover depth above 0
-        //    or cursor_force_on, else hidden.
+        // 1. Mouse cursor.
+        UpdatePointer();
         // 2. Full screen.
         ToggleFullscreenOnF11();
 
@@ -376,7 +390,13 @@ namespace Engine
         if (FMOD::Studio::System* sound = AudioEngine::GetStudioSystem())
             sound->update();
         AudioEngine::Update(FrameTime);
-        // 25. GPU event "ImGuiSystem::Update" around ImGuiSystem::Update().
+        // 25.
+        if (graphics && ImGuiSystem::IsInitialized())
+        {
+            Graphics::GetRenderer().BeginGPUEvent(0, "ImGuiSystem::Update");
+            const Graphics::GPUEventScope imguiEvent;
+            ImGuiSystem::Update();
+        }
         // 26. Gamma pass and present.
         if (graphics)
             Graphics::GetRenderer().EndFrame();
@@ -417,6 +437,7 @@ namespace Engine
         ReportLeakedComponents();
 
         // 5. ImGui: its Direct3D 11 back end, its SDL2 back end, then the context.
+        ImGuiSystem::Shutdown();
         // 6. Audio: every instance, every bank, then the sound system.
         AudioEngine::Shutdown();
         // 7. Remove the input's mouse-wheel event watch (and close the controllers and rumbles).
