@@ -56,6 +56,21 @@ def save(rel, value, original):
         f.write(text)
 
 
+# The order in which the level saver writes an object's components.
+COMPONENT_ORDER = ["Name", "Properties", "Transform", "CameraTarget", "CameraPathController", "Renderable", "RigidBody",
+                   "ColliderCircle", "ColliderPolygon", "ColliderLine", "Speaker", "Listener",
+                   "CharacterMovementController", "CharacterInput", "Health", "SpineAnimator", "ParticleSystem",
+                   "Parallax", "AI", "Combat", "UIComponent", "Spawner", "ControlIcon", "ShadowCaster", "MonkeyAI",
+                   "MotionBlurEffect", "Movement", "AudioBump", "Bomb", "UtiliMove", "OverTime", "Laser", "Explosion",
+                   "NodeMap", "VFXEmitter", "Light", "RotateTowards", "LoadingScreen", "Follow", "ScoreText",
+                   "ClickCheck", "ImageToggler", "ReviveEffect", "SplashScreenAnimator"]
+
+
+def in_saver_order(obj):
+    rank = {key: i for i, key in enumerate(COMPONENT_ORDER)}
+    return dict(sorted(obj.items(), key=lambda item: rank.get(item[0], len(rank))))
+
+
 def find(level, name):
     for obj in level["GameObjects"]:
         if obj["Name"] == name:
@@ -351,13 +366,6 @@ def ally(level):
         {"Type": 4, "Paths": [{"Destination": 1, "Percentage": 100.0}]},
         {"Type": 5, "Paths": [{"Destination": 6, "Percentage": 50.0}, {"Destination": 1, "Percentage": 50.0}]},
         {"Type": 6, "Paths": [{"Destination": 4, "Percentage": 25.0}, {"Destination": 1, "Percentage": 75.0}]}]}}
-    # Components in the order the saver writes them: the ally's Health before its Combat.
-    order = ["Name", "Properties", "Transform", "RigidBody", "ColliderPolygon", "CharacterMovementController",
-             "Health", "SpineAnimator", "Combat", "MonkeyAI"]
-    reordered = {k: a[k] for k in order if k in a}
-    reordered.update({k: v for k, v in a.items() if k not in reordered})
-    a.clear()
-    a.update(reordered)
 
 
 def stage_bomb(level):
@@ -514,6 +522,7 @@ def main():
     node_maps(level)
     ally(level)
     stage_bomb(level)
+    level["GameObjects"] = [in_saver_order(obj) for obj in level["GameObjects"]]
     save("levels/Level_1.json", level, text)
     prefabs()
 
