@@ -24,6 +24,7 @@ What the match holds, by object:
 - Stage_Bomb: a fused bomb that explodes on its own or when hit.
 """
 import copy
+import functools
 import json
 import os
 import sys
@@ -148,9 +149,10 @@ def attack(animation, frames, window=0.75, movement=False):
 
 
 def strike(animation, damage, knockback, offset=(100.0, 0.0), half=(60.0, 60.0), wind=0.0625, recover=0.125,
-           shake=(0.0, 0.0), knock_down=False, rumble=0.0, window=0.75):
+           shake=(0.0, 0.0), knock_down=False, rumble=0.0, window=0.75, sound=""):
     return attack(animation, [frame(wind), frame(0.125, hitboxes=[hitbox(damage, knockback, offset, half, shake=shake,
-                                                                          knock_down=knock_down, rumble=rumble)]),
+                                                                          knock_down=knock_down, rumble=rumble)],
+                                                 sound=sound),
                               frame(recover, actionable=True)], window)
 
 
@@ -165,19 +167,30 @@ def spawn(name, prefab, offset, velocity=(0.0, 0.0), target_band=False, laser=Fa
             "TargetBand": target_band, "IsLaser": laser}
 
 
-def player_combos(kind):
+def swing_sound(combos):
+    """The sound the character's blows already play (the audio data sets it), or none."""
+    for attacks in combos.values():
+        for a in attacks:
+            for f in a["KeyFrames"]:
+                if f.get("SoundEffect"):
+                    return f["SoundEffect"]
+    return ""
+
+
+def player_combos(kind, sound=""):
+    blow = functools.partial(strike, sound=sound)
     combos = {
-        "Punches": [strike("punch_1", 10.0, (200.0, 50.0)),
-                    strike("punch_2", 10.0, (200.0, 50.0)),
-                    strike("punch_3", 20.0, (600.0, 300.0), recover=0.25, shake=(0.25, 10.0), knock_down=True,
+        "Punches": [blow("punch_1", 10.0, (200.0, 50.0)),
+                    blow("punch_2", 10.0, (200.0, 50.0)),
+                    blow("punch_3", 20.0, (600.0, 300.0), recover=0.25, shake=(0.25, 10.0), knock_down=True,
                            rumble=0.5)],
-        "Kicks": [strike("kick_1", 15.0, (400.0, 100.0), offset=(110.0, -40.0), half=(70.0, 50.0)),
-                  strike("kick_2", 25.0, (700.0, 400.0), offset=(110.0, -20.0), half=(70.0, 60.0), recover=0.25,
+        "Kicks": [blow("kick_1", 15.0, (400.0, 100.0), offset=(110.0, -40.0), half=(70.0, 50.0)),
+                  blow("kick_2", 25.0, (700.0, 400.0), offset=(110.0, -20.0), half=(70.0, 60.0), recover=0.25,
                          shake=(0.25, 12.0), knock_down=True, rumble=0.5)],
-        "Air Punches": [strike("air_punch", 15.0, (300.0, -200.0), offset=(90.0, -30.0))],
-        "Air Kicks": [strike("air_kick", 20.0, (400.0, -400.0), offset=(80.0, -80.0), half=(70.0, 70.0))],
-        "Running Punches": [strike("running_punch", 15.0, (700.0, 200.0), offset=(110.0, 0.0))],
-        "Running Kicks": [strike("running_kick", 20.0, (500.0, 500.0), offset=(110.0, -60.0), knock_down=True)],
+        "Air Punches": [blow("air_punch", 15.0, (300.0, -200.0), offset=(90.0, -30.0))],
+        "Air Kicks": [blow("air_kick", 20.0, (400.0, -400.0), offset=(80.0, -80.0), half=(70.0, 70.0))],
+        "Running Punches": [blow("running_punch", 15.0, (700.0, 200.0), offset=(110.0, 0.0))],
+        "Running Kicks": [blow("running_kick", 20.0, (500.0, 500.0), offset=(110.0, -60.0), knock_down=True)],
     }
     if kind == "urban":
         combos["Special 1"] = special("special_1", "UrbanTaser", {
@@ -267,9 +280,13 @@ def players(level):
         p["SpineAnimator"] = dict(animator(kind), Material=p["SpineAnimator"].get("Material", {"__Shader": "Simple"}))
         set_health_feedback(p["Health"])
         p["Health"]["HealthRegain"] = 1.0  # a player who keeps out of trouble recovers slowly
-        p["Combat"]["Combos"] = player_combos(kind)
+        p["Combat"]["Combos"] = player_combos(kind, swing_sound(p["Combat"]["Combos"]))
         p["VFXEmitter"] = vfx()
         p["UIComponent"] = hud(corner, colour)
+
+
+# A Health copied from a player's keeps none of the player's sounds (they are the player's voice).
+NO_SOUNDS = {"HeavySFX": "", "MediumSFX": "", "LightSFX": "", "DeathSFX": "", "AvengeSFX": "", "ReviveSFX": ""}
 
 
 def band(level):
@@ -280,8 +297,8 @@ def band(level):
     previous = "Band"
     for name, x, kind_scale in (("BandSinger", -180.0, 180.0), ("BandDrummer", 180.0, -180.0)):
         health = copy.deepcopy(template["Health"])
-        health.update({"MaxHealth": 100.0, "Team": 1, "HealthRegain": 0.0, "DeathTimer": 0.0, "DeathSFX": "",
-                       "AvengeSFX": "", "ReviveSFX": "", "Forward Damage": "Band", "UsesDamageCapacitor": True,
+        health.update(NO_SOUNDS)
+        health.update({"MaxHealth": 100.0, "Team": 1, "HealthRegain": 0.0, "DeathTimer": 0.0, "Forward Damage": "Band", "UsesDamageCapacitor": True,
                        "DamageCapacitorReduction": 2.0, "DamageCapacitorThresholdUp": 30.0,
                        "DamageCapacitorThresholdDown": 4.0, "DamageCapacitorProximitySpeed": 4.0,
                        "OnDeathStat": "NONE", "OnReviveStat": "NONE", "DeadBehaviors": []})
@@ -352,8 +369,8 @@ def ally(level):
                                          strike("punch_2", 10.0, (400.0, 200.0), offset=(70.0, 0.0))],
                              "Kicks": [strike("kick_1", 15.0, (500.0, 200.0), offset=(70.0, -20.0))]}
     health = copy.deepcopy(find(level, "Player1_Urban")["Health"])
-    health.update({"MaxHealth": 150.0, "Team": 1, "HealthRegain": 4.0, "DeathTimer": 0.0, "DeathSFX": "",
-                   "AvengeSFX": "", "ReviveSFX": "", "OnDeathStat": "NONE", "OnReviveStat": "NONE",
+    health.update(NO_SOUNDS)
+    health.update({"MaxHealth": 150.0, "Team": 1, "HealthRegain": 4.0, "DeathTimer": 0.0, "OnDeathStat": "NONE", "OnReviveStat": "NONE",
                    "Use Status Icons": False, "Status Icon Path": "", "Status Icons": [], "HealthBarPath": "",
                    "DamageShakePaths": [], "UsesDamageSkins": False,
                    "DeadBehaviors": [{"HandlerName": "Destroy Object", "HandlerData": "", "CallEveryFrame": False}]})
