@@ -98,6 +98,7 @@ def transform(x, y, z=0.0, sx=100.0, sy=100.0):
 
 
 def material(colour=None, texture=None, blend=None):
+    """A material as the saver writes it: parameters in name order, "__Shader" last."""
     m = {}
     if colour:
         m["ColorScalar"] = list(colour)
@@ -106,7 +107,7 @@ def material(colour=None, texture=None, blend=None):
     if blend:
         m["BlendMode"] = blend
     m["__Shader"] = "Simple"
-    return m
+    return dict(sorted(m.items()))
 
 
 def static_body():
@@ -315,11 +316,13 @@ def band(level):
                     "RigidBody": static_body(), "ColliderPolygon": box(40.0, 90.0, 32, trigger=True),
                     "Health": health, "SpineAnimator": animator("band")}, after=previous)
         previous = name
-    for name, x in (("BandRedLeft", -450.0), ("BandRedRight", 450.0)):
+    # The danger lights hang over the band members and follow them.
+    for name, member, x in (("BandRedLeft", "BandSinger", -450.0), ("BandRedRight", "BandDrummer", 450.0)):
         put(level, {"Name": name, "Properties": {}, "Transform": transform(x, 150.0, 4.0, 0.0, 0.0),
                     "Light": {"Material": material((1.0, 0.125, 0.0, 1.0), "glow.png"), "Mesh": None},
                     "UtiliMove": {"Max Size": [400.0, 400.0], "Shake By CenterPoint?": False, "Shake Strength": 0.0,
-                                  "Should Shake?": False, "Sizing": False, "Sizing Speed": 0.5, "Up": False}},
+                                  "Should Shake?": False, "Sizing": False, "Sizing Speed": 0.5, "Up": False},
+                    "Follow": {"FixedOffset": [x / 3.0, 400.0, 0.5], "Object to Follow": member, "UseOffset": True}},
             after=previous)
         previous = name
 
