@@ -68,7 +68,10 @@ COMPONENT_ORDER = ["Name", "Properties", "Transform", "CameraTarget", "CameraPat
 
 
 def in_saver_order(obj):
+    """Components in the saver's order; combos by name, as the saver keeps them."""
     rank = {key: i for i, key in enumerate(COMPONENT_ORDER)}
+    if "Combat" in obj:
+        obj["Combat"]["Combos"] = dict(sorted(obj["Combat"]["Combos"].items()))
     return dict(sorted(obj.items(), key=lambda item: rank.get(item[0], len(rank))))
 
 
@@ -508,6 +511,7 @@ def samples():
         kit = player_combos(kind)
         for combo in ("Kicks", "Special 1", "Special 2", "Special 3", "Special 4"):
             combos.setdefault(combo, kit[combo])
+    value["GameObjects"] = [in_saver_order(obj) for obj in value["GameObjects"]]
     save("levels/Level_Fight.json", value, text)
 
     value, text = load("levels/Level_Abilities.json")
