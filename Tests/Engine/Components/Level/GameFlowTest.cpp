@@ -94,21 +94,22 @@ namespace
             return transform ? transform->GetCombinedValues().Position : glm::vec3(0.0f);
         }
 
-        // The enemy still standing that is nearest to the position, or 0.
-        static std::uint64_t NearestStandingEnemy(glm::vec3 from)
+        // The enemy still standing that is nearest to the position, or 0; the one to skip is
+        // taken only when no other stands.
+        static std::uint64_t NearestStandingEnemy(glm::vec3 from, std::uint64_t skip = 0)
         {
             std::uint64_t nearest = 0;
             float distance = 0.0f;
             for (const std::uint64_t id : Engine::CollectObjectsWith<Engine::AI>())
             {
                 const auto* health = Engine::GetGameObject(id).GetComponent<Engine::Health>();
-                if (health && health->Dead)
+                if ((health && health->Dead) || id == skip)
                     continue;
                 const float d = glm::length(glm::vec2(PositionOf(id) - from));
                 if (nearest == 0 || d < distance)
                     nearest = id, distance = d;
             }
-            return nearest;
+            return nearest != 0 || skip == 0 ? nearest : NearestStandingEnemy(from);
         }
 
         // What the scripted match saw happen, frame by frame.
@@ -158,7 +159,8 @@ namespace
                     seen.allyAttacked = seen.allyAttacked || combat->Attacking;
         }
 
-        // Two players at the keyboard: each walks to the enemy nearest to it, jumps at one that
+        // Two players at the keyboard: each walks to the enemy nearest to it (the second player to
+        // another one while there are two), jumps at one that
         // flies above it and punches and kicks in turn (a blow needs its key to go down, so keys
         // are held every other frame); each uses a special when an enemy is near: the first
         // player's taser (1), the second player's bomb (7).
@@ -174,10 +176,12 @@ namespace
                                              {"Player2_Boombox", ComputerKey::J, ComputerKey::L, ComputerKey::I,
                                               ComputerKey::U, ComputerKey::O, ComputerKey::Alpha7}};
             std::vector<ComputerKey> keys;
+            std::uint64_t taken = 0;
             for (const Player& player : players)
             {
                 const std::uint64_t id = Engine::FindGameObjectByName(player.name);
-                const std::uint64_t enemy = id ? NearestStandingEnemy(PositionOf(id)) : 0;
+                const std::uint64_t enemy = id ? NearestStandingEnemy(PositionOf(id), taken) : 0;
+                taken = enemy;
                 if (enemy == 0)
                     continue;
                 const glm::vec3 delta = PositionOf(enemy) - PositionOf(id);
