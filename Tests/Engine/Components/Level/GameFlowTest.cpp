@@ -96,20 +96,22 @@ namespace
 
         // The enemy still standing that is nearest to the position, or 0; the one to skip is
         // taken only when no other stands.
-        static std::uint64_t NearestStandingEnemy(glm::vec3 from, std::uint64_t skip = 0)
+        // Flyers are left alone until one has attacked, when leaveFlyers is set.
+        static std::uint64_t NearestStandingEnemy(glm::vec3 from, std::uint64_t skip = 0, bool leaveFlyers = false)
         {
             std::uint64_t nearest = 0;
             float distance = 0.0f;
             for (const std::uint64_t id : Engine::CollectObjectsWith<Engine::AI>())
             {
                 const auto* health = Engine::GetGameObject(id).GetComponent<Engine::Health>();
-                if ((health && health->Dead) || id == skip)
+                if ((health && health->Dead) || id == skip ||
+                    (leaveFlyers && Engine::GetGameObject(id).GetComponent<Engine::AI>()->Type == 2))
                     continue;
                 const float d = glm::length(glm::vec2(PositionOf(id) - from));
                 if (nearest == 0 || d < distance)
                     nearest = id, distance = d;
             }
-            return nearest != 0 || skip == 0 ? nearest : NearestStandingEnemy(from);
+            return nearest != 0 || skip == 0 ? nearest : NearestStandingEnemy(from, 0, leaveFlyers);
         }
 
         // What the scripted match saw happen, frame by frame.
@@ -154,6 +156,7 @@ namespace
                 }
             seen.explosion = seen.explosion || !Engine::CollectObjectsWith<Engine::Explosion>().empty();
             seen.overtime = seen.overtime || Engine::FindGameObjectByName("Overtime") != 0;
+            m_FlyerAttacked = seen.attacked.count(2) > 0;
             if (const std::uint64_t ally = Engine::FindGameObjectByName("Stage_Ally"))
                 if (const auto* combat = Engine::GetGameObject(ally).GetComponent<Combat>())
                     seen.allyAttacked = seen.allyAttacked || combat->Attacking;
@@ -180,7 +183,7 @@ namespace
             for (const Player& player : players)
             {
                 const std::uint64_t id = Engine::FindGameObjectByName(player.name);
-                const std::uint64_t enemy = id ? NearestStandingEnemy(PositionOf(id), taken) : 0;
+                const std::uint64_t enemy = id ? NearestStandingEnemy(PositionOf(id), taken, !m_FlyerAttacked) : 0;
                 taken = enemy;
                 if (enemy == 0)
                     continue;
@@ -231,6 +234,9 @@ namespace
             }
         };
 
+        // The players leave the HiHats to drop a bomb or fire a rocket first, so that every kind of
+        // enemy is seen attacking.
+        bool m_FlyerAttacked = false;
         std::map<std::string, int> m_SpecialsLeft{{"Player1_Urban", 2}, {"Player2_Boombox", 2}};
 
         static std::string TextAt(const char* path)
