@@ -154,9 +154,13 @@ namespace Graphics
             CreateMainWindow();
         }
         CreateDevice(*s_MainWindow);
+        Utility::ScopeTimer timer("Initialized graphics systems");
+        if (const std::string why = CreateGraphicsObjects(); !why.empty())
         {
-            Utility::ScopeTimer timer("Initialized graphics systems");
-            CreateGraphicsObjects();
+            // The game cannot draw without its shaders: said in the log and a message box.
+            Utility::LogError() << "Graphics::Initialize(): " << why << "; the game cannot run" << std::endl;
+            Window::ShowErrorBox("Shader Error", (why + ". The game cannot run on this graphics device.").c_str());
+            s_FatalExit(1);
         }
     }
 
