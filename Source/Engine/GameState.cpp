@@ -6,6 +6,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Audio/AudioEngine.h"
 #include "Graphics/Device/GraphicsDevice.h"
 #include "Graphics/Device/Window.h"
+#include "Utility/ConVar.h"
 
 namespace Engine
 {
@@ -14,9 +15,19 @@ namespace Engine
         bool s_Paused = false;
         bool s_Pausable = false;
         bool s_LevelLoaded = false;
+
+        // Scripted and headless runs (tests, recordings) have a window that never gets the focus.
+        Utility::ConVar engine_assume_focus("engine_assume_focus", "0",
+                                            "When not 0, the game runs as if its window had the input focus: a "
+                                            "pausable level does not pause, frames do not sleep and sound plays.");
     } // namespace
 
-    bool WindowHasInputFocus() { return !Graphics::HasMainWindow() || Graphics::GetMainWindow().HasInputFocus(); }
+    // Without a window (tests drive frames without graphics) there is no focus to lose.
+    bool WindowHasInputFocus()
+    {
+        return engine_assume_focus.GetInt() != 0 || !Graphics::HasMainWindow() ||
+               Graphics::GetMainWindow().HasInputFocus();
+    }
 
     bool IsPaused()
     {
