@@ -672,6 +672,8 @@ namespace Engine
 
     void SetDeathActions(IDeathActions* actions) { s_DeathActions = actions; }
 
+    bool IsDeathAction(std::string_view name) { return DeadBehaviors::Actions().count(std::string(name)) != 0; }
+
     void RunDeathAction(const std::string& name, const std::string& data, std::uint64_t object)
     {
         if (s_DeathActions)
