@@ -208,7 +208,7 @@ namespace Console
         const std::string_view word = line[0];
         Utility::ConCommand* match = nullptr;
         for (Utility::ConCommand* c = Utility::ConCommand::Head(); c && !match; c = c->Next())
-            if (NamesEqualIgnoringCase(c->GetName(), word))
+            if (Utility::EqualsIgnoringCase(c->GetName(), word))
                 match = c;
 
         if (!match)
@@ -274,16 +274,6 @@ namespace Console
     {
         RC_ASSERT_MAIN_THREAD("Console::History");
         return TheHistory();
-    }
-
-    bool NamesEqualIgnoringCase(std::string_view a, std::string_view b)
-    {
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-                return false;
-        return true;
     }
 
     int TakeScrollRequest() { return s_ScrollRequest.exchange(0, std::memory_order_relaxed); }

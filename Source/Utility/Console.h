@@ -42,9 +42,6 @@ namespace Console
     // exec runs files inside files at most this deep.
     constexpr int MaxExecDepth = 16;
 
-    // Command names compare equal ignoring case (the C library's lower-case mapping).
-    bool NamesEqualIgnoringCase(std::string_view a, std::string_view b);
-
     // Splits the text into words and runs it.
     void Execute(std::string_view text);
     // Records the line in the history, echoes it, then shows or sets a variable or runs the
