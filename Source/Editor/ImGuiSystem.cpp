@@ -50,6 +50,7 @@ namespace ImGuiSystem
             return *renderer;
         }
         std::function<void(ImGuiIO&)> s_InputHook;
+        std::function<void()> s_DrawHook;
 
         std::vector<IUnknown*> s_DeferredReleases;
         Utility::SpinFlag s_DeferredReleasesFlag{0};
@@ -198,6 +199,8 @@ namespace ImGuiSystem
         HotKeysAndWindows();
         if (Editor::IsEditorMode() && Editor::Visible)
             Editor::Update();
+        if (s_DrawHook)
+            s_DrawHook();
 
         ImGui::Render();
         ImDrawData* drawData = ImGui::GetDrawData();
@@ -239,4 +242,5 @@ namespace ImGuiSystem
     }
 
     void SetInputHook(std::function<void(ImGuiIO&)> hook) { s_InputHook = std::move(hook); }
+    void SetDrawHook(std::function<void()> hook) { s_DrawHook = std::move(hook); }
 } // namespace ImGuiSystem

@@ -50,6 +50,7 @@ namespace TestSupport
     ImGuiHarness::~ImGuiHarness()
     {
         ImGuiSystem::SetInputHook({});
+        ImGuiSystem::SetDrawHook({});
         ImGuiSystem::Shutdown();
         Input::Shutdown();
         Input::SetInputBackend(nullptr);
@@ -120,6 +121,8 @@ namespace TestSupport
         m_Held.erase(std::remove(m_Held.begin(), m_Held.end(), scanCode), m_Held.end());
     }
 
+    void ImGuiHarness::Draw(std::function<void()> draw) { ImGuiSystem::SetDrawHook(std::move(draw)); }
+
     void ImGuiHarness::Type(std::string_view text) { m_Characters += text; }
 
     void ImGuiHarness::MoveMouse(ImVec2 position) { m_Mouse = position; }
@@ -145,6 +148,14 @@ namespace TestSupport
                 return recorded.Item;
         }
         return std::nullopt;
+    }
+
+    std::vector<ImGuiHarness::Item> ImGuiHarness::Items() const
+    {
+        std::vector<Item> items;
+        for (const RecordedItem& recorded : s_Items)
+            items.push_back(recorded.Item);
+        return items;
     }
 
     bool ImGuiHarness::ClickItem(std::string_view label, std::string_view window)

@@ -17,6 +17,7 @@
 #include <imgui_internal.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,11 @@ namespace TestSupport
         std::optional<Item> FindItem(std::string_view label, std::string_view window = {}) const;
         // Clicks the centre of the item; false (nothing clicked) when the last frame had none.
         bool ClickItem(std::string_view label, std::string_view window = {});
+        // Every item submitted in the last frame, in submission order.
+        std::vector<Item> Items() const;
+
+        // Drawn in every following frame inside the ImGui frame (empty: nothing).
+        void Draw(std::function<void()> draw);
 
         FakeInputBackend& Backend() { return m_Backend; }
         ImGuiIO& IO() { return ImGui::GetIO(); }
