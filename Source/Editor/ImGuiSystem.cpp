@@ -5,6 +5,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Audio/AudioEngine.h"
 #include "Editor/ConsoleWindow.h"
+#include "Editor/Editor.h"
 #include "Editor/ImGuiRenderer.h"
 #include "Editor/PerfVis.h"
 #include "Editor/PlayControls.h"
@@ -85,6 +86,9 @@ namespace ImGuiSystem
 
             if (Input::IsKeyReleased(ComputerKey::F1))
                 Editor::Visible = !Editor::Visible;
+            // Play and Stop snapshot and restore the level: only the editor's level is theirs.
+            if (!Editor::IsEditorMode())
+                return;
             if (Input::IsKeyReleased(ComputerKey::F5))
                 Editor::TogglePlay();
             if (Input::IsKeyReleased(ComputerKey::F6))

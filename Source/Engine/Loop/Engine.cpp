@@ -11,6 +11,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/Level/LevelLoader.h"
 #include "Engine/Components/Level/LevelSettings.h"
 #include "Engine/Components/Level/LoadingScreenLoad.h"
+#include "Engine/Components/LoadingScreen.h"
 #include "Engine/Components/UI/ButtonActions.h"
 #include "Engine/Components/UI/UIElement.h"
 #include "Engine/Components/UI/UIHooks.h"
@@ -119,6 +120,14 @@ namespace Engine
             hooks.SetPausable = &SetPausable;
             hooks.Unpause = [] { SetPaused(false); };
             hooks.ClearCameraShakes = [] { Camera::GetState().Shakes.clear(); };
+            // The loading screen stands still while the editor pauses or edits the level.
+            LoadingScreen::SetHoldQuery(
+                []
+                {
+                    return Editor::PlayState == Editor::PausedWhilePlaying ||
+                           Editor::PlayState == Editor::PausedWhileStopped ||
+                           (Editor::IsEditorMode() && Editor::PlayState == Editor::Stopped);
+                });
             // The UI's pause, overlay and menu actions change the same flags.
             UI::UIHooks& ui = UI::GetUIHooks();
             ui.IsPaused = &IsPaused;
@@ -130,6 +139,9 @@ namespace Engine
             { return std::string_view(Serialization::CurrentLevelSettings().Get("AmbientLightColor")); };
             return true;
         }();
+
+        // With "-editor" the level runs only while the editor plays it.
+        bool EditorHoldsLogic() { return Editor::IsEditorMode() && Editor::PlayState != Editor::Playing; }
 
         // Without a window (tests drive frames without graphics) there is no focus to lose.
         bool WindowHasInputFocus() { return !Graphics::HasMainWindow() || Graphics::GetMainWindow().HasInputFocus(); }
@@ -397,13 +409,14 @@ namespace Engine
         const bool levelSwitching =
             Serialization::DeferredLoad::UpdateLoadingScreen() == Serialization::DeferredLoad::FrameStep::SkipToDraw;
         // 14. Editor stop: with "-editor" while Editor::PlayState is not 0, continue at step 21.
+        const bool editing = EditorHoldsLogic();
 
         // 15.
-        if (!levelSwitching)
+        if (!levelSwitching && !editing)
             BroadcastEvent(Events::ReserveCapacity);
 
         // 16. Resource wait: with resource_wait_for_load set and a load pending, continue at step 21.
-        if (!levelSwitching && !WaitingForResourceLoads())
+        if (!levelSwitching && !editing && !WaitingForResourceLoads())
         {
             // 17. Pause input.
             HandlePauseInput();
@@ -426,17 +439,20 @@ namespace Engine
             RunLogicEvents(seconds);
         }
 
-        // 21. Collision pass (to be skipped with "-editor" while not playing, once the editor exists).
-        if (!levelSwitching)
+        // 21. Collision pass (skipped with "-editor" while not playing).
+        if (!levelSwitching && !editing)
             UpdateCollisions();
 
         // 22. Draw and late events.
         DispatchDrawEvents();
 
         // 23. Deferred events (skipped with "-editor" while not playing).
-        ProcessDeferredEvents();
-        //     Level switches asked for by button actions run after them, in the order asked.
-        UI::RunPendingLevelLoads();
+        if (!editing)
+        {
+            ProcessDeferredEvents();
+            //     Level switches asked for by button actions run after them, in the order asked.
+            UI::RunPendingLevelLoads();
+        }
 
         // 24. Audio: pause "bus:/" without input focus, resume it with focus; update the sound
         //    system; advance the fades.
