@@ -34,8 +34,8 @@ namespace
                                             "--file-filter=Level Files | *.json *.jsonc *.lvl",
                                             "--file-filter=Any Files | *"}));
         EXPECT_EQ(FileDialogs::KDialogArguments(LevelRequest(false)),
-                  (std::vector<std::string>{"kdialog", "--title", "Save Level...", "--getopenfilename",
-                                            "/data/levels/", "*.json *.jsonc *.lvl|Level Files\n*|Any Files"}));
+                  (std::vector<std::string>{"kdialog", "--title", "Save Level...", "--getopenfilename", "/data/levels/",
+                                            "*.json *.jsonc *.lvl|Level Files\n*|Any Files"}));
     }
 
     TEST(FileDialogs, DefaultExtensionOnlyWhenTheNameHasNone)
