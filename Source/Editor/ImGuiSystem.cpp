@@ -22,6 +22,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include <SDL2/SDL_video.h>
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstring>
@@ -168,10 +169,15 @@ namespace ImGuiSystem
         io.IniFilename = MakeSettingsPath();
         if (io.IniFilename)
             ImGui::LoadIniSettingsFromDisk(io.IniFilename);
+        // Read once here: ImGui's own first-frame read would take an empty file (as the save
+        // below writes before any window exists) for a text and run past its end.
+        ImGui::GetCurrentContext()->SettingsLoaded = true;
 
         Renderer().Init(Graphics::GetDevice().Get(), Graphics::GetImmediateContext().Get());
         Graphics::Window& window = Graphics::GetMainWindow();
-        ImGui_ImplSDL2_InitForD3D(window.GetSDLWindow());
+        // The library's SDL back end refuses its Direct3D entry outside Windows; our Direct3D 11
+        // layer draws through GL, and the GL entry sets up the same input and cursor handling.
+        ImGui_ImplSDL2_InitForOpenGL(window.GetSDLWindow(), nullptr);
         Graphics::Window::SetEventHook([](const SDL_Event& event) { ImGui_ImplSDL2_ProcessEvent(&event); });
 
         if (io.IniFilename)

@@ -93,11 +93,16 @@ namespace
             return names;
         }
 
-        // Clicks a menu item of the main menu bar: opens the menu, then clicks the item.
-        void ClickMenu(const char* menu, const char* item)
+        // Clicks an item of the Edit menu of the main menu bar. Menus are found by place: the
+        // bar's first item is "File", and "Edit" follows it.
+        void ClickEditMenu(const char* item)
         {
             Harness().Frame();
-            ASSERT_TRUE(Harness().ClickItem(menu)) << menu;
+            const auto file = Harness().FindItem("", "##MainMenuBar");
+            ASSERT_TRUE(file);
+            const ImGuiStyle& style = ImGui::GetStyle();
+            const float x = file->Rect.Max.x + style.ItemSpacing.x + ImGui::CalcTextSize("Edit").x * 0.5f;
+            Harness().Click({x, file->Rect.GetCenter().y});
             Harness().Frame();
             ASSERT_TRUE(Harness().ClickItem(item)) << item;
             Harness().Frame();
@@ -222,10 +227,10 @@ namespace
         EXPECT_EQ(Serialization::SerializeLevelToString(), moved);
 
         // The Edit menu: the clicks that open it record nothing that clears the redo entry.
-        ClickMenu("Edit", "Undo");
+        ClickEditMenu("Undo");
         EXPECT_EQ(PositionOf(Engine::GetAllGameObjects().front()).x, 0.0f);
         ASSERT_FALSE(Editor::RedoHistory.empty());
-        ClickMenu("Edit", "Redo");
+        ClickEditMenu("Redo");
         EXPECT_EQ(Serialization::SerializeLevelToString(), moved);
     }
 
@@ -401,7 +406,7 @@ namespace
 
         // New empties the level and the path after "Yes".
         Editor::RequestNewLevel();
-        Harness().Frame();
+        Harness().Frame(3);
         ASSERT_TRUE(Harness().ClickItem("Yes"));
         RemoveDestroyed();
         EXPECT_TRUE(Engine::GetAllGameObjects().empty());
@@ -499,7 +504,12 @@ namespace
         ASSERT_EQ(Serialization::CurrentLevelPath(), fs::path("levels/Level_1.json"));
         Harness().Frame(2);
 
+        const auto row = Harness().FindItem("Stage_Crate");
+        ASSERT_TRUE(row);
+        std::printf("ROW %f %f %f %f %s vis %d\n", row->Rect.Min.x, row->Rect.Min.y, row->Rect.Max.x, row->Rect.Max.y,
+                    row->Window.c_str(), row->Visible);
         ASSERT_TRUE(Harness().ClickItem("Stage_Crate"));
+        std::printf("SEL %zu objects %zu\n", Editor::Selection.size(), Engine::GetAllGameObjects().size());
         ASSERT_EQ(Editor::Selection.size(), 1u);
         const std::uint64_t crate = Editor::Selection.front();
         const glm::vec3 start = PositionOf(crate);

@@ -71,7 +71,7 @@ namespace
         const fs::path script = bin.Path() / "zenity";
         {
             std::ofstream out(script);
-            out << "#!/bin/sh\nprintf '%s\\n' \"$3\" > \"$(dirname \"$0\")/title\"\necho /picked/by/zenity\n";
+            out << "#!/bin/sh\nprintf '%s\\n' \"$2\" > \"$(dirname \"$0\")/title\"\necho /picked/by/zenity\n";
         }
         fs::permissions(script, fs::perms::owner_all);
         const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
