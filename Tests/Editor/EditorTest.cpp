@@ -504,12 +504,7 @@ namespace
         ASSERT_EQ(Serialization::CurrentLevelPath(), fs::path("levels/Level_1.json"));
         Harness().Frame(2);
 
-        const auto row = Harness().FindItem("Stage_Crate");
-        ASSERT_TRUE(row);
-        std::printf("ROW %f %f %f %f %s vis %d\n", row->Rect.Min.x, row->Rect.Min.y, row->Rect.Max.x, row->Rect.Max.y,
-                    row->Window.c_str(), row->Visible);
         ASSERT_TRUE(Harness().ClickItem("Stage_Crate"));
-        std::printf("SEL %zu objects %zu\n", Editor::Selection.size(), Engine::GetAllGameObjects().size());
         ASSERT_EQ(Editor::Selection.size(), 1u);
         const std::uint64_t crate = Editor::Selection.front();
         const glm::vec3 start = PositionOf(crate);
