@@ -5,14 +5,14 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/EditorWindows.h"
 
 #include "Editor/PlayControls.h"
-#include "Engine/Components/SpineAnimator.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
-#include "Graphics/GraphicsDevice.h"
-#include "Graphics/IRenderer.h"
-#include "Graphics/Material.h"
-#include "Graphics/OptimizedMesh.h"
-#include "Graphics/Window.h"
+#include "Game/World/SpineAnimator.h"
+#include "Graphics/Device/GraphicsDevice.h"
+#include "Graphics/Device/Window.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Meshes/OptimizedMesh.h"
+#include "Graphics/Rendering/IRenderer.h"
 #include "Input/Input.h"
 
 #include <imgui.h>

@@ -4,8 +4,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/History.h"
 
 #include "Editor/Editor.h"
-#include "Engine/Components/Level/LevelLoader.h"
-#include "Engine/Components/Level/LevelSaver.h"
+#include "Game/Level/LevelLoader.h"
+#include "Game/Level/LevelSaver.h"
 
 #include <utility>
 

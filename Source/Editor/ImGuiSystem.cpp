@@ -9,9 +9,9 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/ImGuiRenderer.h"
 #include "Editor/PerfVis.h"
 #include "Editor/PlayControls.h"
-#include "Graphics/GraphicsDevice.h"
-#include "Graphics/TextureData.h"
-#include "Graphics/Window.h"
+#include "Graphics/Device/GraphicsDevice.h"
+#include "Graphics/Device/Window.h"
+#include "Graphics/Textures/TextureData.h"
 #include "Input/Input.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
@@ -22,10 +22,11 @@ UTILITY_UNIT_TIMESTAMP()
 #include <SDL2/SDL_video.h>
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,15 @@ namespace ImGuiSystem
                 Editor::StepOneFrame();
         }
 
+        // The library's own loader reads past the end of an empty file (the one its first save
+        // writes when no window was placed yet); a missing or empty file loads as no settings.
+        void LoadSettings(const char* path)
+        {
+            std::ifstream file(path, std::ios::binary);
+            const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+            ImGui::LoadIniSettingsFromMemory(text.c_str(), text.size());
+        }
+
         void RemoveDeadTextureCommands(ImDrawData& drawData)
         {
             const Utility::SpinLockGuard guard(Graphics::TextureData::DeadViewListFlag);
@@ -168,10 +178,7 @@ namespace ImGuiSystem
         // in the working folder.
         io.IniFilename = MakeSettingsPath();
         if (io.IniFilename)
-            ImGui::LoadIniSettingsFromDisk(io.IniFilename);
-        // Read once here: ImGui's own first-frame read would take an empty file (as the save
-        // below writes before any window exists) for a text and run past its end.
-        ImGui::GetCurrentContext()->SettingsLoaded = true;
+            LoadSettings(io.IniFilename);
 
         Renderer().Init(Graphics::GetDevice().Get(), Graphics::GetImmediateContext().Get());
         Graphics::Window& window = Graphics::GetMainWindow();

@@ -7,11 +7,11 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/Editor.h"
 #include "Editor/History.h"
 #include "Editor/Selection.h"
-#include "Engine/Components/Level/LevelLoader.h"
-#include "Engine/Components/Level/LevelSettings.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/FrameClock.h"
+#include "Game/Level/LevelLoader.h"
+#include "Game/Level/LevelSettings.h"
 #include "Physics/CollisionPass.h"
 #include "Utility/CommandLine.h"
 

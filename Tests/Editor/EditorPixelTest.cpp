@@ -2,15 +2,15 @@
 // and the Playback Controls cover their corners of the frame, the selected object is outlined in
 // the selection colour, and the frame without the editor (F1) shows the level alone. Both frames
 // are saved into $RC_TEST_OUTPUT.
+#include "App/Engine.h"
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Editor/EditorWindows.h"
 #include "Editor/PlayControls.h"
 #include "Editor/Selection.h"
-#include "Engine/Loop/Engine.h"
-#include "Graphics/RenderTarget.h"
-#include "Graphics/TextureData.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Rendering/RenderTarget.h"
+#include "Graphics/Textures/TextureData.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Utility/CommandLine.h"
 
 #include <imgui.h>
