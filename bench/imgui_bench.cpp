@@ -15,9 +15,9 @@
 #include "BenchRatio.h"
 #include "Editor/ConsoleWindow.h"
 #include "Editor/ImGuiRenderer.h"
-#include "Graphics/GraphicsDevice.h"
-#include "Graphics/IRenderer.h"
-#include "Graphics/RenderTarget.h"
+#include "Graphics/Device/GraphicsDevice.h"
+#include "Graphics/Rendering/IRenderer.h"
+#include "Graphics/Rendering/RenderTarget.h"
 #include "Utility/CommandLine.h"
 #include "Utility/Console.h"
 

@@ -35,7 +35,9 @@ namespace Console
         void ReplaceInput(ImGuiInputTextCallbackData& data, std::string_view text)
         {
             data.DeleteChars(0, data.BufTextLen);
-            data.InsertChars(0, text.data(), text.data() + text.size());
+            // The library reads a null end as "up to the terminating zero".
+            if (!text.empty())
+                data.InsertChars(0, text.data(), text.data() + text.size());
         }
 
         // Tab puts the first candidate of the last frame's list (the input before this frame's

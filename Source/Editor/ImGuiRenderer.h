@@ -11,7 +11,7 @@
 //
 // Main thread (the device's thread) only. Init before the first NewFrame of the ImGui context
 // that is current; Shutdown before that context is destroyed.
-#include "Graphics/UnknownPtr.h"
+#include "Graphics/Device/UnknownPtr.h"
 
 struct ImDrawData;
 

@@ -5,12 +5,13 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Audio/AudioEngine.h"
 #include "Editor/ConsoleWindow.h"
+#include "Editor/Editor.h"
 #include "Editor/ImGuiRenderer.h"
 #include "Editor/PerfVis.h"
 #include "Editor/PlayControls.h"
-#include "Graphics/GraphicsDevice.h"
-#include "Graphics/TextureData.h"
-#include "Graphics/Window.h"
+#include "Graphics/Device/GraphicsDevice.h"
+#include "Graphics/Device/Window.h"
+#include "Graphics/Textures/TextureData.h"
 #include "Input/Input.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
@@ -24,6 +25,8 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -86,12 +89,24 @@ namespace ImGuiSystem
 
             if (Input::IsKeyReleased(ComputerKey::F1))
                 Editor::Visible = !Editor::Visible;
+            // Play and Stop snapshot and restore the level: only the editor's level is theirs.
+            if (!Editor::IsEditorMode())
+                return;
             if (Input::IsKeyReleased(ComputerKey::F5))
                 Editor::TogglePlay();
             if (Input::IsKeyReleased(ComputerKey::F6))
                 Editor::TogglePause();
             if (Input::IsKeyReleased(ComputerKey::F7))
                 Editor::StepOneFrame();
+        }
+
+        // The library's own loader reads past the end of an empty file (the one its first save
+        // writes when no window was placed yet); a missing or empty file loads as no settings.
+        void LoadSettings(const char* path)
+        {
+            std::ifstream file(path, std::ios::binary);
+            const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+            ImGui::LoadIniSettingsFromMemory(text.c_str(), text.size());
         }
 
         void RemoveDeadTextureCommands(ImDrawData& drawData)
@@ -164,11 +179,13 @@ namespace ImGuiSystem
         // in the working folder.
         io.IniFilename = MakeSettingsPath();
         if (io.IniFilename)
-            ImGui::LoadIniSettingsFromDisk(io.IniFilename);
+            LoadSettings(io.IniFilename);
 
         Renderer().Init(Graphics::GetDevice().Get(), Graphics::GetImmediateContext().Get());
         Graphics::Window& window = Graphics::GetMainWindow();
-        ImGui_ImplSDL2_InitForD3D(window.GetSDLWindow());
+        // The library's SDL back end refuses its Direct3D entry outside Windows; our Direct3D 11
+        // layer draws through GL, and the GL entry sets up the same input and cursor handling.
+        ImGui_ImplSDL2_InitForOpenGL(window.GetSDLWindow(), nullptr);
         Graphics::Window::SetEventHook([](const SDL_Event& event) { ImGui_ImplSDL2_ProcessEvent(&event); });
 
         if (io.IniFilename)

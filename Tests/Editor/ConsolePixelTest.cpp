@@ -1,13 +1,13 @@
 // The console window drawn over a level through the real engine frame: its text shows, and every
 // pixel of the game outside the window is what the frame shows without it. Both frames are saved
 // into $RC_TEST_OUTPUT.
+#include "App/Engine.h"
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Editor/ImGuiSystem.h"
-#include "Engine/Loop/Engine.h"
-#include "Graphics/RenderTarget.h"
-#include "Graphics/TextureData.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Rendering/RenderTarget.h"
+#include "Graphics/Textures/TextureData.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Utility/CommandLine.h"
 #include "Utility/Console.h"
 

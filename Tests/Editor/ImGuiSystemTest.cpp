@@ -6,8 +6,8 @@
 #include "Common/Editor/ImGuiHarness.h"
 #include "Common/LogCapture.h"
 #include "Common/TempFolder.h"
-#include "Graphics/GraphicsDevice.h"
-#include "Graphics/TextureData.h"
+#include "Graphics/Device/GraphicsDevice.h"
+#include "Graphics/Textures/TextureData.h"
 #include "Input/Input.h"
 #include "Utility/SpinLock.h"
 

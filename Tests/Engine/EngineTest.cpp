@@ -1,5 +1,6 @@
 #include "EngineTestSupport.h"
 
+#include "App/Engine.h"
 #include "Audio/AudioEngine.h"
 #include "Common/LogCapture.h"
 #include "Common/TempFolder.h"
@@ -7,13 +8,12 @@
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
-#include "Engine/Loop/Engine.h"
-#include "Graphics/GraphicsDevice.h"
-#include "Graphics/IRenderer.h"
-#include "Graphics/ResourceManager.h"
-#include "Graphics/TextureConfigDataEmpty.h"
-#include "Graphics/TextureManager.h"
-#include "Graphics/Window.h"
+#include "Graphics/Device/GraphicsDevice.h"
+#include "Graphics/Device/Window.h"
+#include "Graphics/Rendering/IRenderer.h"
+#include "Graphics/Resources/ResourceManager.h"
+#include "Graphics/Textures/TextureConfigDataEmpty.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"
 #include "Utility/Console.h"
@@ -477,6 +477,19 @@ TEST_F(EngineFrame, FocusPausesAPausableLevelAndTheMasterBusAndEscTogglesThePaus
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     Engine::Update(kStep);
     EXPECT_FALSE(Graphics::GetMainWindow().HasInputFocus());
+}
+
+// engine_assume_focus: a window without focus behaves as a focused one (what scripted runs need).
+TEST_F(EngineFrame, AssumedFocusKeepsAnUnfocusedPausableLevelRunning)
+{
+    Engine::Initialize();
+    ASSERT_FALSE(Graphics::GetMainWindow().HasInputFocus());
+    ScopedConVar focus("engine_assume_focus", "1");
+    Engine::SetPausable(true);
+    Engine::Update(kStep);
+    EXPECT_FALSE(Engine::IsPaused());
+    EXPECT_FALSE(IsBusPaused("bus:/"));
+    Engine::SetPausable(false);
 }
 
 // F11 toggles desktop full screen in the frame after it went up.

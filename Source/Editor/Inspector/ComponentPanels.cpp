@@ -12,48 +12,48 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/Gui.h"
 #include "Editor/Inspector/FieldEditors.h"
 #include "Editor/Inspector/ScopedImGui.h"
-#include "Engine/Components/AI.h"
-#include "Engine/Components/AudioBump.h"
-#include "Engine/Components/Bomb.h"
-#include "Engine/Components/CameraPathController.h"
-#include "Engine/Components/CameraTarget.h"
-#include "Engine/Components/CharacterInput.h"
-#include "Engine/Components/CharacterMovementController.h"
-#include "Engine/Components/ClickCheck.h"
-#include "Engine/Components/Combat.h"
-#include "Engine/Components/ControlIcon.h"
-#include "Engine/Components/Explosion.h"
-#include "Engine/Components/Follow.h"
-#include "Engine/Components/Health.h"
-#include "Engine/Components/Laser.h"
-#include "Engine/Components/Light.h"
-#include "Engine/Components/Listener.h"
-#include "Engine/Components/LoadingScreen.h"
-#include "Engine/Components/MonkeyAI.h"
-#include "Engine/Components/MotionBlurEffect.h"
-#include "Engine/Components/MovementC.h"
-#include "Engine/Components/NodeMap.h"
-#include "Engine/Components/Overtime.h"
-#include "Engine/Components/Parallax.h"
-#include "Engine/Components/ParticleSystem.h"
-#include "Engine/Components/Renderable.h"
-#include "Engine/Components/ReviveEffect.h"
-#include "Engine/Components/RotateTowards.h"
-#include "Engine/Components/ScoreText.h"
-#include "Engine/Components/ShadowCaster.h"
-#include "Engine/Components/Spawner.h"
-#include "Engine/Components/Speaker.h"
-#include "Engine/Components/SpineAnimator.h"
-#include "Engine/Components/SplashScreenAnimator.h"
-#include "Engine/Components/UI/ImageToggler.h"
-#include "Engine/Components/UI/UIComponent.h"
-#include "Engine/Components/UtiliMove.h"
-#include "Engine/Components/VFXEmitter.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObject.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
-#include "Graphics/IRenderer.h"
+#include "Game/Audio/AudioBump.h"
+#include "Game/Audio/Listener.h"
+#include "Game/Audio/Speaker.h"
+#include "Game/Gameplay/AI.h"
+#include "Game/Gameplay/Bomb.h"
+#include "Game/Gameplay/CharacterInput.h"
+#include "Game/Gameplay/CharacterMovementController.h"
+#include "Game/Gameplay/Combat.h"
+#include "Game/Gameplay/Explosion.h"
+#include "Game/Gameplay/Follow.h"
+#include "Game/Gameplay/Health.h"
+#include "Game/Gameplay/Laser.h"
+#include "Game/Gameplay/MonkeyAI.h"
+#include "Game/Gameplay/MovementC.h"
+#include "Game/Gameplay/NodeMap.h"
+#include "Game/Gameplay/ReviveEffect.h"
+#include "Game/Gameplay/RotateTowards.h"
+#include "Game/Gameplay/Spawner.h"
+#include "Game/UI/ImageToggler.h"
+#include "Game/UI/UIComponent.h"
+#include "Game/World/CameraPathController.h"
+#include "Game/World/CameraTarget.h"
+#include "Game/World/ClickCheck.h"
+#include "Game/World/ControlIcon.h"
+#include "Game/World/Light.h"
+#include "Game/World/LoadingScreen.h"
+#include "Game/World/MotionBlurEffect.h"
+#include "Game/World/Overtime.h"
+#include "Game/World/Parallax.h"
+#include "Game/World/ParticleSystem.h"
+#include "Game/World/Renderable.h"
+#include "Game/World/ScoreText.h"
+#include "Game/World/ShadowCaster.h"
+#include "Game/World/SpineAnimator.h"
+#include "Game/World/SplashScreenAnimator.h"
+#include "Game/World/UtiliMove.h"
+#include "Game/World/VFXEmitter.h"
+#include "Graphics/Rendering/IRenderer.h"
 #include "Physics/ColliderCircle.h"
 #include "Physics/ColliderLine.h"
 #include "Physics/ColliderPolygon.h"
@@ -143,8 +143,8 @@ namespace Inspector
         // Header, remove menu and the field editor over the component's reflected class.
         template <class T> bool ReflectedPanel(const char* header, T& component)
         {
-            return PanelHeader(header, component) &&
-                   ClassFieldsEditor(&component, Utility::GetClassData<T>(), Utility::ReflectTypeInfo::MemberAttributes());
+            return PanelHeader(header, component) && ClassFieldsEditor(&component, Utility::GetClassData<T>(),
+                                                                       Utility::ReflectTypeInfo::MemberAttributes());
         }
 
         // The panels other editors own and that are not built yet: header, remove menu, a note.
@@ -668,8 +668,9 @@ namespace Inspector
         DragFloat("##landefdadCloud", emitter.HitLifeTime, 1.0f);
         column.Label("Scale", "How big should the Run dust be?");
         DragFloat2("##rudnfdafScale", emitter.HitScale, 1.0f);
-        SameLineLabel("Damage Scale", "How much should the amount of damage affect the scale?\n0 for not at all, >0 for "
-                                      "make bigger, <0 for make smaller");
+        SameLineLabel("Damage Scale",
+                      "How much should the amount of damage affect the scale?\n0 for not at all, >0 for "
+                      "make bigger, <0 for make smaller");
         DragFloat("##Damage Scale", emitter.HitDamageScale, 0.1f);
         column.Label("FPS", "How many frames per second in this animation?.");
         DragFloat("##jufdadmdfpCloud", emitter.HitAniScale, 1.0f);

@@ -45,8 +45,7 @@ namespace Inspector
     // removed in this frame (its panel then draws nothing more).
     bool RemoveComponentMenu(Engine::Component& component);
     // The panel of any reflected component: header = the class's reflected name.
-    void Inspect_Generic(Engine::Component& component, void* object,
-                         const Utility::ReflectTypeInfo::ClassData& data);
+    void Inspect_Generic(Engine::Component& component, void* object, const Utility::ReflectTypeInfo::ClassData& data);
 
     void Inspect_Transform(Engine::Transform& transform);
     void Inspect_CameraPathController(Engine::CameraPathController& controller);

@@ -8,8 +8,8 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Editor/Gui.h"
 #include "Editor/Inspector/ScopedImGui.h"
-#include "Graphics/Material.h"
-#include "Graphics/Texture.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Textures/Texture.h"
 #include "Utility/DataPath.h"
 #include "Utility/Easing.h"
 #include "Utility/Log.h"
@@ -90,7 +90,8 @@ namespace Inspector
                 ScopedItemWidth width(-1.0f);
                 if (ImGui::BeginCombo("##PropsFromEnum", preview.c_str()))
                 {
-                    const std::size_t count = std::min<std::uint64_t>(enumeration.Count, std::numeric_limits<int>::max());
+                    const std::size_t count =
+                        std::min<std::uint64_t>(enumeration.Count, std::numeric_limits<int>::max());
                     for (std::size_t k = 0; k < count; ++k)
                     {
                         const bool selected = match && match->Index == k;
@@ -132,8 +133,8 @@ namespace Inspector
                           const Hints& hints)
         {
             std::size_t n = type.Size(vector);
-            const ScopedTreeNode node(ImGui::TreeNode(&s_VectorNodeId, "%.*s - %zu elements", int(label.size()),
-                                                      label.data(), n));
+            const ScopedTreeNode node(
+                ImGui::TreeNode(&s_VectorNodeId, "%.*s - %zu elements", int(label.size()), label.data(), n));
             MemberTooltip(hints);
             if (!node)
                 return false;
@@ -357,8 +358,8 @@ namespace Inspector
         ImGui::SameLine(0, -1);
         if (!ImGui::Button("Browse...") || !s_OpenFileDialog)
             return result;
-        const std::string chosen = s_OpenFileDialog("Assets/Textures", "Image Files", "*.png;*.jpg;*.dds;*.tga;*.bmp",
-                                                     "Browse for Image...");
+        const std::string chosen =
+            s_OpenFileDialog("Assets/Textures", "Image Files", "*.png;*.jpg;*.dds;*.tga;*.bmp", "Browse for Image...");
         if (chosen.empty())
             return result;
         std::string error;
@@ -401,8 +402,8 @@ namespace Inspector
         ScopedItemWidth width(-1.0f);
         if (!ImGui::InputText("##Texture", buffer.Bytes, sizeof buffer.Bytes, ImGuiInputTextFlags_EnterReturnsTrue))
             return false;
-        const Serialization::Value typed = buffer.Bytes[0] ? Serialization::Value(std::string(buffer.Bytes))
-                                                           : Serialization::Value();
+        const Serialization::Value typed =
+            buffer.Bytes[0] ? Serialization::Value(std::string(buffer.Bytes)) : Serialization::Value();
         return custom->Deserialize(value, typed) == 0;
     }
 } // namespace Inspector

@@ -7,8 +7,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/Inspector/ScopedImGui.h"
 #include "Engine/GameObject.h"
 #include "Engine/GameObjectStore.h"
-#include "Graphics/GraphicsDevice.h"
-#include "Graphics/Window.h"
+#include "Graphics/Device/GraphicsDevice.h"
+#include "Graphics/Device/Window.h"
 
 #include <imgui.h>
 

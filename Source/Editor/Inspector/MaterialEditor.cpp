@@ -9,9 +9,9 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Editor/Gui.h"
 #include "Editor/Inspector/ScopedImGui.h"
-#include "Graphics/Material.h"
-#include "Graphics/Shader.h"
-#include "Graphics/ShaderLibrary.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Shaders/Shader.h"
+#include "Graphics/Shaders/ShaderLibrary.h"
 
 #include <imgui.h>
 

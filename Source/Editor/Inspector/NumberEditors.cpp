@@ -30,10 +30,10 @@ namespace Inspector
         {
             static constexpr bool Floating = std::is_floating_point_v<Stored>;
             static constexpr bool Unsigned = std::is_same_v<Stored, bool> || std::is_unsigned_v<Stored>;
-            using Type = std::conditional_t<
-                Floating, Stored,
-                std::conditional_t<sizeof(Stored) == 8, std::conditional_t<Unsigned, ImU64, ImS64>,
-                                   std::conditional_t<Unsigned, ImU32, ImS32>>>;
+            using Type =
+                std::conditional_t<Floating, Stored,
+                                   std::conditional_t<sizeof(Stored) == 8, std::conditional_t<Unsigned, ImU64, ImS64>,
+                                                      std::conditional_t<Unsigned, ImU32, ImS32>>>;
             static constexpr ImGuiDataType DataType = std::is_same_v<Type, float>    ? ImGuiDataType_Float
                                                       : std::is_same_v<Type, double> ? ImGuiDataType_Double
                                                       : std::is_same_v<Type, ImU32>  ? ImGuiDataType_U32
@@ -76,7 +76,7 @@ namespace Inspector
                 // 2^64 and 2^63 are exact doubles; anything at or above them is out of range.
                 constexpr double above = std::is_signed_v<T> && sizeof(T) == 8 ? 9223372036854775808.0
                                          : sizeof(T) == 8                      ? 18446744073709551616.0
-                                                                               : double(std::numeric_limits<T>::max()) + 1.0;
+                                                          : double(std::numeric_limits<T>::max()) + 1.0;
                 if (value >= above)
                     return std::numeric_limits<T>::max();
                 if (value <= double(std::numeric_limits<T>::min()))
@@ -93,11 +93,13 @@ namespace Inspector
             else if constexpr (std::is_signed_v<L>)
             {
                 if constexpr (std::is_unsigned_v<T>)
-                    return value < 0 ? T(0)
-                                     : (std::uint64_t(value) > std::numeric_limits<T>::max() ? std::numeric_limits<T>::max()
-                                                                                             : T(value));
+                    return value < 0
+                               ? T(0)
+                               : (std::uint64_t(value) > std::numeric_limits<T>::max() ? std::numeric_limits<T>::max()
+                                                                                       : T(value));
                 else
-                    return T(std::clamp<std::int64_t>(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+                    return T(
+                        std::clamp<std::int64_t>(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
             }
             else
             {
@@ -230,8 +232,7 @@ namespace Inspector
             return type.Visit(value, [&](auto& typed) { return f(&typed); });
         }
 
-        template <class Stored>
-        bool ColorEditor(void* value, const Utility::ReflectTypeInfo::GlmVecType& vector)
+        template <class Stored> bool ColorEditor(void* value, const Utility::ReflectTypeInfo::GlmVecType& vector)
         {
             float colour[4] = {0, 0, 0, 1};
             for (std::size_t i = 0; i < vector.Count; ++i)

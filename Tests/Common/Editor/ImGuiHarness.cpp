@@ -1,7 +1,7 @@
 #include "Common/Editor/ImGuiHarness.h"
 
 #include "Editor/ImGuiSystem.h"
-#include "Graphics/IRenderer.h"
+#include "Graphics/Rendering/IRenderer.h"
 #include "Input/Input.h"
 
 #include <gtest/gtest.h>

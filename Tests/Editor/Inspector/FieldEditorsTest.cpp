@@ -7,8 +7,8 @@
 #include "Common/LogCapture.h"
 #include "Common/ScopedCurrentPath.h"
 #include "Common/TempFolder.h"
-#include "Graphics/Material.h"
-#include "Graphics/Shader.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Shaders/Shader.h"
 #include "Utility/ReflectBuilders.h"
 
 #include <gtest/gtest.h>
@@ -87,8 +87,8 @@ namespace
             double scale;
             std::int64_t expected;
         };
-        for (const Case& c : {Case{"300", 1.0, 255}, Case{"-200", 1.0, -128}, Case{"-200", 2.0, -100},
-                              Case{"9000", 2.0, 127}})
+        for (const Case& c :
+             {Case{"300", 1.0, 255}, Case{"-200", 1.0, -128}, Case{"-200", 2.0, -100}, Case{"9000", 2.0, 127}})
         {
             SCOPED_TRACE(std::string(c.typed) + " scale " + std::to_string(c.scale));
             std::uint8_t u8 = 5;
@@ -100,8 +100,9 @@ namespace
             Show(
                 [&]
                 {
-                    return isUnsigned ? Inspector::ImGuiPropsFromReflection("u8", &u8, TypeInfoOf<unsigned char>(), hints)
-                                      : Inspector::ImGuiPropsFromReflection("s8", &s8, TypeInfoOf<signed char>(), hints);
+                    return isUnsigned
+                               ? Inspector::ImGuiPropsFromReflection("u8", &u8, TypeInfoOf<unsigned char>(), hints)
+                               : Inspector::ImGuiPropsFromReflection("s8", &s8, TypeInfoOf<signed char>(), hints);
                 });
             EXPECT_EQ(Changes, 0);
             TypeInto("", c.typed);
@@ -158,8 +159,7 @@ namespace
             [&]
             {
                 ImGui::SetNextItemOpen(true);
-                return Inspector::ImGuiPropsFromReflection("Offsets", &values, TypeInfoOf<std::vector<int>>(),
-                                                           Hints());
+                return Inspector::ImGuiPropsFromReflection("Offsets", &values, TypeInfoOf<std::vector<int>>(), Hints());
             });
         EXPECT_NE(Text.find("Offsets - 3 elements"), std::string::npos) << Text;
         // The first element has no "^": the first "^" belongs to element 1.
@@ -179,7 +179,8 @@ namespace
     TEST_F(FieldEditors, EnumValuesSaturateAndUnknownOnesStayUntilPicked)
     {
         auto value = InspectorTest::Wide(7);
-        Show([&] { return Inspector::ImGuiPropsFromReflection("Size", &value, TypeInfoOf<InspectorTest::Wide>(), {}); });
+        Show([&]
+             { return Inspector::ImGuiPropsFromReflection("Size", &value, TypeInfoOf<InspectorTest::Wide>(), {}); });
         EXPECT_NE(Text.find("7 (not in Wide)"), std::string::npos) << Text;
         EXPECT_EQ(std::uint8_t(value), 7);
 
@@ -210,7 +211,8 @@ namespace
     TEST_F(FieldEditors, UnsupportedKindsShowALineAndReturnFalse)
     {
         std::optional<int> maybe = 3;
-        Show([&] { return Inspector::ImGuiPropsFromReflection("Maybe", &maybe, TypeInfoOf<std::optional<int>>(), {}); });
+        Show([&]
+             { return Inspector::ImGuiPropsFromReflection("Maybe", &maybe, TypeInfoOf<std::optional<int>>(), {}); });
         EXPECT_NE(Text.find("Maybe - Inspector::ImGuiPropsFromReflection() - Unsupported type"), std::string::npos)
             << Text;
         EXPECT_EQ(Changes, 0);
@@ -293,8 +295,7 @@ namespace
             [&]
             {
                 ImGui::SetNextItemOpen(true);
-                return Inspector::ImGuiPropsFromReflection("Material", &material,
-                                                           TypeInfoOf<Graphics::Material>(), {});
+                return Inspector::ImGuiPropsFromReflection("Material", &material, TypeInfoOf<Graphics::Material>(), {});
             });
         EXPECT_FALSE(material.IsSet(OverbrightScale));
 

@@ -3,14 +3,14 @@
 // the game outside it is untouched. Both frames are saved into $RC_TEST_OUTPUT.
 #include "Editor/Inspector/InspectorWindow.h"
 
+#include "App/Engine.h"
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Editor/ImGuiSystem.h"
 #include "Engine/GameObjectStore.h"
-#include "Engine/Loop/Engine.h"
-#include "Graphics/RenderTarget.h"
-#include "Graphics/TextureData.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Rendering/RenderTarget.h"
+#include "Graphics/Textures/TextureData.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Utility/CommandLine.h"
 
 #include <imgui.h>
