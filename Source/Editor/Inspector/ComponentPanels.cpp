@@ -1,8 +1,7 @@
 // The component panels of the Inspector and the panel table that orders them.
 //
-//   1. shared pieces: header, remove menu, label column
-//   2. hand-written panels (Transform, physics, audio, world components)
-//   3. the panel table (InspectComponents)
+//   1. hand-written panels (Transform, physics, audio, world components)
+//   2. the panel table (InspectComponents)
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
@@ -11,6 +10,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Audio/AudioEngine.h"
 #include "Editor/Gui.h"
 #include "Editor/Inspector/FieldEditors.h"
+#include "Editor/Inspector/PanelKit.h"
 #include "Editor/Inspector/ScopedImGui.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObject.h"
@@ -70,95 +70,6 @@ namespace Inspector
 {
     namespace
     {
-        // ---- 1. shared pieces ----
-
-        // A column of labels as wide as the panel's column text; fields follow the column.
-        class LabelColumn
-        {
-        public:
-            explicit LabelColumn(const char* text) : m_Width(ImGui::CalcTextSize(text).x) {}
-            void Label(const char* label, const char* tooltip = nullptr) const
-            {
-                ImGui::TextUnformatted(label);
-                if (tooltip)
-                    ItemTooltip(tooltip);
-                Next();
-            }
-            // The field of a label drawn by the caller.
-            void Next() const { ImGui::SameLine(m_Width, -1); }
-
-        private:
-            float m_Width;
-        };
-
-        // A label with its field on the same line, right after it.
-        void SameLineLabel(const char* label, const char* tooltip = nullptr)
-        {
-            ImGui::TextUnformatted(label);
-            if (tooltip)
-                ItemTooltip(tooltip);
-            ImGui::SameLine(0, -1);
-        }
-
-        // "##" followed by the label: the hidden widget label of rows whose id is their text.
-        std::string Hidden(std::string_view label) { return "##" + std::string(label); }
-
-        bool DragFloat(const char* id, float& value, float step)
-        {
-            return ImGui::DragFloat(id, &value, step, 0.0f, 0.0f, "%.3f");
-        }
-        bool DragFloat2(const char* id, glm::vec2& value, float step)
-        {
-            return ImGui::DragFloat2(id, &value.x, step, 0.0f, 0.0f, "%.3f");
-        }
-        bool DragFloat3(const char* id, glm::vec3& value, float step)
-        {
-            return ImGui::DragFloat3(id, &value.x, step, 0.0f, 0.0f, "%.3f");
-        }
-        // A float shown as its absolute value and stored as the absolute value of an edit.
-        void DragAbsolute(const char* id, float& value, float step)
-        {
-            float shown = value;
-            if (DragFloat(id, shown, step))
-                value = std::fabs(shown);
-        }
-
-        // The header of a hand-written panel and its remove menu (only while open); true when
-        // the panel's body is to be drawn.
-        bool PanelHeader(const char* header, Engine::Component& component)
-        {
-            return ImGui::CollapsingHeader(header) && !RemoveComponentMenu(component);
-        }
-
-        // Header, remove menu and one text line.
-        void TextPanel(const char* header, Engine::Component& component, const char* text, const char* tooltip)
-        {
-            if (!PanelHeader(header, component))
-                return;
-            ImGui::TextUnformatted(text);
-            if (tooltip)
-                ItemTooltip(tooltip);
-        }
-
-        // Header, remove menu and the field editor over the component's reflected class.
-        template <class T> bool ReflectedPanel(const char* header, T& component)
-        {
-            return PanelHeader(header, component) && ClassFieldsEditor(&component, Utility::GetClassData<T>(),
-                                                                       Utility::ReflectTypeInfo::MemberAttributes());
-        }
-
-        // The panels other editors own and that are not built yet: header, remove menu, a note.
-        void PendingPanel(const char* header, Engine::Component& component)
-        {
-            TextPanel(header, component, "Edited in its own editor.",
-                      "This component's settings are not shown in the Inspector yet.");
-        }
-
-        template <class T> void GenericPanel(T& component)
-        {
-            Inspect_Generic(component, &component, Utility::GetClassData<T>());
-        }
-
         // ---- collider rows shared by the three collider panels ----
 
         struct ColliderGroupItem
