@@ -92,12 +92,6 @@ namespace Console
                 Print("Usage - exec [filename]");
                 return;
             }
-            if (s_ExecDepth >= MaxExecDepth)
-            {
-                Utility::LogError() << "Console::Exec(): Refused to run " << argument << ": exec nests deeper than "
-                                    << MaxExecDepth << " files" << std::endl;
-                return;
-            }
             // Files run from the data root, or per-user ones (the editor's settings) from the
             // per-user application data folder.
             std::vector<std::filesystem::path> roots{Utility::DataRootFolder()};
@@ -109,33 +103,47 @@ namespace Console
             {
                 // No per-user folder: only the data root is searched.
             }
-            const Utility::DataPath path = Utility::ResolveDataPath(argument, roots);
-            if (path.Refused())
-            {
-                Utility::LogError() << "Console::Exec(): " << path.error << std::endl;
-                return;
-            }
-            std::ifstream file;
-            std::error_code ec;
-            if (path.Found() && !std::filesystem::is_directory(path.path, ec))
-                file.open(path.path);
-            if (!file.is_open())
-            {
-                Print("Bad Filename!");
-                return;
-            }
-            const std::vector<std::string> lines = ReadLines(file);
-            file.close();
-
-            ++s_ExecDepth;
-            struct DepthGuard
-            {
-                ~DepthGuard() { --s_ExecDepth; }
-            } guard;
-            for (const std::string& line : lines)
-                Execute(line);
+            ExecFile(argument, roots);
         }
+    } // namespace
 
+    void ExecFile(const std::string& relative, const std::vector<std::filesystem::path>& roots)
+    {
+        if (s_ExecDepth >= MaxExecDepth)
+        {
+            Utility::LogError() << "Console::Exec(): Refused to run " << relative << ": exec nests deeper than "
+                                << MaxExecDepth << " files" << std::endl;
+            return;
+        }
+        const Utility::DataPath path = Utility::ResolveDataPath(relative, roots);
+        if (path.Refused())
+        {
+            Utility::LogError() << "Console::Exec(): " << path.error << std::endl;
+            return;
+        }
+        std::ifstream file;
+        std::error_code ec;
+        if (path.Found() && !std::filesystem::is_directory(path.path, ec))
+            file.open(path.path);
+        if (!file.is_open())
+        {
+            Print("Bad Filename!");
+            return;
+        }
+        const std::vector<std::string> lines = ReadLines(file);
+        file.close();
+
+        ++s_ExecDepth;
+        struct DepthGuard
+        {
+            ~DepthGuard() { --s_ExecDepth; }
+        } guard;
+        for (const std::string& line : lines)
+            Execute(line);
+    }
+
+    namespace
+    {
         void Help()
         {
             for (const Utility::ConCommand* c = Utility::ConCommand::Head(); c; c = c->Next())
