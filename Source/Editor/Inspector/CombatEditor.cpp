@@ -96,26 +96,20 @@ namespace Inspector
             return index && *index >= 0 && std::size_t(*index) < list.size() ? &list[std::size_t(*index)] : nullptr;
         }
 
-        // Poses the skeleton at the chosen moment of the attack: the time into the animation is
-        // the durations of the key frames before the current one plus the progress through it.
-        // A time scale that is not positive (or an animation the skeleton lacks) has no length,
-        // and then the pose is not moved.
         void PoseAttack(Engine::SpineAnimator& animator, const Attack& attack)
         {
             animator.SetAnimation(attack.Animation, false, false, 1.0f, 0);
             if (!s_Preview.KeyFrame || std::size_t(*s_Preview.KeyFrame) >= attack.KeyFrames.size())
                 return;
-            const std::size_t k = std::size_t(*s_Preview.KeyFrame);
-            float time = 0.0f;
-            for (std::size_t i = 0; i < k; ++i)
-                time += attack.KeyFrames[i].Duration;
-            time += s_Choices.Progress * attack.KeyFrames[k].Duration;
-            const float duration = animator.GetAnimationDuration(attack.Animation);
-            const float length = attack.AnimationTimescale > 0.0f ? duration / attack.AnimationTimescale : 0.0f;
-            s_Preview.Time = time;
-            s_Preview.Length = std::max(length, 0.0f);
-            if (length > 0.0f && time >= 0.0f)
-                animator.SetAnimationProgress(time / length);
+            std::vector<float> durations;
+            for (const KeyFrame& keyFrame : attack.KeyFrames)
+                durations.push_back(keyFrame.Duration);
+            const AttackPose pose = PoseOf(durations, std::size_t(*s_Preview.KeyFrame), s_Choices.Progress,
+                                           attack.AnimationTimescale, animator.GetAnimationDuration(attack.Animation));
+            s_Preview.Time = pose.Time;
+            s_Preview.Length = pose.Length;
+            if (pose.Fraction)
+                animator.SetAnimationProgress(*pose.Fraction);
         }
 
         void DrawHitboxes(Graphics::IRenderer& renderer, const KeyFrame& keyFrame, const Engine::TransformValues& at,
@@ -132,7 +126,8 @@ namespace Inspector
                 Graphics::Material material(&Graphics::GetShaderLibrary().GetSimple());
                 material.SetBlendMode(Graphics::BlendMode::Blend);
                 const bool current = s_Preview.Hitbox && std::size_t(*s_Preview.Hitbox) == h;
-                material.SetColorScalar(current ? glm::vec4(0.0f, 1.0f, 0.0f, 0.25f) : glm::vec4(1.0f, 0.0f, 0.0f, 0.25f));
+                material.SetColorScalar(current ? glm::vec4(0.0f, 1.0f, 0.0f, 0.25f)
+                                                : glm::vec4(1.0f, 0.0f, 0.0f, 0.25f));
                 renderer.Draw(rect.GetMatrix(), quad, material);
             }
         }
@@ -413,9 +408,9 @@ namespace Inspector
             return nullptr;
         }
 
-        constexpr const char* s_Effects[] = {"ForcedMove",     "ForcedJump",  "AdvanceCombo", "SpawnObject",
-                                             "UrbanQuickAttack", "UrbanElectrify", "UrbanTaser", "BoomboxLure",
-                                             "BoomboxStomp",   "None"};
+        constexpr const char* s_Effects[] = {
+            "ForcedMove",     "ForcedJump", "AdvanceCombo", "SpawnObject",  "UrbanQuickAttack",
+            "UrbanElectrify", "UrbanTaser", "BoomboxLure",  "BoomboxStomp", "None"};
 
         void AltEffectChoice(KeyFrame& keyFrame)
         {
@@ -571,7 +566,8 @@ namespace Inspector
             {
                 FloatRow("Camera Shake Strength", box.CameraShakeStrength,
                          "Amount of camera shake when this attack connects.");
-                FloatRow("Camera Shake Time", box.CameraShakeTime, "How long to shake the camera.\nNote: This is in Seconds");
+                FloatRow("Camera Shake Time", box.CameraShakeTime,
+                         "How long to shake the camera.\nNote: This is in Seconds");
             }
             ImGui::Separator();
         }
@@ -613,10 +609,10 @@ namespace Inspector
             Attack& attack = attacks[std::size_t(*s_Preview.Attack)];
             AttackSettings(attack);
 
-            s_Preview.KeyFrame = ListControls(
-                "Keyframe Index", "##keyframeSliderL", "##keyframeSliderR", "Add Keyframe", "Remove Keyframe",
-                attack.KeyFrames, s_Choices.KeyFrame, s_Choices.KeyFrameAdded,
-                [owner] { return KeyFrame(1.0f, "None", false, false, false, "None", nullptr, owner); });
+            s_Preview.KeyFrame =
+                ListControls("Keyframe Index", "##keyframeSliderL", "##keyframeSliderR", "Add Keyframe",
+                             "Remove Keyframe", attack.KeyFrames, s_Choices.KeyFrame, s_Choices.KeyFrameAdded,
+                             [owner] { return KeyFrame(1.0f, "None", false, false, false, "None", nullptr, owner); });
             if (!s_Preview.KeyFrame)
                 return;
             KeyFrame& keyFrame = attack.KeyFrames[std::size_t(*s_Preview.KeyFrame)];
@@ -633,8 +629,7 @@ namespace Inspector
 
         void PreviewImage()
         {
-            const auto texture = s_Target ? s_Target->GetTexture().GetTypedSnapshot()
-                                          : Graphics::Texture::Snapshot{};
+            const auto texture = s_Target ? s_Target->GetTexture().GetTypedSnapshot() : Graphics::Texture::Snapshot{};
             if (texture.Data && texture.State == Graphics::ResourceLoadState::Loaded)
                 ImGui::Image(static_cast<ImTextureID>(texture.Data->GetShaderResourceView().Get()),
                              {PreviewSize, PreviewSize}, {0, 0}, {1, 1}, {1, 1, 1, 1}, {0, 0, 0, 0});
@@ -645,6 +640,26 @@ namespace Inspector
     } // namespace
 
     // ---- 4. the window and the Combat panel ----
+
+    AttackPose PoseOf(const std::vector<float>& durations, std::size_t keyFrame, float progress, float timeScale,
+                      float animationDuration)
+    {
+        AttackPose pose;
+        if (keyFrame >= durations.size())
+            return pose;
+        for (std::size_t i = 0; i < keyFrame; ++i)
+            pose.Time += durations[i];
+        pose.Time += progress * durations[keyFrame];
+        // Dividing by a time scale of 0 or less would give no length or seek backwards.
+        const float length = timeScale > 0.0f ? animationDuration / timeScale : 0.0f;
+        if (length > 0.0f)
+        {
+            pose.Length = length;
+            if (pose.Time >= 0.0f)
+                pose.Fraction = pose.Time / length;
+        }
+        return pose;
+    }
 
     void CreateCombatEditorRenderTarget()
     {

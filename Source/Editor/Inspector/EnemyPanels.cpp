@@ -67,8 +67,8 @@ namespace Inspector
         ImGui::SameLine(0, 5);
         if (ImGui::Button("Browse...##SkeletonFile"))
         {
-            const std::string chosen = BrowseForFile("Assets/spine", "Skeleton Files (*.json)", "*.json",
-                                                     "Browse for Skeleton File...");
+            const std::string chosen =
+                BrowseForFile("Assets/spine", "Skeleton Files (*.json)", "*.json", "Browse for Skeleton File...");
             if (!chosen.empty())
             {
                 SkeletonChoice choice =
@@ -115,8 +115,7 @@ namespace Inspector
             float& Value;
         } rows[] = {
             {"AttackRange", "How close should the band be before I attack it?", "##attackRange", ai.AttackRange},
-            {"CheckRange", "How close should should the players be before I push them?", "##checkRange",
-             ai.CheckReach},
+            {"CheckRange", "How close should should the players be before I push them?", "##checkRange", ai.CheckReach},
             {"CheckRadius", "See debug draw. Where should I check for players?", "##checkRadius", ai.CheckRadius},
             {"AggroTimer", "How long should I stay aggrovated for?", "##aggrooTimere", ai.AggroTimer.Duration},
         };
@@ -173,8 +172,7 @@ namespace Inspector
                     const ScopedGroup group;
                     ImGui::Text("Connection %d", int(j + 1));
                     column.Next();
-                    ImGui::DragFloat2(("##offsetC" + number).c_str(), &connection.EndPoint.x, 1.0f, 0.0f, 0.0f,
-                                      "%.3f");
+                    ImGui::DragFloat2(("##offsetC" + number).c_str(), &connection.EndPoint.x, 1.0f, 0.0f, 0.0f, "%.3f");
                     if (!hiHat)
                     {
                         column.Label("Needs Jump");

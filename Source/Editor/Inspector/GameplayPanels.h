@@ -5,6 +5,7 @@
 // writes nothing, a value is stored only in the frame in which the user changed it, and text
 // fields take their text over on Enter. Main thread only, inside the ImGui frame.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,19 @@ namespace Inspector
     void ShowCombatEditor(Engine::Combat& combat);
     // Makes the editor's 400x400 preview target "_rt_CombatEditor" (again), releasing an earlier one.
     void CreateCombatEditorRenderTarget();
+
+    // Where the combat editor's preview poses an attack: `time` seconds into its animation (the
+    // durations of the key frames before the current one plus the progress through it), the
+    // animation's `length` at the attack's time scale, and the fraction to seek to. A time scale
+    // that is not positive, or an animation the skeleton lacks, has no length and no seek.
+    struct AttackPose
+    {
+        float Time = 0.0f;
+        float Length = 0.0f;
+        std::optional<float> Fraction;
+    };
+    AttackPose PoseOf(const std::vector<float>& durations, std::size_t keyFrame, float progress, float timeScale,
+                      float animationDuration);
 
     // The console command that previews a rumble on controller 0 and then controller 1:
     // "vibe <controller> <strength> <milliseconds>", numbers in the stream's default format.

@@ -208,7 +208,8 @@ namespace Inspector
             SameLineLabel("Flash Color B");
             ImGui::ColorEdit4("#AAAh", &health.FlashColorB.x, ImGuiColorEditFlags_Float);
             SameLineLabel("Death Color");
-            ImGui::ColorEdit4("#Death Color", &health.DeathColor.x, ImGuiColorEditFlags_Float | ImGuiColorEditFlags_HDR);
+            ImGui::ColorEdit4("#Death Color", &health.DeathColor.x,
+                              ImGuiColorEditFlags_Float | ImGuiColorEditFlags_HDR);
             SameLineLabel("Recovery Offset");
             DragFloat3("##REC", health.RecoveryOffset, 0.1f);
         }
