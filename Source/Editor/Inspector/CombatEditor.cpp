@@ -170,7 +170,8 @@ namespace Inspector
             renderer.SetZoom(1.0f);
             renderer.SetViewSize({PreviewSize, PreviewSize});
             renderer.SetClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-            renderer.Clear(true, false, false);
+            // The target has its own depth and stencil: cleared with the colour, or nothing would pass.
+            renderer.Clear(true, true, true);
 
             s_Preview.Time = 0.0f;
             s_Preview.Length = 0.0f;

@@ -1,7 +1,7 @@
 // The gameplay panels and the combat editor on the headless harness: what a click, a typed text
 // or Enter does to the component, and that merely showing a panel writes nothing.
-#include "Editor/Inspector/ComponentPanels.h"
 #include "Editor/Inspector/GameplayPanels.h"
+#include "Editor/Inspector/ComponentPanels.h"
 
 #include "Common/ComponentFixture.h"
 #include "Common/Editor/ImGuiHarness.h"
@@ -160,9 +160,9 @@ namespace
     TEST_F(GameplayPanels, PreviewRumbleVibratesBothControllers)
     {
         std::vector<std::string> commands;
-        const Utility::ConCommand vibe("vibe", Utility::ConCommand::CmdStringHandler(
-                                                   [&](const Utility::CmdString& line)
-                                                   { commands.push_back(line.Text()); }));
+        const Utility::ConCommand vibe("vibe",
+                                       Utility::ConCommand::CmdStringHandler([&](const Utility::CmdString& line)
+                                                                             { commands.push_back(line.Text()); }));
         const std::uint64_t id = MakeObjectAt(glm::vec3(0.0f));
         auto& health = Attach<Engine::Health>(id, 100.0f, 1);
         health.DeathControllerRumbleStrength = 0.5f;
@@ -274,7 +274,8 @@ namespace
         };
         for (const auto& c : cases)
         {
-            const Inspector::AttackPose pose = Inspector::PoseOf(durations, c.KeyFrame, c.Progress, c.TimeScale, c.Duration);
+            const Inspector::AttackPose pose =
+                Inspector::PoseOf(durations, c.KeyFrame, c.Progress, c.TimeScale, c.Duration);
             EXPECT_FLOAT_EQ(pose.Time, c.Time) << c.KeyFrame << " " << c.TimeScale;
             EXPECT_FLOAT_EQ(pose.Length, c.Length) << c.KeyFrame << " " << c.TimeScale;
             ASSERT_EQ(pose.Fraction.has_value(), c.Fraction.has_value()) << c.KeyFrame << " " << c.TimeScale;
@@ -311,8 +312,7 @@ namespace
             for (const auto& draw : recorder.Draws)
                 if (draw.Target == "_rt_CombatEditor" &&
                     draw.MeshPointer == &Graphics::GetOptimizedMeshManager().GetUnitMesh())
-                    found.emplace_back(draw.Model[3].x,
-                                       draw.Material.GetParam(Graphics::MaterialParams::ColorScalar));
+                    found.emplace_back(draw.Model[3].x, draw.Material.GetParam(Graphics::MaterialParams::ColorScalar));
             return found;
         };
         const glm::vec4 green(0.0f, 1.0f, 0.0f, 0.25f), red(1.0f, 0.0f, 0.0f, 0.25f);
