@@ -10,6 +10,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Audio/AudioEngine.h"
 #include "Editor/Gui.h"
 #include "Editor/Inspector/FieldEditors.h"
+#include "Editor/Inspector/GameplayPanels.h"
 #include "Editor/Inspector/PanelKit.h"
 #include "Editor/Inspector/ScopedImGui.h"
 #include "Engine/EngineEvents.h"
@@ -618,15 +619,15 @@ namespace Inspector
                                           "For now, this component does not have any editable values.\nCurrently "
                                           "this just exists to allow the player to move.");
                             });
-        Row<Health>(object, shown, [](Health& c) { PendingPanel("Health", c); });
-        Row<SpineAnimator>(object, shown, [](SpineAnimator& c) { PendingPanel("Spine Animator", c); });
-        Row<ParticleSystem>(object, shown, [](ParticleSystem& c) { PendingPanel("Particle System", c); });
+        Row<Health>(object, shown, Inspect_Health);
+        Row<SpineAnimator>(object, shown, Inspect_SpineAnimator);
+        Row<ParticleSystem>(object, shown, Inspect_ParticleSystem);
         Row<Parallax>(object, shown, Inspect_Parallax);
-        Row<AI>(object, shown, [](AI& c) { PendingPanel("AI", c); });
-        Row<Combat>(object, shown, [](Combat& c) { PendingPanel("Combat", c); });
+        Row<AI>(object, shown, Inspect_AI);
+        Row<Combat>(object, shown, Inspect_Combat);
         Row<UI::UIComponent>(object, shown, [](UI::UIComponent& c) { PendingPanel("UI Component", c); });
-        Row<Spawner>(object, shown, [](Spawner& c) { PendingPanel("Spawner", c); });
-        Row<NodeMap>(object, shown, [](NodeMap& c) { PendingPanel("NodeMap", c); });
+        Row<Spawner>(object, shown, Inspect_Spawner);
+        Row<NodeMap>(object, shown, Inspect_NodeMap);
         Row<ShadowCaster>(object, shown, InspectShadowCaster);
         Row<MonkeyAI>(object, shown, [](MonkeyAI& c) { PanelHeader("Monkey AI", c); });
         Row<MovementC>(object, shown, GenericPanel<MovementC>);

@@ -394,6 +394,12 @@ namespace Inspector
 
     void SetOpenFileDialog(OpenFileDialog dialog) { s_OpenFileDialog = std::move(dialog); }
 
+    std::string BrowseForFile(std::string_view folder, std::string_view filterName, std::string_view filterPatterns,
+                              std::string_view title)
+    {
+        return s_OpenFileDialog ? s_OpenFileDialog(folder, filterName, filterPatterns, title) : std::string();
+    }
+
     bool EditTexture(std::string_view label, void* value, const Utility::ReflectTypeInfo& type, const Hints& hints)
     {
         auto* custom = std::get<Utility::ReflectTypeInfo::CustomType*>(type.Data);

@@ -72,6 +72,9 @@ namespace Inspector
     using OpenFileDialog = std::function<std::string(std::string_view folder, std::string_view filterName,
                                                      std::string_view filterPatterns, std::string_view title)>;
     void SetOpenFileDialog(OpenFileDialog dialog);
+    // The installed dialog's chosen absolute path; empty when cancelled or without a dialog.
+    std::string BrowseForFile(std::string_view folder, std::string_view filterName, std::string_view filterPatterns,
+                              std::string_view title);
     // The chosen file relative to "Assets/textures" of the data root (native separators), or
     // empty with the reason in error when the file lies outside the data root.
     std::string ImagePathFromBrowse(const std::string& chosen, std::string& error);
