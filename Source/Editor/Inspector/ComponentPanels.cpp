@@ -12,6 +12,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/Inspector/FieldEditors.h"
 #include "Editor/Inspector/PanelKit.h"
 #include "Editor/Inspector/ScopedImGui.h"
+#include "Editor/Inspector/UIElementEditor.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObject.h"
 #include "Engine/GameObjectStore.h"
@@ -624,7 +625,12 @@ namespace Inspector
         Row<Parallax>(object, shown, Inspect_Parallax);
         Row<AI>(object, shown, [](AI& c) { PendingPanel("AI", c); });
         Row<Combat>(object, shown, [](Combat& c) { PendingPanel("Combat", c); });
-        Row<UI::UIComponent>(object, shown, [](UI::UIComponent& c) { PendingPanel("UI Component", c); });
+        Row<UI::UIComponent>(object, shown,
+                             [](UI::UIComponent& c)
+                             {
+                                 if (PanelHeader("UI Component", c))
+                                     UIEditComponent(c);
+                             });
         Row<Spawner>(object, shown, [](Spawner& c) { PendingPanel("Spawner", c); });
         Row<NodeMap>(object, shown, [](NodeMap& c) { PendingPanel("NodeMap", c); });
         Row<ShadowCaster>(object, shown, InspectShadowCaster);
