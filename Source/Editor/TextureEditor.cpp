@@ -152,8 +152,8 @@ namespace Editor
 
     Graphics::UnknownPtr<ID3D11ShaderResourceView> AutoSelectSingleFrame(ID3D11Resource* resource)
     {
-        const auto texture = resource ? Graphics::UnknownPtr<ID3D11Resource>(resource).TryQueryAs<ID3D11Texture2D>()
-                                      : nullptr;
+        const auto texture =
+            resource ? Graphics::UnknownPtr<ID3D11Resource>(resource).TryQueryAs<ID3D11Texture2D>() : nullptr;
         if (!texture)
             return ErrorPreview().View;
         const auto owned = Graphics::UnknownPtr<ID3D11Texture2D>::Attach(texture);
@@ -187,7 +187,8 @@ namespace Editor
 
     ImVec2 PreviewTooltipSize(float aspect)
     {
-        return aspect > 1.0f ? ImVec2(k_TooltipSide, k_TooltipSide / aspect) : ImVec2(k_TooltipSide * aspect, k_TooltipSide);
+        return aspect > 1.0f ? ImVec2(k_TooltipSide, k_TooltipSide / aspect)
+                             : ImVec2(k_TooltipSide * aspect, k_TooltipSide);
     }
 
     // ---- 3. the window ----
@@ -264,8 +265,7 @@ namespace Editor
                     state.ScrollToCurrentTexture = false;
                 }
             }
-            const Preview preview =
-                PreviewOf(static_cast<const Graphics::TextureData*>(texture.Data.get()), fallback);
+            const Preview preview = PreviewOf(static_cast<const Graphics::TextureData*>(texture.Data.get()), fallback);
             const float aspect = preview.Width / preview.Height;
             ImGui::NextColumn();
             const ImVec2 size = PreviewSize(aspect, ImGui::GetContentRegionAvail().x);
@@ -297,7 +297,8 @@ namespace Editor
         ImGui::TextUnformatted("Texture Settings");
         ImGui::NewLine();
         TextureEditorState& state = GetTextureEditorState();
-        const auto config = std::static_pointer_cast<const Graphics::BaseTextureConfig>(state.CurrentTextureConfig.lock());
+        const auto config =
+            std::static_pointer_cast<const Graphics::BaseTextureConfig>(state.CurrentTextureConfig.lock());
         if (!config)
         {
             ImGui::TextDisabled("No texture selected");
@@ -357,7 +358,8 @@ namespace Inspector
             const std::string relative = BrowseForImage();
             if (!relative.empty())
             {
-                texture = Graphics::Texture(Editor::NewFileTexture(relative), Graphics::ResourceCreateMode::GetOrCreate);
+                texture =
+                    Graphics::Texture(Editor::NewFileTexture(relative), Graphics::ResourceCreateMode::GetOrCreate);
                 changed = true;
             }
         }

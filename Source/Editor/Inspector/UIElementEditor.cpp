@@ -38,11 +38,8 @@ namespace Inspector
             const char* Name;
             std::uint32_t Value;
         };
-        constexpr std::array<NamedValue, 5> s_Anchors{{{"None", 0},
-                                                       {"Top Left", 1},
-                                                       {"Top Right", 2},
-                                                       {"Bottom Left", 4},
-                                                       {"Bottom Right", 8}}};
+        constexpr std::array<NamedValue, 5> s_Anchors{
+            {{"None", 0}, {"Top Left", 1}, {"Top Right", 2}, {"Bottom Left", 4}, {"Bottom Right", 8}}};
         constexpr std::array<NamedValue, 4> s_Alignments{
             {{"None", 0}, {"Vertical", 16}, {"Horizontal", 32}, {"Both", 48}}};
 
@@ -94,11 +91,8 @@ namespace Inspector
             return placement;
         }
 
-        const LabelColumn& Column()
-        {
-            static const LabelColumn column("Influenced By Transform ");
-            return column;
-        }
+        // The label column of the panel's rows.
+        LabelColumn Column() { return LabelColumn("Influenced By Transform "); }
 
         // The settings' texture of a head kind by its name, or empty.
         std::string TextureName(const Graphics::Texture& texture)
@@ -190,7 +184,7 @@ namespace Inspector
 
     void UIEditTransform(Engine::UI::UITransform& transform)
     {
-        const LabelColumn& column = Column();
+        const LabelColumn column = Column();
         const std::uint32_t flags = transform.GetAnchorFlags();
         column.Label("Anchor");
         if (const std::int64_t anchor = NamedValueCombo("##anchor", s_Anchors, flags & 0xFu); anchor >= 0)
@@ -270,7 +264,7 @@ namespace Inspector
 
     void UIEditElement(Engine::UI::UIElement& element, Engine::UI::UIComponent& component, int depth)
     {
-        const LabelColumn& column = Column();
+        const LabelColumn column = Column();
         const Placement placed =
             PlacementRows(column, {element.Local.Position, element.Local.Scale, element.Local.Rotation});
         element.Local.Position = placed.Position;

@@ -29,11 +29,8 @@ namespace Inspector
 {
     namespace
     {
-        const LabelColumn& Column()
-        {
-            static const LabelColumn column("Button Shake Time On Hover ");
-            return column;
-        }
+        // The label column of the panel's rows.
+        LabelColumn Column() { return LabelColumn("Button Shake Time On Hover "); }
 
         bool MaterialField(const char* label, Graphics::Material& material)
         {
@@ -120,8 +117,8 @@ namespace Inspector
         }
 
         constexpr std::array<const char*, Engine::UI::Button::StateCount> k_StateNodes{
-            "Active State", "Inactive State", "Active Hover State", "Pressed State", "Down State",
-            "Pressed Hover State"};
+            "Active State",  "Inactive State", "Active Hover State",
+            "Pressed State", "Down State",     "Pressed Hover State"};
     } // namespace
 
     // ---- Image ----
@@ -163,8 +160,7 @@ namespace Inspector
     std::string_view ButtonHandlerHelp(std::string_view handlerName)
     {
         static constexpr std::array<std::array<std::string_view, 2>, 8> k_Help{{
-            {"Load Level",
-             "Data for Load Level is name of .json to load,\nfound in levels/ folder. e.g. \"cat.json\""},
+            {"Load Level", "Data for Load Level is name of .json to load,\nfound in levels/ folder. e.g. \"cat.json\""},
             {"Open Confirm",
              "Data for Open Confirm is parsed into three parts,\nseparated by a delimiter. The first character\nin the "
              "string is the delimiter to use. The first\nsection is the text to display on the confirm\nscreen. "
@@ -184,9 +180,9 @@ namespace Inspector
             {"Change Color Filter",
              "Data for Change Color Filter is one character:\neither 'r' or 'l' for switching right or left."},
         }};
-        static constexpr std::array<std::string_view, 9> k_NoData{
-            "Fullscreen",   "Close Confirm", "Quit Game",  "Open Controls", "Close Controls",
-            "Open Options", "Close Options", "Open Pause", "Close Pause"};
+        static constexpr std::array<std::string_view, 9> k_NoData{"Fullscreen",    "Close Confirm",  "Quit Game",
+                                                                  "Open Controls", "Close Controls", "Open Options",
+                                                                  "Close Options", "Open Pause",     "Close Pause"};
         for (const auto& [name, help] : k_Help)
             if (name == handlerName)
                 return help;
@@ -260,7 +256,8 @@ namespace Inspector
             SoundCombo("OnDown", button.GetOnDownSound(), &Engine::UI::Button::SetOnDownSound, button);
             FloatRow("Camera Shake Strength", "Amount of camera shake when button is pressed",
                      button.OnDownCamShakeStrength);
-            FloatRow("Camera Shake Time", "How long to shake the camera when button is pressed\nNote: this is in seconds",
+            FloatRow("Camera Shake Time",
+                     "How long to shake the camera when button is pressed\nNote: this is in seconds",
                      button.OnDownCamShakeTime);
         }
         if (const ScopedTreeNode hover(ImGui::TreeNode("On Hover Options")); hover)
@@ -346,7 +343,8 @@ namespace Inspector
 
         bool hasKnob = slider.GetKnob().has_value();
         if (LabeledCheckbox("Has Knob", hasKnob))
-            slider.SetKnob(hasKnob ? std::optional<Engine::UI::Slider::Knob>(Engine::UI::Slider::Knob()) : std::nullopt);
+            slider.SetKnob(hasKnob ? std::optional<Engine::UI::Slider::Knob>(Engine::UI::Slider::Knob())
+                                   : std::nullopt);
         if (slider.GetKnob())
             UIEditKnob(slider);
 
@@ -358,7 +356,8 @@ namespace Inspector
                                      Hints()))
             slider.SetFrontMaterials(std::move(front));
 
-        FloatRow("Shake Time On Hover", "How long to shake the slider when it becomes hovered\nNote: this is in seconds",
+        FloatRow("Shake Time On Hover",
+                 "How long to shake the slider when it becomes hovered\nNote: this is in seconds",
                  slider.ShakeTimeOnHover);
         ControllerConfig(slider, 2);
     }

@@ -117,13 +117,23 @@ namespace
             Harness().Frame(2);
         }
 
-        // Clicks an item of the innermost open popup.
+        // Clicks an item of the innermost open popup; a menu item pushes its label as an ID, so it
+        // is also matched by the ID its label gets at the popup's root.
         void ClickInPopup(std::string_view item)
         {
             ASSERT_FALSE(GImGui->OpenPopupStack.empty());
-            ImGuiWindow* popup = GImGui->OpenPopupStack.back().Window;
+            const ImGuiWindow* popup = GImGui->OpenPopupStack.back().Window;
             ASSERT_TRUE(popup);
-            ASSERT_TRUE(Harness().ClickItem(item, popup->Name)) << item;
+            if (Harness().ClickItem(item, popup->Name))
+                return;
+            const ImGuiID id = ImHashStr(item.data(), item.size(), popup->ID);
+            for (const auto& recorded : Harness().Items())
+                if (recorded.Window == popup->Name && recorded.Id == id)
+                {
+                    Harness().Click(recorded.Rect.GetCenter());
+                    return;
+                }
+            FAIL() << item << " is not in " << popup->Name;
         }
 
         // The item submitted right after the one of that label.
@@ -204,6 +214,7 @@ namespace
         const auto addImage = [this]
         {
             ASSERT_TRUE(Harness().ClickItem("Add Child", "Panel"));
+            Harness().Frame();
             ClickInPopup("Image");
             Harness().Frame();
         };
@@ -303,9 +314,8 @@ namespace
             int Big, Mini, HiHat;
             CrashHeadKind Kind;
         } cases[] = {
-            {3, 1, 1, CrashHeadKind::Crash},     {2, 2, 1, CrashHeadKind::MiniCrash},
-            {1, 1, 1, CrashHeadKind::HiHat},     {0, 2, 2, CrashHeadKind::HiHat},
-            {2, 0, 2, CrashHeadKind::HiHat},     {0, 0, 0, CrashHeadKind::HiHat},
+            {3, 1, 1, CrashHeadKind::Crash},     {2, 2, 1, CrashHeadKind::MiniCrash}, {1, 1, 1, CrashHeadKind::HiHat},
+            {0, 2, 2, CrashHeadKind::HiHat},     {2, 0, 2, CrashHeadKind::HiHat},     {0, 0, 0, CrashHeadKind::HiHat},
             {0, 1, 0, CrashHeadKind::MiniCrash},
         };
         for (const auto& c : cases)
@@ -359,7 +369,7 @@ namespace
             EXPECT_FLOAT_EQ(head.Local.Scale.y, expected[i].Height) << i;
             EXPECT_FLOAT_EQ(head.Local.Scale.x, expected[i].Height * 100.0f / 400.0f) << "square on screen";
             ASSERT_TRUE(head.Material);
-            const auto& texture = head.Material->GetParam(Graphics::MaterialParams::BaseTexture.Texture);
+            const auto& texture = head.Material->GetParam(Graphics::MaterialParams::BaseTexture.m_Texture);
             ASSERT_TRUE(texture.GetSharedData());
             EXPECT_EQ(texture.GetSharedData()->GetName().View(), expected[i].Texture);
         }
