@@ -24,6 +24,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include <cctype>
 #include <cmath>
 #include <mutex>
+#include <unordered_set>
 
 namespace Editor
 {
@@ -89,17 +90,26 @@ namespace Editor
 
     std::vector<Graphics::ResourceSnapshot> CollectTextures(Graphics::BaseResourceManager& manager)
     {
-        std::vector<Graphics::ResourceSnapshot> snapshots;
+        // The resources are copied out under each table's lock and touched after it: touching an
+        // expired resource moves it from the completed table to the pending one, which must not
+        // happen under a walk of the table. A load finishing between the two walks could list a
+        // resource twice; each is listed once.
+        std::vector<Graphics::BaseResource::SharedResource> resources;
         {
             const std::lock_guard<Utility::RecursiveSpinLock> lock(manager.GetPendingLock());
             for (const auto& [name, group] : manager.GetPending())
-                AppendSnapshot(group->Resource, snapshots);
+                resources.push_back(group->Resource);
         }
         {
             const std::lock_guard<Utility::RecursiveSpinLock> lock(manager.GetCompletedLock());
             for (const auto& [name, resource] : manager.GetCompleted())
-                AppendSnapshot(resource, snapshots);
+                resources.push_back(resource);
         }
+        std::vector<Graphics::ResourceSnapshot> snapshots;
+        std::unordered_set<const void*> seen;
+        for (const auto& resource : resources)
+            if (seen.insert(resource.get()).second)
+                AppendSnapshot(resource, snapshots);
         return snapshots;
     }
 

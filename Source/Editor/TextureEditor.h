@@ -46,7 +46,8 @@ namespace Editor
     void ShowTextureProperties();
 
     // A snapshot of every resource of the manager (touching each: expired ones load again),
-    // pending ones first; the two table locks are taken one after the other.
+    // pending ones first, each once; the two table locks are taken one after the other and
+    // released before any resource is touched.
     std::vector<Graphics::ResourceSnapshot> CollectTextures(Graphics::BaseResourceManager& manager);
     // By name, character by character in lower case, a prefix first.
     bool CompareTextureNames(const Graphics::ResourceSnapshot& a, const Graphics::ResourceSnapshot& b);

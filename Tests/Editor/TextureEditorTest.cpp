@@ -50,30 +50,38 @@ namespace
         }
 
         // The window in every frame from now on (placed and sized for the test); two frames run.
-        // Text is what the window showed in the last frame.
         void ShowWindow(std::function<void()> after = {})
         {
             Harness().Draw(
-                [this, after]
+                [after]
                 {
                     ImGui::SetNextWindowPos({0, 0});
                     ImGui::SetNextWindowSize({1200, 880});
-                    ImGui::LogToBuffer();
                     Editor::ShowTextureEditorWindow();
-                    Text = GImGui->LogBuffer.c_str();
-                    ImGui::LogFinish();
                     if (after)
                         after();
                 });
             Harness().Frame(2);
         }
 
+        // The "Add Texture" item of the window's menu bar, as drawn in the last frame (a menu item
+        // pushes its label as an ID inside the menu bar's scope).
+        std::optional<TestSupport::ImGuiHarness::Item> AddTextureItem()
+        {
+            ImGuiWindow* window = ImGui::FindWindowByName("Texture Editor");
+            if (!window)
+                return std::nullopt;
+            const ImGuiID id = ImHashStr("Add Texture", 0, ImHashStr("##menubar", 0, window->ID));
+            for (const auto& item : Harness().Items())
+                if (item.Id == id)
+                    return item;
+            return std::nullopt;
+        }
+
         static Texture FileTexture(std::string_view name)
         {
             return Texture(Editor::NewFileTexture(name), ResourceCreateMode::GetOrCreate);
         }
-
-        std::string Text;
     };
 
     TEST_F(TextureEditor, ListsFileTexturesAndTheFullFrameTargetCaseInsensitivelyInOrder)
@@ -157,9 +165,9 @@ namespace
         config->LazyLoad = false;
         const Texture texture(config, ResourceCreateMode::GetOrCreate);
         Editor::SelectTexture(texture.GetSnapshot());
-        ShowWindow();
-        EXPECT_NE(Text.find("edited.png"), std::string::npos) << Text;
         TestSupport::LogCapture quiet; // the file does not exist: its loads fail
+        ShowWindow();
+        EXPECT_TRUE(Harness().FindItem("edited.png", "Texture Editor")); // the file does not exist: its loads fail
 
         // The first reflected bool of a texture configuration is AllowExpiration.
         ASSERT_TRUE(Harness().ClickItem("##ArithmeticBool", "Texture Editor"));
@@ -179,7 +187,9 @@ namespace
         ShowWindow();
         for (int i = 0; i < 2; ++i)
         {
-            ASSERT_TRUE(Harness().ClickItem("Add Texture", "Texture Editor"));
+            const auto add = AddTextureItem();
+            ASSERT_TRUE(add);
+            Harness().Click(add->Rect.GetCenter());
             Harness().Frame();
         }
         const std::vector<std::string> names = ListedNames();
@@ -201,7 +211,8 @@ namespace
         Harness().Frame();
         const std::vector<std::string> names = ListedNames();
         EXPECT_EQ(std::count(names.begin(), names.end(), "gone.png"), 0);
-        EXPECT_NE(Text.find("No texture selected"), std::string::npos) << Text;
+        EXPECT_FALSE(Editor::GetTextureEditorState().CurrentTextureConfig.lock());
+        EXPECT_FALSE(Harness().FindItem("Remove Texture", "Texture Editor")) << "no texture selected";
     }
 
     TEST_F(TextureEditor, TheCloseButtonSetsTheSwitchToZeroAndOneShowsTheWindowAgain)
@@ -211,10 +222,10 @@ namespace
         Harness().Frame();
         Utility::ConVar& editorTex = *Utility::FindConVar("editor_tex");
         EXPECT_EQ(editorTex.GetValue(), "0");
-        EXPECT_FALSE(Harness().FindItem("Add Texture", "Texture Editor"));
+        EXPECT_FALSE(AddTextureItem());
         editorTex.Set("1");
         Harness().Frame();
-        EXPECT_TRUE(Harness().FindItem("Add Texture", "Texture Editor"));
+        EXPECT_TRUE(AddTextureItem());
     }
 
     TEST_F(TextureEditor, ATextureDestroyedWhileShownLeavesNoDrawCommand)
@@ -262,8 +273,10 @@ namespace
     TEST_F(TextureEditor, TheTextureFieldPicksAListedTextureOrOpensTheEditor)
     {
         Utility::FindConVar("editor_tex")->Set("0");
-        const Texture listed = FileTexture("picked.png");
         Texture value = FileTexture("start.png");
+        // The first listed texture: its row is in the combo's visible part.
+        const Graphics::ResourceSnapshot first = Editor::GetSortedTextureList().front();
+        const std::string firstName = first.Config->Name.Str();
         int changes = 0;
         Harness().Draw(
             [&]
@@ -283,8 +296,8 @@ namespace
             ASSERT_TRUE(Harness().ClickItem(entry, GImGui->OpenPopupStack.back().Window->Name)) << entry;
             Harness().Frame();
         };
-        pick("picked.png");
-        EXPECT_TRUE(value == listed);
+        pick(firstName);
+        EXPECT_EQ(value.GetSnapshot().Config, first.Config);
         EXPECT_EQ(changes, 1);
         pick("<Open Texture Editor>");
         EXPECT_EQ(Utility::FindConVar("editor_tex")->GetInt(), 1);

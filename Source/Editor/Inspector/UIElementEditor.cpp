@@ -211,7 +211,7 @@ namespace Inspector
         const std::size_t count = parent.GetChildren().size();
         for (std::size_t i = count; i-- > 0;)
         {
-            const ScopedID index(int(i));
+            const ScopedID index(static_cast<int>(i));
             const std::string name = parent.GetChildren()[i].Name;
             const bool open = ImGui::TreeNode(name.c_str());
             // The menu of the node itself, open or closed.
