@@ -93,16 +93,11 @@ namespace
             return names;
         }
 
-        // Clicks an item of the Edit menu of the main menu bar. Menus are found by place: the
-        // bar's first item is "File", and "Edit" follows it.
+        // Clicks an item of the Edit menu of the main menu bar.
         void ClickEditMenu(const char* item)
         {
             Harness().Frame();
-            const auto file = Harness().FindItem("", "##MainMenuBar");
-            ASSERT_TRUE(file);
-            const ImGuiStyle& style = ImGui::GetStyle();
-            const float x = file->Rect.Max.x + style.ItemSpacing.x + ImGui::CalcTextSize("Edit").x * 0.5f;
-            Harness().Click({x, file->Rect.GetCenter().y});
+            ASSERT_TRUE(Harness().ClickItem("Edit", "##MainMenuBar"));
             Harness().Frame();
             ASSERT_TRUE(Harness().ClickItem(item)) << item;
             Harness().Frame();

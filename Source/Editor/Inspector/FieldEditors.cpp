@@ -31,7 +31,8 @@ namespace Inspector
         OpenFileDialog s_OpenFileDialog;
 
         // The tree-node ID every vector editor shares; the label (with its count) is not part of it.
-        const char s_VectorNodeId = 0;
+        // Its address is the ID (an int, so that ImGui does not take it for a text).
+        const int s_VectorNodeId = 0;
 
         void MemberTooltip(const Hints& hints)
         {
@@ -133,8 +134,8 @@ namespace Inspector
                           const Hints& hints)
         {
             std::size_t n = type.Size(vector);
-            const ScopedTreeNode node(
-                ImGui::TreeNode(&s_VectorNodeId, "%.*s - %zu elements", int(label.size()), label.data(), n));
+            const ScopedTreeNode node(ImGui::TreeNode(static_cast<const void*>(&s_VectorNodeId), "%.*s - %zu elements",
+                                                      int(label.size()), label.data(), n));
             MemberTooltip(hints);
             if (!node)
                 return false;
@@ -347,7 +348,8 @@ namespace Inspector
         bool result = false;
         {
             ScopedItemWidth itemWidth(width);
-            if (ImGui::InputText("", buffer.Bytes, sizeof buffer.Bytes, flags) && type.Set)
+            // "##": a label that shows nothing and is still an ID of its own at a window's root.
+            if (ImGui::InputText("##", buffer.Bytes, sizeof buffer.Bytes, flags) && type.Set)
             {
                 type.Set(value, buffer.Bytes);
                 result = true;

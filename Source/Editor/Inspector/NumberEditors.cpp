@@ -18,6 +18,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -180,6 +181,8 @@ namespace Inspector
             }
             const char* format = W::Floating ? GetFloatFormat(hints.Precision[0]) : W::IntegerFormat;
 
+            T before[4];
+            std::memcpy(before, shown, sizeof before);
             bool changed;
             {
                 ScopedItemWidth width(-1.0f);
@@ -195,22 +198,29 @@ namespace Inspector
             if (!changed)
                 return false;
 
+            // The widget reports a change whenever a number differs from the shown one, also when an
+            // entry beyond the stored type saturates back to the stored value. Only the components
+            // the user changed are converted back (the others keep their stored bits), and only a
+            // stored value that really differs counts as a change.
+            bool stores = false;
             for (std::size_t i = 0; i < n; ++i)
             {
+                if (std::memcmp(&shown[i], &before[i], sizeof(T)) == 0)
+                    continue;
                 const double scale = hints.Scale[i];
-                Stored& stored = At<Stored>(base, offsets[i]);
                 const auto throughDouble = [&]
                 {
                     double w = scale != 1.0 ? double(shown[i]) / scale : double(shown[i]);
                     const double minimum = double(W::Limit(hints.Minimum, int(i)));
                     const double maximum = double(W::Limit(hints.Maximum, int(i)));
                     w = w < minimum ? minimum : std::min(maximum, w);
-                    stored = Saturate<Stored>(w);
+                    return Saturate<Stored>(w);
                 };
+                Stored next;
                 if constexpr (W::Floating)
-                    throughDouble();
+                    next = throughDouble();
                 else if (scale != 1.0)
-                    throughDouble();
+                    next = throughDouble();
                 else
                 {
                     // Unscaled integers compare as 64-bit integers of the limit view.
@@ -218,10 +228,16 @@ namespace Inspector
                     const L value = L(shown[i]);
                     const L minimum = W::Limit(hints.Minimum, int(i));
                     const L maximum = W::Limit(hints.Maximum, int(i));
-                    stored = SaturateInteger<Stored>(value < minimum ? minimum : std::min(maximum, value));
+                    next = SaturateInteger<Stored>(value < minimum ? minimum : std::min(maximum, value));
+                }
+                Stored& stored = At<Stored>(base, offsets[i]);
+                if (std::memcmp(&stored, &next, sizeof next) != 0)
+                {
+                    stored = next;
+                    stores = true;
                 }
             }
-            return true;
+            return stores;
         }
 
         // Calls f with the value typed as the arithmetic record describes it (for a vector, its

@@ -35,13 +35,13 @@ namespace
                 [this]
                 {
                     Inspector::InspectorState state{Selection, Name, {}};
-                    ImGui::LogToBuffer();
                     Inspector::ShowInspectorWindow(state);
-                    Text = GImGui->LogBuffer.c_str();
-                    ImGui::LogFinish();
                 });
             Harness().Frame(2);
         }
+
+        // What the Inspector showed in the last frame.
+        static std::string Text() { return TestSupport::ShownText("Inspector"); }
 
         float Top(std::string_view label)
         {
@@ -52,7 +52,6 @@ namespace
 
         std::vector<std::uint64_t> Selection;
         char Name[64] = "object";
-        std::string Text;
     };
 
     TEST_F(Panels, FollowTheTableOrderWhateverTheOrderComponentsWereAdded)
@@ -93,7 +92,7 @@ namespace
         ShowInspector({id});
         ASSERT_TRUE(Harness().ClickItem("Transform", "Inspector"));
         Harness().Frame();
-        EXPECT_NE(Text.find("-90.000"), std::string::npos) << Text;
+        EXPECT_NE(Text().find("-90.000"), std::string::npos) << Text();
         EXPECT_EQ(transform.Rotation, 1.5707964f) << "showing writes nothing";
 
         Harness().HoldKey(SDL_SCANCODE_LCTRL);
@@ -116,8 +115,8 @@ namespace
         ShowInspector({id});
         EXPECT_TRUE(Selection.empty());
         EXPECT_EQ(log.Count("ERROR: GameObject Failed to Inspect"), 1) << log.All();
-        EXPECT_TRUE(log.Contains(2, "class Engine::Hitstop")) << log.All();
-        EXPECT_NE(Text.find("No Object Selected!"), std::string::npos) << Text;
+        EXPECT_TRUE(log.Contains(2, "Engine::Hitstop: id=")) << log.All();
+        EXPECT_NE(Text().find("No Object Selected!"), std::string::npos) << Text();
     }
 
     // Every object of every shipped level, each shown with everything it has open for a few

@@ -9,6 +9,7 @@
 #include "Common/TempFolder.h"
 #include "Graphics/Materials/Material.h"
 #include "Graphics/Shaders/Shader.h"
+#include "Graphics/Shaders/ShaderLibrary.h"
 #include "Utility/ReflectBuilders.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,7 @@ namespace
         EXPECT_EQ(values, (std::vector<int>{10, 20, 30}));
         ASSERT_TRUE(Harness().ClickItem("-"));
         EXPECT_EQ(values, (std::vector<int>{20, 30}));
+        Harness().Frame(); // the frame of the removal still had the removed row's button
         ASSERT_TRUE(Harness().ClickItem("Add Element"));
         EXPECT_EQ(values, (std::vector<int>{20, 30, 0}));
         Harness().Frame();
@@ -272,7 +274,7 @@ namespace
         hints.Flags = Hints::CommitOnEnter;
         std::string text = "abc";
         Show([&] { return Inspector::ImGuiPropsFromReflection("Name", &text, TypeInfoOf<std::string>(), hints); });
-        ASSERT_TRUE(Harness().ClickItem(""));
+        ASSERT_TRUE(Harness().ClickItem("##"));
         Harness().Type("de");
         Harness().Frame(2);
         EXPECT_EQ(text, "abc");
@@ -285,9 +287,8 @@ namespace
     TEST_F(FieldEditors, EditingADefaultParameterSetsTheSlotAndRevertClearsIt)
     {
         using Graphics::MaterialParams::OverbrightScale;
-        // A shader whose only parameter is the one under test.
-        Graphics::Shader shader(std::make_shared<Graphics::ShaderConfig>(Graphics::ShaderConfig{
-            "Test", Graphics::ShaderStage(nullptr), std::nullopt, Graphics::ShaderStage(nullptr)}));
+        // The simple shader's stages with only the parameter under test.
+        Graphics::Shader shader(Graphics::GetShaderLibrary().GetSimple().Config);
         shader.Data = std::make_shared<Graphics::ShaderData>();
         shader.Data->Params = {&OverbrightScale};
         Graphics::Material material(&shader);

@@ -5,9 +5,12 @@
 
 #include "App/Engine.h"
 #include "Common/ComponentFixture.h"
+#include "Common/Editor/ImGuiHarness.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Editor/ImGuiSystem.h"
 #include "Engine/GameObjectStore.h"
+#include "Engine/Transform.h"
+#include "Game/World/Renderable.h"
 #include "Graphics/Rendering/RenderTarget.h"
 #include "Graphics/Textures/TextureData.h"
 #include "Graphics/Textures/TextureManager.h"
@@ -57,11 +60,12 @@ namespace
         }
 
         // Opens a panel's header as a click would: the header's id inside its component's scope.
-        static void OpenHeader(const char* typeName, const char* header)
+        static void OpenHeader(std::string_view typeName, const char* header)
         {
             ImGuiWindow* window = ImGui::FindWindowByName("Inspector");
             ASSERT_TRUE(window);
-            window->StateStorage.SetInt(ImHashStr(header, 0, ImHashStr(typeName, 0, window->ID)), 1);
+            window->StateStorage.SetInt(ImHashStr(header, 0, ImHashStr(typeName.data(), typeName.size(), window->ID)),
+                                        1);
         }
 
         std::filesystem::path m_Previous;
@@ -76,22 +80,19 @@ namespace
         ASSERT_NE(crate, 0u);
         std::vector<std::uint64_t> selection{crate};
         char name[64] = "Sample_Crate";
-        std::string text;
         ImGuiSystem::SetDrawHook(
             [&]
             {
                 Inspector::InspectorState state{selection, name, {}};
-                ImGui::LogToBuffer();
                 Inspector::ShowInspectorWindow(state);
-                text = GImGui->LogBuffer.c_str();
-                ImGui::LogFinish();
             });
         StillFrame(nullptr);
-        OpenHeader("class Engine::Transform", "Transform");
-        OpenHeader("class Engine::Renderable", "Renderable");
+        OpenHeader(Engine::Transform::TypeName, "Transform");
+        OpenHeader(Engine::Renderable::TypeName, "Renderable");
         StillFrame(nullptr); // the panels open and the window settles
         const std::vector<glm::vec4> with = StillFrame("inspector_over_level_with");
         ASSERT_EQ(with.size(), without.size());
+        const std::string text = TestSupport::ShownText("Inspector");
         for (const char* shown : {"Name:", "Transform", "Position", "Rotation", "Renderable", "AnimationTimescale",
                                   "Shadow Caster", "CameraTarget", "Add Component"})
             EXPECT_NE(text.find(shown), std::string::npos) << shown << " in\n" << text;
