@@ -11,6 +11,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/History.h"
 #include "Editor/PlayControls.h"
 #include "Editor/Selection.h"
+#include "Editor/TextureEditor.h"
 #include "Engine/GameObjectStore.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSettings.h"
@@ -97,6 +98,7 @@ namespace Editor
         ShowNewLevelPopup();
         if (PreferencesOpen)
             ShowPreferencesWindow();
+        ShowTextureEditorWindow();
         ShowFilePicker();
     }
 

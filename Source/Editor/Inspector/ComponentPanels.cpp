@@ -13,6 +13,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/Inspector/GameplayPanels.h"
 #include "Editor/Inspector/PanelKit.h"
 #include "Editor/Inspector/ScopedImGui.h"
+#include "Editor/Inspector/UIElementEditor.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObject.h"
 #include "Engine/GameObjectStore.h"
@@ -625,7 +626,12 @@ namespace Inspector
         Row<Parallax>(object, shown, Inspect_Parallax);
         Row<AI>(object, shown, Inspect_AI);
         Row<Combat>(object, shown, Inspect_Combat);
-        Row<UI::UIComponent>(object, shown, [](UI::UIComponent& c) { PendingPanel("UI Component", c); });
+        Row<UI::UIComponent>(object, shown,
+                             [](UI::UIComponent& c)
+                             {
+                                 if (PanelHeader("UI Component", c))
+                                     UIEditComponent(c);
+                             });
         Row<Spawner>(object, shown, Inspect_Spawner);
         Row<NodeMap>(object, shown, Inspect_NodeMap);
         Row<ShadowCaster>(object, shown, InspectShadowCaster);

@@ -358,22 +358,29 @@ namespace Inspector
         if (!browse)
             return result;
         ImGui::SameLine(0, -1);
-        if (!ImGui::Button("Browse...") || !s_OpenFileDialog)
+        if (!ImGui::Button("Browse..."))
             return result;
-        const std::string chosen =
-            s_OpenFileDialog("Assets/Textures", "Image Files", "*.png;*.jpg;*.dds;*.tga;*.bmp", "Browse for Image...");
-        if (chosen.empty())
-            return result;
-        std::string error;
-        const std::string relative = ImagePathFromBrowse(chosen, error);
+        const std::string relative = BrowseForImage();
         if (relative.empty())
-        {
-            Utility::LogError() << "Browse for Image...: " << error << std::endl;
             return result;
-        }
         if (type.Set)
             type.Set(value, relative);
         return true;
+    }
+
+    std::string BrowseForImage()
+    {
+        if (!s_OpenFileDialog)
+            return {};
+        const std::string chosen =
+            s_OpenFileDialog("Assets/textures", "Image Files", "*.png;*.jpg;*.dds;*.tga;*.bmp", "Browse for Image...");
+        if (chosen.empty())
+            return {};
+        std::string error;
+        std::string relative = ImagePathFromBrowse(chosen, error);
+        if (relative.empty())
+            Utility::LogError() << "Browse for Image...: " << error << std::endl;
+        return relative;
     }
 
     std::string ImagePathFromBrowse(const std::string& chosen, std::string& error)
@@ -398,20 +405,5 @@ namespace Inspector
                               std::string_view title)
     {
         return s_OpenFileDialog ? s_OpenFileDialog(folder, filterName, filterPatterns, title) : std::string();
-    }
-
-    bool EditTexture(std::string_view label, void* value, const Utility::ReflectTypeInfo& type, const Hints& hints)
-    {
-        auto* custom = std::get<Utility::ReflectTypeInfo::CustomType*>(type.Data);
-        Serialization::Value name;
-        custom->Serialize(value, name);
-        LabelLine(label, hints);
-        TextBuffer buffer(name.IsString() ? name.GetString() : std::string_view());
-        ScopedItemWidth width(-1.0f);
-        if (!ImGui::InputText("##Texture", buffer.Bytes, sizeof buffer.Bytes, ImGuiInputTextFlags_EnterReturnsTrue))
-            return false;
-        const Serialization::Value typed =
-            buffer.Bytes[0] ? Serialization::Value(std::string(buffer.Bytes)) : Serialization::Value();
-        return custom->Deserialize(value, typed) == 0;
     }
 } // namespace Inspector

@@ -54,7 +54,8 @@ namespace Inspector
     // parameter at its default is dimmed and editing it makes it the material's own value; a
     // set one offers "Revert to default" on a right click.
     bool MaterialEditor(std::string_view label, Graphics::Material& material, const Hints& hints);
-    // A texture handle shown by its name; Enter in the field loads the texture of the typed name.
+    // A texture handle: a combo showing its name that offers "<Browse...>" (an image file),
+    // "<Open Texture Editor>" and every texture the texture editor lists (TextureEditor.cpp).
     bool EditTexture(std::string_view label, void* value, const Utility::ReflectTypeInfo& type, const Hints& hints);
 
     // The easing-function names, "None" first; true when the user picked one (then stored).
@@ -75,6 +76,9 @@ namespace Inspector
     // The installed dialog's chosen absolute path; empty when cancelled or without a dialog.
     std::string BrowseForFile(std::string_view folder, std::string_view filterName, std::string_view filterPatterns,
                               std::string_view title);
+    // The dialog opened on "Assets/textures" for an image; the chosen file as ImagePathFromBrowse
+    // gives it, or empty when cancelled, refused (logged) or without a dialog.
+    std::string BrowseForImage();
     // The chosen file relative to "Assets/textures" of the data root (native separators), or
     // empty with the reason in error when the file lies outside the data root.
     std::string ImagePathFromBrowse(const std::string& chosen, std::string& error);
