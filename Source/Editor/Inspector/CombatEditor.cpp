@@ -6,10 +6,10 @@
 // progress) from frame to frame and across objects. The preview lags the controls by one frame:
 // it draws what the controls chose in the previous frame.
 //
-//   1. remembered choices and the preview target
-//   2. the preview
-//   3. the controls (combo, attacks, key frames with their AltEffect, hitboxes)
-//   4. the window and the Combat panel
+//   - remembered choices and the preview target
+//   - the preview
+//   - the controls (combo, attacks, key frames with their AltEffect, hitboxes)
+//   - the window and the Combat panel
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
@@ -56,7 +56,7 @@ namespace Inspector
         // Play closes the window when it starts from editing.
         const bool s_ClosedByPlay = (Editor::CombatEditorOpen = &CombatEditorOpen, true);
 
-        // ---- 1. remembered choices and the preview target ----
+        // ---- remembered choices and the preview target ----
 
         struct Choices
         {
@@ -88,7 +88,7 @@ namespace Inspector
 
         constexpr float PreviewSize = 400.0f;
 
-        // ---- 2. the preview ----
+        // ---- the preview ----
 
         // The element the preview index names, or null.
         template <class T> T* At(std::vector<T>& list, const std::optional<int>& index)
@@ -215,7 +215,7 @@ namespace Inspector
             return true;
         }
 
-        // ---- 3. the controls ----
+        // ---- the controls ----
 
         // "<label>" with its tooltip, then the widget on the same line.
         void Row(const char* label, const char* tooltip = nullptr)
@@ -640,7 +640,7 @@ namespace Inspector
         }
     } // namespace
 
-    // ---- 4. the window and the Combat panel ----
+    // ---- the window and the Combat panel ----
 
     AttackPose PoseOf(const std::vector<float>& durations, std::size_t keyFrame, float progress, float timeScale,
                       float animationDuration)

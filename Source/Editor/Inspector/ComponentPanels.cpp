@@ -1,7 +1,7 @@
 // The component panels of the Inspector and the panel table that orders them.
 //
-//   1. hand-written panels (Transform, physics, audio, world components)
-//   2. the panel table (InspectComponents)
+//   - hand-written panels (Transform, physics, audio, world components)
+//   - the panel table (InspectComponents)
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
@@ -151,7 +151,7 @@ namespace Inspector
                               Utility::ReflectTypeInfo::MemberAttributes());
         }
 
-        // ---- 3. the panel table ----
+        // ---- the panel table ----
 
         // Draws the panel of T when the object has one; counts it (also when it removed itself).
         template <class T, class Panel> void Row(Engine::GameObject& object, int& shown, Panel&& panel)
@@ -196,7 +196,7 @@ namespace Inspector
         }
     }
 
-    // ---- 2. hand-written panels ----
+    // ---- hand-written panels ----
 
     void Inspect_Transform(Engine::Transform& transform)
     {
