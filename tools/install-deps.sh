@@ -12,6 +12,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libegl-mesa0 libegl1 libgl1-mesa-dri libgles2
   fonts-dejavu-core
+  # The editor's open and save dialogs (without it the editor uses its own picker).
+  zenity
 )
 
 if [ "${1:-}" = clang ]; then

@@ -4,6 +4,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "App/Engine.h"
 
 #include "Audio/AudioEngine.h"
+#include "Editor/Editor.h"
 #include "Editor/ImGuiSystem.h"
 #include "Editor/PlayControls.h"
 #include "Engine/ComponentRegistry.h"
@@ -19,6 +20,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/UI/ButtonActions.h"
 #include "Game/UI/UIElement.h"
 #include "Game/World/Camera.h"
+#include "Game/World/LoadingScreen.h"
 #include "Graphics/Device/GraphicsDevice.h"
 #include "Graphics/Device/GraphicsObjects.h"
 #include "Graphics/Device/Window.h"
@@ -113,6 +115,16 @@ namespace Engine
             { return std::string_view(Serialization::CurrentLevelSettings().Get("AmbientLightColor")); };
             return true;
         }();
+
+        // With "-editor" the level runs only while the editor plays it.
+        bool EditorHoldsLogic() { return Editor::IsEditorMode() && Editor::PlayState != Editor::Playing; }
+
+        // The loading screen stands still while the editor pauses or edits the level.
+        bool EditorHoldsLoadingScreen()
+        {
+            return Editor::PlayState == Editor::PausedWhilePlaying || Editor::PlayState == Editor::PausedWhileStopped ||
+                   (Editor::IsEditorMode() && Editor::PlayState == Editor::Stopped);
+        }
 
         // With mouse focus the pointer shows in the editor, over a button or slider of the UI
         // (its hover depth above 0) or with cursor_force_on; otherwise it is hidden.
@@ -277,6 +289,7 @@ namespace Engine
         Graphics::GetShaderEnvironment().TotalGameTime = [] { return std::int64_t(TotalTime); };
         // 2.
         ImGuiSystem::Init();
+        LoadingScreen::SetHoldQuery(&EditorHoldsLoadingScreen);
         // 3.
         Input::Init();
         // 4. Audio: the sound system, its banks and the events of the event list.
@@ -345,13 +358,14 @@ namespace Engine
         const bool levelSwitching =
             Serialization::DeferredLoad::UpdateLoadingScreen() == Serialization::DeferredLoad::FrameStep::SkipToDraw;
         // 14. Editor stop: with "-editor" while Editor::PlayState is not 0, continue at step 21.
+        const bool editing = EditorHoldsLogic();
 
         // 15.
-        if (!levelSwitching)
+        if (!levelSwitching && !editing)
             BroadcastEvent(Events::ReserveCapacity);
 
         // 16. Resource wait: with resource_wait_for_load set and a load pending, continue at step 21.
-        if (!levelSwitching && !WaitingForResourceLoads())
+        if (!levelSwitching && !editing && !WaitingForResourceLoads())
         {
             // 17. Pause input.
             HandlePauseInput();
@@ -372,17 +386,20 @@ namespace Engine
             RunLogicEvents(seconds);
         }
 
-        // 21. Collision pass (to be skipped with "-editor" while not playing, once the editor exists).
-        if (!levelSwitching)
+        // 21. Collision pass (skipped with "-editor" while not playing).
+        if (!levelSwitching && !editing)
             UpdateCollisions();
 
         // 22. Draw and late events.
         DispatchDrawEvents();
 
         // 23. Deferred events (skipped with "-editor" while not playing).
-        ProcessDeferredEvents();
-        //     Level switches asked for by button actions run after them, in the order asked.
-        UI::RunPendingLevelLoads();
+        if (!editing)
+        {
+            ProcessDeferredEvents();
+            //     Level switches asked for by button actions run after them, in the order asked.
+            UI::RunPendingLevelLoads();
+        }
 
         // 24. Audio: pause "bus:/" without input focus, resume it with focus; update the sound
         //    system; advance the fades.

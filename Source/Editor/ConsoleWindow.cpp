@@ -7,6 +7,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/ImGuiSystem.h"
 #include "Utility/ConVar.h"
 #include "Utility/Console.h"
+#include "Utility/Text.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -29,7 +30,7 @@ namespace Console
 
         bool StartsWithIgnoringCase(std::string_view name, std::string_view prefix)
         {
-            return name.size() >= prefix.size() && NamesEqualIgnoringCase(name.substr(0, prefix.size()), prefix);
+            return name.size() >= prefix.size() && Utility::EqualsIgnoringCase(name.substr(0, prefix.size()), prefix);
         }
 
         void ReplaceInput(ImGuiInputTextCallbackData& data, std::string_view text)

@@ -5,6 +5,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Audio/AudioEngine.h"
 #include "Editor/ConsoleWindow.h"
+#include "Editor/Editor.h"
 #include "Editor/ImGuiRenderer.h"
 #include "Editor/PerfVis.h"
 #include "Editor/PlayControls.h"
@@ -52,6 +53,7 @@ namespace ImGuiSystem
             return *renderer;
         }
         std::function<void(ImGuiIO&)> s_InputHook;
+        std::function<void()> s_DrawHook;
 
         std::vector<IUnknown*> s_DeferredReleases;
         Utility::SpinFlag s_DeferredReleasesFlag{0};
@@ -87,6 +89,9 @@ namespace ImGuiSystem
 
             if (Input::IsKeyReleased(ComputerKey::F1))
                 Editor::Visible = !Editor::Visible;
+            // Play and Stop snapshot and restore the level: only the editor's level is theirs.
+            if (!Editor::IsEditorMode())
+                return;
             if (Input::IsKeyReleased(ComputerKey::F5))
                 Editor::TogglePlay();
             if (Input::IsKeyReleased(ComputerKey::F6))
@@ -211,6 +216,8 @@ namespace ImGuiSystem
         HotKeysAndWindows();
         if (Editor::IsEditorMode() && Editor::Visible)
             Editor::Update();
+        if (s_DrawHook)
+            s_DrawHook();
 
         ImGui::Render();
         ImDrawData* drawData = ImGui::GetDrawData();
@@ -252,4 +259,5 @@ namespace ImGuiSystem
     }
 
     void SetInputHook(std::function<void(ImGuiIO&)> hook) { s_InputHook = std::move(hook); }
+    void SetDrawHook(std::function<void()> hook) { s_DrawHook = std::move(hook); }
 } // namespace ImGuiSystem

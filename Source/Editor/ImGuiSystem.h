@@ -54,4 +54,7 @@ namespace ImGuiSystem
     // Tests: called every frame after the SDL back end's new frame and before ImGui's, to set
     // the frame's mouse, keys and characters. Empty: none.
     void SetInputHook(std::function<void(ImGuiIO& io)> hook);
+    // Tests: called every frame after the developer and editor windows, inside ImGui's frame, to
+    // draw what a test looks at. Empty: none.
+    void SetDrawHook(std::function<void()> hook);
 } // namespace ImGuiSystem

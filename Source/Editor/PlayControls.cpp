@@ -4,9 +4,13 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/PlayControls.h"
 
 #include "Audio/AudioEngine.h"
+#include "Editor/Editor.h"
+#include "Editor/History.h"
+#include "Editor/Selection.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/FrameClock.h"
+#include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSettings.h"
 #include "Physics/CollisionPass.h"
 #include "Utility/CommandLine.h"
@@ -17,24 +21,43 @@ namespace Editor
 {
     std::int32_t PlayState = Stopped;
     bool Visible = true;
+    std::string PlaySnapshot;
+    std::string PlayLevelPath;
+    bool* CombatEditorOpen = nullptr;
 
     bool IsEditorMode() { return Utility::CommandLine::HasSwitch("-editor"); }
 
     void Play()
     {
-        if (PlayState == Stopped)
-            PlayState = Playing;
-        else if (PlayState == PausedWhileStopped)
-            PlayState = PausedWhilePlaying;
-        else
+        if (PlayState < PausedWhileStopped)
             return;
+        PlayLevelPath = Serialization::CurrentLevelPath().string();
+        PlaySnapshot = WriteLevelSnapshot();
         AudioEngine::PlayEvent(std::string(Serialization::CurrentLevelSettings().Get("Music")), false);
+        if (PlayState == Stopped)
+        {
+            PlayState = Playing;
+            if (CombatEditorOpen)
+                *CombatEditorOpen = false;
+        }
+        else
+            PlayState = PausedWhilePlaying;
     }
 
     void Stop()
     {
-        if (PlayState < PausedWhileStopped)
+        if (PlayState == Stopped)
+            return;
+        if (!PlaySnapshot.empty())
+        {
+            LoadFromJSONString(PlaySnapshot, true);
             AudioEngine::StopAllBusEvents("bus:/", false);
+            PlaySnapshot.clear();
+            ClearSelection();
+            Engine::BroadcastEventWithValue(Engine::Events::LogicUpdate, 0.0f);
+            // The game may have switched levels meanwhile: the level played is the one edited.
+            Serialization::CurrentLevelPath() = PlayLevelPath;
+        }
         PlayState = Stopped;
     }
 
@@ -77,6 +100,4 @@ namespace Editor
         else
             Play();
     }
-
-    void Update() {}
 } // namespace Editor

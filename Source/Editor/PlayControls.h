@@ -3,11 +3,10 @@
 // the engine frame use them. Main thread only.
 //
 // Editor::PlayState: 0 playing, 1 paused while playing, 2 paused while stopped, 3 stopped
-// (editing, the initial state). Below 2 the level is in play. Play, Stop and TogglePause change
-// the state and the sound as the editor's transitions say; the level snapshot that Play takes and
-// Stop restores, the undo history and the editor's windows belong to the editor core, which
-// completes these functions.
+// (editing, the initial state). Below 2 the level is in play. Play takes a snapshot of the level
+// (its JSON text and path) that Stop restores, so whatever happened in play is undone on Stop.
 #include <cstdint>
+#include <string>
 
 namespace Editor
 {
@@ -20,15 +19,22 @@ namespace Editor
     };
 
     extern std::int32_t PlayState;
+    // The level's text and path as Play found them; the text is empty when there is nothing to
+    // restore.
+    extern std::string PlaySnapshot;
+    extern std::string PlayLevelPath;
     // Whether the editor's windows are drawn (F1 toggles it); true at start.
     extern bool Visible;
 
     // True when the command line holds exactly the switch "-editor".
     bool IsEditorMode();
 
-    // 3 -> 0 and 2 -> 1; starts the level's music ("Music" setting).
+    // 3 -> 0 (closing the combat editor) and 2 -> 1; takes the snapshot and starts the level's
+    // music ("Music" setting). In play already it does nothing, so the snapshot stays the one
+    // taken when play began.
     void Play();
-    // Any state -> 3; stops every event of "bus:/" when the level was in play.
+    // Any state -> 3. With a snapshot: the level and its path come back as they were at Play,
+    // every event of "bus:/" stops, the selection empties and "LogicUpdate" runs once with 0.
     void Stop();
     // Flips the pause of "bus:/"; 0 <-> 1 and 3 <-> 2.
     void TogglePause();
@@ -38,7 +44,6 @@ namespace Editor
     // F5: Stop while in play, else Play.
     void TogglePlay();
 
-    // The editor's per-frame entry, between ImGui's new frame and its render; draws the editor's
-    // windows (none yet).
-    void Update();
+    // Set by the combat editor, which Play closes when play starts from editing.
+    extern bool* CombatEditorOpen;
 } // namespace Editor

@@ -9,6 +9,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/filereadstream.h>
+#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <cstdint>
@@ -66,7 +67,32 @@ namespace Serialization
                 return !TooDeep;
             }
         };
+
+        // The iterative parse keeps its state on the heap, and the depth limit keeps the document
+        // within what the code that walks it (recursively) can take.
+        template <class Stream>
+        rapidjson::ParseResult ParseLimited(Stream& stream, rapidjson::Document& document, bool& tooDeep)
+        {
+            rapidjson::Reader reader;
+            rapidjson::ParseResult result;
+            auto parse = [&](rapidjson::Document& handler)
+            {
+                DepthLimit limited{handler};
+                result = reader.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag>(stream, limited);
+                tooDeep = limited.TooDeep;
+                return !result.IsError();
+            };
+            document.Populate(parse);
+            return result;
+        }
     } // namespace
+
+    bool ParseJSONText(std::string_view text, rapidjson::Document& document)
+    {
+        rapidjson::MemoryStream stream(text.data(), text.size());
+        bool tooDeep = false;
+        return !ParseLimited(stream, document, tooDeep).IsError();
+    }
 
     bool OpenJSON(const std::string& path, rapidjson::Document& document)
     {
@@ -79,19 +105,8 @@ namespace Serialization
         }
         std::vector<char> buffer(65536);
         rapidjson::FileReadStream stream(file.get(), buffer.data(), buffer.size());
-        // The iterative parse keeps its state on the heap, and the depth limit keeps the document
-        // within what the code that walks it (recursively) can take.
-        rapidjson::Reader reader;
-        rapidjson::ParseResult result;
         bool tooDeep = false;
-        auto parse = [&](rapidjson::Document& handler)
-        {
-            DepthLimit limited{handler};
-            result = reader.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag>(stream, limited);
-            tooDeep = limited.TooDeep;
-            return !result.IsError();
-        };
-        document.Populate(parse);
+        const rapidjson::ParseResult result = ParseLimited(stream, document, tooDeep);
         if (result.IsError())
         {
             std::ostream& log = Utility::LogWarn();

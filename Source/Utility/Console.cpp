@@ -92,12 +92,6 @@ namespace Console
                 Print("Usage - exec [filename]");
                 return;
             }
-            if (s_ExecDepth >= MaxExecDepth)
-            {
-                Utility::LogError() << "Console::Exec(): Refused to run " << argument << ": exec nests deeper than "
-                                    << MaxExecDepth << " files" << std::endl;
-                return;
-            }
             // Files run from the data root, or per-user ones (the editor's settings) from the
             // per-user application data folder.
             std::vector<std::filesystem::path> roots{Utility::DataRootFolder()};
@@ -109,33 +103,47 @@ namespace Console
             {
                 // No per-user folder: only the data root is searched.
             }
-            const Utility::DataPath path = Utility::ResolveDataPath(argument, roots);
-            if (path.Refused())
-            {
-                Utility::LogError() << "Console::Exec(): " << path.error << std::endl;
-                return;
-            }
-            std::ifstream file;
-            std::error_code ec;
-            if (path.Found() && !std::filesystem::is_directory(path.path, ec))
-                file.open(path.path);
-            if (!file.is_open())
-            {
-                Print("Bad Filename!");
-                return;
-            }
-            const std::vector<std::string> lines = ReadLines(file);
-            file.close();
-
-            ++s_ExecDepth;
-            struct DepthGuard
-            {
-                ~DepthGuard() { --s_ExecDepth; }
-            } guard;
-            for (const std::string& line : lines)
-                Execute(line);
+            ExecFile(argument, roots);
         }
+    } // namespace
 
+    void ExecFile(const std::string& relative, const std::vector<std::filesystem::path>& roots)
+    {
+        if (s_ExecDepth >= MaxExecDepth)
+        {
+            Utility::LogError() << "Console::Exec(): Refused to run " << relative << ": exec nests deeper than "
+                                << MaxExecDepth << " files" << std::endl;
+            return;
+        }
+        const Utility::DataPath path = Utility::ResolveDataPath(relative, roots);
+        if (path.Refused())
+        {
+            Utility::LogError() << "Console::Exec(): " << path.error << std::endl;
+            return;
+        }
+        std::ifstream file;
+        std::error_code ec;
+        if (path.Found() && !std::filesystem::is_directory(path.path, ec))
+            file.open(path.path);
+        if (!file.is_open())
+        {
+            Print("Bad Filename!");
+            return;
+        }
+        const std::vector<std::string> lines = ReadLines(file);
+        file.close();
+
+        ++s_ExecDepth;
+        struct DepthGuard
+        {
+            ~DepthGuard() { --s_ExecDepth; }
+        } guard;
+        for (const std::string& line : lines)
+            Execute(line);
+    }
+
+    namespace
+    {
         void Help()
         {
             for (const Utility::ConCommand* c = Utility::ConCommand::Head(); c; c = c->Next())
@@ -208,7 +216,7 @@ namespace Console
         const std::string_view word = line[0];
         Utility::ConCommand* match = nullptr;
         for (Utility::ConCommand* c = Utility::ConCommand::Head(); c && !match; c = c->Next())
-            if (NamesEqualIgnoringCase(c->GetName(), word))
+            if (Utility::EqualsIgnoringCase(c->GetName(), word))
                 match = c;
 
         if (!match)
@@ -274,16 +282,6 @@ namespace Console
     {
         RC_ASSERT_MAIN_THREAD("Console::History");
         return TheHistory();
-    }
-
-    bool NamesEqualIgnoringCase(std::string_view a, std::string_view b)
-    {
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-                return false;
-        return true;
     }
 
     int TakeScrollRequest() { return s_ScrollRequest.exchange(0, std::memory_order_relaxed); }

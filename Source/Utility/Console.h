@@ -18,9 +18,11 @@
 
 #include <cstddef>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Console
 {
@@ -42,11 +44,11 @@ namespace Console
     // exec runs files inside files at most this deep.
     constexpr int MaxExecDepth = 16;
 
-    // Command names compare equal ignoring case (the C library's lower-case mapping).
-    bool NamesEqualIgnoringCase(std::string_view a, std::string_view b);
-
     // Splits the text into words and runs it.
     void Execute(std::string_view text);
+    // The exec command's work: runs every line of the file named relative to the first of the
+    // roots that has it (Utility::ResolveDataPath), or prints "Bad Filename!".
+    void ExecFile(const std::string& relative, const std::vector<std::filesystem::path>& roots);
     // Records the line in the history, echoes it, then shows or sets a variable or runs the
     // first command (newest registration first) whose name equals the first word ignoring case.
     void ExecuteCommand(const Utility::CmdString& line);

@@ -3,6 +3,8 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Utility/DataPath.h"
 
+#include "Utility/Text.h"
+
 #include <cctype>
 #include <system_error>
 
@@ -12,16 +14,6 @@ namespace Utility
 {
     namespace
     {
-        bool EqualsNoCase(const std::string& a, const std::string& b)
-        {
-            if (a.size() != b.size())
-                return false;
-            for (std::size_t i = 0; i < a.size(); ++i)
-                if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-                    return false;
-            return true;
-        }
-
         bool IsAbsoluteText(std::string_view text)
         {
             if (!text.empty() && text[0] == '/')
@@ -129,7 +121,7 @@ namespace Utility
                     for (fs::directory_iterator it(current, ec), end; !ec && it != end; it.increment(ec))
                     {
                         const fs::path name = it->path().filename();
-                        if (EqualsNoCase(name.string(), wanted))
+                        if (EqualsIgnoringCase(name.string(), wanted))
                         {
                             next = current / name;
                             matching = true;

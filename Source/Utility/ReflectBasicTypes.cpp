@@ -119,6 +119,7 @@ namespace Utility
     UTILITY_BASIC_RECORD(glm::ivec3, InitTypeDataGlmVec, "struct glm::vec<3,int,0>")
     UTILITY_BASIC_RECORD(glm::ivec4, InitTypeDataGlmVec, "struct glm::vec<4,int,0>")
     UTILITY_BASIC_RECORD(glm::bvec3, InitTypeDataGlmVec, "struct glm::vec<3,bool,0>")
+    UTILITY_BASIC_RECORD(glm::uvec2, InitTypeDataGlmVec, "struct glm::vec<2,unsigned int,0>")
 #undef UTILITY_BASIC_RECORD
 
     template <> const ReflectTypeInfo& TypeInfoOf<std::monostate>()

@@ -80,4 +80,7 @@ namespace Utility
     // Skips leading white space, then parses one float (decimal, scientific, inf, nan; no '+').
     // count receives the characters used, including the skipped white space (0 when nothing parsed).
     std::optional<float> ParseFloat(std::string_view text, std::size_t* count = nullptr);
+
+    // Equal ignoring case (the C library's lower-case mapping of each byte).
+    bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 } // namespace Utility

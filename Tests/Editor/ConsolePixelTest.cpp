@@ -36,6 +36,10 @@ namespace
             Graphics::GetTextureManager().WaitForAllLoads();
             for (int i = 0; i < 3; ++i)
                 Engine::Update(50'000'000);
+            // The tone map's colour-correction table loads when a frame first uses it; until it is
+            // in, consecutive frames differ everywhere.
+            Graphics::GetTextureManager().WaitForAllLoads();
+            Engine::Update(50'000'000);
         }
         void TearDown() override
         {

@@ -30,6 +30,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Utility/ConVar.h"
 #include "Utility/Console.h"
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include <algorithm>
@@ -284,10 +285,11 @@ namespace Engine::HealthFeedback
         const double total = static_cast<double>(TotalTime) / 1e9;
         const float f = static_cast<float>((std::sin(total * std::numbers::pi * speed) + 1.0) * 0.5);
         glm::vec4 c = b + (a - b) * f;
-        // A flash of no duration has nothing to fade: the base colour shows.
+        // A flash of no duration has nothing to fade: the base colour shows. At the end of the fade
+        // the base colour comes back bit for bit, so saving the level does not drift it.
         const float e =
             health->FlashDuration != 0.0f ? (health->FlashDuration - health->FlashTimer) / health->FlashDuration : 1.0f;
-        c = c + (health->BaseColor - c) * e;
+        c = glm::mix(c, health->BaseColor, e);
         if (Renderable* renderable = FindComponent<Renderable>(object))
             renderable->Material.SetColorScalar(c);
         if (SpineAnimator* animator = FindComponent<SpineAnimator>(object))

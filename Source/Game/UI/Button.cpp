@@ -79,6 +79,24 @@ namespace Engine::UI
         ApplyState();
     }
 
+    void Button::SetStateColor(int state, const glm::vec4& color)
+    {
+        if (state >= 0 && state < StateCount)
+            m_Colors[state] = color;
+        ApplyState();
+    }
+
+    std::unique_ptr<Button> CreateDefaultButton()
+    {
+        return std::make_unique<Button>(glm::vec3(0.0f), glm::vec2(1.0f), std::vector<ButtonFunction>(), true,
+                                        std::vector<glm::vec4>{{1.0f, 1.0f, 1.0f, 1.0f},
+                                                               {0.5f, 0.5f, 0.5f, 1.0f},
+                                                               {0.6f, 0.6f, 0.6f, 1.0f},
+                                                               {0.7f, 0.7f, 0.7f, 1.0f},
+                                                               {0.4f, 0.4f, 0.4f, 1.0f},
+                                                               {0.6f, 1.0f, 0.6f, 1.0f}});
+    }
+
     void Button::SetNeighborName(int index, std::string name)
     {
         if (index >= 0 && index < 4)

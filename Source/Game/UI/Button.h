@@ -77,6 +77,8 @@ namespace Engine::UI
         // Sets the state without sounds, shakes or applying it (reading, editors).
         void ForceState(State state) { m_State = state; }
         const std::array<glm::vec4, StateCount>& GetColors() const { return m_Colors; }
+        // Stores one state's colour (indices 0 to 5; others change nothing), then applies the state.
+        void SetStateColor(int state, const glm::vec4& color);
         const std::optional<Graphics::Material>& GetStateMaterial(int state) const { return m_Materials[state]; }
         const std::string& GetNeighborName(int index) const { return m_Neighbours[index]; }
         const std::string& GetOnDownSound() const { return m_DownSound; }
@@ -113,4 +115,8 @@ namespace Engine::UI
         float m_NavigationTimer = 0.0f;
         std::uint64_t m_SelectedInPass = 0;
     };
+
+    // Position 0, scale (1, 1), no functions, active, the six default state colours; the
+    // constructor's defaults for the rest.
+    std::unique_ptr<Button> CreateDefaultButton();
 } // namespace Engine::UI

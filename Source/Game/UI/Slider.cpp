@@ -42,6 +42,13 @@ namespace Engine::UI
 
     std::unique_ptr<UIElement> Slider::Clone() const { return std::make_unique<Slider>(*this); }
 
+    std::unique_ptr<Slider> CreateDefaultSlider()
+    {
+        return std::make_unique<Slider>(glm::vec3(0.0f), glm::vec2(1.0f), 0.0f, false, 0.0f, 1.0f, 0.5f,
+                                        glm::vec4(150.0f, 204.0f, 131.0f, 255.0f) / 255.0f,
+                                        glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    }
+
     void Slider::SetNeighborName(int index, std::string name) { m_Neighbours[index == 0 ? 0 : 1] = std::move(name); }
 
     std::vector<std::string> Slider::GetEventEntries() const

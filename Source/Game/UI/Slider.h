@@ -102,4 +102,8 @@ namespace Engine::UI
         std::optional<Graphics::Material> m_BackMaterial;
         std::string m_Neighbours[2];
     };
+
+    // Position 0, scale (1, 1), not interactable, range 0 to 1 at 0.5, step 0, a green front and
+    // a black back; the constructor's defaults for the rest.
+    std::unique_ptr<Slider> CreateDefaultSlider();
 } // namespace Engine::UI

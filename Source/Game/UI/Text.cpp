@@ -143,11 +143,23 @@ namespace Engine::UI
     } // namespace
 
     Text::Text(std::string fontName, std::string_view utf8Text, glm::vec3 position, glm::vec2 scale, float rotation)
-        : UIElement(position, scale, rotation), m_FontName(std::move(fontName)), m_Material(DefaultUIMaterial())
+        : UIElement(position, scale, rotation), m_Material(DefaultUIMaterial())
     {
+        SetFont(std::move(fontName));
+        SetText(utf8Text);
+    }
+
+    void Text::SetFont(std::string name)
+    {
+        m_FontName = std::move(name);
         LoadFont(m_FontName, 0);
         LoadFont(m_FontName == OutlineFontName ? std::string(FillFontName) : m_FontName, 1);
-        SetText(utf8Text);
+        m_Dirty = true;
+    }
+
+    std::unique_ptr<Text> CreateDefaultText()
+    {
+        return std::make_unique<Text>("UI_Fonts_Handwriting_v1.ttf", "cat.png", glm::vec3(0.0f), glm::vec2(1.0f), 0.0f);
     }
 
     Text::Text(const Text& other)

@@ -61,6 +61,9 @@ namespace Engine::UI
         // that cannot be opened, or bytes that are not a font, leave the slot empty (logged).
         void LoadFont(const std::string& name, int slot);
 
+        // Stores the name, loads it into slot 0 and into slot 1 (the fill font for the outline
+        // font), and marks the text for rebuilding.
+        void SetFont(std::string name);
         const std::string& GetFontName() const { return m_FontName; }
         const std::u16string& GetText() const { return m_Text; }
         std::string GetTextUtf8() const;
@@ -91,4 +94,7 @@ namespace Engine::UI
         glm::vec2 m_LastSize{0.0f};
         Graphics::Material m_Material;
     };
+
+    // "UI_Fonts_Handwriting_v1.ttf" showing "cat.png", position 0, scale (1, 1).
+    std::unique_ptr<Text> CreateDefaultText();
 } // namespace Engine::UI

@@ -139,4 +139,27 @@ namespace Engine::UI
                                      [name](const NamedElement& child) { return child.Name == name; });
         return it == m_Children.end() ? nullptr : it->Element.get();
     }
+
+    void UIElement::RenameChild(std::size_t index, std::string name)
+    {
+        if (index < m_Children.size())
+            m_Children[index].Name = std::move(name);
+    }
+
+    void UIElement::SwapChildren(std::size_t a, std::size_t b)
+    {
+        if (a < m_Children.size() && b < m_Children.size())
+            std::swap(m_Children[a], m_Children[b]);
+    }
+
+    void UIElement::RemoveChild(std::size_t index)
+    {
+        if (index < m_Children.size())
+            m_Children.erase(m_Children.begin() + std::ptrdiff_t(index));
+    }
+
+    void UIElement::RemoveChildrenWithPrefix(std::string_view prefix)
+    {
+        std::erase_if(m_Children, [prefix](const NamedElement& child) { return child.Name.starts_with(prefix); });
+    }
 } // namespace Engine::UI

@@ -84,6 +84,15 @@ namespace Engine::UI
         // seconds while ShakeTime lasts, back to rest when it runs out.
         void StepShake(float frameSeconds);
 
+        // Editing the child list in place (the editor). Indices out of range change nothing.
+        // Renames without a uniqueness test; swaps two records (name and element move
+        // together); erases one record, destroying its element and the whole subtree; erases
+        // every record whose name begins with the prefix, the others keeping their order.
+        void RenameChild(std::size_t index, std::string name);
+        void SwapChildren(std::size_t a, std::size_t b);
+        void RemoveChild(std::size_t index);
+        void RemoveChildrenWithPrefix(std::string_view prefix);
+
         // The first direct child of exactly that name, or null.
         UIElement* FindChild(std::string_view name) const;
         const std::vector<NamedElement>& GetChildren() const { return m_Children; }

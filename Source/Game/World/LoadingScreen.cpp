@@ -29,6 +29,7 @@ namespace Engine
 
     namespace
     {
+        LoadingScreen::HoldQuery s_HoldQuery = nullptr;
         MotionBlurEffect* FindEffect(const LoadingScreen& screen, std::string_view function)
         {
             if (!GameObjectExists(screen.GetOwner()))
@@ -81,10 +82,11 @@ namespace Engine
 
     void LoadingScreen::OnLogicUpdate() { LastLogicFrame = FrameCount; }
 
+    void LoadingScreen::SetHoldQuery(HoldQuery query) { s_HoldQuery = query; }
+
     void LoadingScreen::OnLoadingUpdate(float frameSeconds)
     {
-        // The editor's play state gates this once the editor exists.
-        if (!GameObjectExists(GetOwner()))
+        if ((s_HoldQuery && s_HoldQuery()) || !GameObjectExists(GetOwner()))
             return;
         const std::uint64_t owner = GetOwner();
         if (LastLogicFrame < FrameCount)

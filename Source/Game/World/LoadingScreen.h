@@ -29,6 +29,11 @@ namespace Engine
         // The fade-out began and every row's oldest pixel matches the fade colour.
         bool IsFadeOutComplete();
 
+        // Asked at every "LoadingScreenUpdate": while it answers true the screen does nothing (the
+        // editor sets it: paused, or stopped for editing). Null: never held.
+        using HoldQuery = bool (*)();
+        static void SetHoldQuery(HoldQuery query);
+
         std::int32_t LastLogicFrame = 0;     // Engine::FrameCount at the last "LogicUpdate"
         std::int32_t FadeOutStartFrame = -1; // -1 until the fade-out begins
         bool LevelApplied = false;           // set by the engine frame after the level switch

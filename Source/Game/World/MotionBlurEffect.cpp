@@ -18,11 +18,35 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Physics/ComponentLookup.h"
 #include "Utility/Log.h"
 #include "Utility/Random.h"
+#include "Utility/ReflectBuilders.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iomanip>
 #include <memory>
+
+// The inspector's view of the effect; level files use the component's own JSON form. The record
+// of its resolution's type is one of the basic records.
+template <> const Utility::ReflectTypeInfo& Utility::TypeInfoOf<glm::uvec2>();
+
+UTILITY_REFLECT_CLASS(Engine::MotionBlurEffect::WheelColor, "Engine::MotionBlurEffect::WheelColor",
+                      "struct Engine::MotionBlurEffect::WheelColor")
+{
+    using Attributes = Utility::ReflectTypeInfo::MemberAttributes;
+    UTILITY_REFLECT_MEMBER("Color", Color).Flags(Attributes::Color).Speed(0.0010000000474974513);
+    UTILITY_REFLECT_MEMBER("Probability", Probability);
+}
+
+UTILITY_REFLECT_CLASS(Engine::MotionBlurEffect, "Engine::MotionBlurEffect", "class Engine::MotionBlurEffect")
+{
+    using Attributes = Utility::ReflectTypeInfo::MemberAttributes;
+    UTILITY_REFLECT_MEMBER("Resolution", Resolution).Min(1);
+    UTILITY_REFLECT_MEMBER("Color Switch Freq", ColorSwitchFrequency);
+    UTILITY_REFLECT_MEMBER("Traversal Time", TraversalTime).Min(0);
+    UTILITY_REFLECT_MEMBER("Clear Color", ClearColor).Flags(Attributes::Color).Speed(0.0010000000474974513);
+    UTILITY_REFLECT_MEMBER("Color Palette", ColorPalette);
+    UTILITY_REFLECT_MEMBER("Material", Material);
+}
 
 namespace Engine
 {

@@ -74,3 +74,5 @@ namespace Engine
 } // namespace Engine
 
 extern template class Engine::ComponentPool<Engine::MotionBlurEffect>;
+UTILITY_REFLECT_DECLARE(Engine::MotionBlurEffect::WheelColor)
+UTILITY_REFLECT_DECLARE(Engine::MotionBlurEffect)

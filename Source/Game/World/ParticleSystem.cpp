@@ -84,7 +84,8 @@ namespace Engine
     {
         const glm::vec3 position = GetOwnerPosition();
         for (Entry& entry : m_Emitters)
-            entry.Emitter->Update(frameSeconds, position);
+            // Each emitter spawns at its offset from the owner.
+            entry.Emitter->Update(frameSeconds, position + glm::vec3(entry.Offset, 0.0f));
     }
 
     int ParticleSystem::DrawEmitters() const

@@ -19,7 +19,7 @@ namespace Engine
 
         struct Entry
         {
-            glm::vec2 Offset{0.0f}; // kept and edited; the update and drawing do not apply it
+            glm::vec2 Offset{0.0f}; // from the owner's position to where the emitter spawns
             std::unique_ptr<Graphics::ParticleEmitter> Emitter;
         };
 
@@ -41,7 +41,8 @@ namespace Engine
 
         // The owner's combined Transform position; the origin without a Transform.
         glm::vec3 GetOwnerPosition() const;
-        // The frame's step for every emitter (the "LogicUpdate" work), at the owner's position.
+        // The frame's step for every emitter (the "LogicUpdate" work), at the owner's position
+        // plus the emitter's offset.
         void UpdateEmitters(float frameSeconds);
         // Every emitter with vertices drawn through the renderer, unless "particles" is 0.
         // Returns the draws made.

@@ -9,8 +9,19 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/Hitstop.h"
 #include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Rendering/RenderTarget.h"
+#include "Utility/ReflectBuilders.h"
 
 #include <limits>
+
+// The inspector's view of a renderable; level files use the component's own JSON form.
+UTILITY_REFLECT_CLASS(Engine::Renderable, "Renderable", "class Engine::Renderable")
+{
+    UTILITY_REFLECT_MEMBER("Material", Material);
+    UTILITY_REFLECT_MEMBER("Mesh", Mesh);
+    UTILITY_REFLECT_MEMBER("AnimationTimescale", AnimationTimescale);
+    UTILITY_REFLECT_MEMBER("Update Frame Buffer", UpdateFullFrameFB).Optional();
+    UTILITY_REFLECT_MEMBER("Use Fullscreen Mesh", UseFullScreenMesh).Optional();
+}
 
 namespace Engine
 {

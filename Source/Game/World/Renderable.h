@@ -38,3 +38,4 @@ namespace Engine
 } // namespace Engine
 
 extern template class Engine::ComponentPool<Engine::Renderable>;
+UTILITY_REFLECT_DECLARE(Engine::Renderable)

@@ -162,6 +162,10 @@ namespace Graphics
 
     void Window::GetSize(int& width, int& height) const { SDL_GetWindowSize(m_Window, &width, &height); }
 
+    void Window::SetSize(int width, int height) { SDL_SetWindowSize(m_Window, width, height); }
+
+    void Window::WarpMouse(int x, int y) { SDL_WarpMouseInWindow(m_Window, x, y); }
+
     void Window::InitSDL()
     {
         static_assert(k_PositionCentered == SDL_WINDOWPOS_CENTERED);

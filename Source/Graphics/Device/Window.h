@@ -70,6 +70,9 @@ namespace Graphics
 
         // Window size in SDL's units.
         void GetSize(int& width, int& height) const;
+        void SetSize(int width, int height);
+        // Moves the mouse pointer to a point of the window (pixels).
+        void WarpMouse(int x, int y);
 
         // SDL itself, for graphics start-up and shut-down: SDL_Init with video, haptic, game
         // controller and events (its result is not looked at), and SDL_Quit.

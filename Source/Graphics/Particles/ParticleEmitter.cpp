@@ -136,6 +136,19 @@ namespace Graphics
         m_Mesh.Clear();
     }
 
+    void ParticleEmitter::Restart()
+    {
+        for (std::uint32_t r = 0; r < m_Particles.size(); ++r)
+            if (m_Particles[r].Alive)
+            {
+                m_Particles[r].Alive = false;
+                m_FreeList.push_back(r);
+            }
+        m_Mesh.Clear();
+        m_SpawnTimer = 0.0f;
+        m_SpawnedCount = 0;
+    }
+
     void ParticleEmitter::LayOutData()
     {
         std::uint64_t size = 0, largest = 1;

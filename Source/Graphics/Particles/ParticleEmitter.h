@@ -81,6 +81,9 @@ namespace Graphics
         void Update(float deltaTime, const glm::vec3& emitterPosition);
         void SortParticles();
 
+        // Back to the start of the effect: every live particle dies (its record joins the free
+        // list, in record order), the mesh empties, the spawn timer and the spawned count are 0.
+        void Restart();
         // All bits set without a cap; else what is left of ParticleSpawnsMax (never below 0).
         std::uint64_t GetRemainingSpawns() const;
         // Frames of the material's base texture; 1 while it is not loaded.

@@ -58,13 +58,15 @@ template <> const Utility::ReflectTypeInfo& Utility::TypeInfoOf<Graphics::Textur
 {
     static TextureType type;
     static ReflectTypeInfo record;
-    return ReflectDetail::FilledOnce<Graphics::Texture>(record,
-                                                        [](ReflectTypeInfo& r)
-                                                        {
-                                                            ReflectDetail::FillCommon<Graphics::Texture>(
-                                                                r, "class Graphics::Texture");
-                                                            r.Data.emplace<ReflectTypeInfo::CustomType*>(&type);
-                                                        });
+    return ReflectDetail::FilledOnce<Graphics::Texture>(
+        record,
+        [](ReflectTypeInfo& r)
+        {
+            ReflectDetail::FillCommon<Graphics::Texture>(r, "class Graphics::Texture");
+            r.Data.emplace<ReflectTypeInfo::CustomType*>(&type);
+            r.Swap = [](void* a, void* b)
+            { Graphics::Texture::Swap(*static_cast<Graphics::Texture*>(a), *static_cast<Graphics::Texture*>(b)); };
+        });
 }
 UTILITY_REFLECT_BUILD_AT_STARTUP(Graphics::Texture)
 
@@ -79,5 +81,12 @@ namespace Graphics
                      std::shared_ptr<TextureData> data)
         : Resource(std::make_shared<const SharedResourceData>(&manager, std::move(config), std::move(data)))
     {
+    }
+
+    void Texture::Swap(Texture& a, Texture& b)
+    {
+        SharedResource held = a.m_SharedData;
+        a.m_SharedData = b.m_SharedData;
+        b.m_SharedData = std::move(held);
     }
 } // namespace Graphics

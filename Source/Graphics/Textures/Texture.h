@@ -26,6 +26,10 @@ namespace Graphics
         // An already loaded texture (Failed when `data` is empty) outside the manager's tables.
         Texture(TextureManager& manager, std::shared_ptr<const BaseTextureConfig> config,
                 std::shared_ptr<TextureData> data);
+
+        // Exchanges the resources the two handles refer to; every reference count ends as it
+        // began. The swap operation of the type record (reflected lists moving textures).
+        static void Swap(Texture& a, Texture& b);
     };
 } // namespace Graphics
 

@@ -7,12 +7,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 // Every item ImGui adds passes through here (the test executables link with
-// -Wl,--wrap=<ImGui::ItemAdd>, see rc_test_imgui): the item, the id seed it was hashed from and
-// where it reacts to the mouse are recorded for the frame, so tests find items by label.
+// -Wl,--wrap=<ImGui::ItemAdd>, see rc_test_imgui): the item, the id seeds it was hashed from and
+// where it reacts to the mouse are recorded for the frame, so tests find items by label. The
+// texts widgets draw pass through the wrapped RenderText, RenderTextWrapped and
+// RenderTextClipped the same way.
 extern "C" bool __real__ZN5ImGui7ItemAddERK6ImRectjPS1_i(const ImRect& bb, ImGuiID id, const ImRect* navBb,
                                                          ImGuiItemFlags flags);
+extern "C" void __real__ZN5ImGui10RenderTextE6ImVec2PKcS2_b(ImVec2 pos, const char* text, const char* textEnd,
+                                                            bool hideTextAfterHash);
+extern "C" void __real__ZN5ImGui17RenderTextWrappedE6ImVec2PKcS2_f(ImVec2 pos, const char* text, const char* textEnd,
+                                                                   float wrapWidth);
+extern "C" void __real__ZN5ImGui17RenderTextClippedERK6ImVec2S2_PKcS4_PS1_S2_PK6ImRect(
+    const ImVec2& posMin, const ImVec2& posMax, const char* text, const char* textEnd, const ImVec2* textSizeIfKnown,
+    const ImVec2& align, const ImRect* clipRect);
 
 namespace
 {
@@ -20,8 +31,32 @@ namespace
     {
         TestSupport::ImGuiHarness::Item Item;
         ImGuiID Seed = 0;
+        ImGuiID ParentSeed = 0; // the seed below Seed on the ID stack (0 at the window's root)
     };
     std::vector<RecordedItem> s_Items;
+
+    // The texts of the frame being drawn (or of the last one), one line each, per window.
+    std::vector<std::pair<std::string, std::string>> s_Texts;
+    int s_TextFrame = -1;
+
+    void RecordText(const char* text, const char* textEnd, bool hideTextAfterHash)
+    {
+        const ImGuiContext* context = ImGui::GetCurrentContext();
+        const ImGuiWindow* window = ImGui::GetCurrentWindowRead();
+        if (!context || !window || !text)
+            return;
+        if (context->FrameCount != s_TextFrame)
+        {
+            s_Texts.clear();
+            s_TextFrame = context->FrameCount;
+        }
+        if (!textEnd)
+            textEnd = text + std::strlen(text);
+        if (hideTextAfterHash)
+            textEnd = ImGui::FindRenderedTextEnd(text, textEnd);
+        if (text != textEnd)
+            s_Texts.emplace_back(window->Name, std::string(text, textEnd));
+    }
 } // namespace
 
 extern "C" bool __wrap__ZN5ImGui7ItemAddERK6ImRectjPS1_i(const ImRect& bb, ImGuiID id, const ImRect* navBb,
@@ -30,8 +65,36 @@ extern "C" bool __wrap__ZN5ImGui7ItemAddERK6ImRectjPS1_i(const ImRect& bb, ImGui
     const bool visible = __real__ZN5ImGui7ItemAddERK6ImRectjPS1_i(bb, id, navBb, flags);
     const ImGuiWindow* window = ImGui::GetCurrentWindowRead();
     if (id != 0 && window)
-        s_Items.push_back({{id, navBb ? *navBb : bb, visible, window->Name}, window->IDStack.back()});
+    {
+        const ImVector<ImGuiID>& stack = window->IDStack;
+        s_Items.push_back({{id, navBb ? *navBb : bb, visible, window->Name},
+                           stack.back(),
+                           stack.Size > 1 ? stack[stack.Size - 2] : 0});
+    }
     return visible;
+}
+
+extern "C" void __wrap__ZN5ImGui10RenderTextE6ImVec2PKcS2_b(ImVec2 pos, const char* text, const char* textEnd,
+                                                            bool hideTextAfterHash)
+{
+    RecordText(text, textEnd, hideTextAfterHash);
+    __real__ZN5ImGui10RenderTextE6ImVec2PKcS2_b(pos, text, textEnd, hideTextAfterHash);
+}
+
+extern "C" void __wrap__ZN5ImGui17RenderTextWrappedE6ImVec2PKcS2_f(ImVec2 pos, const char* text, const char* textEnd,
+                                                                   float wrapWidth)
+{
+    RecordText(text, textEnd, false);
+    __real__ZN5ImGui17RenderTextWrappedE6ImVec2PKcS2_f(pos, text, textEnd, wrapWidth);
+}
+
+extern "C" void __wrap__ZN5ImGui17RenderTextClippedERK6ImVec2S2_PKcS4_PS1_S2_PK6ImRect(
+    const ImVec2& posMin, const ImVec2& posMax, const char* text, const char* textEnd, const ImVec2* textSizeIfKnown,
+    const ImVec2& align, const ImRect* clipRect)
+{
+    RecordText(text, textEnd, true);
+    __real__ZN5ImGui17RenderTextClippedERK6ImVec2S2_PKcS4_PS1_S2_PK6ImRect(posMin, posMax, text, textEnd,
+                                                                           textSizeIfKnown, align, clipRect);
 }
 
 namespace TestSupport
@@ -50,6 +113,7 @@ namespace TestSupport
     ImGuiHarness::~ImGuiHarness()
     {
         ImGuiSystem::SetInputHook({});
+        ImGuiSystem::SetDrawHook({});
         ImGuiSystem::Shutdown();
         Input::Shutdown();
         Input::SetInputBackend(nullptr);
@@ -120,6 +184,8 @@ namespace TestSupport
         m_Held.erase(std::remove(m_Held.begin(), m_Held.end(), scanCode), m_Held.end());
     }
 
+    void ImGuiHarness::Draw(std::function<void()> draw) { ImGuiSystem::SetDrawHook(std::move(draw)); }
+
     void ImGuiHarness::Type(std::string_view text) { m_Characters += text; }
 
     void ImGuiHarness::MoveMouse(ImVec2 position) { m_Mouse = position; }
@@ -143,8 +209,30 @@ namespace TestSupport
                 continue;
             if (ImHashStr(label.data(), label.size(), recorded.Seed) == recorded.Item.Id)
                 return recorded.Item;
+            // Menus and menu items push their label and add an item of an empty label inside it.
+            if (recorded.Item.Id == recorded.Seed &&
+                ImHashStr(label.data(), label.size(), recorded.ParentSeed) == recorded.Item.Id)
+                return recorded.Item;
         }
         return std::nullopt;
+    }
+
+    std::string ShownText(std::string_view window)
+    {
+        std::string text;
+        for (const auto& [name, line] : s_Texts)
+            if (window.empty() || name == window ||
+                (name.size() > window.size() && name.starts_with(window) && name[window.size()] == '/'))
+                text.append(line).push_back('\n');
+        return text;
+    }
+
+    std::vector<ImGuiHarness::Item> ImGuiHarness::Items() const
+    {
+        std::vector<Item> items;
+        for (const RecordedItem& recorded : s_Items)
+            items.push_back(recorded.Item);
+        return items;
     }
 
     bool ImGuiHarness::ClickItem(std::string_view label, std::string_view window)

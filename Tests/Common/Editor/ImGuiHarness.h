@@ -5,7 +5,7 @@
 // released in the next, for ImGui and for the game's input alike (a scripted input backend stands
 // in for SDL); characters arrive in one frame. Items are found by their label, as ImGui hashes it
 // (the "##" and "###" rules included), among those the last frame submitted, so a test can click
-// them.
+// them. Menus and menu items are found by their label too.
 //
 // Needs the graphics objects (TestSupport::StartGraphics or a graphics fixture) before it is
 // made; each harness starts with fresh window flags and an empty settings file name (nothing is
@@ -17,6 +17,7 @@
 #include <imgui_internal.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,11 @@ namespace TestSupport
         std::optional<Item> FindItem(std::string_view label, std::string_view window = {}) const;
         // Clicks the centre of the item; false (nothing clicked) when the last frame had none.
         bool ClickItem(std::string_view label, std::string_view window = {});
+        // Every item submitted in the last frame, in submission order.
+        std::vector<Item> Items() const;
+
+        // Drawn in every following frame inside the ImGui frame (empty: nothing).
+        void Draw(std::function<void()> draw);
 
         FakeInputBackend& Backend() { return m_Backend; }
         ImGuiIO& IO() { return ImGui::GetIO(); }
@@ -76,6 +82,11 @@ namespace TestSupport
         ImVec2 m_Mouse{-1.0f, -1.0f};
         bool m_MouseDown[3] = {};
     };
+
+    // Every text ImGui's widgets drew in the frame being drawn (or in the last one), one line each,
+    // in drawing order; only those of that window (and its child windows) when one is named.
+    // Recorded whether a harness runs the frames or the engine does.
+    std::string ShownText(std::string_view window = {});
 
     // The graphics objects once per suite, a fresh harness per test.
     class ImGuiHarnessTest : public GraphicsObjectsSuite

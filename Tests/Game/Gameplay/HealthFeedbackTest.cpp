@@ -112,7 +112,8 @@ namespace
         };
         health.FlashTimer = 0.0f;
         Feedback::UpdateFlashColor(id, 0.016f);
-        EXPECT_TRUE(near(health.BaseColor));
+        // Faded out, the base colour comes back bit for bit: a saved level keeps its colours.
+        EXPECT_EQ(renderable.Material.GetParam(Graphics::MaterialParams::ColorScalar), health.BaseColor);
         health.FlashTimer = health.FlashDuration;
         Feedback::UpdateFlashColor(id, 0.016f);
         EXPECT_TRUE(near(health.FlashColorA));

@@ -1,4 +1,4 @@
-// Engine::ParticleSystem: emitters fed the owner's position and the frame time, drawn through
+// Engine::ParticleSystem: emitters fed the owner's position (plus their offset) and the frame time, drawn through
 // the renderer unless "particles" is 0, and copied deeply.
 #include "Game/World/ParticleSystem.h"
 #include "Common/ComponentFixture.h"
@@ -76,8 +76,9 @@ namespace
 
         system.HandleEvent(Engine::ValueEvent(Engine::Events::LogicUpdate, 0.1f));
         for (const auto& entry : system.GetEmitters())
-            // The offsets are not applied: both emitters spawn at the owner.
-            EXPECT_EQ(TestSupport::FirstLive(*entry.Emitter).Position, glm::vec3(102.5f, 200.0f, 0.0f));
+            // Each emitter spawns at its offset from the owner.
+            EXPECT_EQ(TestSupport::FirstLive(*entry.Emitter).Position,
+                      glm::vec3(102.5f, 200.0f, 0.0f) + glm::vec3(entry.Offset, 0.0f));
         EXPECT_EQ(DrawCalls(system), 2u);
 
         Utility::FindConVar("particles")->Set("0");

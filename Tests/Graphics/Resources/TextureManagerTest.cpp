@@ -169,3 +169,29 @@ TEST(TextureManagerRecords, DirectXEnumerationsAreReflected)
     EXPECT_FALSE(Utility::ReflectEnum::FindReflectValue(Utility::GetReflectEnum<D3D11_BIND_FLAG>(), &combined))
         << "flag tables hold single flags";
 }
+
+TEST_F(TextureManagerTest, SwapExchangesTheResourcesAndKeepsTheCounts)
+{
+    Texture a(std::make_shared<TextureConfigFile>("a.png"), ResourceCreateMode::GetOrCreate);
+    Texture b(std::make_shared<TextureConfigFile>("b.png"), ResourceCreateMode::GetOrCreate);
+    const Texture alsoB = b;
+    const auto resourceA = a.GetSharedData(), resourceB = b.GetSharedData();
+    const long countA = resourceA.use_count(), countB = resourceB.use_count();
+
+    Texture::Swap(a, b);
+    EXPECT_EQ(a.GetSharedData(), resourceB);
+    EXPECT_EQ(b.GetSharedData(), resourceA);
+    EXPECT_EQ(resourceA.use_count(), countA);
+    EXPECT_EQ(resourceB.use_count(), countB);
+
+    // The type record's swap (reflected lists moving elements) is the same operation.
+    Utility::TypeInfoOf<Texture>().Swap(&a, &b);
+    EXPECT_EQ(a.GetSharedData(), resourceA);
+    EXPECT_EQ(b.GetSharedData(), resourceB);
+    EXPECT_EQ(resourceA.use_count(), countA);
+    EXPECT_EQ(resourceB.use_count(), countB);
+
+    Texture::Swap(a, a);
+    EXPECT_EQ(a.GetSharedData(), resourceA);
+    EXPECT_EQ(resourceA.use_count(), countA);
+}

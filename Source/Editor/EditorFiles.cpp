@@ -1,0 +1,545 @@
+#include "Utility/ExecutableTimestamp.h"
+UTILITY_UNIT_TIMESTAMP()
+
+// Sections: dialogs and paths; New; level files; prefabs; clipboard; Create menu; Add Component.
+#include "Editor/EditorFiles.h"
+
+#include "Audio/AudioEngine.h"
+#include "Editor/Editor.h"
+#include "Editor/FilePicker.h"
+#include "Editor/PlayControls.h"
+#include "Editor/Selection.h"
+#include "Engine/EngineEvents.h"
+#include "Engine/EventDispatch.h"
+#include "Engine/GameObjectStore.h"
+#include "Engine/Transform.h"
+#include "Game/Audio/AudioBump.h"
+#include "Game/Audio/Listener.h"
+#include "Game/Audio/Speaker.h"
+#include "Game/Gameplay/AI.h"
+#include "Game/Gameplay/Bomb.h"
+#include "Game/Gameplay/CharacterInput.h"
+#include "Game/Gameplay/CharacterMovementController.h"
+#include "Game/Gameplay/Combat.h"
+#include "Game/Gameplay/Explosion.h"
+#include "Game/Gameplay/Follow.h"
+#include "Game/Gameplay/Health.h"
+#include "Game/Gameplay/Laser.h"
+#include "Game/Gameplay/MonkeyAI.h"
+#include "Game/Gameplay/MovementC.h"
+#include "Game/Gameplay/NodeMap.h"
+#include "Game/Gameplay/ReviveEffect.h"
+#include "Game/Gameplay/RotateTowards.h"
+#include "Game/Gameplay/Spawner.h"
+#include "Game/Level/GameObjectJson.h"
+#include "Game/Level/LevelLoader.h"
+#include "Game/Level/LevelSaver.h"
+#include "Game/UI/ImageToggler.h"
+#include "Game/UI/UIComponent.h"
+#include "Game/World/CameraPathController.h"
+#include "Game/World/CameraTarget.h"
+#include "Game/World/ClickCheck.h"
+#include "Game/World/ControlIcon.h"
+#include "Game/World/Light.h"
+#include "Game/World/LoadingScreen.h"
+#include "Game/World/MotionBlurEffect.h"
+#include "Game/World/Overtime.h"
+#include "Game/World/Parallax.h"
+#include "Game/World/ParticleSystem.h"
+#include "Game/World/Renderable.h"
+#include "Game/World/ScoreText.h"
+#include "Game/World/ShadowCaster.h"
+#include "Game/World/SpineAnimator.h"
+#include "Game/World/SplashScreenAnimator.h"
+#include "Game/World/UtiliMove.h"
+#include "Game/World/VFXEmitter.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Meshes/OptimizedMesh.h"
+#include "Graphics/Rendering/IRenderer.h"
+#include "Graphics/Textures/TextureConfigFile.h"
+#include "Graphics/Textures/TextureManager.h"
+#include "Physics/ColliderCircle.h"
+#include "Physics/ColliderLine.h"
+#include "Physics/ColliderPolygon.h"
+#include "Physics/RigidBody.h"
+#include "Platform/Desktop/Desktop.h"
+#include "Serialization/OpenJSON.h"
+#include "Utility/DataPath.h"
+#include "Utility/FileWriter.h"
+#include "Utility/Log.h"
+
+#include <imgui.h>
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+namespace Editor
+{
+    const std::vector<FileDialogs::Filter> LevelFilter{{"Level Files", "*.json;*.jsonc;*.lvl"}, {"Any Files", "*.*"}};
+    const std::vector<FileDialogs::Filter> PrefabFilter{{"Prefab Files", "*.json;*.jsonc;*.prefab"},
+                                                        {"Any Files", "*.*"}};
+    const std::vector<FileDialogs::Filter> ImageFilter{{"Image Files", "*.png;*.jpg;*.dds;*.tga;*.bmp"}};
+
+    namespace
+    {
+        constexpr const char* k_PrefabFolder = "Prefab";
+        bool s_NewLevelRequested = false;
+
+        void StopWhilePlaying()
+        {
+            if (PlayState == Playing)
+                Stop();
+        }
+
+        void BroadcastLogicEvents()
+        {
+            Engine::BroadcastEventWithValue(Engine::Events::PreLogicUpdate, 0.0f);
+            Engine::BroadcastEventWithValue(Engine::Events::LogicUpdate, 0.0f);
+            Engine::BroadcastEventWithValue(Engine::Events::PostLogicUpdate, 0.0f);
+        }
+
+        FileDialogs::Request MakeRequest(bool save, const std::string& folder,
+                                         const std::vector<FileDialogs::Filter>& filters, const std::string& title)
+        {
+            FileDialogs::Request request;
+            request.Save = save;
+            std::error_code ec;
+            request.Folder = std::filesystem::absolute(folder, ec).string();
+            request.Filters = filters;
+            request.Title = title;
+            return request;
+        }
+
+        // The selected objects as {"GameObjects": [...]}, in selection order.
+        std::string WriteObjects(const std::vector<std::uint64_t>& ids)
+        {
+            rapidjson::StringBuffer buffer;
+            Serialization::MemoryJsonWriter writer(buffer);
+            Serialization::ConfigureJsonWriter(writer);
+            writer.StartObject();
+            writer.Key("GameObjects");
+            writer.StartArray();
+            for (std::uint64_t id : ids)
+                if (Engine::GameObjectExists(id))
+                    Serialization::SerializeGameObject(Engine::GetGameObject(id).GetName(), id, writer);
+            writer.EndArray();
+            writer.EndObject();
+            return std::string(buffer.GetString(), buffer.GetSize());
+        }
+    } // namespace
+
+    // ---- Dialogs and paths ----
+
+    std::string OpenFileDialog(const std::string& folder, const std::vector<FileDialogs::Filter>& filters,
+                               const std::string& title)
+    {
+        return FileDialogs::Show(MakeRequest(false, folder, filters, title));
+    }
+
+    std::string SaveFileDialog(const std::string& folder, const std::vector<FileDialogs::Filter>& filters,
+                               const std::string& title, const std::string& defaultExtension)
+    {
+        FileDialogs::Request request = MakeRequest(true, folder, filters, title);
+        request.DefaultExtension = defaultExtension;
+        return FileDialogs::Show(request);
+    }
+
+    std::optional<std::filesystem::path> DataRootRelative(const std::string& chosen, const char* function)
+    {
+        std::error_code ec;
+        const std::filesystem::path root = std::filesystem::weakly_canonical(Utility::DataRootFolder(), ec);
+        const std::filesystem::path full = std::filesystem::weakly_canonical(std::filesystem::absolute(chosen, ec), ec);
+        const std::filesystem::path relative = full.lexically_relative(root);
+        std::string error;
+        if (ec || relative.empty() || *relative.begin() == "..")
+            error = "\"" + chosen + "\" is not inside the data folder";
+        else if (const Utility::DataPath resolved = Utility::ResolveDataPath(relative.generic_string());
+                 resolved.Refused())
+            error = resolved.error;
+        if (!error.empty())
+        {
+            Utility::LogError() << function << "(): " << error << std::endl;
+            return std::nullopt;
+        }
+        return relative;
+    }
+
+    // ---- New ----
+
+    void RequestNewLevel() { s_NewLevelRequested = true; }
+    bool NewLevelRequested() { return s_NewLevelRequested; }
+
+    void ShowNewLevelPopup()
+    {
+        if (!s_NewLevelRequested)
+            return;
+        ImGui::OpenPopup("Confirm Action");
+        if (!ImGui::BeginPopupModal("Confirm Action", nullptr,
+                                    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                        ImGuiWindowFlags_AlwaysAutoResize))
+            return;
+        ImGui::TextColored(ImVec4(1.0f, 0.0f, 0.0f, 1.0f), "Are you sure?\nThis will delete any unsaved progress.");
+        if (ImGui::Button("Yes"))
+        {
+            Serialization::CurrentLevelPath().clear();
+            for (auto& [id, object] : Engine::GetGameObjectStore())
+                object.SetDestroyFlag(true);
+            ClearSelection();
+            s_NewLevelRequested = false;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("No"))
+        {
+            s_NewLevelRequested = false;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
+
+    // ---- Level files ----
+
+    void OpenLevel()
+    {
+        const RetryScope retry(&OpenLevel);
+        StopWhilePlaying();
+        if (Graphics::HasRenderer())
+            Graphics::GetRenderer().SetCameraPosition({0.0f, 0.0f});
+        const std::string chosen = OpenFileDialog("levels", LevelFilter, "Browse for Level...");
+        if (chosen.empty())
+            return;
+        const std::optional<std::filesystem::path> path = DataRootRelative(chosen, "Editor::OpenLevel");
+        if (!path || !Serialization::LoadLevel(*path))
+            return;
+        BroadcastLogicEvents();
+        ClearSelection();
+        AudioEngine::StopAllBusEvents("bus:/", false);
+    }
+
+    void Save()
+    {
+        StopWhilePlaying();
+        if (Serialization::CurrentLevelPath().empty())
+        {
+            SaveLevelAs();
+            return;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const Desktop::WaitCursor cursor;
+        Serialization::SaveLevel(Serialization::CurrentLevelPath());
+        // The wait cursor shows long enough to be seen.
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(100));
+    }
+
+    void SaveLevelAs()
+    {
+        const RetryScope retry(&SaveLevelAs);
+        StopWhilePlaying();
+        const std::string chosen = SaveFileDialog("levels", LevelFilter, "Save Level...", ".json");
+        if (chosen.empty())
+            return;
+        // The saved file becomes the current level file, so a later Save writes it again.
+        if (const std::optional<std::filesystem::path> path = DataRootRelative(chosen, "Editor::SaveLevelAs"))
+            Serialization::SaveLevel(*path);
+    }
+
+    // ---- Prefabs ----
+
+    void SaveSelectionAsPrefab()
+    {
+        const RetryScope retry(&SaveSelectionAsPrefab);
+        StopWhilePlaying();
+        const std::string chosen = SaveFileDialog(k_PrefabFolder, PrefabFilter, "Save Prefab...", ".json");
+        if (chosen.empty() || Selection.empty())
+            return;
+        const std::optional<std::filesystem::path> path = DataRootRelative(chosen, "Editor::SaveSelectionAsPrefab");
+        if (!path)
+            return;
+        const Utility::DataPath target = Utility::ResolveDataPath(path->generic_string());
+        std::string why;
+        if (target.Refused() || !Utility::WriteFileAtomically(target.path, WriteObjects(Selection), &why))
+            Utility::LogInfo() << "File couldn't be opened! - " << chosen << std::endl;
+    }
+
+    bool LoadPrefabFile(const std::filesystem::path& path)
+    {
+        const Utility::DataPath resolved = Utility::ResolveDataPath(path.generic_string());
+        std::FILE* file = resolved.Found() ? std::fopen(resolved.path.c_str(), "rb") : nullptr;
+        if (!file)
+        {
+            Utility::LogInfo() << "File " << path.string() << " couldn't be opened! - "
+                               << (resolved.Refused() ? resolved.error : std::strerror(errno)) << std::endl;
+            return false;
+        }
+        std::vector<std::uint64_t> created;
+        LoadFromJSONFile(file, false, &created);
+        std::fclose(file);
+        ClearSelection();
+        for (std::uint64_t id : created)
+            SelectObject(id, true);
+        BroadcastLogicEvents();
+        ForceSnapshot = true;
+        return true;
+    }
+
+    void LoadPrefab()
+    {
+        const RetryScope retry(&LoadPrefab);
+        StopWhilePlaying();
+        const std::string chosen = OpenFileDialog(k_PrefabFolder, PrefabFilter, "Browse for Prefab...");
+        if (chosen.empty())
+            return;
+        if (const std::optional<std::filesystem::path> path = DataRootRelative(chosen, "Editor::LoadPrefab"))
+            LoadPrefabFile(*path);
+    }
+
+    // ---- Clipboard ----
+
+    std::string SelectionAsJSON() { return WriteObjects(Selection); }
+
+    void Copy()
+    {
+        ForceSnapshot = true;
+        if (!Selection.empty())
+            Desktop::SetClipboardText(SelectionAsJSON());
+    }
+
+    void Cut()
+    {
+        ForceSnapshot = true;
+        if (Selection.empty())
+            return;
+        Copy();
+        DestroySelected();
+    }
+
+    void Paste()
+    {
+        ForceSnapshot = true;
+        const std::optional<std::string> text = Desktop::GetClipboardText();
+        if (!text)
+            return;
+        rapidjson::Document document;
+        if (!Serialization::ParseJSONText(*text, document) || !document.IsObject())
+            return;
+        const auto objects = document.FindMember("GameObjects");
+        if (objects == document.MemberEnd() || !objects->value.IsArray())
+            return;
+        LoadFromJSONString(*text, false);
+        Engine::BroadcastEventWithValue(Engine::Events::LogicUpdate, 0.0f);
+    }
+
+    void Duplicate()
+    {
+        ForceSnapshot = true;
+        Copy();
+        Paste();
+    }
+
+    // ---- Create menu ----
+
+    std::uint64_t CreateEmptyObject()
+    {
+        const std::uint64_t id = Engine::CreateGameObject();
+        Engine::GameObject& object = Engine::GetGameObject(id);
+        object.SetName("GameObject");
+        const std::uint64_t index =
+            Engine::ComponentPool<Engine::Transform>::Create(glm::vec3(0.0f), glm::vec2(100.0f, 100.0f), 0.0f);
+        object.SetComponent(Engine::ComponentPool<Engine::Transform>::TypeId(), static_cast<std::int64_t>(index));
+        SelectObject(id, false);
+        ForceSnapshot = true;
+        return id;
+    }
+
+    void ShowCreateMenu()
+    {
+        if (!ImGui::BeginMenu("Create"))
+            return;
+        if (ImGui::MenuItem("Empty GameObject"))
+            CreateEmptyObject();
+        ImGui::Separator();
+        ShowPrefabBrowser(k_PrefabFolder);
+        ImGui::EndMenu();
+    }
+
+    void ShowPrefabBrowser(const std::filesystem::path& folder)
+    {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec))
+            return;
+        // Sorted, so the menu reads the same on every run; entries that cannot be read are left out.
+        std::vector<std::filesystem::directory_entry> entries;
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            entries.push_back(*it);
+        std::sort(entries.begin(), entries.end());
+        for (const std::filesystem::directory_entry& entry : entries)
+        {
+            const std::string label = entry.path().filename().string();
+            if (entry.is_directory(ec))
+            {
+                if (ImGui::BeginMenu(label.c_str()))
+                {
+                    ShowPrefabBrowser(entry.path());
+                    ImGui::EndMenu();
+                }
+            }
+            else if (ImGui::MenuItem(label.c_str()))
+                LoadPrefabFile(entry.path());
+        }
+    }
+
+    // ---- Add Component ----
+
+    namespace
+    {
+        struct AddItem
+        {
+            const char* Menu;
+            const char* Label;
+            std::function<void(Engine::GameObject&)> Add;
+        };
+
+        // Attaches a T made from the arguments unless the object has one.
+        template <class T, class... Args> AddItem Item(const char* menu, const char* label, Args... args)
+        {
+            return {menu, label,
+                    [=](Engine::GameObject& object)
+                    {
+                        const std::uint64_t type = Engine::ComponentPool<T>::TypeId();
+                        if (object.GetComponentIndex(type) != -1)
+                            return;
+                        const std::uint64_t index = Engine::ComponentPool<T>::Create(args...);
+                        object.SetComponent(type, static_cast<std::int64_t>(index));
+                    }};
+        }
+
+        // A renderable showing "cat.png" with alpha testing on the unit quad.
+        void AddRenderable(Engine::GameObject& object)
+        {
+            const std::uint64_t type = Engine::ComponentPool<Engine::Renderable>::TypeId();
+            if (object.GetComponentIndex(type) != -1)
+                return;
+            Graphics::Material material;
+            if (Graphics::HasTextureManager())
+                material.SetBaseTexture(Graphics::Texture(std::make_shared<Graphics::TextureConfigFile>("cat.png"),
+                                                          Graphics::ResourceCreateMode::GetOrCreate));
+            material.SetBlendMode(Graphics::BlendMode::AlphaTest);
+            std::uint64_t index = 0;
+            if (Graphics::HasOptimizedMeshManager())
+                index = Engine::ComponentPool<Engine::Renderable>::Create(
+                    material, Graphics::GetOptimizedMeshManager().GetUnitMesh());
+            else
+            {
+                index = Engine::ComponentPool<Engine::Renderable>::Create();
+                Engine::ComponentPool<Engine::Renderable>::GetTyped(index)->Material = material;
+            }
+            object.SetComponent(type, static_cast<std::int64_t>(index));
+        }
+
+        const std::vector<AddItem>& AddItems()
+        {
+            using glm::vec2;
+            static const std::vector<AddItem> items{
+                Item<Engine::Listener>("Audio", "Listener"),
+                Item<Engine::Speaker>("Audio", "Speaker"),
+                Item<CharacterMovementController>("Gameplay", "Character Movement Controller"),
+                Item<Engine::CharacterInput>("Gameplay", "Character Input", false),
+                Item<Engine::Health>("Gameplay", "Health", 100.0f, 0, 1.0f, 1.0f, 0.0f),
+                Item<Engine::Combat>("Gameplay", "Combat"),
+                Item<Engine::NodeMap>("Gameplay", "NodeMap"),
+                Item<Engine::Spawner>("Gameplay", "Spawner", 5, 5, 5, std::vector<Engine::Spawner::SpawnSession>{}),
+                Item<Engine::MovementC>("Gameplay", "Movement"),
+                Item<Engine::Follow>("Gameplay", "Follow"),
+                Item<Engine::AI>("Gameplay", "AI", 100.0f, 0.0f, 0.0f, 5.0f, 2.0f, 5.0f, vec2(0.0f), 0),
+                Item<Engine::Bomb>("Gameplay", "Bomb"),
+                Item<Engine::Laser>("Gameplay", "Laser"),
+                Item<Engine::Explosion>("Gameplay", "Explosion"),
+                Item<Engine::MonkeyAI>("Gameplay", "Monkey AI", 100.0f, 0),
+                Item<Engine::ScoreText>("Gameplay", "ScoreText"),
+                Item<Engine::Overtime>("Gameplay", "Overtime"),
+                Item<Engine::ControlIcon>("Gameplay", "ControlIcon"),
+                Item<Engine::ClickCheck>("Gameplay", "ClickCheck"),
+                AddItem{"Graphics", "Renderable", &AddRenderable},
+                Item<Engine::MotionBlurEffect>("Graphics", "MotionBlurEffect", glm::uvec2(64, 32),
+                                               std::vector<glm::vec4>{}),
+                Item<Engine::UI::UIComponent>("Graphics", "UI Component"),
+                Item<Engine::UI::ImageToggler>("Graphics", "Image Toggler"),
+                Item<Engine::SpineAnimator>("Graphics", "Spine Animator"),
+                Item<Engine::ParticleSystem>("Graphics", "Particle System"),
+                Item<Engine::Parallax>("Graphics", "Parallax"),
+                Item<Engine::ShadowCaster>("Graphics", "Shadow Caster"),
+                Item<Engine::VFXEmitter>("Graphics", "VFX Emitter", 0),
+                Item<Engine::Light>("Graphics", "Light"),
+                Item<Engine::AudioBump>("Graphics", "Audio Bump"),
+                Item<Engine::RotateTowards>("Graphics", "Rotate Towards"),
+                Item<Engine::ReviveEffect>("Graphics", "Revive Effect"),
+                Item<Engine::UtiliMove>("Graphics", "UtiliMove"),
+                Item<Engine::CameraTarget>("Camera", "Camera Target"),
+                Item<Engine::CameraPathController>("Camera", "Camera Path Controller"),
+                Item<Physics::ColliderCircle>("Physics", "Collider Circle", 1.0f, vec2(0.0f), false,
+                                              Physics::ColliderGroup::DEFAULT_GROUP),
+                Item<Physics::ColliderPolygon>("Physics", "Collider Polygon",
+                                               std::vector<vec2>{vec2(50.0f, 50.0f), vec2(-50.0f, 50.0f),
+                                                                 vec2(-50.0f, -50.0f), vec2(50.0f, -50.0f)}),
+                Item<Physics::ColliderLine>("Physics", "Collider Line", vec2(-100.0f, 0.0f), vec2(100.0f, 0.0f), false,
+                                            Physics::ColliderGroup::DEFAULT_GROUP),
+                Item<Physics::RigidBody>("Physics", "RigidBody"),
+                Item<Engine::LoadingScreen>("Engine", "Loading Screen Update"),
+                Item<Engine::SplashScreenAnimator>("Engine", "Splash Screen Animator"),
+            };
+            return items;
+        }
+
+        void AddToSelection(const AddItem& item)
+        {
+            for (std::uint64_t id : GetSelection())
+                if (Engine::GameObjectExists(id))
+                    item.Add(Engine::GetGameObject(id));
+            ForceSnapshot = true;
+        }
+    } // namespace
+
+    bool AddComponentToSelection(std::string_view label)
+    {
+        for (const AddItem& item : AddItems())
+            if (label == item.Label)
+            {
+                AddToSelection(item);
+                return true;
+            }
+        return false;
+    }
+
+    void ShowAddComponentMenu()
+    {
+        if (Selection.empty())
+            return;
+        const std::vector<AddItem>& items = AddItems();
+        for (std::size_t first = 0; first < items.size();)
+        {
+            std::size_t end = first;
+            while (end < items.size() && std::strcmp(items[end].Menu, items[first].Menu) == 0)
+                ++end;
+            if (ImGui::BeginMenu(items[first].Menu))
+            {
+                for (std::size_t i = first; i < end; ++i)
+                {
+                    if (ImGui::MenuItem(items[i].Label))
+                        AddToSelection(items[i]);
+                    if (std::strcmp(items[i].Label, "Splash Screen Animator") == 0 && ImGui::IsItemHovered())
+                        ImGui::SetTooltip("Made for the splash level: it plays the splash sequence and then\n"
+                                          "switches to the main menu.");
+                }
+                ImGui::EndMenu();
+            }
+            first = end;
+        }
+    }
+} // namespace Editor

@@ -1,0 +1,61 @@
+#pragma once
+// The Inspector's component panels: one collapsible panel per component of an object, in a fixed
+// order of component types, each drawing the component's fields in place. Hand-written panels
+// line their fields up in a label column; reflected components without one go through the field
+// editor over their class description (Inspect_Generic).
+//
+// A panel's header has a context menu whose "Remove Component" removes the component at once,
+// in the middle of the frame (the owner handles "CheckDestroy"); later panels of the same frame
+// see the object without it. Like the field editors, the panels store a value only in the frame
+// in which the user changed it. Main thread only, inside the ImGui frame.
+#include "Utility/ReflectTypeInfo.h"
+
+#include <cstdint>
+
+class CharacterMovementController;
+
+namespace Engine
+{
+    class CameraPathController;
+    class Component;
+    class GameObject;
+    class Laser;
+    class Parallax;
+    class Speaker;
+    class Transform;
+    class VFXEmitter;
+} // namespace Engine
+
+namespace Physics
+{
+    class ColliderCircle;
+    class ColliderLine;
+    class ColliderPolygon;
+    class RigidBody;
+} // namespace Physics
+
+namespace Inspector
+{
+    // Every panel of the object's components in the panel order. False when the object has a
+    // component without a panel: then "ERROR: GameObject Failed to Inspect" and the object's
+    // description went to the error log, and the caller drops the object from the selection.
+    bool InspectComponents(Engine::GameObject& object);
+
+    // The context menu of the last item with "Remove Component"; true when the component was
+    // removed in this frame (its panel then draws nothing more).
+    bool RemoveComponentMenu(Engine::Component& component);
+    // The panel of any reflected component: header = the class's reflected name.
+    void Inspect_Generic(Engine::Component& component, void* object, const Utility::ReflectTypeInfo::ClassData& data);
+
+    void Inspect_Transform(Engine::Transform& transform);
+    void Inspect_CameraPathController(Engine::CameraPathController& controller);
+    void Inspect_RigidBody(Physics::RigidBody& body);
+    void Inspect_ColliderCircle(Physics::ColliderCircle& collider);
+    void Inspect_ColliderPolygon(Physics::ColliderPolygon& collider);
+    void Inspect_ColliderLine(Physics::ColliderLine& collider);
+    void Inspect_Speaker(Engine::Speaker& speaker);
+    void Inspect_CharacterMovementController(CharacterMovementController& controller);
+    void Inspect_Parallax(Engine::Parallax& parallax);
+    void Inspect_Laser(Engine::Laser& laser);
+    void Inspect_VFXEmitter(Engine::VFXEmitter& emitter);
+} // namespace Inspector

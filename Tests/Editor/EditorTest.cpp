@@ -1,0 +1,522 @@
+// The level editor on the headless ImGui harness with "-editor": play states and the snapshot
+// Stop restores, the undo recorder and its histories, the Objects window's list and selection,
+// shortcuts, the camera's zoom, the settings file, files through scripted dialogs, prefabs, the
+// clipboard and Add Component, and one editing run from opening a level to saving it elsewhere.
+#include "Editor/Editor.h"
+#include "Common/ComponentFixture.h"
+#include "Common/Editor/ImGuiHarness.h"
+#include "Common/FileText.h"
+#include "Common/LogCapture.h"
+#include "Common/TempFolder.h"
+#include "Editor/EditorFiles.h"
+#include "Editor/EditorWindows.h"
+#include "Editor/History.h"
+#include "Editor/PlayControls.h"
+#include "Editor/Selection.h"
+#include "Game/Gameplay/Health.h"
+#include "Game/Level/LevelLoader.h"
+#include "Game/Level/LevelSaver.h"
+#include "Game/Level/LevelSettings.h"
+#include "Platform/Desktop/Desktop.h"
+#include "Platform/Desktop/FileDialogs.h"
+#include "Utility/CommandLine.h"
+#include "Utility/ConVar.h"
+#include "Utility/Console.h"
+#include "Utility/UserFolders.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+    namespace fs = std::filesystem;
+    using Engine::GetGameObject;
+
+    class EditorTest : public TestSupport::ComponentFixtureOn<TestSupport::ImGuiHarnessTest>
+    {
+    protected:
+        void SetUp() override
+        {
+            ComponentFixtureOn::SetUp();
+            m_Previous = fs::current_path();
+            fs::current_path(m_Root.Path());
+            fs::create_directories("levels");
+            fs::create_directories("Prefab");
+            const char* args[] = {"rattlecage", "-editor"};
+            Utility::CommandLine::Parse(2, args);
+            FileDialogs::UseScripted({});
+            Editor::SettingsLoaded = true;
+            Editor::PlayState = Editor::Stopped;
+            Editor::Visible = true;
+        }
+
+        void TearDown() override
+        {
+            TestSupport::LogCapture quiet;
+            Editor::PlaySnapshot.clear();
+            Editor::ClearSelection();
+            Editor::ClearHistory();
+            Editor::PlayState = Editor::Stopped;
+            Editor::ForceSnapshot = false;
+            FileDialogs::ResetChoice();
+            Utility::CommandLine::Clear();
+            Serialization::CurrentLevelPath().clear();
+            Serialization::CurrentLevelSettings() = Serialization::LevelSettings();
+            ComponentFixtureOn::TearDown();
+            fs::current_path(m_Previous);
+        }
+
+        static std::uint64_t Make(const char* name, glm::vec3 position = glm::vec3(0.0f))
+        {
+            const std::uint64_t id = MakeObjectAt(position);
+            GetGameObject(id).SetName(name);
+            return id;
+        }
+
+        static glm::vec3 PositionOf(std::uint64_t id)
+        {
+            return GetGameObject(id).GetComponent<Engine::Transform>()->Position;
+        }
+
+        // Objects flagged for destruction leave at the next "CheckDestroy".
+        static void RemoveDestroyed() { Engine::BroadcastEvent(Engine::Events::CheckDestroy); }
+
+        static std::vector<std::string> Names()
+        {
+            std::vector<std::string> names;
+            for (const Editor::ObjectRow& row : Editor::ListObjectRows(""))
+                names.push_back(row.Label);
+            return names;
+        }
+
+        // Clicks an item of the Edit menu of the main menu bar.
+        void ClickEditMenu(const char* item)
+        {
+            Harness().Frame();
+            ASSERT_TRUE(Harness().ClickItem("Edit", "##MainMenuBar"));
+            Harness().Frame();
+            ASSERT_TRUE(Harness().ClickItem(item)) << item;
+            Harness().Frame();
+        }
+
+        TestSupport::TempFolder m_Root;
+        fs::path m_Previous;
+    };
+
+    TEST_F(EditorTest, PlayStatesFollowTheTransitionTable)
+    {
+        enum Op
+        {
+            Play,
+            Stop,
+            Pause,
+            Step,
+            Toggle
+        };
+        const struct
+        {
+            std::int32_t From;
+            Op Operation;
+            std::int32_t To;
+        } cases[] = {{3, Play, 0},   {2, Play, 1},   {0, Play, 0},   {1, Play, 1},  {0, Stop, 3},
+                     {1, Stop, 3},   {2, Stop, 3},   {3, Stop, 3},   {0, Pause, 1}, {1, Pause, 0},
+                     {3, Pause, 2},  {2, Pause, 3},  {3, Step, 1},   {2, Step, 1},  {0, Step, 1},
+                     {0, Toggle, 3}, {1, Toggle, 3}, {2, Toggle, 1}, {3, Toggle, 0}};
+        for (const auto& c : cases)
+        {
+            Editor::PlayState = c.From;
+            Editor::PlaySnapshot.clear();
+            switch (c.Operation)
+            {
+            case Play:
+                Editor::Play();
+                break;
+            case Stop:
+                Editor::Stop();
+                break;
+            case Pause:
+                Editor::TogglePause();
+                break;
+            case Step:
+                Editor::StepOneFrame();
+                break;
+            case Toggle:
+                Editor::TogglePlay();
+                break;
+            }
+            EXPECT_EQ(Editor::PlayState, c.To) << "from " << c.From << " operation " << c.Operation;
+        }
+    }
+
+    TEST_F(EditorTest, StopBringsBackTheLevelTextAndPathOfPlay)
+    {
+        const std::uint64_t player = Make("Player", {10.0f, 20.0f, 0.0f});
+        Make("Enemy", {-5.0f, 0.0f, 0.0f});
+        Serialization::CurrentLevelPath() = "levels/edited.json";
+        const std::string before = Serialization::SerializeLevelToString();
+
+        Editor::Play();
+        ASSERT_EQ(Editor::PlayState, Editor::Playing);
+        // What play does: objects move and appear, another level file becomes current.
+        GetGameObject(player).GetComponent<Engine::Transform>()->Position = {400.0f, 1.0f, 0.0f};
+        Make("Spawned");
+        Serialization::CurrentLevelPath() = "levels/other.json";
+        Editor::SelectObject(player, false);
+
+        Editor::Stop();
+        EXPECT_EQ(Editor::PlayState, Editor::Stopped);
+        EXPECT_EQ(Serialization::SerializeLevelToString(), before);
+        EXPECT_EQ(Serialization::CurrentLevelPath(), fs::path("levels/edited.json"));
+        EXPECT_TRUE(Editor::Selection.empty());
+        EXPECT_TRUE(Editor::PlaySnapshot.empty());
+
+        // Paused while stopped has no snapshot: Stop leaves level and path alone.
+        Editor::TogglePause();
+        Editor::Stop();
+        EXPECT_EQ(Serialization::CurrentLevelPath(), fs::path("levels/edited.json"));
+    }
+
+    TEST_F(EditorTest, SnapshotsAreTakenOnlyOnFramesThatEndAnEdit)
+    {
+        const std::uint64_t id = Make("Crate");
+        Harness().Frame();
+        ASSERT_EQ(Editor::UndoHistory.size(), 1u) << "the first frame records the level";
+
+        GetGameObject(id).GetComponent<Engine::Transform>()->Position.x = 50.0f;
+        Harness().Frame(3);
+        EXPECT_EQ(Editor::UndoHistory.size(), 1u) << "no trigger, no entry";
+
+        Harness().Click({800.0f, 450.0f});
+        EXPECT_EQ(Editor::UndoHistory.size(), 2u) << "the button's release records the change";
+        Harness().Click({800.0f, 450.0f});
+        EXPECT_EQ(Editor::UndoHistory.size(), 2u) << "a click that changes nothing adds nothing";
+
+        GetGameObject(id).SetName("Box");
+        Editor::ForceSnapshot = true;
+        Harness().Frame();
+        EXPECT_EQ(Editor::UndoHistory.size(), 3u) << "a forced frame records";
+    }
+
+    TEST_F(EditorTest, UndoAndRedoRoundTripAlsoFromTheEditMenu)
+    {
+        const std::uint64_t id = Make("Crate");
+        Harness().Frame();
+        GetGameObject(id).GetComponent<Engine::Transform>()->Position.x = 50.0f;
+        Editor::ForceSnapshot = true;
+        Harness().Frame();
+        const std::string moved = Serialization::SerializeLevelToString();
+
+        // Keyboard: Ctrl+Z, then Ctrl+Y.
+        Harness().HoldKey(SDL_SCANCODE_LCTRL);
+        Harness().PressKey(SDL_SCANCODE_Z);
+        Harness().Frame(2);
+        ASSERT_EQ(Engine::GetAllGameObjects().size(), 1u);
+        EXPECT_EQ(PositionOf(Engine::GetAllGameObjects().front()).x, 0.0f);
+        Harness().PressKey(SDL_SCANCODE_Y);
+        Harness().Frame(2);
+        Harness().ReleaseKey(SDL_SCANCODE_LCTRL);
+        EXPECT_EQ(Serialization::SerializeLevelToString(), moved);
+
+        // The Edit menu: the clicks that open it record nothing that clears the redo entry.
+        ClickEditMenu("Undo");
+        EXPECT_EQ(PositionOf(Engine::GetAllGameObjects().front()).x, 0.0f);
+        ASSERT_FALSE(Editor::RedoHistory.empty());
+        ClickEditMenu("Redo");
+        EXPECT_EQ(Serialization::SerializeLevelToString(), moved);
+    }
+
+    TEST_F(EditorTest, HistoriesKeepTheNewestEntriesUpToTheLimit)
+    {
+        for (std::size_t i = 0; i < Editor::k_HistoryLimit + 20; ++i)
+            Editor::RecordSnapshot("{\"n\": " + std::to_string(i) + "}");
+        ASSERT_EQ(Editor::UndoHistory.size(), Editor::k_HistoryLimit);
+        EXPECT_EQ(Editor::UndoHistory.front(), "{\"n\": 20}");
+        EXPECT_EQ(Editor::UndoHistory.back(), "{\"n\": " + std::to_string(Editor::k_HistoryLimit + 19) + "}");
+    }
+
+    TEST_F(EditorTest, AnotherLevelPathEmptiesBothHistories)
+    {
+        Make("Crate");
+        Serialization::CurrentLevelPath() = "levels/a.json";
+        Harness().Frame();
+        Editor::RecordSnapshot("{}");
+        Editor::RedoHistory.push_back("{}");
+        Serialization::CurrentLevelPath() = "levels/b.json";
+        Harness().Frame();
+        EXPECT_EQ(Editor::UndoHistory.size(), 1u) << "emptied, then the new level recorded";
+        EXPECT_TRUE(Editor::RedoHistory.empty());
+    }
+
+    TEST_F(EditorTest, ObjectsListFiltersSortsAndKeepsLabelsUnique)
+    {
+        Make("Player");
+        Make("Enemy");
+        Make("BigEnemy");
+        Make("Enemy");
+        EXPECT_EQ(Names(), (std::vector<std::string>{"BigEnemy", "Enemy", "Enemy ", "Player"}));
+        std::vector<std::string> filtered;
+        for (const Editor::ObjectRow& row : Editor::ListObjectRows("ENE"))
+            filtered.push_back(row.Label);
+        EXPECT_EQ(filtered, (std::vector<std::string>{"BigEnemy", "Enemy", "Enemy "}));
+
+        // The two rows named Enemy select separately by clicking them in the window.
+        Harness().Frame();
+        ASSERT_TRUE(Harness().ClickItem("Enemy "));
+        ASSERT_EQ(Editor::Selection.size(), 1u);
+        EXPECT_EQ(Editor::Selection.front(), Editor::ListObjectRows("")[2].Id);
+    }
+
+    TEST_F(EditorTest, RowClicksWithShiftAndCtrlSelectRangesAndToggle)
+    {
+        for (const char* name : {"A", "B", "C", "D", "E", "F"})
+            Make(name);
+        const std::vector<Editor::ObjectRow> rows = Editor::ListObjectRows("");
+        const struct
+        {
+            std::vector<int> Before; // the last is the anchor
+            int Clicked;
+            bool Shift, Ctrl;
+            std::vector<int> After;
+        } cases[] = {
+            {{1}, 4, true, false, {1, 2, 3, 4}}, {{1}, 0, true, false, {0, 1}},  {{5, 1}, 3, true, true, {1, 2, 3, 5}},
+            {{1, 3}, 3, false, true, {1}},       {{1, 3}, 3, false, false, {3}}, {{1}, 4, false, true, {1, 4}},
+            {{}, 2, true, false, {2}},
+        };
+        for (const auto& c : cases)
+        {
+            Editor::ClearSelection();
+            for (int i : c.Before)
+                Editor::SelectObject(rows[static_cast<std::size_t>(i)].Id, true);
+            Editor::ClickObjectRow(rows, static_cast<std::size_t>(c.Clicked), c.Shift, c.Ctrl);
+            std::vector<std::uint64_t> selected = Editor::Selection;
+            std::sort(selected.begin(), selected.end());
+            std::vector<std::uint64_t> expected;
+            for (int i : c.After)
+                expected.push_back(rows[static_cast<std::size_t>(i)].Id);
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(selected, expected) << "click on " << c.Clicked << " shift " << c.Shift << " ctrl " << c.Ctrl;
+        }
+
+        // The anchor hidden by the filter: from the clicked row to the end of the list.
+        Editor::SelectObject(rows[0].Id, false);
+        const std::vector<Editor::ObjectRow> shown = {rows[3], rows[4], rows[5]};
+        Editor::ClickObjectRow(shown, 1, true, false);
+        EXPECT_EQ(Editor::Selection, (std::vector<std::uint64_t>{rows[4].Id, rows[5].Id}));
+    }
+
+    TEST_F(EditorTest, ShortcutsDeleteDuplicateAndLeaveTextFieldsAlone)
+    {
+        const std::uint64_t crate = Make("Crate");
+        Editor::SelectObject(crate, false);
+        Harness().Frame();
+
+        Harness().HoldKey(SDL_SCANCODE_LCTRL);
+        Harness().PressKey(SDL_SCANCODE_D);
+        Harness().Frame(2);
+        Harness().ReleaseKey(SDL_SCANCODE_LCTRL);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Crate", "Crate "})) << "Ctrl+D duplicates";
+        EXPECT_EQ(Editor::Selection, std::vector<std::uint64_t>{crate}) << "the original stays selected";
+
+        Harness().Frame();
+        // Ctrl+C while the Objects window's search field is being typed into copies no objects.
+        ASSERT_TRUE(Harness().ClickItem("##search"));
+        Harness().HoldKey(SDL_SCANCODE_LCTRL);
+        Harness().PressKey(SDL_SCANCODE_C);
+        Harness().Frame(2);
+        Harness().ReleaseKey(SDL_SCANCODE_LCTRL);
+        EXPECT_EQ(Desktop::GetClipboardText().value_or("").find("GameObjects"), std::string::npos);
+        Harness().PressKey(SDL_SCANCODE_ESCAPE);
+        Harness().Click({800.0f, 450.0f});
+
+        Harness().PressKey(SDL_SCANCODE_DELETE);
+        Harness().Frame(2);
+        RemoveDestroyed();
+        EXPECT_EQ(Names(), std::vector<std::string>{"Crate"}) << "the copy is left";
+        EXPECT_TRUE(Editor::Selection.empty());
+    }
+
+    TEST_F(EditorTest, WheelZoomsAndSmallObjectsGetVisibleOutlines)
+    {
+        const struct
+        {
+            float Zoom, Wheel, Result;
+        } zooms[] = {{1.0f, 1.0f, 0.8f}, {1.0f, -1.0f, 1.2f}, {2.0f, 0.0f, 2.0f}, {INFINITY, 1.0f, 1.0f}};
+        for (const auto& c : zooms)
+            EXPECT_FLOAT_EQ(Editor::ZoomAfterWheel(c.Zoom, c.Wheel), c.Result) << c.Zoom << " " << c.Wheel;
+        const struct
+        {
+            float Scale, Outline;
+        } outlines[] = {{2.0f, 10.0f}, {0.5f, 10.0f}, {-200.0f, -200.0f}, {50.0f, 50.0f}, {0.0f, -10.0f}};
+        for (const auto& c : outlines)
+            EXPECT_FLOAT_EQ(Editor::OutlineScale(c.Scale), c.Outline) << c.Scale;
+    }
+
+    TEST_F(EditorTest, SaveSettingsWritesTheThreeColourLines)
+    {
+        ASSERT_TRUE(Editor::SaveSettings());
+        const fs::path path = Editor::SettingsPath();
+        EXPECT_EQ(TestSupport::ReadFileText(path), "editor_selected_color 0 1 0 .25\n"
+                                                   "editor_hover_color 0 0 1 .25\n"
+                                                   "editor_playing_color 0 1 0 0.5\n");
+        Utility::ConVar* playing = Utility::FindConVar("editor_playing_color");
+        playing->Set(glm::vec4(0.0f, 0.0f, 1.0f, 0.5f));
+        Console::Execute("editor_save_settings");
+        EXPECT_NE(TestSupport::ReadFileText(path).find("editor_playing_color 0 0 1 0.5\n"), std::string::npos);
+
+        // Read back at the first editor frame.
+        playing->Set("1 1 1 1");
+        Editor::SettingsLoaded = false;
+        Harness().Frame();
+        EXPECT_EQ(playing->GetValue(), "0 0 1 0.5");
+        playing->Set("0 1 0 0.5");
+        fs::remove(path);
+    }
+
+    TEST_F(EditorTest, LevelFilesGoThroughTheDialogsAndStayInTheDataFolder)
+    {
+        Make("Crate", {3.0f, 4.0f, 0.0f});
+        const fs::path root = fs::current_path();
+
+        // Save As without an extension: ".json" is added and the new file becomes the level's.
+        FileDialogs::UseScripted({(root / "levels" / "first").string()});
+        Editor::SaveLevelAs();
+        ASSERT_TRUE(fs::exists("levels/first.json"));
+        EXPECT_EQ(Serialization::CurrentLevelPath(), fs::path("levels/first.json"));
+        ASSERT_EQ(FileDialogs::ScriptedRequests().size(), 1u);
+        EXPECT_EQ(FileDialogs::ScriptedRequests()[0].Title, "Save Level...");
+        EXPECT_EQ(FileDialogs::ScriptedRequests()[0].Folder, (root / "levels").string());
+
+        // Ctrl+S then writes that file without a dialog.
+        GetGameObject(Engine::GetAllGameObjects().front()).SetName("Moved");
+        Harness().HoldKey(SDL_SCANCODE_LCTRL);
+        Harness().PressKey(SDL_SCANCODE_S);
+        Harness().Frame(2);
+        Harness().ReleaseKey(SDL_SCANCODE_LCTRL);
+        EXPECT_EQ(FileDialogs::ScriptedRequests().size(), 1u);
+        EXPECT_NE(TestSupport::ReadFileText("levels/first.json").find("Moved"), std::string::npos);
+
+        // New empties the level and the path after "Yes".
+        Editor::RequestNewLevel();
+        Harness().Frame(3);
+        ASSERT_TRUE(Harness().ClickItem("Yes"));
+        RemoveDestroyed();
+        EXPECT_TRUE(Engine::GetAllGameObjects().empty());
+        EXPECT_TRUE(Serialization::CurrentLevelPath().empty());
+
+        // Open loads the file back; a path outside the data folder is refused.
+        FileDialogs::UseScripted({(root / "levels" / "first.json").string(), "/etc/passwd"});
+        Editor::OpenLevel();
+        EXPECT_EQ(Names(), std::vector<std::string>{"Moved"});
+        EXPECT_EQ(Serialization::CurrentLevelPath(), fs::path("levels/first.json"));
+        TestSupport::LogCapture log;
+        Editor::OpenLevel();
+        EXPECT_TRUE(log.Contains(2, "is not inside the data folder"));
+        EXPECT_EQ(Serialization::CurrentLevelPath(), fs::path("levels/first.json"));
+    }
+
+    TEST_F(EditorTest, PrefabsHoldOnlyGameObjectsAndLoadSelected)
+    {
+        const std::uint64_t a = Make("Lamp", {1.0f, 2.0f, 0.0f});
+        const std::uint64_t b = Make("Crate");
+        Editor::SelectObject(b, false);
+        Editor::SelectObject(a, true);
+        const fs::path root = fs::current_path();
+        FileDialogs::UseScripted({(root / "Prefab" / "pair").string(), (root / "Prefab" / "pair.json").string()});
+        Editor::SaveSelectionAsPrefab();
+        EXPECT_EQ(FileDialogs::ScriptedRequests()[0].Folder, (root / "Prefab").string());
+
+        rapidjson::Document prefab;
+        prefab.Parse(TestSupport::ReadFileText("Prefab/pair.json").c_str());
+        ASSERT_TRUE(prefab.IsObject());
+        ASSERT_EQ(prefab.MemberCount(), 1u);
+        ASSERT_TRUE(prefab["GameObjects"].IsArray());
+        ASSERT_EQ(prefab["GameObjects"].Size(), 2u);
+        EXPECT_STREQ(prefab["GameObjects"][0]["Name"].GetString(), "Crate") << "selection order";
+
+        Editor::LoadPrefab();
+        ASSERT_EQ(Editor::Selection.size(), 2u);
+        EXPECT_EQ(GetGameObject(Editor::Selection[0]).GetName(), "Crate");
+        EXPECT_EQ(GetGameObject(Editor::Selection[1]).GetName(), "Lamp");
+        EXPECT_EQ(Engine::GetAllGameObjects().size(), 4u);
+    }
+
+    TEST_F(EditorTest, PasteTakesOnlyAnObjectWithAGameObjectsArray)
+    {
+        const std::uint64_t a = Make("Lamp");
+        Make("Crate");
+        Editor::SelectObject(a, false);
+        Editor::Copy();
+        Editor::Paste();
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Crate", "Lamp", "Lamp "}));
+        EXPECT_EQ(Editor::Selection, std::vector<std::uint64_t>{a});
+
+        for (const char* text : {"word", "[1, 2]", "{\"Other\": []}", "{\"GameObjects\": 3}", "{\"GameObjects\": ["})
+        {
+            Desktop::SetClipboardText(text);
+            Editor::Paste();
+            EXPECT_EQ(Engine::GetAllGameObjects().size(), 3u) << text;
+        }
+
+        Editor::Cut();
+        RemoveDestroyed();
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Crate", "Lamp"}));
+        Editor::Paste();
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Crate", "Lamp", "Lamp "}));
+    }
+
+    TEST_F(EditorTest, AddComponentSkipsObjectsThatHaveTheType)
+    {
+        const std::uint64_t a = Make("A");
+        const std::uint64_t b = Make("B");
+        Attach<Engine::Health>(b, 7.0f, 1);
+        Editor::SelectObject(a, false);
+        Editor::SelectObject(b, true);
+        ASSERT_TRUE(Editor::AddComponentToSelection("Health"));
+        EXPECT_EQ(GetGameObject(a).GetComponent<Engine::Health>()->MaxHealth, 100.0f);
+        EXPECT_EQ(GetGameObject(b).GetComponent<Engine::Health>()->MaxHealth, 7.0f);
+        EXPECT_TRUE(Editor::ForceSnapshot);
+        EXPECT_FALSE(Editor::AddComponentToSelection("No Such Component"));
+
+        const std::uint64_t created = Editor::CreateEmptyObject();
+        EXPECT_EQ(GetGameObject(created).GetName(), "GameObject");
+        EXPECT_EQ(GetGameObject(created).GetComponent<Engine::Transform>()->Scale, glm::vec2(100.0f));
+        EXPECT_EQ(Editor::Selection, std::vector<std::uint64_t>{created});
+    }
+
+    // Open Level_1.json, select an object by clicking its row, move it, undo, redo, Save As a new
+    // file, then load that file and compare.
+    TEST_F(EditorTest, EditingRunFromOpenToSaveAs)
+    {
+        fs::copy_file(fs::path(RC_SAMPLE_DATA) / "levels" / "Level_1.json", "levels/Level_1.json");
+        const fs::path root = fs::current_path();
+        TestSupport::LogCapture quiet; // the copy has no textures beside it
+        FileDialogs::UseScripted({(root / "levels" / "Level_1.json").string(), (root / "levels" / "Edited").string()});
+        Editor::OpenLevel();
+        ASSERT_EQ(Serialization::CurrentLevelPath(), fs::path("levels/Level_1.json"));
+        Harness().Frame(2);
+
+        ASSERT_TRUE(Harness().ClickItem("Stage_Crate"));
+        ASSERT_EQ(Editor::Selection.size(), 1u);
+        const std::uint64_t crate = Editor::Selection.front();
+        const glm::vec3 start = PositionOf(crate);
+        GetGameObject(crate).GetComponent<Engine::Transform>()->Position.x += 250.0f;
+        Harness().Click({800.0f, 450.0f});
+        const std::string moved = Serialization::SerializeLevelToString();
+
+        Editor::Undo();
+        const std::uint64_t restored = Engine::FindGameObjectByName("Stage_Crate");
+        EXPECT_EQ(PositionOf(restored), start);
+        Editor::Redo();
+        EXPECT_EQ(PositionOf(Engine::FindGameObjectByName("Stage_Crate")).x, start.x + 250.0f);
+        ASSERT_EQ(Serialization::SerializeLevelToString(), moved);
+
+        Editor::SaveLevelAs();
+        EXPECT_EQ(Serialization::CurrentLevelPath(), fs::path("levels/Edited.json"));
+        ASSERT_TRUE(Serialization::LoadLevel("levels/Edited.json"));
+        EXPECT_EQ(Serialization::SerializeLevelToString(), moved);
+    }
+} // namespace
