@@ -10,6 +10,7 @@
 #include "Engine/EventDispatch.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
+#include "Engine/PlacementWatch.h"
 #include "Engine/Transform.h"
 #include "Game/ComponentTypes.h"
 #include "Game/Gameplay/AI.h"
@@ -179,7 +180,10 @@ namespace
                             {std::uniform_real_distribution<float>(0.0f, 6300.0f)(random), 150.0f, 0.0f});
                 Engine::ComponentPool<Physics::RigidBody>::Dispatch(pre);
                 const auto begin = std::chrono::steady_clock::now();
-                Engine::ComponentPool<Engine::AI>::Dispatch(logic);
+                {
+                    const Engine::PlacementWatch::Scope watch; // as the engine dispatches
+                    Engine::ComponentPool<Engine::AI>::Dispatch(logic);
+                }
                 seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
                 Engine::ComponentPool<CharacterMovementController>::Dispatch(logic);
                 Engine::ComponentPool<Engine::Combat>::Dispatch(logic);

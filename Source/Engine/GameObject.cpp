@@ -7,6 +7,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
+#include "Engine/PlacementWatch.h"
 
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,7 @@ namespace Engine
 
     GameObject::~GameObject()
     {
+        PlacementWatch::NoteStructureChange();
         const auto& registry = GetComponentRegistry();
         for (std::size_t type = 0; type < m_Components.size(); ++type)
             if (m_Components[type] != -1)
@@ -31,6 +33,7 @@ namespace Engine
                                      " was not registered when GameObject " + std::to_string(m_Id) + " was created");
         const ComponentTypeRecord& record = GetComponentRegistry()[typeId];
         std::int64_t& entry = m_Components[typeId];
+        PlacementWatch::NoteComponentChange(typeId);
         if (entry != -1)
             record.Destroy(static_cast<std::uint64_t>(entry));
         entry = index;
@@ -67,6 +70,7 @@ namespace Engine
                 {
                     registry[type].Destroy(index);
                     m_Components[type] = -1;
+                    PlacementWatch::NoteComponentChange(type);
                 }
             }
         }

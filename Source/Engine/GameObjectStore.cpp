@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/GameObjectStore.h"
 
+#include "Engine/PlacementWatch.h"
 #include "Engine/Transform.h"
 #include "Utility/Assert.h"
 #include "Utility/Log.h"
@@ -46,6 +47,7 @@ namespace Engine
     std::uint64_t CreateGameObject()
     {
         const std::uint64_t id = s_NextId++;
+        PlacementWatch::NoteStructureChange(); // the store's order changes
         GetGameObjectStore().emplace(std::piecewise_construct, std::forward_as_tuple(id), std::forward_as_tuple(id));
         return id;
     }
