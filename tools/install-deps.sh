@@ -12,6 +12,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libegl-mesa0 libegl1 libgl1-mesa-dri libgles2
   fonts-dejavu-core
+  python3-numpy python3-pil vorbis-tools sox
+  xvfb x11-apps imagemagick xdotool
 )
 
 if [ "${1:-}" = clang ]; then
