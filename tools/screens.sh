@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# tools/screens.sh OUTDIR
+# Builds the release game and plays it in a real X window (Xvfb, 1600x900): every stage of the
+# flow (splash, main menu and its hover, options, controls, character select before and after
+# locking in, how-to, loading screen, Level_1 at 1600x900 and 1280x720, pause, score, credits) and
+# every shipped level. Writes one PNG per screen into OUTDIR, the contact sheet OUTDIR/contact.png,
+# and OUTDIR/sound.txt with the loudness of what each run played (SDL's disk audio, measured by sox).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+[ $# -eq 1 ] || { echo "usage: $0 OUTDIR" >&2; exit 2; }
+out="$(realpath -m "$1")"
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.raw "$out/sound.txt"
+
+"$root/tools/install-deps.sh"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$root/build" -j"${RC_JOBS:-3}" --target rattlecage >/dev/null
+game="$root/build/rattlecage"
+
+# A display no one else uses.
+display=90
+while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=":$display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# The game's virtual screen is 1920x1080; the window fills 1600x900 at the origin.
+to_screen() { echo "$(($1 * 1600 / 1920)) $(($2 * 900 / 1080))"; }
+
+# start NAME ARGS...: runs the game windowed on Data/, its sound going to NAME.raw.
+start() {
+  local name="$1"
+  shift
+  (cd "$root/Data" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/$name.raw" SDL_VIDEODRIVER=x11 \
+    exec "$game" -sw "$@" >"$out/$name.log" 2>&1) &
+  pid=$!
+  sleep 0.5
+}
+
+# wait_for SECONDS: waits, failing when the game is gone.
+wait_for() {
+  sleep "$1"
+  kill -0 "$pid" 2>/dev/null || { echo "the game ended early; see $out/*.log" >&2; exit 1; }
+}
+
+snap() { import -window root "$out/$1.png"; echo "$1"; }
+press() { xdotool key --delay 120 "$@"; }
+# Virtual-screen coordinates with the origin at the centre, y up (as the menus place buttons).
+point() { xdotool mousemove $(to_screen $((960 + $1)) $((540 - $2))); }
+click() { point "$1" "$2"; sleep 0.2; xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; }
+
+stop() {
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
+
+# The main menu's buttons (tools/gen-menus.py): x 0, y 90 - 100 * row.
+button_y() { echo $((90 - 100 * $1)); }
+
+start flow
+wait_for 1.5; snap 01-splash
+wait_for 4; snap 02-main-menu
+point 0 "$(button_y 0)"; wait_for 0.6; snap 03-main-menu-hover
+click 0 "$(button_y 1)"; wait_for 1.5; snap 04-options
+click 0 -310; wait_for 0.8
+click 0 "$(button_y 2)"; wait_for 1.5; snap 05-controls
+click 0 -340; wait_for 0.8
+click 0 "$(button_y 0)"; wait_for 0.4; snap 06-loading
+wait_for 5; snap 07-character-select
+press e o; wait_for 1.5; snap 08-character-select-locked
+press space; wait_for 5; snap 09-how-to
+press space; wait_for 0.5; snap 10-loading-match
+wait_for 8; snap 11-level-1
+press Escape; wait_for 1.5; snap 12-pause
+press Escape; wait_for 1
+xdotool search --name "Rattle Cage" windowsize 1280 720 >/dev/null; wait_for 2; snap 13-level-1-1280x720
+stop
+
+start score -level Level_1.json +win
+wait_for 12; snap 14-score
+stop
+
+start credits -level credits.json
+wait_for 5; snap 15-credits
+stop
+
+# Every other level that runs on its own (the overlays have no settings).
+for file in "$root"/Data/levels/*.json; do
+  level="$(basename "$file")"
+  case "$level" in Level_1.json | credits.json | kssplash.json | mainmenu.json | Level_CharacterSelect.json | \
+    Level_HowTo_Keyboard.json | Level_LoadingScreen_v1.json) continue ;; esac
+  grep -q '"NextLevel"' "$file" || continue
+  start "level-${level%.json}" -level "$level"
+  wait_for 6; snap "level-${level%.json}"
+  stop
+done
+
+# How loud each run was: the RMS level of the whole recording, both channels (float stereo, 48 kHz).
+for raw in "$out"/*.raw; do
+  name="$(basename "$raw" .raw)"
+  level="$(sox -t raw -e floating-point -b 32 -c 2 -r 48000 "$raw" -n stats 2>&1 | awk '/RMS lev dB/ {print $4}')"
+  echo "$name: RMS ${level:-silent} dB" >>"$out/sound.txt"
+  rm -f "$raw"
+done
+cat "$out/sound.txt"
+
+montage -label '%t' -font DejaVu-Sans -pointsize 18 -background '#202020' -fill white -geometry 480x270+8+8 \
+  -tile 4x "$out"/[0-9]*.png "$out"/level-*.png "$out/contact.png"
+echo "contact sheet: $out/contact.png"
