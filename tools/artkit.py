@@ -111,9 +111,14 @@ class Picture:
         self.add_light(layer, radius * 0.6)
 
     def save(self, relative, mode="RGBA"):
+        """Writes the picture under Data/Assets/textures. The frame's last pass squares every colour
+        (the display gamma `r_gamma`, 2.0), so the colours are stored as their square roots and the
+        screen shows them as drawn here."""
         path = os.path.join(TEXTURES, relative)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         out = self.image.resize(self.size, Image.LANCZOS)
+        display = [round(255 * (v / 255) ** 0.5) for v in range(256)]
+        out = Image.merge("RGBA", [channel.point(display) for channel in out.split()[:3]] + [out.getchannel("A")])
         if mode != "RGBA":
             out = out.convert(mode)
         out.save(path, optimize=True)

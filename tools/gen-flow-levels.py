@@ -31,6 +31,13 @@ def edit(name, change):
         f.write("".join(line + "\n" for line in comment) + json.dumps(body, indent=2) + "\n")
 
 
+def backdrop(obj, texture, colour):
+    """A full-screen picture far behind every sprite and UI layer: opaque sprites keep the nearest
+    z, so a backdrop at a small z would hide what stands in front of it."""
+    obj["Transform"]["Position"][2] = menus.BACKDROP_Z
+    textured(obj, texture, colour)
+
+
 def textured(obj, texture, colour=None):
     material = {"BaseTexture": texture}
     if colour:
@@ -53,7 +60,7 @@ def replace(objects, made):
 
 
 def character_select(named, objects):
-    textured(named["CharSelect_Background"], "UI/Menus/menu_backdrop.png", DIM)
+    backdrop(named["CharSelect_Background"], "UI/Menus/menu_backdrop.png", DIM)
     textured(named["CharSelect_Urban"], "Flow/select_urban.png")
     textured(named["CharSelect_Boombox"], "Flow/select_boombox.png")
     for player in ("1", "2"):
@@ -67,7 +74,7 @@ def character_select(named, objects):
 
 
 def how_to(named, objects):
-    textured(named["HowTo_Background"], "UI/Menus/menu_backdrop.png", DIM)
+    backdrop(named["HowTo_Background"], "UI/Menus/menu_backdrop.png", DIM)
     ui = named["HowTo_Controls"]["UIComponent"]
     ui["Alignment"] = 48
     keys = ui["Children"]["Keys"]
@@ -81,6 +88,7 @@ def how_to(named, objects):
 
 def credits(named, objects):
     named["Credits_Background"]["Renderable"]["Material"]["ColorScalar"] = [0.07, 0.055, 0.14, 1.0]
+    named["Credits_Background"]["Transform"]["Position"][2] = menus.BACKDROP_Z
     names = named["Credits_Names"]
     # The roll keeps its picture's shape (1200 x 1500); the camera drifts from its top to its end.
     names["Transform"]["Scale"] = [1200.0, 1500.0]
@@ -90,7 +98,14 @@ def credits(named, objects):
     nodes[1]["Position"] = [0.0, -300.0, 0.0]
 
 
+def splash(named, objects):
+    named["Splash_Background"]["Transform"]["Position"][2] = menus.BACKDROP_Z
+    named["Splash_Background"]["Renderable"]["Material"]["ColorScalar"] = [0.07, 0.055, 0.14, 1.0]
+    textured(named["Splash_Logo"], "UI/fwsplash/fwsplash.png")
+
+
 def main():
+    edit("kssplash.json", splash)
     edit("Level_CharacterSelect.json", character_select)
     edit("Level_HowTo_Keyboard.json", how_to)
     edit("credits.json", credits)

@@ -93,6 +93,9 @@ def write_textures():
 # Levels
 
 WHITE = [1.0, 1.0, 1.0, 1.0]
+# Opaque sprites draw first and keep the nearest (smallest) z; a backdrop therefore sits far back,
+# behind every sprite and every UI layer (UI z is its Offset z).
+BACKDROP_Z = 50.0
 TEXT_COLOUR = [0.95, 0.95, 0.95, 1.0]
 # Button state colours: active, inactive, active hover, pressed (toggled on), down, pressed hover.
 BUTTON_BLENDS = [
@@ -284,7 +287,7 @@ def controls_menu():
 
 
 def main_menu():
-    background = {"Name": "MainMenu_Background", "Properties": {}, "Transform": transform((0, 0, 1), (1920, 1080)),
+    background = {"Name": "MainMenu_Background", "Properties": {}, "Transform": transform((0, 0, BACKDROP_Z), (1920, 1080)),
                   "Renderable": {"Mesh": None, "AnimationTimescale": 1.0, "UpdateFullFrameFB": False,
                                  "UseFullScreenMesh": False,
                                  "Material": {"BaseTexture": TEXTURES + "menu_backdrop.png", "__Shader": "Simple"}}}
