@@ -17,7 +17,7 @@ spec.loader.exec_module(menus)
 
 CREAM = [1.0, 0.95, 0.86, 1.0]
 AMBER = [1.0, 0.65, 0.24, 1.0]
-DIM = [0.55, 0.55, 0.62, 1.0]
+DIM = [0.8, 0.8, 0.85, 1.0]
 
 
 def edit(name, change):
@@ -65,6 +65,8 @@ def character_select(named, objects):
     textured(named["CharSelect_Boombox"], "Flow/select_boombox.png")
     for player in ("1", "2"):
         icon = named["Player%s_Icon" % player]["UIComponent"]["Children"]["Image"]
+        # The cursor shows the middle picture until it first moves (the control icon sets it then).
+        icon["Material"] = {"BaseTexture": "Flow/icon_middle.png", "BlendMode": "Blend", "__Shader": "Simple"}
         icon["Children"] = {"Label": menus.text((0.62, 0.3, 0), (0.55, 0.32), "P" + player, CREAM)}
     replace(objects, prompts("CharSelect_Prompts", [
         ((0, 450, 0), (900, 90), "Choose your fighters", CREAM),
