@@ -69,6 +69,7 @@ namespace Graphics
     void ShaderLibrary::LoadShaders()
     {
         Utility::ScopeTimer timer("Loaded shaders");
+        timer.target = Utility::ScopeTimer::Info;
         const ShaderStage simpleVS = MakeStage<SimpleShaderVS>("Simple_VS", ShaderStageType::Vertex);
         const ShaderStage simplePS = MakeStage<SimpleShaderPS>("Simple_PS", ShaderStageType::Pixel);
         m_Shaders[SimpleSlot] = MakeShader("Simple", simpleVS, std::nullopt, simplePS);
