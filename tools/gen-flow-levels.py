@@ -106,7 +106,70 @@ def splash(named, objects):
     textured(named["Splash_Logo"], "UI/fwsplash/fwsplash.png")
 
 
+# Level_1 is kept as the level saver writes it (and is made by the match's generator), so its look
+# is set in the text, field by field: the stage's backdrop object, and the pictures of the floor,
+# the crate and the crowd.
+STAGE_BACKDROP = """      "Name": "Stage_Backdrop",
+      "Properties": {},
+      "Transform": {
+        "Position": [0.0, 136.0, 50.0],
+        "Scale": [3200.0, 1800.0],
+        "Rotation": 0.0,
+        "CenterPoint": [0.5, 0.5]
+      },
+      "Renderable": {
+        "Mesh": null,
+        "AnimationTimescale": 0.0,
+        "UpdateFullFrameFB": false,
+        "UseFullScreenMesh": false,
+        "Material": {
+          "BaseTexture": "Levels/stage_backdrop.png",
+          "__Shader": "Simple"
+        }
+      }
+    }, {
+"""
+STAGE_PICTURES = {"Stage_Floor": ("Levels/stage_floor.png", False), "Stage_Crate": ("Levels/crate.png", False),
+                  "Stage_Crowd": ("Levels/stage_crowd.png", True)}
+
+
+def stage_look(text):
+    if '"Name": "Stage_Backdrop"' not in text:
+        text = text.replace('  "GameObjects": [{\n', '  "GameObjects": [{\n' + STAGE_BACKDROP, 1)
+    lines = text.split("\n")
+    name = None
+    for i, line in enumerate(lines):
+        if line.startswith('      "Name": "'):
+            name = line.split('"')[3]
+        elif name == "Stage_Crowd" and line.strip().startswith('"Position": [0.0, -300.0'):
+            # The crowd stands in the pit below the stage's edge, not over the fighters' feet.
+            lines[i] = line.replace("-300.0", "-470.0")
+        elif name in STAGE_PICTURES and line.strip() == '"Material": {' and '"BaseTexture"' not in lines[i + 1]:
+            texture, blend = STAGE_PICTURES[name]
+            indent = line[:len(line) - len(line.lstrip())] + "  "
+            added = [indent + '"BaseTexture": "%s",' % texture]
+            if blend:
+                added.append(indent + '"BlendMode": "Blend",')
+            lines[i + 1:i + 1] = added
+            # A tint would darken the picture: the crowd's plain colour goes.
+            for j in range(i + 1, i + 6):
+                if lines[j].strip().startswith('"ColorScalar"'):
+                    del lines[j]
+                    break
+            name = None
+    return "\n".join(lines)
+
+
+def level_1():
+    path = os.path.join(LEVELS, "Level_1.json")
+    with open(path) as f:
+        text = f.read()
+    with open(path, "w", newline="\n") as f:
+        f.write(stage_look(text))
+
+
 def main():
+    level_1()
     edit("kssplash.json", splash)
     edit("Level_CharacterSelect.json", character_select)
     edit("Level_HowTo_Keyboard.json", how_to)

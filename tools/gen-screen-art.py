@@ -262,6 +262,14 @@ def crate():
     return p
 
 
+def crowd_strip():
+    """The crowd in front of the stage, on a clear ground (it sways with the Parallax component)."""
+    p = Picture(1920, 200)
+    crowd(p, 240, 30, 11, (44, 34, 74, 255), 150)
+    crowd(p, 270, 22, 12, (16, 12, 28, 255), 180)
+    return p
+
+
 def main():
     stage_backdrop(True).save("UI/Menus/menu_backdrop.png", "RGB")
     stage_backdrop(False).save("Levels/stage_backdrop.png", "RGB")
@@ -279,6 +287,7 @@ def main():
     credits().save("Flow/credits.png")
     floor().save("Levels/stage_floor.png")
     crate().save("Levels/crate.png")
+    crowd_strip().save("Levels/stage_crowd.png")
     return 0
 
 

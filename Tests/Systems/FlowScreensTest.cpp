@@ -11,6 +11,7 @@
 #include "Engine/Components/UI/ButtonActions.h"
 #include "Engine/Components/UI/Slider.h"
 #include "Engine/Components/UI/UIComponent.h"
+#include "Engine/GameObject.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Loop/Engine.h"
 #include "Graphics/RenderTarget.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -211,14 +213,15 @@ namespace
     INSTANTIATE_TEST_SUITE_P(Flow, FlowStage,
                              ::testing::Values(Stage{"kssplash.json", 2.0f}, Stage{"mainmenu.json", 2.0f},
                                                Stage{"Level_CharacterSelect.json", 2.0f},
-                                               Stage{"Level_HowTo_Keyboard.json", 2.0f},
-                                               Stage{"Level_1.json", 3.0f}, Stage{"credits.json", 3.0f}),
+                                               Stage{"Level_HowTo_Keyboard.json", 2.0f}, Stage{"Level_1.json", 3.0f},
+                                               Stage{"credits.json", 3.0f}),
                              [](const auto& info)
                              {
                                  std::string name = info.param.level;
                                  name = name.substr(0, name.find('.'));
-                                 std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); },
-                                                 '_');
+                                 std::replace_if(
+                                     name.begin(), name.end(),
+                                     [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
                                  return name;
                              });
 
