@@ -18,6 +18,8 @@ spec.loader.exec_module(menus)
 CREAM = [1.0, 0.95, 0.86, 1.0]
 AMBER = [1.0, 0.65, 0.24, 1.0]
 DIM = [0.8, 0.8, 0.85, 1.0]
+# The backdrop colour of the plain screens, as the frame shows it after its gamma pass squares it.
+NIGHT = [0.3, 0.25, 0.42, 1.0]
 
 
 def edit(name, change):
@@ -89,7 +91,7 @@ def how_to(named, objects):
 
 
 def credits(named, objects):
-    named["Credits_Background"]["Renderable"]["Material"]["ColorScalar"] = [0.07, 0.055, 0.14, 1.0]
+    named["Credits_Background"]["Renderable"]["Material"]["ColorScalar"] = NIGHT
     named["Credits_Background"]["Transform"]["Position"][2] = menus.BACKDROP_Z
     names = named["Credits_Names"]
     # The roll keeps its picture's shape (1200 x 1500); the camera drifts from its top to its end.
@@ -102,7 +104,7 @@ def credits(named, objects):
 
 def splash(named, objects):
     named["Splash_Background"]["Transform"]["Position"][2] = menus.BACKDROP_Z
-    named["Splash_Background"]["Renderable"]["Material"]["ColorScalar"] = [0.07, 0.055, 0.14, 1.0]
+    named["Splash_Background"]["Renderable"]["Material"]["ColorScalar"] = NIGHT
     textured(named["Splash_Logo"], "UI/fwsplash/fwsplash.png")
 
 

@@ -2,7 +2,7 @@
 # tools/screens.sh OUTDIR
 # Builds the release game and plays it in a real X window (Xvfb, 1600x900): every stage of the
 # flow (splash, main menu and its hover, options, controls, character select before and after
-# locking in, how-to, loading screen, Level_1 at 1600x900 and 1280x720, pause, score, credits) and
+# locking in, how-to, loading screen, Level_1 at 1600x900 and 1280x720, pause, score board, credits) and
 # every shipped level. Writes one PNG per screen into OUTDIR, the contact sheet OUTDIR/contact.png,
 # and OUTDIR/sound.txt with the loudness of what each run played (SDL's disk audio, measured by sox).
 set -euo pipefail
@@ -13,9 +13,12 @@ mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.raw "$out/sound.txt"
 
 "$root/tools/install-deps.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build" -j"${RC_JOBS:-3}" --target rattlecage >/dev/null
-game="$root/build/rattlecage"
+# RC_GAME names an executable to use instead of building build/rattlecage.
+game="${RC_GAME:-$root/build/rattlecage}"
+if [ -z "${RC_GAME:-}" ]; then
+  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$root/build" -j"${RC_JOBS:-3}" --target rattlecage >/dev/null
+fi
 
 # A display no one else uses.
 display=90
@@ -51,6 +54,23 @@ wait_for() {
 }
 
 snap() { import -window root "$out/$1.png"; echo "$1"; }
+
+# settle MIN: waits MIN seconds, then until the screen is lit and holds still (fewer than 2% of the
+# pixels change over two seconds, beyond a fuzz that lets the music's pulsing and the crowd's sway
+# pass), at most 240 s more: a loaded machine may need a minute to load a screen's textures.
+settle() {
+  wait_for "$1"
+  local a="$out/.settle-a.png" b="$out/.settle-b.png" changed lit
+  for _ in $(seq 60); do
+    import -window root "$a"
+    wait_for 2
+    import -window root "$b"
+    changed="$(compare -metric AE -fuzz 12% "$a" "$b" null: 2>&1 || true)"
+    lit="$(convert "$b" -format '%[fx:mean>0.01]' info:)"
+    if [ "$lit" = 1 ] && [ "${changed%%.*}" -lt 28800 ] 2>/dev/null; then break; fi
+  done
+  rm -f "$a" "$b"
+}
 press() { xdotool key --delay 120 "$@"; }
 # Virtual-screen coordinates with the origin at the centre, y up (as the menus place buttons).
 point() { xdotool mousemove $(to_screen $((960 + $1)) $((540 - $2))); }
@@ -66,30 +86,30 @@ stop() {
 button_y() { echo $((90 - 100 * $1)); }
 
 start flow
-wait_for 1.5; snap 01-splash
-wait_for 4; snap 02-main-menu
-point 0 "$(button_y 0)"; wait_for 0.6; snap 03-main-menu-hover
-click 0 "$(button_y 1)"; wait_for 1.5; snap 04-options
-click 0 -310; wait_for 0.8
-click 0 "$(button_y 2)"; wait_for 1.5; snap 05-controls
-click 0 -340; wait_for 0.8
-click 0 "$(button_y 0)"; wait_for 0.4; snap 06-loading
-wait_for 5; snap 07-character-select
-press e o; wait_for 1.5; snap 08-character-select-locked
-press space; wait_for 5; snap 09-how-to
-press space; wait_for 0.5; snap 10-loading-match
-wait_for 8; snap 11-level-1
-press Escape; wait_for 1.5; snap 12-pause
-press Escape; wait_for 1
-xdotool search --name "Rattle Cage" windowsize 1280 720 >/dev/null; wait_for 2; snap 13-level-1-1280x720
+settle 1; snap 01-splash
+settle 5; snap 02-main-menu
+point 0 "$(button_y 0)"; wait_for 1; snap 03-main-menu-hover
+click 0 "$(button_y 1)"; settle 1; snap 04-options
+click 0 -310; settle 1
+click 0 "$(button_y 2)"; settle 1; snap 05-controls
+click 0 -340; settle 1
+click 0 "$(button_y 0)"; wait_for 0.3; snap 06-loading
+settle 3; snap 07-character-select
+press a l; settle 1; press e o; settle 1; snap 08-character-select-locked
+press space; settle 3; snap 09-how-to
+press space; wait_for 0.3; snap 10-loading-match
+settle 5; snap 11-level-1
+press Escape; settle 1; snap 12-pause
+press Escape; settle 1
+xdotool search --name "Rattle Cage" windowsize 1280 720 >/dev/null; settle 2; snap 13-level-1-1280x720
 stop
 
-start score -level Level_1.json +win
-wait_for 12; snap 14-score
+start score -level Level_Score.json
+settle 3; snap 14-score
 stop
 
 start credits -level credits.json
-wait_for 5; snap 15-credits
+settle 3; snap 15-credits
 stop
 
 # Every other level that runs on its own (the overlays have no settings).
@@ -99,7 +119,7 @@ for file in "$root"/Data/levels/*.json; do
     Level_HowTo_Keyboard.json | Level_LoadingScreen_v1.json) continue ;; esac
   grep -q '"NextLevel"' "$file" || continue
   start "level-${level%.json}" -level "$level"
-  wait_for 6; snap "level-${level%.json}"
+  settle 4; snap "level-${level%.json}"
   stop
 done
 
