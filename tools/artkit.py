@@ -3,7 +3,8 @@ size and scaled down, so every edge is antialiased; text comes from the shipped 
 Data/Assets/Font (DejaVu, see Data/Assets/Font/LICENSE-DejaVu.txt). One palette for every screen."""
 import os
 
-from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
+import numpy as np
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Data")
 TEXTURES = os.path.join(ROOT, "Assets", "textures")
@@ -50,16 +51,18 @@ class Picture:
         self.image = Image.alpha_composite(self.image, layer)
 
     def add_light(self, layer, blur=0.0):
-        """Adds a layer's colour (times its alpha) to the picture: glows and beams."""
+        """Adds a layer's colour (times its alpha) to the picture: glows and beams. Over clear
+        pixels the light keeps its own colour, with its alpha."""
         if blur:
             layer = layer.filter(ImageFilter.GaussianBlur(blur * SS))
-        rgb = layer.convert("RGB")
-        alpha = layer.getchannel("A")
-        lit = ImageChops.multiply(rgb, Image.merge("RGB", [alpha] * 3))
-        base = self.image.convert("RGB")
-        merged = ImageChops.add(base, lit)
-        merged.putalpha(ImageChops.lighter(self.image.getchannel("A"), alpha))
-        self.image = merged
+        base = np.asarray(self.image, dtype=np.float32) / 255
+        light = np.asarray(layer, dtype=np.float32) / 255
+        a = light[..., 3:4]
+        premultiplied = base[..., :3] * base[..., 3:4] + light[..., :3] * a
+        alpha = np.maximum(base[..., 3:4], a)
+        rgb = premultiplied / np.maximum(alpha, 1e-6)
+        out = np.concatenate([np.clip(rgb, 0, 1), alpha], axis=-1)
+        self.image = Image.fromarray((out * 255 + 0.5).astype(np.uint8), "RGBA")
 
     def gradient(self, top, bottom, box=None):
         x0, y0, x1, y1 = box or (0, 0, self.size[0], self.size[1])
@@ -104,7 +107,8 @@ class Picture:
                    stroke_fill=outline or fill)
 
     def glow(self, centre, radius, colour, strength=1.0):
-        layer = self.layer()
+        # Clear pixels of the glow's own colour, so the blur fades the colour out, not to black.
+        layer = Image.new("RGBA", self.image.size, colour + (0,))
         cx, cy = centre
         ImageDraw.Draw(layer).ellipse(self.box(cx - radius, cy - radius, cx + radius, cy + radius),
                                       fill=colour + (int(255 * strength),))

@@ -44,7 +44,11 @@ start() {
   (cd "$root/Data" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/$name.raw" SDL_VIDEODRIVER=x11 \
     exec "$game" -sw "$@" >"$out/$name.log" 2>&1) &
   pid=$!
-  sleep 0.5
+  # No window manager runs on the display: the game's window gets the input focus from us.
+  for _ in $(seq 600); do
+    xdotool search --onlyvisible --name "^Rattle Cage$" windowfocus %1 >/dev/null 2>&1 && return
+    wait_for 0.5
+  done
 }
 
 # wait_for SECONDS: waits, failing when the game is gone.
@@ -71,10 +75,11 @@ settle() {
   done
   rm -f "$a" "$b"
 }
-press() { xdotool key --delay 120 "$@"; }
+press() { for key in "$@"; do xdotool keydown "$key"; wait_for 0.8; xdotool keyup "$key"; done; }
 # Virtual-screen coordinates with the origin at the centre, y up (as the menus place buttons).
 point() { xdotool mousemove $(to_screen $((960 + $1)) $((540 - $2))); }
-click() { point "$1" "$2"; sleep 0.2; xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; }
+# The button is held for a while: a loaded machine may draw only a few frames a second.
+click() { point "$1" "$2"; wait_for 1; xdotool mousedown 1; wait_for 0.8; xdotool mouseup 1; }
 
 stop() {
   kill "$pid" 2>/dev/null || true
