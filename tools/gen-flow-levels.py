@@ -16,6 +16,8 @@ menus = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(menus)
 
 CREAM = [1.0, 0.95, 0.86, 1.0]
+# Pictures are loaded with their colour multiplied by alpha (the texture files' default).
+PICTURE_BLEND = "BlendPreMulAlpha"
 AMBER = [1.0, 0.65, 0.24, 1.0]
 DIM = [0.8, 0.8, 0.85, 1.0]
 # The backdrop colour of the plain screens, as the frame shows it after its gamma pass squares it.
@@ -44,7 +46,7 @@ def textured(obj, texture, colour=None):
     material = {"BaseTexture": texture}
     if colour:
         material = {"ColorScalar": colour, **material}
-    material["BlendMode"] = "Blend"
+    material["BlendMode"] = PICTURE_BLEND
     material["__Shader"] = "Simple"
     obj["Renderable"]["Material"] = material
 
@@ -68,7 +70,7 @@ def character_select(named, objects):
     for player in ("1", "2"):
         icon = named["Player%s_Icon" % player]["UIComponent"]["Children"]["Image"]
         # The cursor shows the middle picture until it first moves (the control icon sets it then).
-        icon["Material"] = {"BaseTexture": "Flow/icon_middle.png", "BlendMode": "Blend", "__Shader": "Simple"}
+        icon["Material"] = {"BaseTexture": "Flow/icon_middle.png", "BlendMode": PICTURE_BLEND, "__Shader": "Simple"}
         icon["Children"] = {"Label": menus.text((0.62, 0.3, 0), (0.55, 0.32), "P" + player, CREAM)}
     replace(objects, prompts("CharSelect_Prompts", [
         ((0, 450, 0), (900, 90), "Choose your fighters", CREAM),
@@ -84,7 +86,7 @@ def how_to(named, objects):
     keys = ui["Children"]["Keys"]
     keys["Position"] = [0.0, 40.0, 0.0]
     keys["Scale"] = [1440.0, 810.0]
-    keys["Material"] = {"BaseTexture": "Flow/howto_keyboard.png", "BlendMode": "Blend", "__Shader": "Simple"}
+    keys["Material"] = {"BaseTexture": "Flow/howto_keyboard.png", "BlendMode": PICTURE_BLEND, "__Shader": "Simple"}
     # The keyboard picture is the one this screen shows; the controller has the controls menu.
     ui["Children"]["Pad"]["ShouldDraw"] = False
     replace(objects, prompts("HowTo_Prompts", [((0, -440, 0), (700, 56), "Press Space to start", AMBER)]))
@@ -151,7 +153,7 @@ def stage_look(text):
             indent = line[:len(line) - len(line.lstrip())] + "  "
             added = [indent + '"BaseTexture": "%s",' % texture]
             if blend:
-                added.append(indent + '"BlendMode": "Blend",')
+                added.append(indent + '"BlendMode": "%s",' % PICTURE_BLEND)
             lines[i + 1:i + 1] = added
             # A tint would darken the picture: the crowd's plain colour goes.
             for j in range(i + 1, i + 6):

@@ -118,7 +118,8 @@ def material(colour=WHITE, texture=None, blend=True):
     if texture:
         made["BaseTexture"] = TEXTURES + texture
     if blend:
-        made["BlendMode"] = "Blend"
+        # Pictures are loaded with their colour multiplied by alpha, plain colours are not.
+        made["BlendMode"] = "BlendPreMulAlpha" if texture else "Blend"
     made["__Shader"] = "Simple"
     return made
 
