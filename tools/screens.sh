@@ -44,12 +44,15 @@ start() {
   (cd "$root/Data" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/$name.raw" SDL_VIDEODRIVER=x11 \
     exec "$game" -sw "$@" >"$out/$name.log" 2>&1) &
   pid=$!
-  # No window manager runs on the display: the game's window gets the input focus from us.
   for _ in $(seq 600); do
-    xdotool search --onlyvisible --name "^Rattle Cage$" windowfocus %1 >/dev/null 2>&1 && return
+    xdotool search --onlyvisible --name "^Rattle Cage$" >/dev/null 2>&1 && return
     wait_for 0.5
   done
 }
+
+# No window manager runs on the display: the game's window gets the input focus from us, before
+# every input (a focus given while the window was still being set up may not hold).
+focus() { xdotool search --onlyvisible --name "^Rattle Cage$" windowfocus --sync %1 >/dev/null 2>&1 || true; }
 
 # wait_for SECONDS: waits, failing when the game is gone.
 wait_for() {
@@ -75,9 +78,9 @@ settle() {
   done
   rm -f "$a" "$b"
 }
-press() { for key in "$@"; do xdotool keydown "$key"; wait_for 0.8; xdotool keyup "$key"; done; }
+press() { focus; for key in "$@"; do xdotool keydown "$key"; wait_for 0.8; xdotool keyup "$key"; done; }
 # Virtual-screen coordinates with the origin at the centre, y up (as the menus place buttons).
-point() { xdotool mousemove $(to_screen $((960 + $1)) $((540 - $2))); }
+point() { focus; xdotool mousemove $(to_screen $((960 + $1)) $((540 - $2))); }
 # The button is held for a while: a loaded machine may draw only a few frames a second.
 click() { point "$1" "$2"; wait_for 1; xdotool mousedown 1; wait_for 0.8; xdotool mouseup 1; }
 
