@@ -129,7 +129,7 @@ def knob():
 def splash():
     """The studio's mark: a lit forge-spark in a ring above the studio's name."""
     p = Picture(640, 360)
-    p.glow((320, 140), 110, AMBER, 0.35)
+    p.glow((320, 140), 60, AMBER, 0.4)
     p.ellipse((250, 70, 390, 210), None, AMBER + (255,), 8)
     p.polygon([(320, 92), (342, 140), (320, 188), (298, 140)], CREAM + (255,))
     p.polygon([(272, 140), (320, 128), (368, 140), (320, 152)], AMBER + (255,))

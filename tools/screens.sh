@@ -93,8 +93,11 @@ stop() {
 # The main menu's buttons (tools/gen-menus.py): x 0, y 90 - 100 * row.
 button_y() { echo $((90 - 100 * $1)); }
 
-start flow
+start splash
 settle 1; snap 01-splash
+stop
+
+start flow -nosplash
 settle 5; snap 02-main-menu
 point 0 "$(button_y 0)"; wait_for 1; snap 03-main-menu-hover
 click 0 "$(button_y 1)"; settle 1; snap 04-options
