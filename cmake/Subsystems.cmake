@@ -101,6 +101,9 @@ endfunction()
 # A test that plays the shipped game through whole frames on the software renderer can take a few
 # minutes on a two-core machine under the sanitizers; the limit only catches a hang.
 set(RC_TEST_TIMEOUT 900)
+# Listing a sanitizer test executable's cases takes seconds when the machine is busy; CMake's
+# default of 5 s then fails the whole run before any test starts.
+set(RC_TEST_DISCOVERY_TIMEOUT 300)
 
 # rc_add_tests(<folder> LABEL <label> DEPS <targets...> [SUITES <label>=<filter>...])
 # One GoogleTest executable from the .cpp files directly in Tests/<folder>, labelled for CTest.
@@ -128,6 +131,7 @@ function(rc_add_tests folder)
     list(GET parts 1 filter)
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT ${RC_TEST_DISCOVERY_TIMEOUT}
       TEST_FILTER "${filter}"
       TEST_PREFIX "${label}."
       PROPERTIES LABELS ${label} TIMEOUT ${RC_TEST_TIMEOUT})
@@ -142,6 +146,7 @@ function(rc_add_tests folder)
   endif()
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT ${RC_TEST_DISCOVERY_TIMEOUT}
     TEST_FILTER "${rest}"
     TEST_PREFIX "${ARG_LABEL}."
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${RC_TEST_TIMEOUT})
