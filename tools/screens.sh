@@ -41,6 +41,7 @@ to_screen() { echo "$(($1 * 1600 / 1920)) $(($2 * 900 / 1080))"; }
 start() {
   local name="$1"
   shift
+  log="$out/$name.log"
   (cd "$root/Data" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/$name.raw" SDL_VIDEODRIVER=x11 \
     exec "$game" -sw "$@" >"$out/$name.log" 2>&1) &
   pid=$!
@@ -67,14 +68,21 @@ snap() { import -window root "$out/$1.png"; echo "$1"; }
 # pass), at most 240 s more: a loaded machine may need a minute to load a screen's textures.
 settle() {
   wait_for "$1"
-  local a="$out/.settle-a.png" b="$out/.settle-b.png" changed lit
+  local a="$out/.settle-a.png" b="$out/.settle-b.png" changed lit loads still=0
   for _ in $(seq 60); do
+    loads="$(grep -c 'LOAD "' "$log" || true)"
     import -window root "$a"
     wait_for 2
     import -window root "$b"
     changed="$(compare -metric AE -fuzz 12% "$a" "$b" null: 2>&1 || true)"
     lit="$(convert "$b" -format '%[fx:mean>0.01]' info:)"
-    if [ "$lit" = 1 ] && [ "${changed%%.*}" -lt 28800 ] 2>/dev/null; then break; fi
+    # Still, lit and no texture finished loading meanwhile, twice in a row.
+    if [ "$lit" = 1 ] && [ "${changed%%.*}" -lt 28800 ] 2>/dev/null && [ "$(grep -c 'LOAD "' "$log" || true)" = "$loads" ]; then
+      still=$((still + 1))
+      [ "$still" -ge 2 ] && break
+    else
+      still=0
+    fi
   done
   rm -f "$a" "$b"
 }
