@@ -63,13 +63,14 @@ wait_for() {
 
 snap() { import -window root "$out/$1.png"; echo "$1"; }
 
-# settle MIN: waits MIN seconds, then until the screen is lit and holds still (fewer than 2% of the
+# settle MIN [TRIES]: waits MIN seconds, then until the screen is lit and holds still (fewer than 2% of the
 # pixels change over two seconds, beyond a fuzz that lets the music's pulsing and the crowd's sway
-# pass), at most 240 s more: a loaded machine may need a minute to load a screen's textures.
+# pass), for at most TRIES checks (60, about four minutes: a loaded machine may need a minute to load
+# a screen's textures).
 settle() {
   wait_for "$1"
   local a="$out/.settle-a.png" b="$out/.settle-b.png" changed lit loads still=0
-  for _ in $(seq 60); do
+  for _ in $(seq "${2:-60}"); do
     loads="$(grep -c 'LOAD "' "$log" || true)"
     import -window root "$a"
     wait_for 2
@@ -138,7 +139,8 @@ for file in "$root"/Data/levels/*.json; do
     Level_HowTo_Keyboard.json | Level_LoadingScreen_v1.json) continue ;; esac
   grep -q '"NextLevel"' "$file" || continue
   start "level-${level%.json}" -level "$level"
-  settle 4; snap "level-${level%.json}"
+  # Levels keep moving; a few checks are enough once their textures are in.
+  settle 4 12; snap "level-${level%.json}"
   stop
 done
 
