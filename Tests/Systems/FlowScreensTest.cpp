@@ -229,7 +229,8 @@ namespace
     {
         TestSupport::LogCapture quiet;
         Start("mainmenu.json");
-        Seconds(1.5f);
+        // Past the loading wipe.
+        Seconds(3.0f);
         const Screen screen = Frame("mainmenu_controls");
         EXPECT_EQ(ExpectControlsVisible("MainMenu_Title", screen), 1);
         EXPECT_EQ(ExpectControlsVisible("MainMenu_Buttons", screen), 5);
@@ -239,7 +240,7 @@ namespace
     {
         TestSupport::LogCapture quiet;
         Start("mainmenu.json");
-        Seconds(0.5f);
+        Seconds(3.0f);
         ASSERT_TRUE(Engine::UI::RunButtonAction("Open Options", ""));
         Seconds(1.0f);
         const Screen screen = Frame("options");
@@ -252,7 +253,7 @@ namespace
     {
         TestSupport::LogCapture quiet;
         Start("Level_1.json");
-        Seconds(1.0f);
+        Seconds(3.0f);
         ASSERT_TRUE(Engine::UI::RunButtonAction("Open Pause", ""));
         Seconds(1.0f);
         const Screen screen = Frame("pause");
