@@ -22,6 +22,11 @@ if ! "$root/tools/check-format.sh" >/dev/null 2>&1; then
 fi
 # The include order of the layers (Source/README.md), before anything is built.
 python3 "$root/tools/check-layers.py" "$root"
+# Every name in the shipped levels and prefabs resolves (skeletons, sounds, files, tables).
+if ! data_faults="$(python3 "$root/tools/check-data.py" "$root/Data")"; then
+  echo "$data_faults" | grep -v '^known, not yet fixed: ' >&2
+  exit 1
+fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRC_SANITIZE=ON -DRC_TESTS=ON >/dev/null
 jobs="${RC_JOBS:-$(nproc)}"
 cmake --build "$build" -j "$jobs"

@@ -1,8 +1,12 @@
 // The collision pass over N dynamic circles and boxes dropped onto 100 static box platforms and
-// 100 static platform lines, at N = 500, 2,000 and 8,000. The pass tests all pairs, so its cost
-// grows with the square of the shape count. Reported per frame: the pass's milliseconds, its
-// ratio to the 16.67 ms frame of 60 frames per second, and pair tests per second (shape pairs
-// S * (S - 1) / 2 plus lines * S for S shapes). Integration runs between the timed passes.
+// 100 static platform lines, at N = 500, 2,000 and 8,000, through the broad phase and, at 500, by
+// testing every pair (the reference). Reported per frame: the pass's milliseconds, its ratio to
+// the 16.67 ms frame of 60 frames per second, and the pairs an all-pairs pass would test per
+// second (shape pairs S * (S - 1) / 2 plus lines * S for S shapes). Integration runs between the
+// timed passes, which are timed in processor time (the run is single-threaded), so that other
+// processes on a busy machine do not count. After the runs a table shows each size against its goal (2,000 shapes: 4
+// ms, 8,000: 20 ms), the growth per doubling of the shape count, and the broad phase's speed-up over every pair at 500.
+#include "BenchRatio.h"
 #include "Engine/Components/ComponentTypes.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
@@ -17,9 +21,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -93,11 +101,12 @@ namespace
         Engine::RegisterComponentTypes();
         Engine::FrameTime = static_cast<std::int64_t>(FrameSeconds * 1e9);
         const int bodies = static_cast<int>(state.range(0));
+        const auto pairs = state.range(1) ? Engine::CollisionPairs::All : Engine::CollisionPairs::BroadPhase;
         BuildScene(bodies);
         for (int i = 0; i < 5; ++i) // let the first contacts happen
         {
             Integrate();
-            Engine::UpdateCollisions();
+            Engine::UpdateCollisions(pairs, {});
         }
 
         // Only the pass is timed; integration runs between passes.
@@ -105,9 +114,9 @@ namespace
         for (auto _ : state)
         {
             Integrate();
-            const auto begin = std::chrono::steady_clock::now();
-            Engine::UpdateCollisions();
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            const std::clock_t begin = std::clock();
+            Engine::UpdateCollisions(pairs, {});
+            const double seconds = static_cast<double>(std::clock() - begin) / CLOCKS_PER_SEC;
             state.SetIterationTime(seconds);
             passSeconds += seconds;
         }
@@ -128,6 +137,57 @@ namespace
     }
 } // namespace
 
-BENCHMARK(CollisionPass)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(CollisionPass)
+    ->ArgNames({"shapes", "all_pairs"})
+    ->Args({500, 0})
+    ->Args({2000, 0})
+    ->Args({8000, 0})
+    ->Args({500, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2.0);
 
-BENCHMARK_MAIN();
+namespace
+{
+    double Milliseconds(const BenchRatio::Recorder& recorder, int shapes, int allPairs)
+    {
+        const std::string name = "CollisionPass/shapes:" + std::to_string(shapes) +
+                                 "/all_pairs:" + std::to_string(allPairs) + "/min_time:2.000/manual_time";
+        const auto* run = recorder.Find(name);
+        return run && run->counters.count("ms_per_frame") ? double(run->counters.at("ms_per_frame")) : -1.0;
+    }
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return BenchRatio::Main(argc, argv,
+                            [](const BenchRatio::Recorder& recorder)
+                            {
+                                std::printf("%8s %12s %8s %20s\n", "shapes", "ms/frame", "goal", "growth per doubling");
+                                double previous = -1.0;
+                                int previousShapes = 0;
+                                for (const auto& [shapes, goal] : {std::pair{500, 0.0}, {2000, 4.0}, {8000, 20.0}})
+                                {
+                                    const double ms = Milliseconds(recorder, shapes, 0);
+                                    if (ms < 0.0)
+                                        continue;
+                                    char growth[32] = "";
+                                    if (previous > 0.0)
+                                        std::snprintf(
+                                            growth, sizeof growth, "%.2fx",
+                                            std::pow(ms / previous, 1.0 / std::log2(double(shapes) / previousShapes)));
+                                    char limit[16] = "-";
+                                    if (goal > 0.0)
+                                        std::snprintf(limit, sizeof limit, "%.0f ms", goal);
+                                    std::printf("%8d %12.3f %8s %20s %s\n", shapes, ms, limit, growth,
+                                                goal > 0.0 ? (ms <= goal ? "within" : "OVER") : "");
+                                    previous = ms;
+                                    previousShapes = shapes;
+                                }
+                                const double broad = Milliseconds(recorder, 500, 0);
+                                const double all = Milliseconds(recorder, 500, 1);
+                                if (broad > 0.0 && all > 0.0)
+                                    std::printf("500 shapes: every pair %.3f ms, broad phase %.3f ms: %.1fx faster\n",
+                                                all, broad, all / broad);
+                            });
+}

@@ -140,8 +140,17 @@ namespace AudioEngine
         const Utility::DataPath folder = Utility::ResolveDataPath("AudioAssets/Desktop");
         std::error_code error;
         for (std::filesystem::directory_iterator it(folder.path, error), end; !error && it != end; it.increment(error))
-            if (it->path().extension().string() == ".bank")
-                LoadBank(it->path().string());
+        {
+            if (it->path().extension().string() != ".bank")
+                continue;
+            // A bank is data like any other file: a link that leads out of the data root is refused.
+            const Utility::DataPath bank =
+                Utility::ResolveDataPath("AudioAssets/Desktop/" + it->path().filename().string());
+            if (bank.Refused())
+                Utility::LogError() << "AudioEngine::LoadBanks(): " << bank.error << std::endl;
+            else
+                LoadBank(bank.path.string());
+        }
 
         const Utility::DataPath guids = Utility::ResolveDataPath("AudioAssets/GUIDS.txt");
         std::ifstream file(guids.path);

@@ -13,8 +13,10 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Utility/Console.h"
 #include "Utility/Log.h"
 
+#include <algorithm>
 #include <deque>
 #include <unordered_map>
+#include <vector>
 
 namespace Engine
 {
@@ -27,9 +29,37 @@ namespace Engine
         }
     } // namespace
 
+    namespace
+    {
+        // The names being dispatched, outermost first. A handler may dispatch other events, but
+        // an event never re-enters its own dispatch: "LogicUpdate" sent from inside the update
+        // would start the update again without end.
+        std::vector<const std::string*>& ActiveDispatches()
+        {
+            static std::vector<const std::string*> active;
+            return active;
+        }
+
+        struct ActiveDispatch
+        {
+            explicit ActiveDispatch(const std::string* name) { ActiveDispatches().push_back(name); }
+            ~ActiveDispatch() { ActiveDispatches().pop_back(); }
+            ActiveDispatch(const ActiveDispatch&) = delete;
+            ActiveDispatch& operator=(const ActiveDispatch&) = delete;
+        };
+    } // namespace
+
     void DispatchEvent(const Event& event)
     {
         RC_ASSERT_MAIN_THREAD("Engine::DispatchEvent");
+        const auto& active = ActiveDispatches();
+        if (std::find(active.begin(), active.end(), event.Name.Entry()) != active.end())
+        {
+            Utility::LogError() << "Engine::DispatchEvent(): \"" << event.Name.View()
+                                << "\" was sent from inside its own dispatch; it is dropped" << std::endl;
+            return;
+        }
+        const ActiveDispatch scope(event.Name.Entry());
         // Indexed walks: a system may join or leave the list while it handles an event.
         auto& systems = GetSystems();
         for (std::size_t i = 0; i < systems.size(); ++i)

@@ -4,6 +4,7 @@
 // A dispatch goes to every system to observe, then to every system to handle (any may consume
 // it, which ends the dispatch), removes the objects flagged for destruction on "CheckDestroy",
 // lets every game object react, then hands the event to every component type in update order.
+// An event sent from inside its own dispatch (at any depth) is reported and dropped.
 #include "Utility/PooledString.h"
 
 #include <cstddef>

@@ -157,10 +157,14 @@ namespace Graphics
             CreateMainWindow();
         }
         CreateDevice(*s_MainWindow);
+        Utility::ScopeTimer timer("Initialized graphics systems");
+        timer.target = Utility::ScopeTimer::Info;
+        if (const std::string why = CreateGraphicsObjects(); !why.empty())
         {
-            Utility::ScopeTimer timer("Initialized graphics systems");
-            timer.target = Utility::ScopeTimer::Info;
-            CreateGraphicsObjects();
+            // The game cannot draw without its shaders: said in the log and a message box.
+            Utility::LogError() << "Graphics::Initialize(): " << why << "; the game cannot run" << std::endl;
+            Window::ShowErrorBox("Shader Error", (why + ". The game cannot run on this graphics device.").c_str());
+            s_FatalExit(1);
         }
     }
 

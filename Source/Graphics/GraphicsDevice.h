@@ -37,7 +37,9 @@ namespace Graphics
 
     // Start-up, once per process: SDL, the hidden main window (windowed with "-window",
     // "-startwindowed", "-sw" or "-windowed", else desktop full screen), the device, then every
-    // graphics object in creation order.
+    // graphics object in creation order. When the graphics objects cannot be made (a shader stage
+    // the device refuses): an error line, the "Shader Error" message box (when a display exists)
+    // and exit code 1.
     void Initialize();
 
     // Device, immediate context and swap chain for the window, with the fallback over the flag

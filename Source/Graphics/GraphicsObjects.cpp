@@ -13,7 +13,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 namespace Graphics
 {
-    void CreateGraphicsObjects()
+    std::string CreateGraphicsObjects()
     {
         SetStateManager(nullptr);
         SetStateManager(CreateStateManager());
@@ -25,7 +25,8 @@ namespace Graphics
         CreateTextureManager(); // with its Init: the built-in textures
 
         DestroyShaderLibrary();
-        CreateShaderLibrary().LoadShaders();
+        if (std::string why = CreateShaderLibrary().LoadShaders(); !why.empty())
+            return why;
 
         DestroyRenderTargetManager();
         CreateRenderTargetManager();
@@ -35,6 +36,7 @@ namespace Graphics
 
         // Asks the renderer for the back buffer's size, hence last.
         GetRenderTargetManager().Init();
+        return {};
     }
 
     void DestroyGraphicsObjects()

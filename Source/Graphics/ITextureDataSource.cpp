@@ -62,7 +62,14 @@ namespace Graphics
         int width = 0, height = 0, channels = 0;
         const int length = int(std::min<std::uint64_t>(file->FileSize(), INT_MAX));
         if (stbi_info_from_memory(static_cast<const stbi_uc*>(file->Data()), length, &width, &height, &channels))
-            return std::make_unique<ImageTextureDataSource>(std::move(file), isSRGB);
+        {
+            if (std::uint64_t(width) * std::uint64_t(height) <= MaxImagePixels)
+                return std::make_unique<ImageTextureDataSource>(std::move(file), isSRGB);
+            Utility::LogError() << CreateName << "(): The image " << path << " is " << width << "x" << height
+                                << ", more than the " << MaxImagePixels << " pixels an image may hold; not loaded"
+                                << std::endl;
+            return nullptr;
+        }
 
         Utility::LogError() << CreateName << "(): Invalid, corrupted, or otherwise unrecognizable texture file " << path
                             << std::endl;

@@ -29,7 +29,8 @@ namespace Graphics
 
         // The source of the file at `path`: a DDS file by its signature; else a DDS sibling (the
         // path with ".dds" as its extension) when there is one; else an image stb_image knows.
-        // Null, with the reason in the error log, when the file cannot be opened or recognised.
+        // Null, with the reason in the error log, when the file cannot be opened or recognised,
+        // or when an image's header asks for more than MaxImagePixels (refused before decoding).
         static std::unique_ptr<ITextureDataSource> Create(const std::filesystem::path& path, bool isSRGB);
 
         // Writes the frame's pixels into `buffer` at array slice `arraySlice`, depth slice
@@ -45,6 +46,10 @@ namespace Graphics
 
         std::unique_ptr<Utility::MemoryMappedFile> m_File;
     };
+
+    // The most pixels an image file may hold (64 Mpx, 256 MiB as 8-bit RGBA): each side is capped
+    // at 16384 too, but a header of a few bytes could otherwise still ask for a gigabyte.
+    inline constexpr std::uint64_t MaxImagePixels = std::uint64_t(64) << 20;
 
     // The image format a decoded image of `channels` channels is stored in: I, IA, RGB or RGBA,
     // 8-bit (sRGB for the colour formats when isSRGB) or 32-bit float for high dynamic range.

@@ -15,24 +15,25 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Utility/Log.h"
 #include "Utility/ScopeTimer.h"
 
-#include <stdexcept>
-
 namespace Graphics
 {
     namespace
     {
         std::optional<ShaderLibrary> s_ShaderLibrary;
 
-        template <class Logic> ShaderStage MakeStage(const char* name, ShaderStageType type)
+        // Why a stage could not be made; caught by LoadShaders.
+        struct StageFailure
         {
-            const D3D11Layer::EmbeddedShader* blob = D3D11Layer::FindEmbeddedShader(EngineShaders(), name);
+            std::string Why;
+        };
+
+        template <class Logic>
+        ShaderStage MakeStage(std::span<const D3D11Layer::EmbeddedShader> stages, const char* name,
+                              ShaderStageType type)
+        {
+            const D3D11Layer::EmbeddedShader* blob = D3D11Layer::FindEmbeddedShader(stages, name);
             if (!blob)
-            {
-                Utility::LogError() << "Graphics::ShaderLibrary::LoadShaders(): The shader stage \"" << name
-                                    << "\" is not built into the program" << std::endl;
-                throw std::runtime_error(std::string("Graphics::ShaderLibrary::LoadShaders(): missing shader stage ") +
-                                         name);
-            }
+                throw StageFailure{std::string("The shader stage \"") + name + "\" is not built into the program"};
             auto config = std::make_shared<ShaderStageConfigDataPtr>();
             config->Name = name;
             config->Type = type;
@@ -42,13 +43,7 @@ namespace Graphics
             ShaderStage stage(std::move(config));
             // Binding a stage without data would use missing objects: start-up stops here.
             if (!stage.Data)
-            {
-                Utility::LogError() << "Graphics::ShaderLibrary::LoadShaders(): The graphics device refused the shader "
-                                       "stage \""
-                                    << name << "\"" << std::endl;
-                throw std::runtime_error(
-                    std::string("Graphics::ShaderLibrary::LoadShaders(): the device refused shader stage ") + name);
-            }
+                throw StageFailure{std::string("The graphics device refused the shader stage \"") + name + "\""};
             return stage;
         }
 
@@ -59,40 +54,62 @@ namespace Graphics
         }
     } // namespace
 
-    ShaderLibrary::~ShaderLibrary()
+    ShaderLibrary::~ShaderLibrary() { Clear(); }
+
+    void ShaderLibrary::Clear()
     {
         Names.clear();
         for (std::size_t i = SlotCount; i-- > 0;)
             m_Shaders[i].reset();
     }
 
-    void ShaderLibrary::LoadShaders()
+    std::string ShaderLibrary::LoadShaders() { return LoadShaders(EngineShaders()); }
+
+    std::string ShaderLibrary::LoadShaders(std::span<const D3D11Layer::EmbeddedShader> stages)
     {
         Utility::ScopeTimer timer("Loaded shaders");
         timer.target = Utility::ScopeTimer::Info;
-        const ShaderStage simpleVS = MakeStage<SimpleShaderVS>("Simple_VS", ShaderStageType::Vertex);
-        const ShaderStage simplePS = MakeStage<SimpleShaderPS>("Simple_PS", ShaderStageType::Pixel);
+        try
+        {
+            Build(stages);
+        }
+        catch (const StageFailure& failure)
+        {
+            Clear();
+            Utility::LogError() << "Graphics::ShaderLibrary::LoadShaders(): " << failure.Why << std::endl;
+            return failure.Why;
+        }
+        return {};
+    }
+
+    void ShaderLibrary::Build(std::span<const D3D11Layer::EmbeddedShader> stages)
+    {
+        const ShaderStage simpleVS = MakeStage<SimpleShaderVS>(stages, "Simple_VS", ShaderStageType::Vertex);
+        const ShaderStage simplePS = MakeStage<SimpleShaderPS>(stages, "Simple_PS", ShaderStageType::Pixel);
         m_Shaders[SimpleSlot] = MakeShader("Simple", simpleVS, std::nullopt, simplePS);
         RegisterName(SimpleSlot);
 
-        const ShaderStage particlesVS = MakeStage<ParticlesShaderVS>("Particles_VS", ShaderStageType::Vertex);
-        const ShaderStage particlesGS = MakeStage<ParticlesShaderGS>("Particles_GS", ShaderStageType::Geometry);
+        const ShaderStage particlesVS = MakeStage<ParticlesShaderVS>(stages, "Particles_VS", ShaderStageType::Vertex);
+        const ShaderStage particlesGS = MakeStage<ParticlesShaderGS>(stages, "Particles_GS", ShaderStageType::Geometry);
         m_Shaders[ParticleSlot] = MakeShader("Particle", particlesVS, particlesGS, simplePS);
 
-        m_Shaders[BloomSlot] =
-            MakeShader("Bloom", simpleVS, std::nullopt, MakeStage<BloomShaderPS>("Bloom_PS", ShaderStageType::Pixel));
+        m_Shaders[BloomSlot] = MakeShader("Bloom", simpleVS, std::nullopt,
+                                          MakeStage<BloomShaderPS>(stages, "Bloom_PS", ShaderStageType::Pixel));
         m_Shaders[TonemapSlot] = MakeShader("Tonemap", simpleVS, std::nullopt,
-                                            MakeStage<TonemapShaderPS>("Tonemap_PS", ShaderStageType::Pixel));
-        m_Shaders[FixGammaSlot] = MakeShader("FixGamma", simpleVS, std::nullopt,
-                                             MakeStage<FixGammaShaderPS>("FixGamma_PS", ShaderStageType::Pixel));
-        m_Shaders[BloomMergeSlot] = MakeShader("BloomMerge", simpleVS, std::nullopt,
-                                               MakeStage<BloomMergeShaderPS>("BloomMerge_PS", ShaderStageType::Pixel));
+                                            MakeStage<TonemapShaderPS>(stages, "Tonemap_PS", ShaderStageType::Pixel));
+        m_Shaders[FixGammaSlot] =
+            MakeShader("FixGamma", simpleVS, std::nullopt,
+                       MakeStage<FixGammaShaderPS>(stages, "FixGamma_PS", ShaderStageType::Pixel));
+        m_Shaders[BloomMergeSlot] =
+            MakeShader("BloomMerge", simpleVS, std::nullopt,
+                       MakeStage<BloomMergeShaderPS>(stages, "BloomMerge_PS", ShaderStageType::Pixel));
 
-        m_Shaders[LightningSlot] = MakeShader("Lightning", simpleVS, std::nullopt,
-                                              MakeStage<LightningShader>("Lightning_PS", ShaderStageType::Pixel));
+        m_Shaders[LightningSlot] =
+            MakeShader("Lightning", simpleVS, std::nullopt,
+                       MakeStage<LightningShader>(stages, "Lightning_PS", ShaderStageType::Pixel));
         RegisterName(LightningSlot);
-        m_Shaders[RippleSlot] =
-            MakeShader("Ripple", simpleVS, std::nullopt, MakeStage<RippleShader>("Ripple_PS", ShaderStageType::Pixel));
+        m_Shaders[RippleSlot] = MakeShader("Ripple", simpleVS, std::nullopt,
+                                           MakeStage<RippleShader>(stages, "Ripple_PS", ShaderStageType::Pixel));
         RegisterName(RippleSlot);
     }
 

@@ -5,10 +5,12 @@
 // keep raw pointers to library shaders, so the library outlives every material. Reaching an
 // empty slot, or the library while there is none, raises std::bad_optional_access.
 #include "Graphics/Shader.h"
+#include "Platform/D3D11/EmbeddedShader.h"
 
 #include <array>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace Graphics
@@ -34,9 +36,12 @@ namespace Graphics
         ShaderLibrary& operator=(const ShaderLibrary&) = delete;
         ~ShaderLibrary();
 
-        // Builds the ten stages and the eight shaders. A stage the device refuses stops it with
-        // std::runtime_error naming the stage (after an error line).
-        void LoadShaders();
+        // Builds the ten stages and the eight shaders from the program's own stages, or from the
+        // given ones. Empty when it worked; a stage that is missing or that the device refuses
+        // stops it with an error line, and the reason naming the stage is returned (the library
+        // then holds no shader). Graphics start-up ends the program on it.
+        std::string LoadShaders();
+        std::string LoadShaders(std::span<const D3D11Layer::EmbeddedShader> stages);
         // Enters the slot's shader into Names under its name (replacing an entry of that name).
         void RegisterName(Slot slot);
 
@@ -58,6 +63,11 @@ namespace Graphics
         std::map<std::string, const Shader*> Names;
 
     private:
+        // Raises the unit's stage failure at the first stage that cannot be made.
+        void Build(std::span<const D3D11Layer::EmbeddedShader> stages);
+        // Empties the name map and the slots, last slot first.
+        void Clear();
+
         std::array<std::optional<Shader>, SlotCount> m_Shaders;
     };
 

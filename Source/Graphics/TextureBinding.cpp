@@ -3,21 +3,15 @@ UTILITY_UNIT_TIMESTAMP()
 
 // The material texture operations of the state cache: binding a material's texture group (texture,
 // frame settings, sampler) and plain textures to the pixel stage.
+#include "Graphics/CommonTextureDesc.h"
 #include "Graphics/IStateAPI.h"
 #include "Graphics/Material.h"
 #include "Graphics/TextureData.h"
-#include "Utility/ConVar.h"
 #include "Utility/Log.h"
 #include "Utility/Text.h"
 
 namespace Graphics
 {
-    namespace
-    {
-        Utility::ConVar r_spew_error_textures("r_spew_error_textures", "0",
-                                              "Print a console message every time an error texture is drawn");
-    } // namespace
-
     bool IStateAPI::SetTexture(std::int32_t slot, const Material& material, const MaterialParam<Texture>& param,
                                ResourceSnapshot& snapshot)
     {
@@ -29,7 +23,7 @@ namespace Graphics
         const auto& data = static_cast<const TextureData&>(*snapshot.Data);
         if (!BindTextureData(slot, data))
             return false;
-        if (r_spew_error_textures.GetInt() != 0 && data.IsErrorTexture)
+        if (ShouldSpewErrorTextures() && data.IsErrorTexture)
         {
             auto& warning = Utility::LogWarn();
             warning << "SetTexture(): Binding error texture for ";

@@ -44,7 +44,7 @@ namespace Physics
         int GroupIndex(int group)
         {
             const auto bits = static_cast<unsigned>(group);
-            if (!std::has_single_bit(bits))
+            if (bits == 0 || (bits & (bits - 1)) != 0) // not one bit (without a popcount call)
                 return -1;
             const int index = std::countr_zero(bits);
             return index < GroupCount ? index : -1;

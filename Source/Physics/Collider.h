@@ -9,12 +9,16 @@
 //
 // No virtual destructor: colliders are always destroyed through their component part.
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include <cstdint>
 #include <string_view>
 
 namespace Physics
 {
+    // Every collider's debug shapes are green and last one frame.
+    inline const glm::vec4 ColliderDebugColor(0.0f, 1.0f, 0.0f, 1.0f);
+
     class ColliderCircle;
     class ColliderLine;
     class ColliderPolygon;

@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Physics/ColliderCircle.h"
 
+#include "Engine/DebugDrawQueue.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Transform.h"
 #include "Physics/ColliderLine.h"
@@ -16,11 +17,13 @@ namespace Physics
     {
         void OnDebugDraw(ColliderCircle& circle, const Engine::Event&)
         {
-            if (!FindOwnerTransform(circle, "Physics::ColliderCircle::OnDebugDraw"))
+            const Engine::Transform* transform = FindOwnerTransform(circle, "Physics::ColliderCircle::OnDebugDraw");
+            if (!transform)
                 return;
-            // With the debug-draw system: a green (0, 1, 0, 1) circle of Radius around the world
-            // centre (position + Offset) and a line from the centre to centre + (Radius, 0), both
-            // for one frame (duration -1).
+            // The circle around its world centre and a radius along x, so a turn would show.
+            const glm::vec2 centre = glm::vec2(transform->GetCombinedValues().Position) + circle.Offset;
+            Engine::DebugDraw::DrawCircle(centre, circle.Radius, ColliderDebugColor, -1.0f);
+            Engine::DebugDraw::DrawLine(centre, centre + glm::vec2(circle.Radius, 0.0f), ColliderDebugColor, -1.0f);
         }
     } // namespace
 

@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Physics/ColliderLine.h"
 
+#include "Engine/DebugDrawQueue.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Transform.h"
 #include "Physics/ColliderCircle.h"
@@ -23,11 +24,15 @@ namespace Physics
 
         void OnDebugDraw(ColliderLine& line, const Engine::Event&)
         {
-            if (!FindOwnerTransform(line, "Physics::ColliderLine::OnDebugDraw"))
+            const Engine::Transform* transform = FindOwnerTransform(line, "Physics::ColliderLine::OnDebugDraw");
+            if (!transform)
                 return;
-            // With the debug-draw system: a green (0, 1, 0, 1) line between the two world end
-            // points and an arrow from its midpoint to midpoint + 20 * normal (head size 30), for
-            // one frame (duration -1).
+            // The line and, from its midpoint, an arrow to its solid side.
+            const glm::vec2 p(transform->GetCombinedValues().Position);
+            const glm::vec2 left = p + line.LeftPoint, right = p + line.RightPoint;
+            const glm::vec2 middle = (left + right) * 0.5f;
+            Engine::DebugDraw::DrawLine(left, right, ColliderDebugColor, -1.0f);
+            Engine::DebugDraw::DrawArrow(middle, middle + 20.0f * line.GetNormal(), 30.0f, ColliderDebugColor, -1.0f);
         }
     } // namespace
 

@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Physics/ColliderPolygon.h"
 
+#include "Engine/DebugDrawQueue.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Transform.h"
 #include "Physics/ColliderCircle.h"
@@ -25,11 +26,21 @@ namespace Physics
 
         void OnDebugDraw(ColliderPolygon& polygon, const Engine::Event&)
         {
-            if (!FindOwnerTransform(polygon, "Physics::ColliderPolygon::OnDebugDraw"))
+            const Engine::Transform* transform = FindOwnerTransform(polygon, "Physics::ColliderPolygon::OnDebugDraw");
+            if (!transform)
                 return;
-            // With the debug-draw system: one green (0, 1, 0, 1) list of segments for one frame
-            // (duration -1, offset (0, 0)): every edge in world coordinates and, per edge normal,
-            // a segment from the owner's position p to p + 50 * normal.
+            // One shape: every edge in world coordinates, then each edge normal from the owner's
+            // position.
+            const glm::vec2 p(transform->GetCombinedValues().Position);
+            const std::vector<glm::vec2>& points = polygon.PointOffsets;
+            std::vector<Engine::DebugDraw::Segment> segments;
+            segments.reserve(points.size() + polygon.GetNormals().size());
+            for (std::size_t i = 0; i < points.size(); ++i)
+                segments.emplace_back(p + points[i], p + points[(i + 1) % points.size()]);
+            for (const glm::vec2& normal : polygon.GetNormals())
+                segments.emplace_back(p, p + 50.0f * normal);
+            Engine::DebugDraw::DrawLines(glm::vec2(0.0f), segments.data(), segments.data() + segments.size(),
+                                         ColliderDebugColor, -1.0f);
         }
     } // namespace
 

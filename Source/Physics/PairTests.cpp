@@ -14,9 +14,6 @@ namespace Physics
 {
     namespace
     {
-        // How far a point may sit behind a line and still be held by it.
-        constexpr float LineTolerance = 0.1f;
-
         // The body of SeparatedOnAxis, inlined into the polygon tests that run it per edge.
         inline __attribute__((always_inline)) bool Separated(glm::vec2 axis, PointSpan a, PointSpan b, bool negate,
                                                              CollisionInfo* info)

@@ -12,6 +12,10 @@ namespace Physics
 {
     using PointSpan = std::span<const glm::vec2>;
 
+    // How far a point may sit behind a line and still be held by it, and how close in front of
+    // it a point counts as resting on it.
+    inline constexpr float LineTolerance = 0.1f;
+
     // Overlap when the centres are closer than the sum of the radii (touching is no overlap).
     // Hit: depth = sum - distance, normal towards B, (1, 0) for equal centres.
     bool CircleVsCircle(glm::vec2 centreA, float radiusA, glm::vec2 centreB, float radiusB,

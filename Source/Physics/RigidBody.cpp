@@ -3,7 +3,9 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Physics/RigidBody.h"
 
+#include "Engine/DebugDrawQueue.h"
 #include "Engine/EngineEvents.h"
+#include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Physics/ColliderPolygon.h"
@@ -99,11 +101,14 @@ namespace Physics
 
     void RigidBody::OnDebugDraw(RigidBody& body, const Engine::Event&)
     {
-        if (!FindOwnerTransform(body, "Physics::RigidBody::OnDebugDraw"))
+        const Engine::Transform* transform = FindOwnerTransform(body, "Physics::RigidBody::OnDebugDraw");
+        if (!transform)
             return;
-        // With the debug-draw system, for one frame with head size 30 and s = frame time * 20: a
-        // red (1, 0, 0, 1) arrow from the owner's position p to p + s * Force and a magenta
-        // (1, 0, 1, 1) arrow to p + s * Velocity.
+        // Force in red and velocity in magenta, as far as they carry the body in 20 frames.
+        const glm::vec2 p(transform->GetCombinedValues().Position);
+        const float s = float(double(Engine::FrameTime) / 1e9) * 20.0f;
+        Engine::DebugDraw::DrawArrow(p, p + s * body.Force, 30.0f, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f), -1.0f);
+        Engine::DebugDraw::DrawArrow(p, p + s * body.Velocity, 30.0f, glm::vec4(1.0f, 0.0f, 1.0f, 1.0f), -1.0f);
     }
 } // namespace Physics
 

@@ -14,6 +14,14 @@ namespace Utility
             static std::vector<CommandLineEntry> entries;
             return entries;
         }
+
+        bool IsProcessSwitch(std::string_view arg)
+        {
+            for (const std::string_view known : CommandLine::ProcessSwitches)
+                if (arg == known)
+                    return true;
+            return false;
+        }
     } // namespace
 
     void CommandLine::Parse(int argc, const char* const* argv)
@@ -32,7 +40,11 @@ namespace Utility
         for (int i = 1; i < argc; ++i)
         {
             const std::string_view arg = argv[i] ? argv[i] : "";
-            if (!arg.empty() && (arg[0] == '+' || arg[0] == '-'))
+            // After a console command, "-r" or "-1" are its words; only a process switch or the
+            // next command ends it.
+            const bool commandWord = !currentSwitch.empty() && currentSwitch[0] == '+' && !arg.empty() &&
+                                     arg[0] == '-' && !IsProcessSwitch(arg);
+            if (!arg.empty() && (arg[0] == '+' || arg[0] == '-') && !commandWord)
             {
                 close();
                 currentSwitch = arg;

@@ -16,7 +16,15 @@ namespace Utility
     class CommandLine
     {
     public:
-        // Every argument after the program name; writes "Parsed N command line arguments."
+        // The switches the program reads itself.
+        static constexpr std::string_view ProcessSwitches[] = {"-sysconsole",    "-editor",    "-level",  "-nosplash",
+                                                               "-liveupdate",    "-telemetry", "-window", "-windowed",
+                                                               "-startwindowed", "-sw"};
+
+        // Every argument after the program name; writes "Parsed N command line arguments." An
+        // argument beginning with '+' or '-' opens a new entry, except that words beginning with
+        // '-' after a '+' switch belong to that console command ("+load -r x.json",
+        // "+timescale -1") unless they are one of the ProcessSwitches.
         static void Parse(int argc, const char* const* argv);
         // Exact, case-sensitive match of a switch.
         static bool HasSwitch(std::string_view name);

@@ -37,6 +37,45 @@ namespace Utility
             result.error = "Path '" + std::string(relative) + "' refused: " + why;
             return result;
         }
+
+        bool IsWithin(const fs::path& real, const fs::path& folder)
+        {
+            const fs::path inside = real.lexically_relative(folder);
+            return !inside.empty() && *inside.begin() != "..";
+        }
+
+        // Empty when root / relative (relative normalised, not climbing) really leads inside the
+        // root, else why not. The deepest part of it that exists (a link counts, also a broken
+        // one) is resolved through every link; what follows does not exist yet and cannot climb
+        // out. A broken link is refused: a file created through it would land where it points.
+        // A root inside the data root stays inside the data root too, so a linked "levels" does
+        // not lead out of it. A root that does not exist yet holds no link.
+        std::string LeadsOutside(const fs::path& root, fs::path relative)
+        {
+            std::error_code ec;
+            fs::path existing = root / relative;
+            while (!relative.empty() && !fs::exists(fs::symlink_status(existing, ec)))
+            {
+                existing = existing.parent_path();
+                relative = relative.parent_path();
+            }
+            const bool rootExists = fs::exists(fs::symlink_status(existing, ec));
+            while (!fs::exists(fs::symlink_status(existing, ec)) && existing.has_relative_path())
+                existing = existing.parent_path();
+            if (existing.empty())
+                existing = ".";
+            if (!fs::exists(fs::status(existing, ec)))
+                return "it goes through a link that leads nowhere";
+            const fs::path real = fs::canonical(existing, ec);
+            if (ec)
+                return "where it leads cannot be read (" + ec.message() + ")";
+            if (rootExists && !IsWithin(real, fs::canonical(root.empty() ? fs::path(".") : root, ec)))
+                return "it leads out of " + root.string() + " through a link";
+            const fs::path dataRoot = DataRootFolder();
+            if (IsWithin(root.lexically_normal(), dataRoot) && !IsWithin(real, fs::weakly_canonical(dataRoot, ec)))
+                return "it leads out of " + dataRoot.string() + " through a link";
+            return {};
+        }
     } // namespace
 
     fs::path DataRootFolder()
@@ -66,6 +105,8 @@ namespace Utility
         const fs::path exact = root / normal;
         if (fs::exists(fs::symlink_status(exact, ec)))
         {
+            if (const std::string why = LeadsOutside(root, normal); !why.empty())
+                return Refuse(relative, why);
             result.status = DataPath::Status::Found;
             result.path = exact;
             return result;
@@ -99,6 +140,8 @@ namespace Utility
             }
             current = std::move(next);
         }
+        if (const std::string why = LeadsOutside(root, current.lexically_relative(root)); !why.empty())
+            return Refuse(relative, why);
         // Folders that were found keep their real case, so a new file lands in them.
         result.status = matching ? DataPath::Status::Found : DataPath::Status::Missing;
         result.path = std::move(current);

@@ -12,7 +12,11 @@
 //   4. The exact path is used when it exists; otherwise each component is matched
 //      case-insensitively (ASCII) against the entries of its folder, so "prefab/x.json" finds
 //      "Prefab/x.json". A component with no match keeps its spelling from there on.
-// Confinement is lexical: a symbolic link inside the root is followed wherever it points.
+//   5. Confinement is also by where the path really leads: its existing part is resolved through
+//      every symbolic link and must stay inside the root's real folder (and inside the data
+//      root's, for a root inside the data root); a link leading out, or a broken link (a file
+//      made through it would land where it points), is refused. Writers replace a file by
+//      renaming a new one over it, which never follows a link at the final name.
 // Refusals carry a one-line reason for the caller to report; nothing is logged here.
 #include <filesystem>
 #include <string>

@@ -99,6 +99,23 @@ namespace
         EXPECT_EQ(AudioEngine::GetEventInstance("Other"), nullptr);
     }
 
+    // A bank is confined like every data file: one linked from outside the data root is refused.
+    TEST_F(AudioEngineTest, ABankLinkedFromOutsideTheDataRootIsNotLoaded)
+    {
+        TestSupport::TempFolder elsewhere;
+        TestSupport::WriteFloatWav(elsewhere.Path() / "far.wav", 4800, TestSupport::FullScaleSine);
+        TestSupport::WriteText(elsewhere.Path() / "Far.bank",
+                               R"({"events": [{"path": "event:/Far", "sound": "far.wav"}]})");
+        std::filesystem::create_symlink(elsewhere.Path() / "Far.bank",
+                                        m_Folder.Path() / "AudioAssets" / "Desktop" / "Far.bank");
+        LogCapture log;
+        AudioEngine::Init();
+        EXPECT_TRUE(log.Contains(2, "Far.bank' refused: it leads out of")) << log.All();
+        FMOD::Studio::EventDescription* description = nullptr;
+        EXPECT_EQ(AudioEngine::GetStudioSystem()->getEvent("event:/Far", &description), FMOD_ERR_EVENT_NOTFOUND);
+        EXPECT_EQ(AudioEngine::GetStudioSystem()->getEvent("event:/A", &description), FMOD_OK);
+    }
+
     TEST_F(AudioEngineTest, AFadeOutAtRateOneEndsAfterOneSecondOfScaledTime)
     {
         for (bool startStop : {false, true})

@@ -16,6 +16,41 @@ class EventDispatch : public EngineFixture
 {
 };
 
+namespace
+{
+    // Sends "PostLogicUpdate" while it sees "LogicUpdate" and "LogicUpdate" while it sees
+    // "PostLogicUpdate": each event is sent again from inside its own dispatch, one level down.
+    class Resender : public RecordingSystem
+    {
+    public:
+        Resender() : RecordingSystem("resender") {}
+        void OnEvent(const Engine::Event& event) override
+        {
+            RecordingSystem::OnEvent(event);
+            if (event.Name == Events::LogicUpdate)
+                Engine::BroadcastEvent(Events::PostLogicUpdate);
+            else if (event.Name == Events::PostLogicUpdate)
+                Engine::BroadcastEventWithValue(Events::LogicUpdate, 1.0f);
+        }
+    };
+} // namespace
+
+TEST_F(EventDispatch, AnEventSentFromInsideItsOwnDispatchIsDroppedWithAnError)
+{
+    Resender resender;
+    Records().clear();
+    TestSupport::LogCapture log;
+    Engine::BroadcastEventWithValue(Events::LogicUpdate, 1.0f);
+    EXPECT_THAT(Trace(), ElementsAre("system:resender:observe:LogicUpdate", "system:resender:observe:PostLogicUpdate",
+                                     "system:resender:handle:PostLogicUpdate", "system:resender:handle:LogicUpdate"));
+    EXPECT_EQ(log.Count("\"LogicUpdate\" was sent from inside its own dispatch; it is dropped"), 1);
+    // Outside a dispatch the same event goes through again.
+    Records().clear();
+    Engine::BroadcastEvent(Events::PostLogicUpdate);
+    EXPECT_THAT(Trace(), ElementsAre("system:resender:observe:PostLogicUpdate", "system:resender:observe:LogicUpdate",
+                                     "system:resender:handle:LogicUpdate", "system:resender:handle:PostLogicUpdate"));
+}
+
 TEST_F(EventDispatch, SystemsObserveThenHandleThenTypesInUpdateOrder)
 {
     MakeObjectWith<LateProbe>("late");

@@ -1,6 +1,7 @@
 #include "Graphics/ShaderLibrary.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/Graphics/RecordingState.h"
+#include "Common/LogCapture.h"
 #include "Graphics/BloomMergeShaderPS.h"
 #include "Graphics/BloomShaderPS.h"
 #include "Graphics/FixGammaShaderPS.h"
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace Graphics;
 
@@ -273,5 +276,60 @@ namespace
         EXPECT_FALSE(shader.Bind(state, glm::mat4(1.0f), material, mesh));
         ASSERT_EQ(state.Shaders.size(), 1u);
         EXPECT_EQ(state.Shaders[0].Stage, ShaderStageType::Vertex);
+    }
+
+    // A stage that the device refuses, or that is missing, stops the load with the reason naming
+    // it (also in the error log) instead of an exception; the library then holds no shader.
+    TEST_F(ShaderLibraryTest, ARefusedOrMissingStageStopsTheLoadWithItsReason)
+    {
+        // The program's own stages, as the loaded library holds them.
+        std::vector<D3D11Layer::EmbeddedShader> stages;
+        for (std::size_t slot = 0; slot < ShaderLibrary::SlotCount; ++slot)
+        {
+            const ShaderConfig& config = *GetShaderLibrary().GetSlot(ShaderLibrary::Slot(slot))->Config;
+            for (const ShaderStage* stage :
+                 {&config.VertexStage, config.GeometryStage ? &*config.GeometryStage : nullptr, &config.PixelStage})
+                if (const auto* built =
+                        stage ? dynamic_cast<const ShaderStageConfigDataPtr*>(stage->Config.get()) : nullptr;
+                    built && !D3D11Layer::FindEmbeddedShader(stages, built->Name.c_str()))
+                    stages.push_back({built->Name.c_str(), static_cast<const unsigned char*>(built->ByteCode),
+                                      std::size_t(built->ByteCodeSize)});
+        }
+        ASSERT_EQ(stages.size(), 10u);
+        EXPECT_EQ(ShaderLibrary().LoadShaders(stages), "");
+
+        const struct
+        {
+            const char* Stage;
+            bool Missing;
+            std::string Why;
+        } cases[] = {
+            {"Bloom_PS", false, "The graphics device refused the shader stage \"Bloom_PS\""},
+            {"Particles_GS", false, "The graphics device refused the shader stage \"Particles_GS\""},
+            {"Ripple_PS", true, "The shader stage \"Ripple_PS\" is not built into the program"},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.Stage);
+            std::vector<D3D11Layer::EmbeddedShader> table = stages;
+            std::vector<unsigned char> damaged;
+            const auto it = std::find_if(table.begin(), table.end(),
+                                         [&](const auto& stage) { return std::string(stage.Name) == c.Stage; });
+            ASSERT_NE(it, table.end());
+            if (c.Missing)
+                table.erase(it);
+            else
+            {
+                damaged.assign(it->Data, it->Data + it->Size);
+                damaged[0] ^= 0xFF;
+                it->Data = damaged.data();
+            }
+            ShaderLibrary library;
+            TestSupport::LogCapture log;
+            EXPECT_EQ(library.LoadShaders(table), c.Why);
+            EXPECT_TRUE(log.Contains(Utility::LogLevelError, "Graphics::ShaderLibrary::LoadShaders(): " + c.Why));
+            EXPECT_FALSE(library.GetSlot(ShaderLibrary::SimpleSlot).has_value());
+            EXPECT_EQ(library.Find("Simple"), nullptr);
+        }
     }
 } // namespace

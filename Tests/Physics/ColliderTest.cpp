@@ -1,5 +1,7 @@
 #include "Common/ComponentFixture.h"
 #include "Common/LogCapture.h"
+#include "Engine/DebugDrawQueue.h"
+#include "Engine/FrameClock.h"
 #include "Physics/ColliderCircle.h"
 #include "Physics/ColliderLine.h"
 #include "Physics/ColliderPolygon.h"
@@ -7,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 using Engine::ComponentPool;
@@ -217,9 +221,114 @@ TEST_F(ColliderTest, ComponentPartAndColliderPartBelongToOneObject)
     clone.PointOffsets[0] = glm::vec2(-7, -7);
     EXPECT_THAT(polygon.PointOffsets[0], Vec2Near(0, 0));
 
-    // Debug drawing through the component part finds the owner's Transform (no report).
+    // Debug drawing through the component part finds the owner's Transform (no report) and
+    // queues the clone's shape.
+    Engine::DebugDraw::ClearQueue();
     TestSupport::LogCapture log;
     component.HandleEvent(Engine::Event(Events::DebugDraw));
     EXPECT_TRUE(log.Texts(2).empty());
+    EXPECT_EQ(Engine::DebugDraw::GetQueue().size(), 1u);
+    Engine::DebugDraw::ClearQueue();
     ComponentPool<Physics::ColliderPolygon>::Destroy(slot);
+}
+
+// On "DebugDraw" each collider and the rigid body queue their shapes for one frame, in world
+// coordinates of an object at (100, 50): colliders in green, the body's force in red and its
+// velocity in magenta (as far as they carry it in 20 frames); without a Transform nothing.
+TEST_F(ColliderTest, DebugDrawQueuesTheShapesOfCollidersAndBodies)
+{
+    namespace Draw = Engine::DebugDraw;
+    const glm::vec4 green(0, 1, 0, 1), red(1, 0, 0, 1), magenta(1, 0, 1, 1);
+    const auto line = [](const Draw::DebugShape& shape, glm::vec2 start, glm::vec2 end)
+    {
+        const auto* drawn = dynamic_cast<const Draw::DebugLine*>(&shape);
+        return drawn && drawn->Position == start && drawn->End == end;
+    };
+    const auto arrow = [&](const Draw::DebugShape& shape, glm::vec2 start, glm::vec2 end)
+    {
+        const auto* drawn = dynamic_cast<const Draw::DebugArrow*>(&shape);
+        return drawn && line(shape, start, end) && drawn->HeadLength == 30.0f;
+    };
+    const std::int64_t frameTime = Engine::FrameTime;
+    Engine::FrameTime = 500'000'000;
+    const struct
+    {
+        const char* Name;
+        std::function<Engine::Component&(std::uint64_t)> Attach;
+        std::vector<glm::vec4> Colors;
+        std::function<void(const std::vector<std::unique_ptr<Draw::DebugShape>>&)> Check;
+    } cases[] = {
+        {"circle",
+         [](std::uint64_t id) -> Engine::Component&
+         { return Attach<Physics::ColliderCircle>(id, 10.0f, glm::vec2(5, 0), false, Group::ENEMY); },
+         {green, green},
+         [&](const auto& queue)
+         {
+             const auto* circle = dynamic_cast<const Draw::DebugCircle*>(queue[0].get());
+             ASSERT_NE(circle, nullptr);
+             EXPECT_EQ(circle->Position, glm::vec2(105, 50));
+             EXPECT_EQ(circle->Radius, 10.0f);
+             EXPECT_TRUE(line(*queue[1], {105, 50}, {115, 50}));
+         }},
+        {"line",
+         [](std::uint64_t id) -> Engine::Component&
+         { return Attach<Physics::ColliderLine>(id, glm::vec2(0, 0), glm::vec2(10, 0), false, Group::PLATFORM); },
+         {green, green},
+         [&](const auto& queue)
+         {
+             EXPECT_TRUE(line(*queue[0], {100, 50}, {110, 50}));
+             EXPECT_TRUE(arrow(*queue[1], {105, 50}, {105, 70}));
+         }},
+        {"polygon",
+         [](std::uint64_t id) -> Engine::Component& { return Attach<Physics::ColliderPolygon>(id, UnitSquare); },
+         {green},
+         [&](const auto& queue)
+         {
+             const auto* lines = dynamic_cast<const Draw::DebugLines*>(queue[0].get());
+             ASSERT_NE(lines, nullptr);
+             EXPECT_EQ(lines->Position, glm::vec2(0, 0));
+             const std::vector<Draw::Segment> expected = {
+                 {{100, 50}, {101, 50}}, {{101, 50}, {101, 51}}, {{101, 51}, {100, 51}},  {{100, 51}, {100, 50}},
+                 {{100, 50}, {100, 0}},  {{100, 50}, {150, 50}}, {{100, 50}, {100, 100}}, {{100, 50}, {50, 50}}};
+             EXPECT_EQ(lines->Segments, expected);
+         }},
+        {"rigid body",
+         [](std::uint64_t id) -> Engine::Component&
+         {
+             Physics::RigidBody& body = Attach<Physics::RigidBody>(id);
+             body.Force = {1, 0};
+             body.Velocity = {0, 2};
+             return body;
+         },
+         {red, magenta},
+         [&](const auto& queue)
+         {
+             EXPECT_TRUE(arrow(*queue[0], {100, 50}, {110, 50}));
+             EXPECT_TRUE(arrow(*queue[1], {100, 50}, {100, 70}));
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Draw::ClearQueue();
+        Engine::Component& placed = c.Attach(MakeObjectAt({100, 50, 0}));
+        placed.HandleEvent(Engine::Event(Events::DebugDraw));
+        const auto& queue = Draw::GetQueue();
+        ASSERT_EQ(queue.size(), c.Colors.size());
+        for (std::size_t i = 0; i < queue.size(); ++i)
+        {
+            EXPECT_EQ(queue[i]->Color, c.Colors[i]) << i;
+            EXPECT_EQ(queue[i]->RemainingSeconds, -1.0f) << i;
+        }
+        c.Check(queue);
+
+        Draw::ClearQueue();
+        TestSupport::LogCapture log;
+        Engine::Component& bare = c.Attach(Engine::CreateGameObject());
+        bare.HandleEvent(Engine::Event(Events::DebugDraw));
+        EXPECT_TRUE(Draw::GetQueue().empty());
+        EXPECT_EQ(log.Count("::OnDebugDraw(): Missing"), 1) << log.All();
+    }
+    Draw::ClearQueue();
+    Engine::FrameTime = frameTime;
 }

@@ -1,12 +1,16 @@
 #include "Physics/CollisionPass.h"
+#include "Common/LogCapture.h"
 #include "Common/PhysicsFixture.h"
 #include "Engine/ComponentRegistry.h"
 #include "Physics/ColliderCircle.h"
 #include "Physics/ColliderLine.h"
 #include "Physics/ColliderPolygon.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 using Physics::ColliderCircle;
@@ -149,4 +153,212 @@ TEST_F(CollisionPassTest, BodiesInAClosedBoxStayInsideAndFinite)
                 << "object " << id << " left the box at step " << step << ": (" << p.x << ", " << p.y << ")";
         }
     }
+}
+
+namespace
+{
+    template <class T, class... Args> T& Add(std::uint64_t id, Args&&... args)
+    {
+        using Pool = Engine::ComponentPool<T>;
+        const std::uint64_t slot = Pool::Create(std::forward<Args>(args)...);
+        Engine::GetGameObject(id).SetComponent(Pool::TypeId(), static_cast<std::int64_t>(slot));
+        return *Pool::GetTyped(slot);
+    }
+
+    // One random world, built again from its seed for each way of picking pairs: circles and
+    // boxes in clusters (so that responses push shapes into further contacts), a few polygons
+    // the broad phase cannot bound (clockwise, or placed away from their owner), objects without
+    // a body, static and moving lines, shapes sliding along a line's height beyond its ends, and
+    // all six groups. Ids are handed out anew, so objects are named by their creation order.
+    class RandomWorld
+    {
+    public:
+        explicit RandomWorld(unsigned seed) : m_Random(seed)
+        {
+            const int clusters = Int(1, 4);
+            for (int c = 0; c < clusters; ++c)
+            {
+                const glm::vec2 centre(Uniform(-2000, 2000), Uniform(-2000, 2000));
+                const float spread = Uniform(20, 400);
+                for (int i = Int(5, 40); i > 0; --i)
+                    AddShape(centre + glm::vec2(Uniform(-spread, spread), Uniform(-spread, spread)));
+            }
+            for (int i = Int(2, 8); i > 0; --i)
+                AddLine();
+        }
+
+        // The creation index of every object, by id.
+        std::size_t IndexOf(std::uint64_t id) const
+        {
+            return static_cast<std::size_t>(std::find(m_Ids.begin(), m_Ids.end(), id) - m_Ids.begin());
+        }
+        const std::vector<std::uint64_t>& Ids() const { return m_Ids; }
+
+    private:
+        float Uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(m_Random); }
+        int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_Random); }
+        int RandomGroup()
+        {
+            static constexpr int Groups[] = {Group::DEFAULT_GROUP, Group::PLAYER,          Group::ENEMY,
+                                             Group::PLATFORM,      Group::MOVING_PLATFORM, Group::BAND};
+            return Int(0, 3) == 0 ? Groups[Int(0, 5)] : Group::DEFAULT_GROUP;
+        }
+
+        std::uint64_t MakeObject(glm::vec2 position, glm::vec2 previous, bool withBody)
+        {
+            const std::uint64_t id = Engine::CreateGameObject();
+            Add<Engine::Transform>(id, glm::vec3(position, 0.0f), glm::vec2(1.0f));
+            if (withBody)
+            {
+                auto& body = Add<Physics::RigidBody>(id, Int(0, 5) != 0, -1.0f, Uniform(0.0f, 2.0f), -1.0f,
+                                                     Uniform(0, 1), Uniform(0, 3), 1.0f);
+                body.PreviousPosition = {previous, 0.0f};
+                body.Velocity = {Uniform(-300, 300), Uniform(-300, 300)};
+            }
+            m_Ids.push_back(id);
+            return id;
+        }
+
+        void AddShape(glm::vec2 at)
+        {
+            const int kind = Int(0, 19);
+            glm::vec2 previous = at + glm::vec2(Uniform(-15, 15), Uniform(-15, 15));
+            if (kind == 0)
+                previous = at + glm::vec2(Uniform(-15, 15), 0.0f); // slides level
+            const std::uint64_t id = MakeObject(at, previous, kind != 1);
+            if (Int(0, 1) == 0)
+            {
+                auto& circle = Add<ColliderCircle>(id, Uniform(3, 40));
+                circle.Offset = Int(0, 3) == 0 ? glm::vec2(Uniform(-10, 10), Uniform(-10, 10)) : glm::vec2(0.0f);
+                circle.ColliderGroup = RandomGroup();
+                circle.IsTriggerOnly = Int(0, 9) == 0;
+                return;
+            }
+            const float w = Uniform(3, 60), h = Uniform(3, 60);
+            std::vector<glm::vec2> points{{-w, -h}, {w, -h}, {w, h}, {-w, h}};
+            if (kind == 2)
+                std::reverse(points.begin(), points.end()); // clockwise: normals point inwards
+            if (kind == 3)
+                for (glm::vec2& point : points)
+                    point += glm::vec2(2 * w + 5, 0); // its owner lies outside it
+            Add<ColliderPolygon>(id, points.data(), points.size(), false, RandomGroup());
+        }
+
+        void AddLine()
+        {
+            const glm::vec2 at(Uniform(-2000, 2000), Uniform(-2000, 2000));
+            const bool moving = Int(0, 2) == 0;
+            const glm::vec2 previous = moving ? at + glm::vec2(Uniform(-20, 20), Uniform(-20, 20)) : at;
+            const std::uint64_t id = MakeObject(at, previous, true);
+            const float half = Uniform(50, 1500);
+            const float slope = Int(0, 1) == 0 ? 0.0f : Uniform(-half, half);
+            auto& line = Add<ColliderLine>(id, glm::vec2(-half, -slope), glm::vec2(half, slope), false,
+                                           moving ? Group::MOVING_PLATFORM : Group::PLATFORM);
+            if (Int(0, 3) == 0)
+                line.ColliderGroup = Group::DEFAULT_GROUP;
+            // A circle sliding level along the line's height, far beyond its right end.
+            if (slope == 0.0f)
+            {
+                const float r = 10.0f;
+                const glm::vec2 centre = previous + glm::vec2(half + 500.0f, r - 0.05f);
+                const std::uint64_t slider = MakeObject(centre, centre - glm::vec2(6.0f, 0.0f), true);
+                Add<ColliderCircle>(slider, r);
+            }
+        }
+
+        std::mt19937 m_Random;
+        std::vector<std::uint64_t> m_Ids;
+    };
+
+    struct Hit
+    {
+        std::size_t A, B;
+        float Depth;
+        glm::vec2 Normal;
+        bool operator==(const Hit&) const = default;
+    };
+
+    struct Outcome
+    {
+        std::vector<Hit> Hits;
+        std::vector<glm::vec2> Positions;
+        std::vector<glm::vec2> Velocities;
+        std::vector<std::string> Messages;
+    };
+} // namespace
+
+// The broad phase hands the exact tests the same hits in the same order as testing every pair,
+// so the responses leave every object in the same place with the same velocity, and the same
+// missing components are reported.
+TEST_F(CollisionPassTest, TheBroadPhaseFindsTheHitsOfEveryPair)
+{
+    SetFrameSeconds(1.0 / 60.0);
+    std::size_t hits = 0;
+    for (unsigned seed = 1; seed <= 40; ++seed)
+    {
+        // Both ways start from the same objects (the store's order follows the ids).
+        const RandomWorld world(seed);
+        std::vector<glm::vec3> positions;
+        std::vector<std::array<glm::vec3, 3>> motions; // velocity, force, previous position
+        for (const std::uint64_t id : world.Ids())
+        {
+            positions.push_back(Engine::GetGameObject(id).GetComponent<Engine::Transform>()->Position);
+            const auto* body = Engine::GetGameObject(id).GetComponent<Physics::RigidBody>();
+            motions.push_back(
+                body ? std::array{glm::vec3(body->Velocity, 0), glm::vec3(body->Force, 0), body->PreviousPosition}
+                     : std::array<glm::vec3, 3>{});
+        }
+        const auto run = [&](Engine::CollisionPairs pairs)
+        {
+            for (std::size_t i = 0; i < world.Ids().size(); ++i)
+            {
+                Engine::GameObject& object = Engine::GetGameObject(world.Ids()[i]);
+                object.GetComponent<Engine::Transform>()->Position = positions[i];
+                if (auto* body = object.GetComponent<Physics::RigidBody>())
+                {
+                    body->Velocity = glm::vec2(motions[i][0]);
+                    body->Force = glm::vec2(motions[i][1]);
+                    body->PreviousPosition = motions[i][2];
+                    body->PreviousVelocity = body->PreviousForce = glm::vec2(0.0f);
+                }
+            }
+            Outcome outcome;
+            TestSupport::LogCapture log;
+            for (int frame = 0; frame < 3; ++frame)
+            {
+                if (frame > 0)
+                {
+                    Engine::DispatchToComponentTypes(Engine::Event(Events::PreLogicUpdate));
+                    Engine::DispatchToComponentTypes(Engine::ValueEvent(Events::LogicUpdate, 1.0f / 60.0f));
+                }
+                Engine::UpdateCollisions(pairs,
+                                         [&](const Physics::CollisionInfo& info) {
+                                             outcome.Hits.push_back({world.IndexOf(info.ObjectA),
+                                                                     world.IndexOf(info.ObjectB), info.Depth,
+                                                                     info.Normal});
+                                         });
+            }
+            for (const std::uint64_t id : world.Ids())
+            {
+                outcome.Positions.push_back(Position(id));
+                const auto* body = Engine::GetGameObject(id).GetComponent<Physics::RigidBody>();
+                outcome.Velocities.push_back(body ? body->Velocity : glm::vec2(0.0f));
+            }
+            outcome.Messages = log.Texts(2);
+            return outcome;
+        };
+        const Outcome all = run(Engine::CollisionPairs::All);
+        const Outcome broad = run(Engine::CollisionPairs::BroadPhase);
+        Engine::ClearGameObjects();
+        for (std::size_t i = 0; i < std::min(all.Hits.size(), broad.Hits.size()); ++i)
+            ASSERT_EQ(broad.Hits[i], all.Hits[i])
+                << "seed " << seed << ", hit " << i << ": objects " << all.Hits[i].A << " and " << all.Hits[i].B
+                << " by every pair, " << broad.Hits[i].A << " and " << broad.Hits[i].B << " through the broad phase";
+        ASSERT_EQ(broad.Hits.size(), all.Hits.size()) << "seed " << seed;
+        ASSERT_EQ(broad.Positions, all.Positions) << "seed " << seed;
+        ASSERT_EQ(broad.Velocities, all.Velocities) << "seed " << seed;
+        ASSERT_EQ(broad.Messages, all.Messages) << "seed " << seed;
+        hits += all.Hits.size();
+    }
+    EXPECT_GT(hits, 1000u); // the worlds are crowded enough to mean something
 }

@@ -31,7 +31,13 @@ TEST(CommandLine, ParseTable)
     const Case cases[] = {
         {{"level1", "-level", "a", "b", "+timescale", "0.5"},
          {{"", "level1"}, {"-level", "a b"}, {"+timescale", "0.5"}}},
-        {{"+timescale", "-1"}, {{"+timescale", ""}, {"-1", ""}}},
+        // Words after a console command are its own, also when they begin with '-', until the
+        // next command or a switch of the program.
+        {{"+timescale", "-1"}, {{"+timescale", "-1"}}},
+        {{"+load", "-r", "Level_1.json", "+save", "-r", "x.json"},
+         {{"+load", "-r Level_1.json"}, {"+save", "-r x.json"}}},
+        {{"+save", "-r", "a.json", "-window", "-r"}, {{"+save", "-r a.json"}, {"-window", ""}, {"-r", ""}}},
+        {{"-level", "-x", "a"}, {{"-level", ""}, {"-x", "a"}}},
         {{}, {}},
         {{"-editor", "-editor"}, {{"-editor", ""}, {"-editor", ""}}},
     };

@@ -79,3 +79,41 @@ TEST_F(DataFolder, SeveralRootsAreTriedInOrder)
     EXPECT_EQ(missing.status, DataPath::Status::Missing);
     EXPECT_EQ(missing.path, root / "none.cfg");
 }
+
+// Links are followed to where they really lead: out of the root they are refused for reading and
+// for writing (a missing file under a linked folder, a broken link), inside it they work.
+TEST_F(DataFolder, LinksThatLeadOutOfTheRootAreRefused)
+{
+    const fs::path elsewhere = temp.Path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "secret.json") << "{}";
+    fs::create_directories(root / "levels");
+    fs::create_directory_symlink(elsewhere, root / "levels" / "evil");
+    fs::create_symlink(elsewhere / "secret.json", root / "levels" / "linked.json");
+    fs::create_symlink(elsewhere / "new.json", root / "levels" / "broken.json");
+    fs::create_directory_symlink(root / "Prefab", root / "levels" / "prefabs");
+    fs::create_directory_symlink(elsewhere, root / "outlevels");
+
+    const char* refused[] = {"levels/evil/secret.json", "levels/evil/x.json", "levels/EVIL/x.json",
+                             "levels/evil/sub/x.json",  "levels/linked.json", "levels/broken.json",
+                             "Levels/Linked.json"};
+    for (const char* relative : refused)
+    {
+        const DataPath result = ResolveDataPath(relative, root);
+        EXPECT_TRUE(result.Refused()) << relative;
+        EXPECT_TRUE(result.path.empty()) << relative;
+        EXPECT_NE(result.error.find("link"), std::string::npos) << result.error;
+    }
+    EXPECT_EQ(ResolveDataPath("levels/prefabs/Enemies/Bat.json", root).path, root / "levels/prefabs/Enemies/Bat.json");
+    EXPECT_EQ(ResolveDataPath("levels/prefabs/Enemies/New.json", root).status, DataPath::Status::Missing);
+    // A root that does not exist yet holds no link.
+    EXPECT_EQ(ResolveDataPath("New.json", root / "Nowhere").status, DataPath::Status::Missing);
+    // A root that is itself a link is where its files are; a root inside the data root stays in it.
+    EXPECT_TRUE(ResolveDataPath("secret.json", root / "outlevels").Found());
+    const fs::path saved = fs::current_path();
+    fs::current_path(root);
+    EXPECT_TRUE(ResolveDataPath("secret.json", root / "outlevels").Refused());
+    EXPECT_TRUE(ResolveDataPath("x.json", root / "levels" / "evil").Refused());
+    EXPECT_TRUE(ResolveDataPath("Enemies/Bat.json", root / "levels" / "prefabs").Found());
+    fs::current_path(saved);
+}

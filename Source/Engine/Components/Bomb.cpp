@@ -6,6 +6,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Audio/AudioEngine.h"
 #include "Engine/Components/Health.h"
 #include "Engine/Components/MissingComponent.h"
+#include "Engine/Components/Speaker.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Physics/RigidBody.h"
@@ -56,12 +57,12 @@ namespace Engine
         modifier.Scale = {s, s};
         modifier.ScaleMode = Transform::CombineMode::Add;
 
-        const std::string fuse = "Hi-Hat_BombFuse" + object.GetName();
+        const std::string fuse = ObjectSoundName("Hi-Hat_BombFuse", ownerId);
         if (!health->Dead)
             AudioEngine::PlayEventIfStopped(fuse);
         if (health->HealthRegain * seconds + health->CurrentHealth <= 0.0f && !health->Dead)
         {
-            AudioEngine::PlayEvent("Hi-Hat_BombExplode" + object.GetName());
+            AudioEngine::PlayEvent(ObjectSoundName("Hi-Hat_BombExplode", ownerId));
             AudioEngine::StopEvent(fuse);
         }
         auto* body = object.GetComponent<Physics::RigidBody>();

@@ -10,6 +10,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/GameplayHooks.h"
 #include "Engine/Components/Health.h"
 #include "Engine/Components/Hitstop.h"
+#include "Engine/Components/Speaker.h"
 #include "Engine/Components/SpineAnimator.h"
 #include "Engine/Components/VFXEmitter.h"
 #include "Engine/FrameClock.h"
@@ -203,7 +204,7 @@ bool CharacterMovementController::IsGrounded(const Physics::Collider& collider)
 
 std::string CharacterMovementController::SoundName(const std::string& sound) const
 {
-    return sound + Engine::GetGameObject(GetOwner()).GetName();
+    return Engine::ObjectSoundName(sound, GetOwner());
 }
 
 void CharacterMovementController::Move(float x, bool sliding)

@@ -85,7 +85,7 @@ public:
     std::int32_t Facing = 1;    // 1 right, -1 left
     float LandCameraShakeStrength = 0.0f;
     float LandCameraShakeTime = 0.0f; // seconds
-    // Audio event names; the per-object instance is the name followed by the object's name.
+    // Audio event names; the per-object instance is the object's own (Engine::ObjectSoundName).
     std::string MoveSFX;
     std::string JumpSFX;
     std::string LandSFX;
@@ -103,7 +103,7 @@ public:
 private:
     // The probe placed under the owner, or false after reporting a missing Transform.
     bool PlaceProbe(const char* function, glm::vec2& position);
-    // The sound instance name of a sound setting: the name followed by the owner's name.
+    // The owner's own instance of a sound setting (Engine::ObjectSoundName).
     std::string SoundName(const std::string& sound) const;
 
     bool m_WarnedNoProbe = false; // the airborne warning of a character without a collider

@@ -12,6 +12,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/GameplayHooks.h"
 #include "Engine/Components/Health.h"
 #include "Engine/Components/Hitstop.h"
+#include "Engine/Components/Speaker.h"
 #include "Engine/Components/SpineAnimator.h"
 #include "Engine/Components/VFXEmitter.h"
 #include "Engine/GameObjectStore.h"
@@ -307,7 +308,7 @@ namespace Engine
                 {
                     Attack::KeyFrame& next = attack->KeyFrames[attack->CurrentKeyFrame];
                     next.Elapsed = f;
-                    AudioEngine::PlayEvent(next.SoundEffect + object.GetName());
+                    AudioEngine::PlayEvent(ObjectSoundName(next.SoundEffect, object.GetId()));
                     if (next.CameraShakeStrength != 0.0f)
                         Hooks::CameraShake(next.Duration - f, next.CameraShakeStrength);
                 }

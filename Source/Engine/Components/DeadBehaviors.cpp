@@ -2,6 +2,7 @@
 UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Components/DeadBehaviors.h"
+#include "Engine/Components/Speaker.h"
 
 #include "Audio/AudioEngine.h"
 #include "Engine/Components/AI.h"
@@ -243,9 +244,8 @@ namespace Engine::DeadBehaviors
     {
         for (const std::uint64_t id : CollectObjectsWith<AI>())
         {
-            const std::string name = NameOf(id);
             for (const char* sound : {"Crash_Movement", "Hi-Hat_Move", "BigCrash_Movement"})
-                AudioEngine::StopEvent(sound + name);
+                AudioEngine::StopEvent(ObjectSoundName(sound, id));
             if (Health* health = Get<Health>(id))
                 health->CurrentHealth = std::min(0.0f, health->MaxHealth);
         }
@@ -378,7 +378,7 @@ namespace Engine::DeadBehaviors
         SetColliderGroup(object, Physics::ColliderGroup::BAND);
         if (IsFirstDeathFrame(*health))
         {
-            Play(health->DeathSFX + NameOf(object));
+            Play(ObjectSoundName(health->DeathSFX, object));
             animator->PlayOnce("Shutdown_Mini", 1.0f);
         }
         if (health->TimeSinceDeath > health->DeathTimer)
@@ -395,8 +395,8 @@ namespace Engine::DeadBehaviors
             Remove<SpineAnimator>(object);
             SetColliderGroup(object, Physics::ColliderGroup::BAND);
             Remove<ShadowCaster>(object);
-            AudioEngine::StopEvent("HiHat_Move" + NameOf(object));
-            Play(health->DeathSFX + NameOf(object));
+            AudioEngine::StopEvent(ObjectSoundName("HiHat_Move", object));
+            Play(ObjectSoundName(health->DeathSFX, object));
         }
         else if (health->TimeSinceDeath >= 2.0f)
             Destroy(object);
@@ -442,7 +442,7 @@ namespace Engine::DeadBehaviors
                 if (id != object)
                     if (const Health* other = Get<Health>(id); other && other->Dead)
                         return;
-            Play(health->DeathSFX + name);
+            Play(ObjectSoundName(health->DeathSFX, object));
             Physics::HitList hits;
             Physics::CircleCast(position, 200.0f, &hits, Physics::ColliderGroup::PLAYER);
             for (const std::uint64_t hit : hits)
@@ -471,7 +471,7 @@ namespace Engine::DeadBehaviors
         for (const std::uint64_t id : Players())
             if (id != object)
                 if (const Health* other = Get<Health>(id); other && !other->Dead)
-                    Play(other->AvengeSFX + NameOf(id));
+                    Play(ObjectSoundName(other->AvengeSFX, id));
         SetVariable("lut_game", "0");
         center.Set(std::string_view());
         forcedZoom.Set(std::string_view());
@@ -529,7 +529,6 @@ namespace Engine::DeadBehaviors
         {
             const bool boombox = health.MaxHealth > 100.0f;
             const char* bubbleName = boombox ? "HelpBubbleBoombox" : "HelpBubbleUrban";
-            const std::string name = NameOf(object);
             if (health.MaxHealth != 100.0f && !FindGameObjectByName(bubbleName))
             {
                 // Fixed prefabs of the game, relative to the data root.
@@ -540,7 +539,7 @@ namespace Engine::DeadBehaviors
                 if (const Transform* transform = Get<Transform>(object))
                     if (UtiliMove* move = Get<UtiliMove>(bubble))
                         move->ShakeOriginPosition = CombinedPosition(*transform);
-                Play("Speech_Bubble" + name);
+                Play(ObjectSoundName("Speech_Bubble", object));
             }
             SharedState& state = GetSharedState();
             state.BlinkTimer -= seconds;

@@ -14,6 +14,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/Hitstop.h"
 #include "Engine/Components/Level/LevelLoader.h"
 #include "Engine/Components/Renderable.h"
+#include "Engine/Components/Speaker.h"
 #include "Engine/Components/SpineAnimator.h"
 #include "Engine/Components/UI/UIComponent.h"
 #include "Engine/GameObjectStore.h"
@@ -195,7 +196,7 @@ namespace Engine
         const std::string& sound = damage >= HeavyThreshold    ? HeavySFX
                                    : damage >= MediumThreshold ? MediumSFX
                                                                : LightSFX;
-        AudioEngine::PlayEvent(sound + object.GetName());
+        AudioEngine::PlayEvent(ObjectSoundName(sound, object.GetId()));
 
         if (auto* animator = object.GetComponent<SpineAnimator>(); animator && attackerExists)
         {

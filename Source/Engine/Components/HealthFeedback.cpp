@@ -14,6 +14,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Components/MissingComponent.h"
 #include "Engine/Components/Renderable.h"
 #include "Engine/Components/RotateTowards.h"
+#include "Engine/Components/Speaker.h"
 #include "Engine/Components/SpineAnimator.h"
 #include "Engine/Components/UI/Image.h"
 #include "Engine/Components/UI/Slider.h"
@@ -213,14 +214,20 @@ namespace Engine::HealthFeedback
 
     namespace
     {
-        // The icon of the lowest level (Threshold percent of MaxHealth) still above the health.
+        // The health at which a status icon applies: its Threshold is a percentage of MaxHealth.
+        float IconLevel(const Health::StatusIcon& icon, const Health& health)
+        {
+            return icon.Threshold / 100.0f * health.MaxHealth;
+        }
+
+        // The icon of the lowest level still above the health.
         void UpdateStatusIcon(const Health& health, const UI::UIComponent& ui)
         {
             const Health::StatusIcon* chosen = nullptr;
             float chosenLevel = 0.0f;
             for (const Health::StatusIcon& icon : health.StatusIcons)
             {
-                const float level = icon.Threshold / 100.0f * health.MaxHealth;
+                const float level = IconLevel(icon, health);
                 if (level > health.CurrentHealth && (!chosen || level < chosenLevel))
                 {
                     chosen = &icon;
@@ -270,8 +277,9 @@ namespace Engine::HealthFeedback
         float speed = health->FlashSpeed;
         glm::vec4 a = health->FlashColorA;
         glm::vec4 b = health->FlashColorB;
+        // Low health: below the level of the last status icon, as the icon itself reckons it.
         if (health->UseStatusIcons && !health->StatusIcons.empty() &&
-            health->StatusIcons.back().Threshold > health->CurrentHealth)
+            IconLevel(health->StatusIcons.back(), *health) > health->CurrentHealth)
         {
             if (health->FlashTimer <= 0.0f)
                 health->FlashTimer = health->FlashDuration;
@@ -317,7 +325,7 @@ namespace Engine::HealthFeedback
             s_Revive.Running = true;
             if (lut)
                 lut->Set(glm::vec4(0.0f), "0");
-            AudioEngine::PlayEvent(health->ReviveSFX + ownerName);
+            AudioEngine::PlayEvent(ObjectSoundName(health->ReviveSFX, object));
             std::vector<std::uint64_t> created;
             Serialization::LoadLevelFromFile("prefab/Prefab_ReviveEffect.json", false, false, &created);
             const Transform* own = Find<Transform>(object);

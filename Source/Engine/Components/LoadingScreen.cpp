@@ -108,8 +108,13 @@ namespace Engine
                 self->FadeOutStartFrame = FrameCount;
             }
             else
+            {
+                // Nothing to fade out: the screen goes as soon as the switch is done.
                 Utility::LogWarn() << "Engine::LoadingScreen::OnLoadingUpdate"
-                                   << "(): No MotionBlurEffect component" << std::endl;
+                                   << "(): No MotionBlurEffect component; the loading screen is removed" << std::endl;
+                GetGameObject(owner).SetDestroyFlag(true);
+                return;
+            }
         }
         if (self->IsFadeOutComplete())
             GetGameObject(owner).SetDestroyFlag(true);

@@ -2,7 +2,8 @@
 // Engine::LoadingScreen: covers a level switch. Together with the MotionBlurEffect of its object
 // it decides when the screen is covered (fade-in complete, the engine then applies the waiting
 // level) and when the streaks have scrolled away again (fade-out complete, the object then
-// destroys itself). No reflected fields.
+// destroys itself). Without the effect it destroys itself once the switch is done. No reflected
+// fields.
 #include "Engine/BaseComponent.h"
 #include "Utility/ReflectTypeInfo.h"
 

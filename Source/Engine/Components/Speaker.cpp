@@ -12,41 +12,27 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
+#include <string>
 
 namespace Engine
 {
-    namespace
+    std::string ObjectSoundName(std::string_view sound, std::uint64_t object)
     {
-        // Which object last created each instance name: two objects of one name share the name,
-        // and destroying the one that no longer owns it must not stop the other's sound.
-        std::unordered_map<std::string, std::uint64_t>& InstanceOwners()
-        {
-            static auto* owners = new std::unordered_map<std::string, std::uint64_t>();
-            return *owners;
-        }
-    } // namespace
+        return std::string(sound) + "#" + std::to_string(object);
+    }
 
     Speaker::Speaker() { AddEventHandler(Events::LogicUpdate, &UpdateSounds); }
 
     Speaker::~Speaker()
     {
-        auto& owners = InstanceOwners();
         for (const std::string& name : m_InstanceNames)
-        {
-            auto it = owners.find(name);
-            if (it == owners.end() || it->second != GetOwner())
-                continue;
             AudioEngine::StopEvent(name);
-            owners.erase(it);
-        }
     }
 
-    void Speaker::CreateInstance(const std::string& sound, const std::string& objectName)
+    void Speaker::CreateInstance(const std::string& sound)
     {
-        const std::string name = sound + objectName;
+        const std::string name = ObjectSoundName(sound, GetOwner());
         AudioEngine::CreateEventInstance(sound, name);
-        InstanceOwners()[name] = GetOwner();
         m_InstanceNames.push_back(name);
     }
 
@@ -68,10 +54,9 @@ namespace Engine
             // Sounds added after the first update get their instances too.
             for (const std::string& sound : speaker.Sounds)
             {
-                const std::string name = sound + owner.GetName();
-                if (std::find(speaker.m_InstanceNames.begin(), speaker.m_InstanceNames.end(), name) ==
-                    speaker.m_InstanceNames.end())
-                    speaker.CreateInstance(sound, owner.GetName());
+                if (std::find(speaker.m_InstanceNames.begin(), speaker.m_InstanceNames.end(),
+                              ObjectSoundName(sound, speaker.GetOwner())) == speaker.m_InstanceNames.end())
+                    speaker.CreateInstance(sound);
             }
         }
         for (const std::string& name : speaker.m_InstanceNames)
@@ -97,9 +82,8 @@ namespace Engine
 
     void Speaker::CreateSoundInstances()
     {
-        const std::string& objectName = GetGameObject(GetOwner()).GetName();
         for (const std::string& sound : Sounds)
-            CreateInstance(sound, objectName);
+            CreateInstance(sound);
     }
 
     void Speaker::RemoveSound(std::string_view name) { std::erase(Sounds, name); }

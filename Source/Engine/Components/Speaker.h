@@ -1,10 +1,11 @@
 #pragma once
-// Speaker: gives its object its own instances of a list of sounds, named sound + object name
-// ("Hum" on "Lift1" is "HumLift1"), and keeps them placed at the object's position. The sounds
-// are played by those instance names through the audio engine; destroying the speaker stops
-// them.
+// Speaker: gives its object its own instances of a list of sounds, named by the sound and the
+// object's id (ObjectSoundName: "Hum" on object 42 is "Hum#42"), and keeps them placed at the
+// object's position. The sounds are played by those instance names through the audio engine;
+// destroying the speaker stops them. Two objects of one name each have their own instances.
 #include "Engine/BaseComponent.h"
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -12,6 +13,10 @@
 
 namespace Engine
 {
+    // The name of the object's own instance of the sound, as its Speaker creates it: the sound,
+    // '#' and the object's id. Every component that plays an object's sound builds it here.
+    std::string ObjectSoundName(std::string_view sound, std::uint64_t object);
+
     class Speaker : public BaseComponent<Speaker>
     {
     public:
@@ -20,14 +25,13 @@ namespace Engine
         Speaker();
         Speaker(const Speaker&) = default;
         Speaker& operator=(const Speaker&) = default;
-        // Stops every instance this speaker created and still owns (another object of the same
-        // name may have created the name since).
+        // Stops every instance this speaker created.
         ~Speaker() override;
 
         // "LogicUpdate".
         static void UpdateSounds(Speaker& speaker, const Event& event);
-        // Names one instance per sound, sound + owner's name, in list order (and creates it with
-        // the audio engine). The spawner calls it right after creating an object so its sounds
+        // Names one instance per sound (ObjectSoundName of the owner), in list order, and creates
+        // it with the audio engine. The spawner calls it right after creating an object so its sounds
         // exist before its first frame. The owner must exist.
         void CreateSoundInstances();
         // Removes every entry equal to the name.
@@ -40,7 +44,7 @@ namespace Engine
         bool VelocityOn = false;
 
     private:
-        void CreateInstance(const std::string& sound, const std::string& objectName);
+        void CreateInstance(const std::string& sound);
 
         // The instances this speaker created: filled on its first update with sounds, and for
         // sounds added later.

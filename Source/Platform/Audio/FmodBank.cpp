@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
 #include <atomic>
 #include <cctype>
@@ -110,8 +112,9 @@ namespace FMOD::Detail
             return true;
         }
 
-        // A sound path of a manifest stays inside the bank's folder.
-        bool IsConfined(const std::string& relative)
+        // A sound path of a manifest stays inside the bank's folder, also where it really leads:
+        // a link inside the folder that points elsewhere is refused like "../".
+        bool IsConfined(const std::filesystem::path& folder, const std::string& relative)
         {
             const std::filesystem::path p(relative);
             if (relative.empty() || p.is_absolute() || p.has_root_name())
@@ -119,7 +122,60 @@ namespace FMOD::Detail
             for (const auto& part : p.lexically_normal())
                 if (part == "..")
                     return false;
-            return true;
+            std::error_code error;
+            const std::filesystem::path real = std::filesystem::weakly_canonical(folder / p, error);
+            const std::filesystem::path realFolder = std::filesystem::canonical(folder, error);
+            if (error)
+                return false;
+            const std::filesystem::path inside = real.lexically_relative(realFolder);
+            return !inside.empty() && *inside.begin() != "..";
+        }
+
+        // The document handler with a nesting limit: the parse is iterative (its state lives on
+        // the heap), and nothing deeper than MaxDepth reaches the document.
+        struct DepthLimitedDocument : rapidjson::Document
+        {
+            static constexpr unsigned MaxDepth = 512;
+            unsigned Depth = 0;
+            bool TooDeep = false;
+
+            bool Open()
+            {
+                TooDeep = ++Depth > MaxDepth;
+                return !TooDeep;
+            }
+            bool StartObject() { return Open() && rapidjson::Document::StartObject(); }
+            bool StartArray() { return Open() && rapidjson::Document::StartArray(); }
+            bool EndObject(rapidjson::SizeType members)
+            {
+                --Depth;
+                return rapidjson::Document::EndObject(members);
+            }
+            bool EndArray(rapidjson::SizeType elements)
+            {
+                --Depth;
+                return rapidjson::Document::EndArray(elements);
+            }
+        };
+
+        // Empty when the text parses; otherwise why not.
+        std::string ParseManifest(const std::string& text, DepthLimitedDocument& doc)
+        {
+            rapidjson::MemoryStream stream(text.data(), text.size());
+            rapidjson::Reader reader;
+            rapidjson::ParseResult result;
+            auto parse = [&](rapidjson::Document&)
+            {
+                result = reader.Parse<rapidjson::kParseIterativeFlag>(stream, doc);
+                return !result.IsError();
+            };
+            doc.Populate(parse);
+            if (!result.IsError())
+                return {};
+            const std::string why = doc.TooDeep ? "objects and arrays nested deeper than " +
+                                                      std::to_string(DepthLimitedDocument::MaxDepth) + " levels"
+                                                : rapidjson::GetParseError_En(result.Code());
+            return why + " (at byte offset " + std::to_string(result.Offset()) + ")";
         }
     } // namespace
 
@@ -150,12 +206,12 @@ namespace FMOD::Detail
         }
         std::stringstream text;
         text << file.rdbuf();
-        rapidjson::Document doc;
-        doc.Parse(text.str().c_str());
-        if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("events") || !doc["events"].IsArray())
+        DepthLimitedDocument doc;
+        std::string why = ParseManifest(text.str(), doc);
+        if (why.empty() && (!doc.IsObject() || !doc.HasMember("events") || !doc["events"].IsArray()))
+            why = "no \"events\" array";
+        if (!why.empty())
         {
-            std::string why = doc.HasParseError() ? std::string(rapidjson::GetParseError_En(doc.GetParseError()))
-                                                  : std::string("no \"events\" array");
             Report("Audio bank \"" + path + "\" is not a bank manifest: " + why);
             return FMOD_ERR_FILE_BAD;
         }
@@ -212,7 +268,7 @@ namespace FMOD::Detail
             if (entry.HasMember("sound") && entry["sound"].IsString())
             {
                 const std::string relative = entry["sound"].GetString();
-                if (!IsConfined(relative))
+                if (!IsConfined(folder, relative))
                     Report("Audio bank \"" + path + "\": event \"" + eventPath + "\" names the sound file \"" +
                            relative + "\" outside the bank's folder; it plays silence.");
                 else

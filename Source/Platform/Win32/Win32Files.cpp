@@ -4,9 +4,12 @@
 #include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -94,9 +97,36 @@ namespace Win32
             ::munmap(const_cast<void*>(file.view), std::size_t(file.fileSize));
     }
 
+    namespace
+    {
+        // Creates a new file "<target>.tmp-XXXXXX" for writing with the mode of any file the user
+        // writes: the kernel applies the umask to 0666 itself, so the process umask is never
+        // read or changed (another thread may be creating files meanwhile). O_EXCL never follows
+        // a link at the name, and a taken name is retried with the next one.
+        int CreateSibling(const char* target, std::string& name)
+        {
+            static std::atomic<std::uint64_t> s_Counter{0};
+            static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+            for (int attempt = 0; attempt < 100; ++attempt)
+            {
+                timespec now{};
+                ::clock_gettime(CLOCK_MONOTONIC, &now);
+                std::uint64_t bits = (std::uint64_t(::getpid()) << 40) ^ std::uint64_t(now.tv_nsec) ^
+                                     (s_Counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+                name = std::string(target) + ".tmp-";
+                for (int i = 0; i < 6; ++i, bits /= 62)
+                    name += digits[bits % 62];
+                const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                if (fd >= 0 || errno != EEXIST)
+                    return fd;
+            }
+            return -1;
+        }
+    } // namespace
+
     DWORD ReplaceFileContents(const char* target, std::string_view content, const char*& failedStep)
     {
-        std::string pattern = std::string(target) + ".tmp-XXXXXX";
+        std::string pattern;
         const auto fail = [&](const char* step, int code, bool remove)
         {
             if (remove)
@@ -104,7 +134,7 @@ namespace Win32
             failedStep = step;
             return DWORD(code);
         };
-        const int fd = ::mkstemp(pattern.data());
+        const int fd = CreateSibling(target, pattern);
         if (fd < 0)
             return fail("create", errno, false);
         std::size_t written = 0;
@@ -121,10 +151,6 @@ namespace Win32
             }
             written += std::size_t(n);
         }
-        // mkstemp makes the file 0600; a saved file is readable like any other the user writes.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
         const bool synced = ::fsync(fd) == 0;
         int code = errno;
         const bool closed = ::close(fd) == 0;
@@ -139,7 +165,10 @@ namespace Win32
 
     DWORD CreatePrivateDirectory(const char* path) { return ::mkdir(path, 0700) == 0 ? 0 : DWORD(errno); }
 
-    int CreatePrivateFile(const char* path) { return ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600); }
+    int CreatePrivateFile(const char* path)
+    {
+        return ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    }
 
     void CloseFile(int file)
     {

@@ -9,8 +9,10 @@
 //                              instead: unmapping a view interrupts every CPU that runs one of
 //                              the process's threads to flush its TLB, which costs more than
 //                              copying a small file when loading threads open many of them
-//   ReplaceFileContents        a new file beside the target (mkstemp), written, flushed (fsync)
-//                              and renamed over the target (ReplaceFile's all-or-nothing)
+//   ReplaceFileContents        a new file beside the target (open with O_CREAT | O_EXCL under a
+//                              fresh name, mode 0666 less the umask as the kernel applies it; the
+//                              process umask is never changed), written, flushed (fsync) and
+//                              renamed over the target (ReplaceFile's all-or-nothing)
 //   CreatePrivateDirectory     CreateDirectory with access for the user only (mode 0700)
 //   CreatePrivateFile/CloseFile
 //                              a file for writing that only the user may read (mode 0600)
@@ -64,7 +66,8 @@ namespace Win32
 
     // Returns 0 when the folder was made, else the system error code (EEXIST when it exists).
     DWORD CreatePrivateDirectory(const char* path);
-    // Creates or truncates the file for writing; -1 on failure (GetLastError has the code).
+    // Creates or truncates the file for writing, never through a link at the name; -1 on failure
+    // (GetLastError has the code).
     int CreatePrivateFile(const char* path);
     void CloseFile(int file);
 

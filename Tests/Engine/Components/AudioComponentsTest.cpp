@@ -59,14 +59,16 @@ TEST_F(AudioComponentsTest, SpeakerCopiesOwnTheirListsAndRemoveSoundDropsEveryMa
     EXPECT_THAT(copy.Sounds, ElementsAre("Step"));
 }
 
-TEST_F(AudioComponentsTest, SpeakerNamesItsInstancesAfterSoundAndObject)
+TEST_F(AudioComponentsTest, SpeakerNamesItsInstancesAfterSoundAndObjectId)
 {
     const std::uint64_t id = MakeObjectAt({0, 0, 0});
     Engine::GetGameObject(id).SetName("Robot");
     Engine::Speaker& speaker = Attach<Engine::Speaker>(id);
     speaker.Sounds = {"Hit", "Step"};
     speaker.CreateSoundInstances();
-    EXPECT_THAT(speaker.GetInstanceNames(), ElementsAre("HitRobot", "StepRobot"));
+    const std::string key = "#" + std::to_string(id);
+    EXPECT_THAT(speaker.GetInstanceNames(), ElementsAre("Hit" + key, "Step" + key));
+    EXPECT_EQ(Engine::ObjectSoundName("Hit", id), "Hit" + key);
 }
 
 // ---- With the audio engine --------------------------------------------------------------------
@@ -150,38 +152,48 @@ TEST_F(AudioComponentsWithEngineTest, SpeakerPlacesItsInstancesAndDestroyingItSt
     Engine::Speaker& speaker = Attach<Engine::Speaker>(robot);
     speaker.Sounds = {"Hit", "Step"};
     Engine::Speaker::UpdateSounds(speaker, Frame);
-    EXPECT_THAT(speaker.GetInstanceNames(), ElementsAre("HitRobot", "StepRobot"));
+    const std::string hit = Engine::ObjectSoundName("Hit", robot), step = Engine::ObjectSoundName("Step", robot);
+    EXPECT_THAT(speaker.GetInstanceNames(), ElementsAre(hit, step));
     FMOD_3D_ATTRIBUTES at{};
-    AudioEngine::GetEventInstance("StepRobot")->get3DAttributes(&at);
+    AudioEngine::GetEventInstance(step)->get3DAttributes(&at);
     EXPECT_EQ(at.position.x, 2.0f);
 
-    AudioEngine::PlayEvent("HitRobot");
-    AudioEngine::PlayEvent("StepRobot");
+    AudioEngine::PlayEvent(hit);
+    AudioEngine::PlayEvent(step);
     Destroy(robot);
-    EXPECT_EQ(State("HitRobot"), FMOD_STUDIO_PLAYBACK_STOPPED);
-    EXPECT_EQ(State("StepRobot"), FMOD_STUDIO_PLAYBACK_STOPPED);
+    EXPECT_EQ(State(hit), FMOD_STUDIO_PLAYBACK_STOPPED);
+    EXPECT_EQ(State(step), FMOD_STUDIO_PLAYBACK_STOPPED);
 }
 
+// Two objects of one name each have their own instance: destroying either one, the earlier or
+// the later, leaves the other's sound playing.
 TEST_F(AudioComponentsWithEngineTest, DestroyingOneOfTwoSameNamedSpeakersLeavesTheOthersSound)
 {
-    const std::uint64_t first = Named("Robot");
-    const std::uint64_t second = Named("Robot");
-    for (std::uint64_t id : {first, second})
+    for (const bool laterGoesFirst : {true, false})
     {
-        Engine::Speaker& speaker = Attach<Engine::Speaker>(id);
-        speaker.Sounds = {"Hit"};
-        Engine::Speaker::UpdateSounds(speaker, Frame);
+        SCOPED_TRACE(laterGoesFirst);
+        const std::uint64_t earlier = Named("Robot");
+        const std::uint64_t later = Named("Robot");
+        for (std::uint64_t id : {earlier, later})
+        {
+            Engine::Speaker& speaker = Attach<Engine::Speaker>(id);
+            speaker.Sounds = {"Hit"};
+            Engine::Speaker::UpdateSounds(speaker, Frame);
+            AudioEngine::PlayEvent(Engine::ObjectSoundName("Hit", id));
+        }
+        const std::uint64_t gone = laterGoesFirst ? later : earlier, kept = laterGoesFirst ? earlier : later;
+        Destroy(gone);
+        EXPECT_EQ(State(Engine::ObjectSoundName("Hit", gone)), FMOD_STUDIO_PLAYBACK_STOPPED);
+        EXPECT_EQ(State(Engine::ObjectSoundName("Hit", kept)), FMOD_STUDIO_PLAYBACK_PLAYING);
+        Destroy(kept);
+        EXPECT_EQ(State(Engine::ObjectSoundName("Hit", kept)), FMOD_STUDIO_PLAYBACK_STOPPED);
     }
-    AudioEngine::PlayEvent("HitRobot");
-    Destroy(first);
-    EXPECT_EQ(State("HitRobot"), FMOD_STUDIO_PLAYBACK_PLAYING);
-    Destroy(second);
-    EXPECT_EQ(State("HitRobot"), FMOD_STUDIO_PLAYBACK_STOPPED);
 }
 
 TEST_F(AudioComponentsWithEngineTest, SoundsAddedLaterGetInstancesAndAMissingOneIsReportedOnce)
 {
-    Engine::Speaker& speaker = Attach<Engine::Speaker>(Named("Robot"));
+    const std::uint64_t robot = Named("Robot");
+    Engine::Speaker& speaker = Attach<Engine::Speaker>(robot);
     speaker.Sounds = {"Hit"};
     Engine::Speaker::UpdateSounds(speaker, Frame);
     speaker.Sounds.push_back("Step");
@@ -189,9 +201,10 @@ TEST_F(AudioComponentsWithEngineTest, SoundsAddedLaterGetInstancesAndAMissingOne
     TestSupport::LogCapture log;
     Engine::Speaker::UpdateSounds(speaker, Frame);
     Engine::Speaker::UpdateSounds(speaker, Frame);
-    EXPECT_THAT(speaker.GetInstanceNames(), ElementsAre("HitRobot", "StepRobot", "NopeRobot"));
-    EXPECT_NE(AudioEngine::GetEventInstance("StepRobot"), nullptr);
-    EXPECT_EQ(log.Count("NopeRobot"), 1);
+    const auto name = [robot](const char* sound) { return Engine::ObjectSoundName(sound, robot); };
+    EXPECT_THAT(speaker.GetInstanceNames(), ElementsAre(name("Hit"), name("Step"), name("Nope")));
+    EXPECT_NE(AudioEngine::GetEventInstance(name("Step")), nullptr);
+    EXPECT_EQ(log.Count(name("Nope")), 1);
 }
 
 TEST_F(AudioComponentsWithEngineTest, SpeakerAndListenerReportVelocityWithoutARigidBody)
@@ -215,7 +228,7 @@ TEST_F(AudioComponentsWithEngineTest, SpeakerAndListenerReportVelocityWithoutARi
 
     Attach<Physics::RigidBody>(id).Velocity = {400.0f, 0.0f};
     Engine::Speaker::UpdateSounds(speaker, Frame);
-    AudioEngine::GetEventInstance("HitRobot")->get3DAttributes(&at);
+    AudioEngine::GetEventInstance(Engine::ObjectSoundName("Hit", id))->get3DAttributes(&at);
     EXPECT_EQ(at.velocity.x, 2.0f);
     Engine::Listener::UpdatePosition(listener, Frame);
     AudioEngine::GetStudioSystem()->getListenerAttributes(0, &at);

@@ -1,4 +1,5 @@
 #include "Engine/Components/DeadBehaviors.h"
+#include "Engine/Components/Speaker.h"
 
 #include "Audio/AudioEngine.h"
 #include "Common/Audio/TestSounds.h"
@@ -233,7 +234,7 @@ TEST_F(DeadBehaviorsTest, StunAloneGoesDownAndWaits)
 // destroyed after its time: Robot Die after the death timer, HiHat Die after 2 seconds.
 TEST_F(DeadBehaviorsTest, EnemyWrecksLeavePlayAndAreDestroyedAfterTheirTime)
 {
-    StartAudio({"Die_Robot", "HiHat_MoveRobot"});
+    StartAudio();
     struct Case
     {
         const char* action;
@@ -257,28 +258,32 @@ TEST_F(DeadBehaviorsTest, EnemyWrecksLeavePlayAndAreDestroyedAfterTheirTime)
         health.DeathTimer = 1.0f;
         health.DeathSFX = "Die_";
         health.DeadBehaviors = {{c.action, "", true}};
-        AudioEngine::PlayEvent("HiHat_MoveRobot");
-        AudioEngine::StopEvent("Die_Robot");
+        // The enemy's own sound instances, as its Speaker would make them.
+        const std::string die = Engine::ObjectSoundName("Die_", enemy);
+        const std::string move = Engine::ObjectSoundName("HiHat_Move", enemy);
+        AudioEngine::CreateEventInstance("Half", die);
+        AudioEngine::CreateEventInstance("Half", move);
+        AudioEngine::PlayEvent(move);
 
         Kill(enemy);
         Step(0.25f);
         const Engine::GameObject& object = Engine::GetGameObject(enemy);
-        EXPECT_TRUE(Playing("Die_Robot"));
-        EXPECT_EQ(Playing("HiHat_MoveRobot"), !c.stopsFlying);
+        EXPECT_TRUE(Playing(die));
+        EXPECT_EQ(Playing(move), !c.stopsFlying);
         EXPECT_EQ(Get<Physics::ColliderCircle>(enemy).ColliderGroup, Physics::ColliderGroup::BAND)
             << "the wreck rests on platforms but touches no fighter";
         EXPECT_EQ(object.GetComponent<Engine::SpineAnimator>() != nullptr, c.keepsAnimator);
         EXPECT_EQ(object.GetComponent<Engine::AI>() != nullptr, c.keepsAI);
         EXPECT_EQ(object.GetComponent<Engine::ShadowCaster>() != nullptr, c.keepsShadow);
 
-        AudioEngine::StopEvent("Die_Robot");
+        AudioEngine::StopEvent(die);
         for (float since = 0.25f; since < c.lastFrameAlive;)
         {
             since += 0.25f;
             Step(0.25f);
             ASSERT_TRUE(Engine::GameObjectExists(enemy)) << since;
         }
-        EXPECT_FALSE(Playing("Die_Robot")) << "the death sound plays on the first dead frame only";
+        EXPECT_FALSE(Playing(die)) << "the death sound plays on the first dead frame only";
         Step(0.25f);
         EXPECT_FALSE(Engine::GameObjectExists(enemy));
     }
@@ -375,7 +380,7 @@ TEST_F(DeadBehaviorsTest, StunShowsTheHelpBubbleAndBlinksFasterByItsFactor)
 {
     for (const char* bubble : {"Prefab/Prefab_HelpBubbleBoombox.json", "Prefab/Prefab_HelpBubbleUrban.json"})
         CopyShipped(bubble);
-    StartAudio({"Speech_BubbleP1"});
+    StartAudio();
     struct Case
     {
         float maxHealth;
@@ -389,7 +394,8 @@ TEST_F(DeadBehaviorsTest, StunShowsTheHelpBubbleAndBlinksFasterByItsFactor)
         Get<Engine::Transform>(downed).Position.z = 3.0f;
         Get<Health>(downed).MaxHealth = c.maxHealth;
         Get<Health>(downed).DeathTimer = 100.0f;
-        AudioEngine::StopEvent("Speech_BubbleP1");
+        const std::string speech = Engine::ObjectSoundName("Speech_Bubble", downed);
+        AudioEngine::CreateEventInstance("Half", speech);
         Kill(downed);
 
         // Frames of 1/16 s: the first dead frame goes down, the blinking starts on the next.
@@ -417,7 +423,7 @@ TEST_F(DeadBehaviorsTest, StunShowsTheHelpBubbleAndBlinksFasterByItsFactor)
         EXPECT_EQ(toggles, (std::vector<int>{17, 25, 29, 31, 32, 33}));
 
         EXPECT_EQ(CountNamed("HelpBubbleBoombox") + CountNamed("HelpBubbleUrban"), *c.bubble ? 1u : 0u);
-        EXPECT_EQ(Playing("Speech_BubbleP1"), *c.bubble != '\0');
+        EXPECT_EQ(Playing(speech), *c.bubble != '\0');
         if (*c.bubble)
         {
             const std::uint64_t bubble = Engine::FindGameObjectByName(c.bubble);
@@ -532,7 +538,7 @@ TEST_F(DeadBehaviorsTest, APlayerLeftDownTooLongGivesUpWithTheRedX)
 // What the match actions do to enemies, spawners and players.
 TEST_F(DeadBehaviorsTest, MatchActionsStopTheEnemiesTheSpawnersAndThePlayers)
 {
-    StartAudio({"Crash_MovementE0", "BigCrash_MovementE1", "Hi-Hat_MoveE2"});
+    StartAudio();
     struct Case
     {
         const char* action;
@@ -572,8 +578,15 @@ TEST_F(DeadBehaviorsTest, MatchActionsStopTheEnemiesTheSpawnersAndThePlayers)
         const std::uint64_t quiet = Engine::CreateGameObject();
         Attach<Engine::Spawner>(quiet, 5, 5, 5, std::vector<Session>{}).SpawnEnemies = false;
         const std::uint64_t player = MakePlayer("P1", {0.0f, 500.0f}, {});
-        for (const char* sound : {"Crash_MovementE0", "BigCrash_MovementE1", "Hi-Hat_MoveE2"})
-            AudioEngine::PlayEvent(sound);
+        // Each enemy's movement sound, as its Speaker would make it.
+        std::vector<std::string> sounds;
+        for (std::size_t type = 0; type < enemies.size(); ++type)
+        {
+            const char* movement[] = {"Crash_Movement", "BigCrash_Movement", "Hi-Hat_Move"};
+            sounds.push_back(Engine::ObjectSoundName(movement[type], enemies[type]));
+            AudioEngine::CreateEventInstance("Half", sounds.back());
+            AudioEngine::PlayEvent(sounds.back());
+        }
 
         Engine::DeadBehaviors::Run(c.action, "", 0);
         Engine::BroadcastEvent(Engine::Events::CheckDestroy);
@@ -592,7 +605,7 @@ TEST_F(DeadBehaviorsTest, MatchActionsStopTheEnemiesTheSpawnersAndThePlayers)
         EXPECT_NE(Engine::GameObjectExists(spawning), c.spawningSpawnerGoes);
         EXPECT_NE(Engine::GameObjectExists(quiet), c.quietSpawnerGoes);
         EXPECT_NE(Engine::GetGameObject(player).GetComponent<Engine::CharacterInput>() != nullptr, c.inputGoes);
-        for (const char* sound : {"Crash_MovementE0", "BigCrash_MovementE1", "Hi-Hat_MoveE2"})
+        for (const std::string& sound : sounds)
             EXPECT_NE(Playing(sound), c.soundsStop) << sound;
         DestroyEverything();
     }

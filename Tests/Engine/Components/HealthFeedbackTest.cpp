@@ -126,6 +126,34 @@ namespace
         EXPECT_TRUE(near({0.6f, 0.2f, 0.3f, 1.0f}));
     }
 
+    // Low health pulses below the level of the last status icon, a percentage of MaxHealth as
+    // for the icon itself.
+    TEST_F(HealthFeedback, TheLowHealthFlashStartsBelowTheLastIconsPercentage)
+    {
+        const std::uint64_t id = MakeCharacter({0.0f, 100.0f});
+        Health& health = Get<Health>(id);
+        health.UseStatusIcons = true;
+        health.StatusIcons.emplace_back().Threshold = 10.0f;
+        health.StatusIcons.emplace_back().Threshold = 25.0f;
+        const struct
+        {
+            float MaxHealth, CurrentHealth;
+            bool Flashes;
+        } cases[] = {{200.0f, 40.0f, true},
+                     {200.0f, 50.0f, false},
+                     {200.0f, 60.0f, false},
+                     {50.0f, 20.0f, false},
+                     {50.0f, 12.0f, true}};
+        for (const auto& c : cases)
+        {
+            health.MaxHealth = c.MaxHealth;
+            health.CurrentHealth = c.CurrentHealth;
+            health.FlashTimer = 0.0f;
+            Feedback::UpdateFlashColor(id, 0.016f);
+            EXPECT_EQ(health.FlashTimer > 0.0f, c.Flashes) << c.CurrentHealth << " of " << c.MaxHealth;
+        }
+    }
+
     // The bar at HealthBarPath follows the health, with MaxHealth as its top and 0 as its bottom;
     // a path to nothing or to another kind of element is skipped. The status icon is the one of
     // the lowest level (percent of MaxHealth) still above the health.

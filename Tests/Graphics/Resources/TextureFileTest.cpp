@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 
 using namespace Graphics;
 using namespace TestSupport;
@@ -252,4 +253,20 @@ TEST_F(TextureFileTest, ImagesBeyondTheLargestTextureAreRefused)
     LogCapture log;
     EXPECT_FALSE(Load({"wide.png"}));
     EXPECT_TRUE(log.Contains(Utility::LogLevelError, "unrecognizable texture file"));
+}
+
+TEST_F(TextureFileTest, ImageHeadersAskingForMoreThanThePixelBudgetAreRefusedBeforeDecoding)
+{
+    // A PNG of 45 bytes whose header asks for 16384x16384 RGBA (1 GiB): within each side's cap,
+    // over the budget of the whole image.
+    const auto be32 = [](std::uint32_t v) -> std::string {
+        return {char(v >> 24), char(v >> 16 & 0xFF), char(v >> 8 & 0xFF), char(v & 0xFF)};
+    };
+    std::string png = "\x89PNG\r\n\x1a\n";
+    png += be32(13) + "IHDR" + be32(16384) + be32(16384) + std::string("\x08\x06\x00\x00\x00", 5) + be32(0);
+    png += be32(0) + "IEND" + be32(0);
+    std::ofstream(Texture("huge.png"), std::ios::binary) << png;
+    LogCapture log;
+    EXPECT_FALSE(Load({"huge.png"}));
+    EXPECT_TRUE(log.Contains(Utility::LogLevelError, "is 16384x16384, more than the 67108864 pixels")) << log.All();
 }

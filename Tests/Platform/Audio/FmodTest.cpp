@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -263,6 +264,62 @@ namespace
         FMOD::Studio::EventDescription* description = nullptr;
         EXPECT_EQ(m_System->getEvent("event:/A/fine", &description), FMOD_ERR_EVENT_NOTFOUND);
         EXPECT_EQ(Mix(4)[0], 0.0f);
+    }
+
+    // Nesting is read without recursion and refused past 512 levels, with one report each; the
+    // parse of a million brackets must not exhaust the stack.
+    TEST_F(FmodTest, DeeplyNestedBanksAreRefusedWithAReport)
+    {
+        const struct
+        {
+            const char* Name;
+            std::string Text;
+        } cases[] = {
+            {"Brackets.bank", std::string(1000000, '[')},
+            {"Buses.bank", R"({"events":[],"buses":)" + std::string(100000, '[')},
+            {"Closed.bank", R"({"events":[],"buses":)" + std::string(513, '[') + std::string(513, ']') + "}"},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            g_Reports.clear();
+            TestSupport::WriteText(m_Folder.Path() / c.Name, c.Text);
+            FMOD::Studio::Bank* bank = nullptr;
+            EXPECT_EQ(m_System->loadBankFile((m_Folder.Path() / c.Name).c_str(), 0, &bank), FMOD_ERR_FILE_BAD);
+            ASSERT_EQ(g_Reports.size(), 1u);
+            EXPECT_NE(g_Reports[0].find("nested deeper than 512 levels"), std::string::npos) << g_Reports[0];
+        }
+        // 512 levels are still a bank.
+        const std::string deepest = R"({"events":[],"buses":)" + std::string(511, '[') + std::string(511, ']') + "}";
+        TestSupport::WriteText(m_Folder.Path() / "Deepest.bank", deepest);
+        FMOD::Studio::Bank* bank = nullptr;
+        EXPECT_EQ(m_System->loadBankFile((m_Folder.Path() / "Deepest.bank").c_str(), 0, &bank), FMOD_OK);
+    }
+
+    // A sound reached through a link that leads out of the bank's folder is refused like "../".
+    TEST_F(FmodTest, SoundFilesBehindLinksOutOfTheFolderAreRefused)
+    {
+        TestSupport::TempFolder elsewhere;
+        TestSupport::WriteFloatWav(elsewhere.Path() / "far.wav", 4800, [](std::size_t) { return 0.5f; });
+        std::filesystem::create_directory_symlink(elsewhere.Path(), m_Folder.Path() / "linked");
+        std::filesystem::create_symlink(elsewhere.Path() / "far.wav", m_Folder.Path() / "far.wav");
+        std::filesystem::create_directory(m_Folder.Path() / "inner");
+        std::filesystem::create_symlink(m_Folder.Path() / "dc.wav", m_Folder.Path() / "inner" / "near.wav");
+        TestSupport::WriteText(m_Folder.Path() / "Links.bank", R"({"events": [
+            {"path": "event:/L/folder", "sound": "linked/far.wav"},
+            {"path": "event:/L/file", "sound": "far.wav"},
+            {"path": "event:/L/inside", "sound": "inner/near.wav"}]})");
+        g_Reports.clear();
+        FMOD::Studio::Bank* bank = nullptr;
+        ASSERT_EQ(m_System->loadBankFile((m_Folder.Path() / "Links.bank").c_str(), 0, &bank), FMOD_OK);
+        ASSERT_EQ(g_Reports.size(), 2u);
+        for (const std::string& report : g_Reports)
+            EXPECT_NE(report.find("outside the bank's folder"), std::string::npos) << report;
+        Start("event:/L/folder");
+        Start("event:/L/file");
+        EXPECT_EQ(Mix(4)[0], 0.0f);
+        Start("event:/L/inside");
+        EXPECT_EQ(Mix(4)[0], 0.5f);
     }
 
     // The device path: SDL's mixer thread calls the DSP (the dummy driver in CI).

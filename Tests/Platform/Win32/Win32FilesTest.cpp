@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -17,6 +20,22 @@
 #include <string>
 
 namespace fs = std::filesystem;
+
+namespace
+{
+    std::atomic<int> g_UmaskCalls{0};
+} // namespace
+
+// Counts the process's umask calls (this definition takes the place of the C library's in the
+// test executable): a mask changed even for a moment gives the files that other threads create
+// meanwhile the wrong mode.
+extern "C" mode_t umask(mode_t mask) noexcept
+{
+    ++g_UmaskCalls;
+    using Real = mode_t (*)(mode_t);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "umask"));
+    return real(mask);
+}
 
 TEST(Win32FilesTest, MappingNamesTheStepThatFailed)
 {
@@ -104,6 +123,22 @@ TEST(Win32FilesTest, ReplacingContentsLeavesNoTemporaryFileBehind)
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.Path()))
         ++entries;
     EXPECT_EQ(entries, 2) << "vars.cfg and folder only";
+}
+
+TEST(Win32FilesTest, ReplacedFilesTakeTheUmaskWithoutTheProcessChangingIt)
+{
+    TestSupport::TempFolder folder;
+    const fs::path target = folder.Path() / "level.json";
+    const mode_t previous = ::umask(027);
+    g_UmaskCalls = 0;
+    const char* step = "";
+    const Win32::DWORD result = Win32::ReplaceFileContents(target.c_str(), "{}", step);
+    const int calls = g_UmaskCalls.load();
+    ::umask(previous);
+    ASSERT_EQ(result, 0u) << step;
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST(Win32FilesTest, PrivateFoldersAndFilesAreTheUsersOnly)

@@ -148,7 +148,13 @@ namespace Serialization
             }
             slider->SetFrontMaterials(std::move(front));
             slider->InvertPercentage = Bool(v, "InvertPercentage");
-            slider->EventType = Utility::PooledString(OptionalString(v, "EventType", ""));
+            const std::string eventType = OptionalString(v, "EventType", "");
+            if (eventType.empty() || Engine::UI::Slider::MaySend(eventType))
+                slider->EventType = Utility::PooledString(eventType);
+            else
+                Utility::LogWarn() << "Serialization::DeserializeUIElement(): A Slider's \"EventType\" \"" << eventType
+                                   << "\" is not an event a slider sends (only \"BusVolumeChanged\"); it sends none"
+                                   << std::endl;
             slider->SetEventData(OptionalString(v, "EventData", "bus:/"));
             slider->Centered = Bool(v, "Centered");
             if (Has(v, "UpElementName"))
@@ -399,9 +405,15 @@ namespace Serialization
         return ReadElement(value, 0);
     }
 
-    std::int64_t DeserializeUIComponent(const JsonValue& v, const ReadContext&)
+    std::int64_t DeserializeUIComponent(const JsonValue& v, const ReadContext& context)
     {
-        const std::int32_t alignment = Int(v, "Alignment", 0);
+        std::int32_t alignment = Int(v, "Alignment", 0);
+        if (!Engine::UI::UITransform::AcceptsFlags(std::uint32_t(alignment)))
+        {
+            context.Warn("\"Alignment\" " + std::to_string(alignment) +
+                         " anchors nothing (its low four bits must be 0, 1, 2, 4 or 8); 0 is used");
+            alignment = 0;
+        }
         glm::vec3 offset(0.0f);
         if (const JsonValue* member = OptionalArray(v, "Offset"))
         {
@@ -412,7 +424,6 @@ namespace Serialization
         }
         const glm::vec2 scale = RequiredVec2(v, "Scale");
         const float rotation = Number0(v, "Rotation");
-        // The constructor refuses an alignment it cannot anchor (reported by the object reader).
         NewComponent<Engine::UI::UIComponent> ui(alignment, offset, scale, rotation);
         if (const JsonValue* flag = Find(v, "InWorldSpace"); flag && flag->IsBool())
             ui->InWorldSpace = flag->GetBool();

@@ -91,6 +91,9 @@ namespace Serialization
             return;
         LevelAudio& audio = GetLevelAudio();
         audio.StopAllBusEvents("bus:/Unpaused/Music", true);
+        // The old level's music may play on another bus ("Menu" plays on bus:/Paused/Music).
+        if (const std::string& oldMusic = oldSettings.Get("Music"); !oldMusic.empty())
+            audio.StopEvent(oldMusic);
         for (const char* name :
              {"Crowd", "Firework", "Crowd", "Crowd_Victory", "Crowd_Failure", "Failure", "Victory", "Band_Danger"})
             audio.StopEvent(name);

@@ -31,7 +31,7 @@ namespace Serialization
     // True when the new level asks for it ("PersistOldMusic" is "true") and both levels have the
     // same "Music". With `log`, a false answer says why (warning stream).
     bool ShouldPersistOldMusic(const LevelSettings& oldSettings, const LevelSettings& newSettings, bool log);
-    // Stops the old level's music and crowd sounds and starts the new level's "Music", unless the
-    // old music persists.
+    // Stops the old level's music (the Unpaused music bus and the old "Music" wherever it is
+    // routed) and crowd sounds and starts the new level's "Music", unless the old music persists.
     void StartLevelMusic(const LevelSettings& oldSettings, const LevelSettings& newSettings);
 } // namespace Serialization

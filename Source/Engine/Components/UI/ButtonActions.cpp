@@ -5,6 +5,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Components/Health.h"
 #include "Engine/Components/Level/LevelLoader.h"
+#include "Engine/Components/Level/LevelRequests.h"
 #include "Engine/Components/Level/LevelSettings.h"
 #include "Engine/Components/UI/Button.h"
 #include "Engine/Components/UI/Text.h"
@@ -55,6 +56,15 @@ namespace Engine::UI
         }
 
         void QueueLevelLoad(const std::filesystem::path& path) { PendingLoads().push_back(path); }
+
+        // A level named by data: a file of "levels/" only (anything else is reported).
+        void QueueLevelSwitch(std::string_view name, std::string_view action)
+        {
+            const std::string path =
+                Serialization::LevelFilePath(name, "Engine::UI::ButtonActions \"" + std::string(action) + "\"");
+            if (!path.empty())
+                QueueLevelLoad(path);
+        }
 
         // The object of exactly that name, 0 when there is none.
         std::uint64_t Find(std::string_view name)
@@ -134,11 +144,11 @@ namespace Engine::UI
             window.SetFullscreen(!window.IsFullscreen());
         }
 
-        void LoadLevelAction(std::string data) { QueueLevelLoad(std::filesystem::path("levels") / data); }
+        void LoadLevelAction(std::string data) { QueueLevelSwitch(data, "Load Level"); }
 
         void NextLevel(std::string)
         {
-            QueueLevelLoad(std::filesystem::path("levels") / Serialization::CurrentLevelSettings().Get("NextLevel"));
+            QueueLevelSwitch(Serialization::CurrentLevelSettings().Get("NextLevel"), "Next Level");
         }
 
         void RestartLevel(std::string)
@@ -297,7 +307,7 @@ namespace Engine::UI
         {
             if (data.empty())
                 return;
-            QueueLevelLoad(std::filesystem::path("levels") / SplitDelimited(data, false).Second);
+            QueueLevelSwitch(SplitDelimited(data, false).Second, "Go To Char Select");
         }
 
         void ChangeColorFilter(std::string data)

@@ -6,6 +6,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Audio/AudioEngine.h"
 #include "Engine/Components/UI/Button.h"
 #include "Engine/Components/UI/UIInput.h"
+#include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
 #include "Engine/EventDispatch.h"
 #include "Graphics/IRenderer.h"
@@ -60,6 +61,8 @@ namespace Engine::UI
         }
         return entries;
     }
+
+    bool Slider::MaySend(std::string_view eventName) { return eventName == Events::BusVolumeChanged.View(); }
 
     float Slider::GetFill() const
     {

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine::UI
@@ -49,6 +50,10 @@ namespace Engine::UI
         float GetFill() const;
         // The event data split at ';' (no entry after a trailing ';').
         std::vector<std::string> GetEventEntries() const;
+        // Whether data may name the event as a slider's EventType: only "BusVolumeChanged", the
+        // one event a slider sends. Any other engine event sent from a value change would run
+        // the engine's own passes (an update, a draw, the destruction check) from inside one.
+        static bool MaySend(std::string_view eventName);
 
         void SetKnob(std::optional<Knob> knob) { m_Knob = std::move(knob); }
         void ClearKnob() { m_Knob.reset(); }

@@ -3,6 +3,8 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Components/UI/Text.h"
 
+#include "Engine/Components/UI/FontFile.h"
+
 #include "Engine/DebugDrawQueue.h"
 #include "Graphics/IRenderer.h"
 #include "Graphics/OptimizedMesh.h"
@@ -194,20 +196,20 @@ namespace Engine::UI
             }
             auto font = std::make_unique<CachedFont>();
             font->Bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-            // stb_truetype trusts the offsets it reads: a file too short for its own header is
-            // refused before it is parsed.
-            if (font->Bytes.size() >= 12)
+            // stb_truetype trusts every offset it reads: the font is checked against its own size
+            // first. A bad font is reported here, once; later loads of it stay silent.
+            const std::string why = OpenFontFile(font->Bytes.data(), font->Bytes.size(), font->Info);
+            font->Parsed = why.empty();
+            if (!font->Parsed)
             {
-                const int offset = stbtt_GetFontOffsetForIndex(font->Bytes.data(), 0);
-                font->Parsed = offset >= 0 && stbtt_InitFont(&font->Info, font->Bytes.data(), offset) != 0;
+                Utility::LogInfo() << "Font failed to initialize!" << std::endl;
+                Utility::LogError() << "Engine::UI::Text::LoadFont(): Font file Assets/Font/" << name
+                                    << " cannot be used: " << why << "; its texts draw nothing" << std::endl;
             }
             it = cache.emplace(name, std::move(font)).first;
         }
         if (!it->second->Parsed)
-        {
-            Utility::LogInfo() << "Font failed to initialize!" << std::endl;
             return;
-        }
         target.Info = &it->second->Info;
     }
 

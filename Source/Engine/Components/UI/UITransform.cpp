@@ -20,10 +20,12 @@ namespace Engine::UI
         }
     } // namespace
 
+    bool UITransform::AcceptsFlags(std::uint32_t anchorFlags) { return IsAnchorPoint(anchorFlags & AnchorMask); }
+
     UITransform::UITransform(std::uint32_t anchorFlags, glm::vec3 offset, glm::vec2 scale, float rotation)
         : m_AnchorFlags(anchorFlags), m_Offset(offset)
     {
-        if (!IsAnchorPoint(anchorFlags & AnchorMask))
+        if (!AcceptsFlags(anchorFlags))
             throw std::runtime_error("UITransform construction failed. Check anchorPoint.");
         m_Transform.Scale = scale;
         m_Transform.Rotation = rotation;

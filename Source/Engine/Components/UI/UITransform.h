@@ -33,8 +33,12 @@ namespace Engine::UI
         };
 
         // Throws std::runtime_error "UITransform construction failed. Check anchorPoint." when
-        // the low four bits of the flags are not 0, 1, 2, 4 or 8; higher bits are kept as given.
+        // the flags are not accepted (AcceptsFlags); higher bits are kept as given.
         UITransform(std::uint32_t anchorFlags, glm::vec3 offset, glm::vec2 scale, float rotation);
+
+        // Whether the low four bits of the flags are 0, 1, 2, 4 or 8: readers of data check this
+        // before constructing.
+        static bool AcceptsFlags(std::uint32_t anchorFlags);
 
         // Replaces the anchor point; throws "UITransform SetAnchor failed. Check anchorPoint."
         // for a value other than 0, 1, 2, 4 or 8.

@@ -10,6 +10,7 @@
 #include "Engine/Components/Listener.h"
 #include "Engine/Components/Renderable.h"
 #include "Engine/Components/Speaker.h"
+#include "Engine/Components/UI/UIComponent.h"
 #include "Engine/Transform.h"
 
 #include <gtest/gtest.h>
@@ -242,7 +243,6 @@ TEST_F(JsonFormTest, MalformedComponentsAreReportedAndSkippedWithoutLeaks)
         R"("Combat": {"Combos": {"Punch": [{"Animation": "a", "KeyFrames": [{"Duration": 1}]}]}})",
         R"("Combat": {"Combos": {"Punch": [{"Animation": "a", "KeyFrames": [{"SoundEffect": "", "AltEffect": "BoomboxLure", "AltEffectSettings": {"MaxEnemies": 1.5}}]}]}})",
         R"("Combat": {"Combos": {"Punch": [{"Animation": "a", "KeyFrames": [{"SoundEffect": "", "Hitboxes": [{"HalfSize": [1, 1]}]}]}]}})",
-        R"("UIComponent": {"Alignment": 3, "Scale": [1, 1]})",
         R"("UIComponent": {"Offset": [0, 0]})",
         R"("UIComponent": {"Scale": [1, 1], "Children": {"A": {"Type": "Image", "Position": [0, 0, 0]}}})",
         R"("VFXEmitter": {"Type": 16})",
@@ -278,6 +278,30 @@ TEST_F(JsonFormTest, MalformedComponentsAreReportedAndSkippedWithoutLeaks)
         EXPECT_EQ(LiveComponents(), 1u);
         Engine::ClearGameObjects();
     }
+}
+
+// An alignment the UI transform cannot anchor is reported and read as 0; the component and its
+// elements stay.
+TEST_F(JsonFormTest, AnAlignmentThatAnchorsNothingIsReportedAndReadAsZero)
+{
+    for (const int alignment : {3, 7, 15, 19, -1})
+    {
+        SCOPED_TRACE(alignment);
+        LogCapture log;
+        const std::uint64_t id =
+            ReadOne(R"({"Name": "Menu", "UIComponent": {"Alignment": )" + std::to_string(alignment) +
+                    R"(, "Scale": [1, 1], "Children": {"A": {"Type": "Image",
+                                         "Position": [0, 0, 0], "Scale": [1, 1]}}}})");
+        ASSERT_NE(id, 0u);
+        const auto* ui = Engine::GetGameObject(id).GetComponent<Engine::UI::UIComponent>();
+        ASSERT_NE(ui, nullptr);
+        EXPECT_EQ(ui->GetAnchorFlags(), 0u);
+        EXPECT_NE(ui->GetRoot().FindChild("A"), nullptr);
+        EXPECT_EQ(log.Count("\"Alignment\" " + std::to_string(alignment) + " anchors nothing"), 1) << log.All();
+        Engine::ClearGameObjects();
+    }
+    const std::uint64_t id = ReadOne(R"({"Name": "Menu", "UIComponent": {"Alignment": 49, "Scale": [1, 1]}})");
+    EXPECT_EQ(Engine::GetGameObject(id).GetComponent<Engine::UI::UIComponent>()->GetAnchorFlags(), 49u);
 }
 
 TEST_F(JsonFormTest, EntriesThatAreNotObjectsOrHaveNoNameAreReported)

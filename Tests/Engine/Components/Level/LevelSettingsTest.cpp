@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
     using Serialization::LevelSettings;
@@ -85,6 +87,7 @@ namespace
         Serialization::StartLevelMusic(before, after);
         const std::vector<std::string> expected = {
             "StopAllBusEvents bus:/Unpaused/Music 1",
+            "StopEvent Stage",
             "StopEvent Crowd",
             "StopEvent Firework",
             "StopEvent Crowd",
@@ -100,6 +103,40 @@ namespace
         };
         EXPECT_EQ(Audio.Calls, expected);
         EXPECT_TRUE(log.Contains(0, "Not persisting old music: new level has \"PersistOldMusic\" = false"));
+    }
+
+    // The old level's music stops wherever it is routed ("Menu" plays on bus:/Paused/Music, which
+    // the stop of the Unpaused music bus does not reach), unless the new level persists it.
+    TEST_F(LevelMusic, TheOldMusicStopsOnAnyBusUnlessItPersists)
+    {
+        const struct
+        {
+            const char* OldMusic;
+            const char* NewMusic;
+            const char* Persist;
+            bool Stopped;
+        } cases[] = {{"Menu", "Stage", "false", true},
+                     {"Menu", "Stage", "true", true},
+                     {"Menu", "Menu", "false", true},
+                     {"Menu", "Menu", "true", false}};
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.OldMusic) + " to " + c.NewMusic + ", persist " + c.Persist);
+            LevelSettings before;
+            before.Set("Music", c.OldMusic);
+            LevelSettings after;
+            after.Set("Music", c.NewMusic);
+            after.Set("PersistOldMusic", c.Persist);
+            Audio.Calls.clear();
+            Serialization::StartLevelMusic(before, after);
+            EXPECT_EQ(std::count(Audio.Calls.begin(), Audio.Calls.end(), std::string("StopEvent ") + c.OldMusic),
+                      c.Stopped ? 1 : 0);
+        }
+        LevelSettings silent;
+        silent.Set("Music", "");
+        Audio.Calls.clear();
+        Serialization::StartLevelMusic(silent, LevelSettings());
+        EXPECT_EQ(std::count(Audio.Calls.begin(), Audio.Calls.end(), std::string("StopEvent ")), 0);
     }
 
     TEST_F(LevelMusic, PersistingMusicIsLeftAloneAndADifferentOneIsSaidWhy)

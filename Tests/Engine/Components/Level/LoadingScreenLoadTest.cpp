@@ -192,4 +192,20 @@ namespace
         Engine::Update(16'000'000);
         EXPECT_EQ(ObjectNames(), (std::vector<std::string>{"New"}));
     }
+
+    // A loading screen without a wipe covers at once; when the switch is done it goes, as one
+    // whose wipe has faded out.
+    TEST_F(LoadingScreenLoad, AScreenWithoutAWipeIsRemovedWhenTheSwitchIsDone)
+    {
+        Write("levels/Level_LoadingScreen_v1.json",
+              R"({"GameObjects": [{"Name": "LoadingScreen", "LoadingScreen": {}}]})");
+        ASSERT_TRUE(Serialization::LoadLevel("levels/new.json"));
+        ASSERT_TRUE(Serialization::DeferredLoad::IsActive());
+        TestSupport::LogCapture log;
+        for (int frame = 0; frame < 3; ++frame)
+            Engine::Update(16'000'000);
+        EXPECT_FALSE(Serialization::DeferredLoad::IsActive());
+        EXPECT_EQ(ObjectNames(), (std::vector<std::string>{"New"})) << log.All();
+        EXPECT_EQ(log.Count("No MotionBlurEffect component"), 1);
+    }
 } // namespace

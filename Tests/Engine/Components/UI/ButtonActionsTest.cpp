@@ -3,9 +3,11 @@
 // console text, and timed destruction. Overlay levels are small files of a temporary data root.
 #include "UIFixture.h"
 
+#include "Common/LogCapture.h"
 #include "Common/TempFolder.h"
 #include "Engine/Components/Health.h"
 #include "Engine/Components/Level/LevelLoader.h"
+#include "Engine/Components/Level/LevelSettings.h"
 #include "Engine/Components/UI/Button.h"
 #include "Engine/Components/UI/ButtonActions.h"
 #include "Engine/Components/UI/Text.h"
@@ -260,6 +262,35 @@ namespace
         EXPECT_EQ(PendingLevelLoadCount(), 0u);
         EXPECT_TRUE(log.Contains(2, "refused")) << "a name may not leave the data root";
         EXPECT_TRUE(Serialization::CurrentLevelPath().empty());
+    }
+
+    // A level switch that data asks for stays in "levels/", as the on-death actions' do: a name
+    // that climbs out of it is refused even when it stays inside the data root.
+    TEST_F(ButtonActionsTest, LevelSwitchesFromDataStayInTheLevelsFolder)
+    {
+        const struct
+        {
+            const char* Action;
+            std::string Data;
+        } cases[] = {
+            {"Load Level", "../Prefab/Prefab_Explosion.json"},
+            {"Load Level", "sub/../../x.json"},
+            {"Go To Char Select", "#Player#../Prefab/P.json"},
+            {"Next Level", ""},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.Action);
+            Serialization::CurrentLevelSettings().Set("NextLevel", "../Prefab/Prefab_Explosion.json");
+            TestSupport::LogCapture log;
+            Run(c.Action, c.Data);
+            EXPECT_EQ(PendingLevelLoadCount(), 0u);
+            EXPECT_EQ(log.Count("refused: it leaves"), 1) << log.All();
+        }
+        Serialization::CurrentLevelSettings() = Serialization::LevelSettings();
+        Run("Go To Char Select", "#Player#Level_CharacterSelect.json");
+        EXPECT_EQ(PendingLevelLoadCount(), 1u);
+        RunPendingLevelLoads();
     }
 
     TEST_F(ButtonActionsTest, AddLevelAtTransformPlacesEveryNewObject)

@@ -2,9 +2,13 @@
 // and the controller's stepping cadence.
 #include "UIFixture.h"
 
+#include "Common/LogCapture.h"
+#include "Engine/Components/Json/ComponentJson.h"
 #include "Engine/Components/UI/Slider.h"
 #include "Engine/Components/UI/UIComponent.h"
 #include "Input/Controllers.h"
+
+#include <rapidjson/document.h>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +77,39 @@ namespace
         EXPECT_EQ(recorder.Seen,
                   (std::vector<std::string>{"bus:/Unpaused/Music=1.000000", "bus:/Paused/Music=1.000000"}));
         EXPECT_EQ(MakeSlider()->GetEventEntries(), std::vector<std::string>{}) << "empty data, no entries";
+    }
+
+    // Data may name only the slider's own event; an engine pass named there (an update sent by a
+    // value set inside the update, a draw, the destruction check) is reported and not sent.
+    TEST_F(SliderTest, DataNamesNoEventButTheBusVolumeEvent)
+    {
+        const struct
+        {
+            const char* EventType;
+            const char* Kept;
+        } cases[] = {{"BusVolumeChanged", "BusVolumeChanged"},
+                     {"", ""},
+                     {"LogicUpdate", ""},
+                     {"CheckDestroy", ""},
+                     {"Draw", ""},
+                     {"ConsoleCommand", ""},
+                     {"SomethingElse", ""}};
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.EventType);
+            rapidjson::Document document;
+            const std::string text = std::string(R"({"Type": "Slider", "Position": [0, 0, 0], "Scale": [1, 1],
+                "Interactable": false, "MinValue": 0, "MaxValue": 1, "CurrentValue": 0,
+                "FrontColor": [1, 1, 1, 1], "BackColor": [0, 0, 0, 1], "EventType": ")") +
+                                     c.EventType + R"("})";
+            document.Parse(text.c_str());
+            TestSupport::LogCapture log;
+            const auto element = Serialization::DeserializeUIElement(document);
+            const auto* slider = dynamic_cast<const Slider*>(element.get());
+            ASSERT_NE(slider, nullptr);
+            EXPECT_EQ(slider->EventType.View(), c.Kept);
+            EXPECT_EQ(log.Count("is not an event a slider sends"), *c.Kept || !*c.EventType ? 0 : 1);
+        }
     }
 
     TEST_F(SliderTest, FillFollowsTheValueAndNeverDividesByZero)

@@ -2,10 +2,13 @@
 // outline font laid out by its fill font, missing fonts, rebuild rules and the bounded name lists.
 #include "Engine/Components/UI/Text.h"
 #include "Common/LogCapture.h"
+#include "Common/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using Engine::UI::Text;
 using Engine::UI::TextBitmap;
@@ -104,6 +107,60 @@ namespace
         Text notFont("../../levels/mainmenu.json", "x", glm::vec3(0.0f), glm::vec2(1.0f), 0.0f);
         EXPECT_TRUE(log.Contains(0, "Font failed to initialize!"));
         EXPECT_EQ(InkBox(notFont.RenderBitmap(10, 10)).z, -1);
+    }
+
+    // A font cut short anywhere, or whose tables point past its end, is refused before anything
+    // reads it: reported once per font, and its texts draw nothing.
+    TEST_F(TextTest, TruncatedAndDamagedFontsAreReportedOnceAndDrawNothing)
+    {
+        std::ifstream in(fs::path(RC_SAMPLE_DATA) / "Assets" / "Font" / Fill, std::ios::binary);
+        const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(font.size(), 200000u);
+        // The font with the offset of one table's directory entry replaced.
+        const auto pointing = [&](const char* tag, std::uint32_t offset)
+        {
+            std::string damaged = font;
+            const std::size_t tables = std::uint8_t(font[4]) << 8 | std::uint8_t(font[5]);
+            for (std::size_t i = 0; i < tables; ++i)
+                if (damaged.compare(12 + 16 * i, 4, tag) == 0)
+                    for (int b = 0; b < 4; ++b)
+                        damaged[12 + 16 * i + 8 + std::size_t(b)] = char(offset >> (24 - 8 * b) & 0xFF);
+            return damaged;
+        };
+        const struct
+        {
+            std::string Name, Bytes;
+        } cases[] = {
+            {"cut12.ttf", font.substr(0, 12)},
+            {"cut60.ttf", font.substr(0, 60)},
+            {"cut100.ttf", font.substr(0, 100)},
+            {"cut300.ttf", font.substr(0, 300)},
+            {"cut2000.ttf", font.substr(0, 2000)},
+            {"cut20000.ttf", font.substr(0, 20000)},
+            {"cut200000.ttf", font.substr(0, 200000)},
+            {"glyf.ttf", pointing("glyf", 0xFFFFFF00u)},
+            {"loca.ttf", pointing("loca", std::uint32_t(font.size() - 8))},
+            {"cmap.ttf", pointing("cmap", std::uint32_t(font.size() - 4))},
+            {"gpos.ttf",
+             pointing("GPOS", std::uint32_t(font.size() - 4)).substr(0, font.size() - 4) + std::string("\0\1\0\0", 4)},
+        };
+        TestSupport::TempFolder data;
+        fs::create_directories(data.Path() / "Assets" / "Font");
+        fs::current_path(data.Path());
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            std::ofstream(data.Path() / "Assets" / "Font" / c.Name, std::ios::binary) << c.Bytes;
+            TestSupport::LogCapture log;
+            Text text(c.Name, "Rattle Cage", glm::vec3(0.0f), glm::vec2(100.0f, 20.0f), 0.0f);
+            EXPECT_FALSE(text.GetFontSlot(0).Valid());
+            EXPECT_EQ(InkBox(text.RenderBitmap(100, 20)).z, -1);
+            Text again(c.Name, "Again", glm::vec3(0.0f), glm::vec2(1.0f), 0.0f);
+            EXPECT_EQ(log.Count("Font file Assets/Font/" + c.Name + " cannot be used: "), 1) << log.All();
+        }
+        // The whole font still reads from the same place.
+        std::ofstream(data.Path() / "Assets" / "Font" / "whole.ttf", std::ios::binary) << font;
+        EXPECT_TRUE(Text("whole.ttf", "x", glm::vec3(0.0f), glm::vec2(1.0f), 0.0f).GetFontSlot(0).Valid());
     }
 
     TEST_F(TextTest, RebuildsOnlyForChangesAndKeepsZeroSizes)
