@@ -629,7 +629,7 @@ def plant(data):
     level_path = os.path.join(data, "levels", "Level_1.json")
     level = read_json(level_path)
     expected = []
-    player = first_object(level, "SpineAnimator")
+    player = first_object(level, "CharacterInput")
     player["Combat"]["Combos"]["Punches"][0]["Animation"] = "planted_animation"
     at = "object \"%s\": " % player["Name"]
     expected.append(at + "Combat.Combos[\"Planted Combo\"][0].Animation: animation \"planted_animation\"")

@@ -12,7 +12,9 @@
 #include "Physics/ColliderPolygon.h"
 #include "Physics/CollisionPass.h"
 
+#include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace TestSupport
@@ -93,7 +95,15 @@ namespace TestSupport
             return id;
         }
 
-        template <class T> static T& Get(std::uint64_t id) { return *Engine::GetGameObject(id).GetComponent<T>(); }
+        // The object's component; a test that asks for one the object lacks fails there instead of
+        // reading through a null pointer.
+        template <class T> static T& Get(std::uint64_t id)
+        {
+            T* component = Engine::GetGameObject(id).GetComponent<T>();
+            if (!component)
+                throw std::logic_error("object " + std::to_string(id) + " has no " + typeid(T).name());
+            return *component;
+        }
 
         // One logic frame in the engine's order: the logic events with the frame time, the
         // collision pass, then "CheckDestroy".

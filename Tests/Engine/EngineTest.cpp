@@ -479,6 +479,19 @@ TEST_F(EngineFrame, FocusPausesAPausableLevelAndTheMasterBusAndEscTogglesThePaus
     EXPECT_FALSE(Graphics::GetMainWindow().HasInputFocus());
 }
 
+// engine_assume_focus: a window without focus behaves as a focused one (what scripted runs need).
+TEST_F(EngineFrame, AssumedFocusKeepsAnUnfocusedPausableLevelRunning)
+{
+    Engine::Initialize();
+    ASSERT_FALSE(Graphics::GetMainWindow().HasInputFocus());
+    ScopedConVar focus("engine_assume_focus", "1");
+    Engine::SetPausable(true);
+    Engine::Update(kStep);
+    EXPECT_FALSE(Engine::IsPaused());
+    EXPECT_FALSE(IsBusPaused("bus:/"));
+    Engine::SetPausable(false);
+}
+
 // F11 toggles desktop full screen in the frame after it went up.
 TEST_F(EngineFrame, ReleasingF11TogglesFullScreen)
 {

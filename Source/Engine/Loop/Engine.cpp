@@ -51,6 +51,10 @@ namespace Engine
         Utility::ConVar engine_no_focus_sleep("engine_no_focus_sleep", "50",
                                               "Milliseconds to sleep every frame when the engine does not have focus.");
         Utility::ConVar ui_draw("ui_draw", "1");
+        // Scripted and headless runs (tests, recordings) have a window that never gets the focus.
+        Utility::ConVar engine_assume_focus("engine_assume_focus", "0",
+                                            "When not 0, the game runs as if its window had the input focus: a "
+                                            "pausable level does not pause, frames do not sleep and sound plays.");
 
         // Developer commands. All take their argument text; only play_sound reads it.
         bool s_MusicMuted = false;
@@ -129,7 +133,11 @@ namespace Engine
         }();
 
         // Without a window (tests drive frames without graphics) there is no focus to lose.
-        bool WindowHasInputFocus() { return !Graphics::HasMainWindow() || Graphics::GetMainWindow().HasInputFocus(); }
+        bool WindowHasInputFocus()
+        {
+            return engine_assume_focus.GetInt() != 0 || !Graphics::HasMainWindow() ||
+                   Graphics::GetMainWindow().HasInputFocus();
+        }
 
         // F11 released in the last input update toggles desktop full screen.
         void ToggleFullscreenOnF11()

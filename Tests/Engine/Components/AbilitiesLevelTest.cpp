@@ -21,6 +21,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <string_view>
 #include <typeinfo>
 
 namespace
@@ -83,6 +84,14 @@ namespace
             EXPECT_TRUE(Get<Engine::Combat>(player).Attacking) << "the special started";
         }
         static std::uint64_t Named(const char* name) { return Engine::FindGameObjectByName(name); }
+        // A spawned prefab's objects all take the spawn's name: the one of them that holds T.
+        template <class T> static std::uint64_t NamedWith(std::string_view name)
+        {
+            for (const std::uint64_t id : Engine::FindGameObjectsByPrefix(name))
+                if (Engine::GetGameObject(id).GetName() == name && Engine::GetGameObject(id).GetComponent<T>())
+                    return id;
+            return 0;
+        }
 
         TestSupport::FakeInputBackend m_Fake;
         std::filesystem::path m_Previous;
@@ -134,7 +143,7 @@ namespace
         // Laser at the band.
         const float bandBefore = Get<Health>(band).CurrentHealth;
         Special(urban, ComputerKey::Alpha4);
-        const std::uint64_t laser = Named("UrbanLaser");
+        const std::uint64_t laser = NamedWith<Engine::Laser>("UrbanLaser");
         ASSERT_NE(laser, 0u);
         EXPECT_TRUE(Get<Engine::Laser>(laser).On);
         EXPECT_TRUE(FramesUntil([&] { return Get<Health>(band).CurrentHealth < bandBefore; }));
