@@ -35,6 +35,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=offscreen
 fi
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# The software rasteriser renders on the calling thread, whatever the number of cores (as the
+# CTest properties set it for a bare ctest).
+export LP_NUM_THREADS=0
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # The GL driver (Mesa) and SDL keep allocations until exit in every test that opens a device.
@@ -44,11 +47,17 @@ cd "$build"
 if ctest --output-on-failure -j "$jobs" "$@"; then
   exit 0
 fi
-# A test whose only fault is LeakSanitizer's tracer crashing at exit is run once more; any other
-# failure stands.
-if ! retry="$(python3 "$root/tools/lsan-tracer-failures.py" "$build/Testing/Temporary")"; then
-  exit 1
-fi
-echo "LeakSanitizer's tracer crashed after these tests passed; running them again:" >&2
-echo "$retry" | sed 's/^/  /' >&2
-ctest --output-on-failure --rerun-failed "$@"
+# A test whose only fault is LeakSanitizer's tracer crashing at exit (a sanitizer fault while it
+# stops the process to scan it; the test itself passed) is run again alone, up to three times,
+# with the sanitizer's thread log on so a repeat says more; any other failure stands.
+for attempt in 1 2 3; do
+  if ! retry="$(python3 "$root/tools/lsan-tracer-failures.py" "$build/Testing/Temporary")"; then
+    exit 1
+  fi
+  echo "LeakSanitizer's tracer crashed after these tests passed; running them again (attempt $attempt of 3):" >&2
+  echo "$retry" | sed 's/^/  /' >&2
+  if LSAN_OPTIONS="$LSAN_OPTIONS:verbosity=1:log_threads=1" ctest --output-on-failure --rerun-failed -j 1 "$@"; then
+    exit 0
+  fi
+done
+exit 1

@@ -6,17 +6,17 @@
 // Only the enemy AI's "LogicUpdate" is timed (trees, conditions, behaviours, path searches);
 // movement, combat, health, rigid bodies and the collision pass run between the timed parts.
 // Reported: microseconds per frame and the ratio to the 2 ms goal.
-#include "Engine/Components/AI.h"
-#include "Engine/Components/CharacterMovementController.h"
-#include "Engine/Components/Combat.h"
-#include "Engine/Components/ComponentTypes.h"
-#include "Engine/Components/Health.h"
-#include "Engine/Components/NodeMap.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
+#include "Game/ComponentTypes.h"
+#include "Game/Gameplay/AI.h"
+#include "Game/Gameplay/CharacterMovementController.h"
+#include "Game/Gameplay/Combat.h"
+#include "Game/Gameplay/Health.h"
+#include "Game/Gameplay/NodeMap.h"
 #include "Physics/ColliderPolygon.h"
 #include "Physics/CollisionPass.h"
 #include "Physics/RigidBody.h"

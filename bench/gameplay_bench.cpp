@@ -1,24 +1,26 @@
-// The character components' frame: 200 characters with input, movement controller, combat and
-// health, standing on and jumping between 50 platforms, for 1,000 frames of 60 frames per
-// second. Scripted keys make every character run back and forth, jump and punch, so that
-// ground tests, moves, jumps, combos, hitbox casts, damage and hit-stops all happen.
+// The character components' frame: 100, 200, 400 and 800 characters with input, movement
+// controller, combat and health, standing on and jumping between a quarter as many platforms
+// (rows of ten), for 1,000 frames of 60 frames per second. Scripted keys make every character run back and forth, jump
+// and punch, so that ground tests, moves, jumps, combos, hitbox casts, damage and hit-stops all happen.
 //
 // Only the gameplay update is timed: the input, movement controller, combat, health and
 // hit-stop handlers of the three logic events. Input's own frame, rigid-body integration, the
 // collision pass and "CheckDestroy" run between the timed parts. Reported: microseconds per frame
-// and the ratio to the 1 ms goal.
+// and, for 200 characters, the ratio to the 1 ms goal; after the runs a table of the sizes with
+// the growth per doubling of the characters.
+#include "BenchRatio.h"
 #include "Common/Input/FakeInputBackend.h"
-#include "Engine/Components/CharacterInput.h"
-#include "Engine/Components/CharacterMovementController.h"
-#include "Engine/Components/Combat.h"
-#include "Engine/Components/ComponentTypes.h"
-#include "Engine/Components/Health.h"
-#include "Engine/Components/Hitstop.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
+#include "Game/ComponentTypes.h"
+#include "Game/Gameplay/CharacterInput.h"
+#include "Game/Gameplay/CharacterMovementController.h"
+#include "Game/Gameplay/Combat.h"
+#include "Game/Gameplay/Health.h"
+#include "Game/Gameplay/Hitstop.h"
 #include "Input/Input.h"
 #include "Physics/ColliderPolygon.h"
 #include "Physics/CollisionPass.h"
@@ -29,13 +31,15 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <vector>
 
 namespace
 {
-    constexpr int Characters = 200;
-    constexpr int Platforms = 50;
+    constexpr int GoalCharacters = 200;
+    // Microseconds per frame by character count, for the table after the runs.
+    std::map<int, double> s_Results;
     constexpr int Frames = 1000;
     constexpr float FrameSeconds = 1.0f / 60.0f;
     constexpr double GoalMicroseconds = 1000.0;
@@ -81,22 +85,23 @@ namespace
         }
     }
 
-    void BuildScene()
+    void BuildScene(int characters)
     {
+        const int platforms = characters / 4;
         std::mt19937 random(7);
         const auto uniform = [&random](float low, float high)
         { return std::uniform_real_distribution<float>(low, high)(random); };
         // Platforms in five rows of ten, each 600 wide; characters start above them.
-        for (int i = 0; i < Platforms; ++i)
+        for (int i = 0; i < platforms; ++i)
         {
             const glm::vec2 centre{static_cast<float>(i % 10) * 800.0f, static_cast<float>(i / 10) * 600.0f};
             const std::uint64_t id = MakeBody(centre, false);
             const std::vector<glm::vec2> box = Box(300.0f, 25.0f);
             Attach<Physics::ColliderPolygon>(id, box.data(), box.size(), false, Physics::ColliderGroup::PLATFORM);
         }
-        for (int i = 0; i < Characters; ++i)
+        for (int i = 0; i < characters; ++i)
         {
-            const int platform = i % Platforms;
+            const int platform = i % platforms;
             const glm::vec2 start{static_cast<float>(platform % 10) * 800.0f + uniform(-250.0f, 250.0f),
                                   static_cast<float>(platform / 10) * 600.0f + 130.0f};
             const std::uint64_t id = MakeBody(start, true);
@@ -104,7 +109,7 @@ namespace
             Attach<Physics::ColliderPolygon>(id, box.data(), box.size(), false, Physics::ColliderGroup::PLAYER);
             Attach<CharacterMovementController>(id);
             // Half the characters on each side, so that punches land.
-            Attach<Engine::Health>(id, 1e6f, (i / Platforms) % 2 ? Engine::Health::GOODGUYS : Engine::Health::BADGUYS);
+            Attach<Engine::Health>(id, 1e6f, (i / platforms) % 2 ? Engine::Health::GOODGUYS : Engine::Health::BADGUYS);
             AddPunches(Attach<Engine::Combat>(id));
             Engine::GetGameObject(id).GetComponent<Engine::Combat>()->SetOwner(id);
             // The fighting controls of the first or second player's keys.
@@ -152,6 +157,7 @@ namespace
         Input::SetInputBackend(&keys);
         Input::Init();
         Engine::FrameTime = static_cast<std::int64_t>(FrameSeconds * 1e9);
+        const int characters = static_cast<int>(state.range(0));
 
         const Engine::ValueEvent pre(Engine::Events::PreLogicUpdate, FrameSeconds);
         const Engine::ValueEvent logic(Engine::Events::LogicUpdate, FrameSeconds);
@@ -161,7 +167,7 @@ namespace
         std::int64_t hits = 0;
         for (auto _ : state)
         {
-            BuildScene();
+            BuildScene(characters);
             double seconds = 0.0;
             for (int frame = 0; frame < Frames; ++frame)
             {
@@ -197,12 +203,38 @@ namespace
         state.counters["us_per_frame"] = microseconds;
         state.counters["ratio_to_1ms"] = microseconds / GoalMicroseconds;
         state.counters["damage_per_run"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
-        std::printf("gameplay update: %.1f us per frame for %d characters on %d platforms, %.3fx the 1 ms goal: %s\n",
-                    microseconds, Characters, Platforms, microseconds / GoalMicroseconds,
-                    microseconds <= GoalMicroseconds ? "within" : "OVER");
+        s_Results[characters] = microseconds;
     }
 } // namespace
 
-BENCHMARK(GameplayUpdate)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(GameplayUpdate)
+    ->ArgName("characters")
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(800)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BenchRatio::Main(argc, argv,
+                            [](const BenchRatio::Recorder&)
+                            {
+                                std::printf("%10s %12s %20s\n", "characters", "us/frame", "growth per doubling");
+                                double previous = -1.0;
+                                for (const auto& [characters, microseconds] : s_Results)
+                                {
+                                    char growth[32] = "";
+                                    if (previous > 0.0)
+                                        std::snprintf(growth, sizeof growth, "%.2fx", microseconds / previous);
+                                    std::printf("%10d %12.1f %20s\n", characters, microseconds, growth);
+                                    previous = microseconds;
+                                }
+                                if (const auto goal = s_Results.find(GoalCharacters); goal != s_Results.end())
+                                    std::printf("%d characters: %.3fx the 1 ms goal: %s\n", GoalCharacters,
+                                                goal->second / GoalMicroseconds,
+                                                goal->second <= GoalMicroseconds ? "within" : "OVER");
+                            });
+}

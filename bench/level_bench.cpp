@@ -5,9 +5,9 @@
 // where the first switch left them.
 #include "BenchRatio.h"
 #include "Engine/ComponentRegistry.h"
-#include "Engine/Components/ComponentTypes.h"
-#include "Engine/Components/Level/LevelLoader.h"
 #include "Engine/GameObjectStore.h"
+#include "Game/ComponentTypes.h"
+#include "Game/Level/LevelLoader.h"
 #include "Platform/Win32/Win32.h"
 
 #include <benchmark/benchmark.h>

@@ -7,12 +7,12 @@
 // processes on a busy machine do not count. After the runs a table shows each size against its goal (2,000 shapes: 4
 // ms, 8,000: 20 ms), the growth per doubling of the shape count, and the broad phase's speed-up over every pair at 500.
 #include "BenchRatio.h"
-#include "Engine/Components/ComponentTypes.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
+#include "Game/ComponentTypes.h"
 #include "Physics/ColliderCircle.h"
 #include "Physics/ColliderLine.h"
 #include "Physics/ColliderPolygon.h"

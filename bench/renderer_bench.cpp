@@ -21,25 +21,25 @@
 // peer has no lighting). Printed: frames per second of both, the ratio, and the heap allocations
 // of one "Draw" dispatch (gathering and depth sort included) after warm-up. It is a plain timed
 // loop after the Google Benchmark run: the library runs its benchmarks once per process.
+#include "App/Engine.h"
 #include "Engine/ComponentPool.h"
-#include "Engine/Components/ComponentTypes.h"
-#include "Engine/Components/Light.h"
-#include "Engine/Components/Renderable.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
-#include "Engine/Loop/Engine.h"
 #include "Engine/Transform.h"
-#include "Graphics/GraphicsDevice.h"
-#include "Graphics/GraphicsObjects.h"
-#include "Graphics/IStateAPI.h"
-#include "Graphics/Material.h"
-#include "Graphics/OptimizedMesh.h"
-#include "Graphics/RenderTarget.h"
-#include "Graphics/Renderer.h"
-#include "Graphics/TextureConfigInternal.h"
-#include "Graphics/TextureManager.h"
+#include "Game/ComponentTypes.h"
+#include "Game/World/Light.h"
+#include "Game/World/Renderable.h"
+#include "Graphics/Device/GraphicsDevice.h"
+#include "Graphics/Device/GraphicsObjects.h"
+#include "Graphics/Device/IStateAPI.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Meshes/OptimizedMesh.h"
+#include "Graphics/Rendering/RenderTarget.h"
+#include "Graphics/Rendering/Renderer.h"
+#include "Graphics/Textures/TextureConfigInternal.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Systems/LightingSystem.h"
 #include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"
@@ -247,6 +247,8 @@ namespace
         material.SetBlendMode(Graphics::BlendMode::Blend);
         material.DisableDepthTest();
         material.SetBaseTexture(scene.Checker);
+        // Bilinear, as the peer samples (materials default to 8x anisotropic filtering).
+        material.SetParam(Graphics::MaterialParams::BaseTexture.m_Anisotropy, 0.0f);
         const Graphics::OptimizedMesh& unit = Graphics::GetOptimizedMeshManager().GetUnitMesh();
         const std::uint64_t before = g_Allocations.load();
         t_CountAllocations = true;

@@ -2,9 +2,9 @@
 // to memcpy of the same bytes (the limit), mip-chain generation, and resource-manager lookups.
 // The conversions' throughput as a share of memcpy's is printed after the table.
 #include "BenchRatio.h"
-#include "Graphics/ImageFormatInfo.h"
-#include "Graphics/ImageManip.h"
-#include "Graphics/ResourceManager.h"
+#include "Graphics/Resources/ResourceManager.h"
+#include "Graphics/Textures/ImageFormatInfo.h"
+#include "Graphics/Textures/ImageManip.h"
 
 #include <benchmark/benchmark.h>
 

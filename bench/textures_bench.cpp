@@ -5,9 +5,9 @@
 // is measured twice, at normal priority and at the loading pool's background priority, since on
 // a shared machine the background loaders get only what the other processes leave.
 // Runs headless (SDL offscreen driver, Mesa) when there is no display.
-#include "Graphics/TextureConfigFile.h"
-#include "Graphics/TextureCreation.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Textures/TextureConfigFile.h"
+#include "Graphics/Textures/TextureCreation.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Platform/Win32/Win32.h"
 #include "Utility/Log.h"
 

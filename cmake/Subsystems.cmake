@@ -27,15 +27,15 @@ function(rc_precompile_test_headers target)
   endif()
 endfunction()
 
-# rc_add_subsystem(<name> DIR <folder> [DEPS <targets...>] [EXCLUDE <subfolders...>])
+# rc_add_subsystem(<name> DIR <folder> [DEPS <targets...>] [EXCLUDE <entries...>])
 # Makes the static library rc_<name> from every .cpp under Source/<folder> (recursively),
-# leaving out the listed sub-folders, which are libraries of their own.
+# leaving out the listed sub-folders or files (an executable's entry unit).
 function(rc_add_subsystem name)
   cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE" ${ARGN})
   set(dir ${PROJECT_SOURCE_DIR}/Source/${ARG_DIR})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c ${dir}/*.h)
   foreach(ex IN LISTS ARG_EXCLUDE)
-    list(FILTER sources EXCLUDE REGEX "^${dir}/${ex}/")
+    list(FILTER sources EXCLUDE REGEX "^${dir}/${ex}(/|$)")
   endforeach()
   if(NOT sources)
     add_library(rc_${name} INTERFACE)
@@ -104,16 +104,23 @@ set(RC_TEST_TIMEOUT 900)
 # Listing a sanitizer test executable's cases takes seconds when the machine is busy; CMake's
 # default of 5 s then fails the whole run before any test starts.
 set(RC_TEST_DISCOVERY_TIMEOUT 300)
+# Mesa's software rasteriser starts one thread per core unless told otherwise; tests render on the
+# calling thread instead, so what they do (and LeakSanitizer's stop-the-world walk at exit, which
+# crashed with a thread per core on larger machines) does not depend on the machine's core count.
+# test.sh exports the same value for everything it starts.
+set(RC_TEST_ENVIRONMENT "LP_NUM_THREADS=0")
 
-# rc_add_tests(<folder> LABEL <label> DEPS <targets...> [SUITES <label>=<filter>...])
-# One GoogleTest executable from the .cpp files directly in Tests/<folder>, labelled for CTest.
-# A folder that holds tests of several subsystems (the component types) names each other
-# subsystem's test suites with a GoogleTest filter ("audio=Audio*:Speaker*"); those tests get
-# that label and prefix, the rest get LABEL.
+# rc_add_tests(<folder> LABEL <label> DEPS <targets...> [EXCLUDE <subfolders...>])
+# One GoogleTest executable from the .cpp files under Tests/<folder> (recursively, leaving out the
+# listed sub-folders, which are executables of their own); every test gets the folder's LABEL as
+# its CTest label and name prefix.
 function(rc_add_tests folder)
-  cmake_parse_arguments(ARG "" "LABEL" "DEPS;SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "DEPS;EXCLUDE" ${ARGN})
   set(dir ${PROJECT_SOURCE_DIR}/Tests/${folder})
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${dir}/${ex}/")
+  endforeach()
   if(NOT sources)
     return()
   endif()
@@ -124,30 +131,9 @@ function(rc_add_tests folder)
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/Tests ${PROJECT_SOURCE_DIR}/Source)
   target_link_libraries(${exe} PRIVATE rc_test_common ${ARG_DEPS} GTest::gtest GTest::gmock)
   rc_precompile_test_headers(${exe})
-  set(others "")
-  foreach(entry IN LISTS ARG_SUITES)
-    string(REPLACE "=" ";" parts "${entry}")
-    list(GET parts 0 label)
-    list(GET parts 1 filter)
-    gtest_discover_tests(${exe}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT ${RC_TEST_DISCOVERY_TIMEOUT}
-      TEST_FILTER "${filter}"
-      TEST_PREFIX "${label}."
-      PROPERTIES LABELS ${label} TIMEOUT ${RC_TEST_TIMEOUT})
-    if(others)
-      string(APPEND others ":")
-    endif()
-    string(APPEND others "${filter}")
-  endforeach()
-  set(rest "*")
-  if(others)
-    set(rest "*-${others}")
-  endif()
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT ${RC_TEST_DISCOVERY_TIMEOUT}
-    TEST_FILTER "${rest}"
     TEST_PREFIX "${ARG_LABEL}."
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${RC_TEST_TIMEOUT})
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${RC_TEST_TIMEOUT} ENVIRONMENT "${RC_TEST_ENVIRONMENT}")
 endfunction()

@@ -114,6 +114,34 @@ def member_name(name):
     return re.sub(r"^(\w+?)_(m_\w+)$", r"\1.\2", name)
 
 
+MERGE_BLOCK_BYTES = 65536  # the GL minimum of GL_MAX_UNIFORM_BLOCK_SIZE is 16384; Mesa gives 65536
+
+
+def merge_variant(glsl, cbuffers):
+    """The vertex stage's variant for merged draws: its b0 constant buffer becomes an array of
+    per-draw records indexed by gl_InstanceID, and the rest of the GLSL is the same text, so each
+    merged draw computes exactly what the stage computes for it alone. None when b0 is absent or
+    its members carry layout qualifiers other than row_major."""
+    b0 = next((cb for cb in cbuffers if cb["register"] == 0), None)
+    m = re.search(r"layout\(binding = 0, std140\) uniform (\w+)\n\{\n(.*?)\n\} (\w+);\n", glsl, re.S)
+    if not b0 or not m:
+        return None
+    block, body, instance = m.groups()
+    members = body.split("\n")
+    row_major = [line for line in members if "layout(row_major)" in line]
+    members = [line.replace("layout(row_major) ", "") for line in members]
+    matrices = [line for line in members if re.match(r"\s*mat", line)]
+    # One matrix layout for the whole block.
+    if any("layout(" in line for line in members) or (row_major and len(row_major) != len(matrices)):
+        return None
+    stride = b0["size"]
+    count = min(512, MERGE_BLOCK_BYTES // stride)
+    replacement = ("struct %s_Draw\n{\n%s\n};\n\nlayout(binding = 0, std140%s) uniform %s\n{\n    %s_Draw %s_draws[%d];\n};\n"
+                   "#define %s %s_draws[gl_InstanceID]\n" % (block, "\n".join(members), ", row_major" if row_major else "",
+                                                           block, block, instance, count, instance, instance))
+    return {"glsl": glsl[:m.start()] + replacement + glsl[m.end():], "stride": stride, "count": count}
+
+
 def compile_stage(path, work_dir, glslang, spirv_cross):
     name = os.path.splitext(os.path.basename(path))[0]
     suffix = next((s for s in STAGES if name.upper().endswith(s)), None)
@@ -187,6 +215,10 @@ def compile_stage(path, work_dir, glslang, spirv_cross):
     record = {"name": name, "cbuffers": cbuffers, "resources": resources,
               "inputs": parameters(reflection.get("inputs", []), semantics),
               "outputs": parameters(reflection.get("outputs", []), semantics), "pairs": pairs}
+    if stage == 0:
+        merged = merge_variant(glsl, cbuffers)
+        if merged:
+            record["merge"] = merged
     record_bytes = json.dumps(record, separators=(",", ":")).encode()
     glsl_bytes = glsl.encode()
     blob = b"RCSH" + struct.pack("<IIII", 1, stage, len(record_bytes), len(glsl_bytes)) + record_bytes + glsl_bytes + b"\0"

@@ -2,14 +2,20 @@
 """Checks the layer order of Source/ against the table in Source/README.md.
 
 Two rules, checked on every .h/.hpp/.inl/.cpp/.c file under Source/:
-  1. No #include "..." of a file in a higher layer, nor of a folder beside it on the same layer
-     (Input and Audio). Includes resolve against Source/ and the including file's folder; files
-     that do not exist there (generated shader headers) are not checked.
+  1. No #include "..." or #include <...> of a file in a higher layer, nor of a folder beside it on
+     the same layer (Input and Audio). Includes resolve against Source/ (and, for "...", the
+     including file's folder); files that do not exist there (generated shader headers) are not
+     checked.
   2. No SDL, epoxy/GL or POSIX/Linux system header outside Source/Platform, except in the units of
      SYSTEM_HEADER_ALLOWED.
 Every folder under Source/ must be in the table, so a new folder is placed on purpose.
+With --libs, the built static libraries are checked too: a library may use (leave undefined) a
+symbol that only a higher layer's or a sibling's library defines only by a mistake the includes
+did not show (a declaration written by hand, an extern).
 
-  tools/check-layers.py [ROOT]   checks ROOT/Source (ROOT defaults to this checkout)
+  tools/check-layers.py [ROOT] [--libs DIR]
+                                 checks ROOT/Source (ROOT defaults to this checkout) and, with
+                                 --libs, the librc_*.a files in DIR (the build's Source/ folder)
   tools/check-layers.py --self-test
                                  plants violations in a temporary tree and fails unless each
                                  one is reported
@@ -22,10 +28,11 @@ import sys
 import tempfile
 
 
-def read_layers(source):
+def read_layers(source, libraries=None):
     """(path prefix under Source/, layer, group) for each folder of the table in Source/README.md.
     Folders of one row whose text says "beside each other" get groups of their own; the other
-    folders of a row share one group."""
+    folders of a row share one group. `libraries`, when given, receives (library name pattern,
+    layer, group) for the table's last column."""
     layers = []
     with open(os.path.join(source, "README.md"), encoding="utf-8") as f:
         for line in f:
@@ -38,6 +45,10 @@ def read_layers(source):
                 if not prefix.endswith(("/", ".cpp")):
                     prefix += "/"
                 layers.append((prefix, int(cells[0]), folder if beside else cells[1]))
+            if libraries is not None and len(cells) >= 4:
+                for library in re.findall(r"`(rc_[^`]+)`", cells[3]):
+                    pattern = re.escape(library).replace(re.escape("<layer>"), r"\w+")
+                    libraries.append((re.compile(pattern + "$"), int(cells[0]), library if beside else cells[1]))
     if not layers:
         sys.exit(f"no layer table found in {source}/README.md")
     return layers
@@ -48,8 +59,8 @@ def read_layers(source):
 # ImGui integration go here when they are written; keep this list short.
 SYSTEM_HEADER_ALLOWED = {
     # The window and its event pump, and the device that starts SDL video and opens the window.
-    "Graphics/Window.cpp": [r"SDL2/.*"],
-    "Graphics/GraphicsDevice.cpp": [r"SDL2/.*"],
+    "Graphics/Device/Window.cpp": [r"SDL2/.*"],
+    "Graphics/Device/GraphicsDevice.cpp": [r"SDL2/.*"],
     # Input reads SDL's key codes, controller buttons and axes; its backend is SDL's keyboard, mouse,
     # game-controller and haptic interfaces.
     "Input/Input.cpp": [r"SDL2/SDL_keycode\.h"],
@@ -79,7 +90,7 @@ def layer_of(layers, rel):
 
 
 def check(root):
-    source = os.path.join(root, "Source")
+    source = os.path.join(os.path.abspath(root), "Source")
     layers = read_layers(source)
     problems = []
     for folder, dirs, files in os.walk(source):
@@ -111,10 +122,8 @@ def check(root):
                     ):
                         problems.append(f"{where}: <{header}> belongs below Source/Platform")
                     continue
-                if kind != '"':
-                    continue
                 target = None
-                for base in (source, folder):
+                for base in (source, folder) if kind == '"' else (source,):
                     candidate = os.path.normpath(os.path.join(base, header))
                     if os.path.isfile(candidate) and candidate.startswith(source + os.sep):
                         target = os.path.relpath(candidate, source).replace(os.sep, "/")
@@ -133,35 +142,88 @@ def check(root):
     return problems
 
 
+def defined_and_used(library):
+    """The symbols a static library defines and the ones it leaves undefined (mangled names)."""
+    out = subprocess.run(["nm", "--format=posix", library], capture_output=True, text=True, check=True).stdout
+    defined, used = set(), set()
+    for line in out.splitlines():
+        parts = line.split()
+        if len(parts) < 2 or line.endswith(":"):
+            continue
+        name, kind = parts[0], parts[1]
+        if kind == "U":
+            used.add(name)
+        elif kind not in ("w", "v"):
+            defined.add(name)
+    return defined, used
+
+
+def check_libraries(root, libs_dir):
+    """Libraries that use a symbol defined only by libraries of higher or sibling layers."""
+    patterns = []
+    read_layers(os.path.join(os.path.abspath(root), "Source"), patterns)
+    found = {}
+    for name in sorted(os.listdir(libs_dir)):
+        m = re.fullmatch(r"lib(rc_\w+)\.a", name)
+        if not m:
+            continue
+        for pattern, layer, group in patterns:
+            if pattern.match(m.group(1)):
+                found[m.group(1)] = (layer, group, os.path.join(libs_dir, name))
+                break
+    if not found:
+        return [f"{libs_dir}: no librc_*.a of the layer table found"]
+    symbols = {lib: defined_and_used(path) for lib, (_, _, path) in found.items()}
+    definers = {}
+    for lib, (defined, _) in symbols.items():
+        for sym in defined:
+            definers.setdefault(sym, []).append(lib)
+    problems = []
+    for lib, (layer, group, _) in sorted(found.items()):
+        for sym in sorted(symbols[lib][1]):
+            owners = definers.get(sym)
+            if not owners:
+                continue
+            if any(found[o][0] < layer or found[o][1] == group for o in owners):
+                continue
+            owner = owners[0]
+            problems.append(
+                f"{lib} (layer {layer}) uses {sym}, defined in {owner} (layer {found[owner][0]} {found[owner][1]})"
+            )
+    return problems
+
+
 def self_test():
     planted = {
         "Source/Utility/Good.h": '#pragma once\n#include <vector>\n#include "Platform/Win32/Win32.h"\n',
         "Source/Platform/Win32/Win32.h": "#pragma once\n#include <unistd.h>\n",
-        "Source/Engine/Components/Row.h": '#include "Physics/Body.h"\n#include "Engine/Thing.h"\n',
+        "Source/Game/Row.h": '#include "Physics/Body.h"\n#include "Engine/Thing.h"\n',
         "Source/Engine/Thing.h": "#pragma once\n",
         "Source/Physics/Body.h": "#pragma once\n",
-        "Source/Engine/Loop/Engine.cpp": '#include "Engine/Components/Row.h"\n',
-        "Source/Main.cpp": '#include "Engine/Loop/Engine.h"\n',
-        "Source/Engine/Loop/Engine.h": "#pragma once\n",
+        "Source/App/Engine.cpp": '#include "Game/Row.h"\n',
+        "Source/App/Main.cpp": '#include "App/Engine.h"\n',
+        "Source/App/Engine.h": "#pragma once\n",
         # Each of these must be reported.
         "Source/Utility/Up.cpp": '#include "Engine/Thing.h"\n',
-        "Source/Serialization/Up.cpp": '  #  include "Utility/../Engine/Components/Row.h"\n',
-        "Source/Engine/Up.cpp": '#include "Loop/Engine.h"\n',
+        "Source/Serialization/Up.cpp": '  #  include "Utility/../Game/Row.h"\n',
+        "Source/Engine/Up.cpp": '#include "../App/Engine.h"\n',
         "Source/Input/Beside.cpp": '#include "Audio/Mixer.h"\n',
         "Source/Audio/Mixer.h": "#pragma once\n",
         "Source/Utility/Posix.cpp": "#include <sys/mman.h>\n",
-        "Source/Graphics/Renderer.cpp": "#include <SDL2/SDL.h>\n#include <csignal>\n",
+        "Source/Graphics/Rendering/Renderer.cpp": "#include <SDL2/SDL.h>\n#include <csignal>\n",
         "Source/Strange/Thing.cpp": "\n",
+        "Source/Utility/Angle.cpp": "#include <Physics/Body.h>\n",
     }
     expected = [
         "Source/Utility/Up.cpp:1: includes Engine/Thing.h",
-        "Source/Serialization/Up.cpp:1: includes Engine/Components/Row.h",
-        "Source/Engine/Up.cpp:1: includes Engine/Loop/Engine.h",
+        "Source/Serialization/Up.cpp:1: includes Game/Row.h",
+        "Source/Engine/Up.cpp:1: includes App/Engine.h",
         "Source/Input/Beside.cpp:1: includes Audio/Mixer.h from Input, which sits beside Audio",
         "Source/Utility/Posix.cpp:1: <sys/mman.h> belongs below Source/Platform",
-        "Source/Graphics/Renderer.cpp:1: <SDL2/SDL.h> belongs below Source/Platform",
-        "Source/Graphics/Renderer.cpp:2: <csignal> belongs below Source/Platform",
+        "Source/Graphics/Rendering/Renderer.cpp:1: <SDL2/SDL.h> belongs below Source/Platform",
+        "Source/Graphics/Rendering/Renderer.cpp:2: <csignal> belongs below Source/Platform",
         "Source/Strange/: folder is not in the layer table",
+        "Source/Utility/Angle.cpp:1: includes Physics/Body.h",
     ]
     with open(os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "Source", "README.md")) as f:
         planted["Source/README.md"] = f.read()
@@ -171,10 +233,41 @@ def self_test():
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "w") as f:
                 f.write(text)
+        # A relative root works as well as an absolute one.
         result = subprocess.run(
-            [sys.executable, os.path.abspath(__file__), root], capture_output=True, text=True
+            [sys.executable, os.path.abspath(__file__), os.path.relpath(root)], capture_output=True, text=True
         )
         reported = result.stdout.splitlines()
+        # Libraries: utility calls a function that only the engine defines; the engine calls one of
+        # utility's (allowed) and input one of audio's, which sits beside it.
+        libs = os.path.join(root, "libs")
+        os.makedirs(libs)
+        units = {
+            "rc_utility": "int EngineOnly(); int UtilityThing() { return EngineOnly(); }",
+            "rc_engine": "int UtilityThing(); int EngineOnly() { return UtilityThing(); }",
+            "rc_input": "int AudioThing(); int InputThing() { return AudioThing(); }",
+            "rc_audio": "int AudioThing() { return 1; }",
+        }
+        for lib, code in units.items():
+            unit = os.path.join(libs, lib + ".c")
+            with open(unit, "w") as f:
+                f.write(code + "\n")
+            subprocess.run(["cc", "-c", unit, "-o", unit + ".o"], check=True)
+            subprocess.run(["ar", "rcs", os.path.join(libs, f"lib{lib}.a"), unit + ".o"], check=True)
+        linked = subprocess.run(
+            [sys.executable, os.path.abspath(__file__), root, "--libs", libs], capture_output=True, text=True
+        )
+        lib_reported = linked.stdout.splitlines()
+    lib_expected = ["rc_utility (layer 1) uses EngineOnly, defined in rc_engine", "rc_input (layer 4) uses AudioThing, defined in rc_audio"]
+    failures_libs = [e for e in lib_expected if not any(r.startswith(e) for r in lib_reported)]
+    extra_libs = [r for r in lib_reported if not any(r.startswith(e) for e in lib_expected + expected)]
+    if linked.returncode != 1 or failures_libs or extra_libs:
+        print("check-layers self-test failed on the libraries (exit status %d)" % linked.returncode)
+        for e in failures_libs:
+            print("  not reported: " + e)
+        for r in extra_libs:
+            print("  reported wrongly: " + r)
+        return 1
     failures = [e for e in expected if not any(r.startswith(e) for r in reported)]
     extra = [r for r in reported if not any(r.startswith(e) for e in expected)]
     if result.returncode != 1 or failures or extra:
@@ -184,15 +277,25 @@ def self_test():
         for r in extra:
             print("  reported wrongly: " + r)
         return 1
-    print("check-layers self-test: all %d planted violations reported" % len(expected))
+    print("check-layers self-test: all %d planted violations reported" % (len(expected) + len(lib_expected)))
     return 0
 
 
 def main(argv):
     if argv[1:] == ["--self-test"]:
         return self_test()
-    root = argv[1] if len(argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    args = argv[1:]
+    libs_dir = None
+    if "--libs" in args:
+        at = args.index("--libs")
+        if at + 1 >= len(args):
+            sys.exit("--libs needs the folder of the built libraries")
+        libs_dir = args[at + 1]
+        del args[at : at + 2]
+    root = args[0] if args else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     problems = check(root)
+    if libs_dir is not None:
+        problems += check_libraries(root, libs_dir)
     for p in problems:
         print(p)
     if problems:

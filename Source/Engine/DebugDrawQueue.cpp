@@ -3,8 +3,8 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/DebugDrawQueue.h"
 
-#include "Graphics/IRenderer.h"
-#include "Graphics/VertexAttribute.h"
+#include "Graphics/Meshes/VertexAttribute.h"
+#include "Graphics/Rendering/IRenderer.h"
 
 #include <cmath>
 

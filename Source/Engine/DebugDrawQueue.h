@@ -8,7 +8,7 @@
 // A duration at or below zero shows the shape once: every shape survives at least one
 // "EndFrame" after it was queued, so a shape queued after this frame's drawing is drawn in the
 // next one. Main thread only.
-#include "Graphics/MeshBuilder.h"
+#include "Graphics/Meshes/MeshBuilder.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>

@@ -12,6 +12,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Utility/Assert.h"
 #include "Utility/Console.h"
 #include "Utility/Log.h"
+#include <chrono>
 
 #include <algorithm>
 #include <deque>
@@ -22,6 +23,15 @@ namespace Engine
 {
     namespace
     {
+        DispatchTimer s_DispatchTimer = nullptr;
+
+        std::int64_t Now()
+        {
+            return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        }
+
         std::deque<Event>& DeferredQueue()
         {
             static std::deque<Event> queue;
@@ -62,11 +72,29 @@ namespace Engine
         const ActiveDispatch scope(event.Name.Entry());
         // Indexed walks: a system may join or leave the list while it handles an event.
         auto& systems = GetSystems();
+        const DispatchTimer timer = s_DispatchTimer;
+        std::int64_t start = timer ? Now() : 0;
+        const auto report = [&](const ISystem* system)
+        {
+            const std::int64_t now = Now();
+            timer(event.Name, system, now - start);
+            start = now;
+        };
         for (std::size_t i = 0; i < systems.size(); ++i)
-            systems[i]->OnEvent(event);
+        {
+            ISystem* system = systems[i];
+            system->OnEvent(event);
+            if (timer)
+                report(system);
+        }
         bool consumed = false;
         for (std::size_t i = 0; i < systems.size(); ++i)
-            consumed |= systems[i]->HandleEvent(event) == 1;
+        {
+            ISystem* system = systems[i];
+            consumed |= system->HandleEvent(event) == 1;
+            if (timer)
+                report(system);
+        }
         if (consumed)
             return;
 
@@ -82,11 +110,15 @@ namespace Engine
 
         if (event.Name == Events::BusVolumeChanged)
             AudioEngine::SetBusVolume(event.Text, event.Value);
+        if (timer)
+            report(nullptr);
     }
 
     void BroadcastEvent(Utility::PooledString name) { DispatchEvent(Event(name)); }
 
     void BroadcastEventWithValue(Utility::PooledString name, float value) { DispatchEvent(ValueEvent(name, value)); }
+
+    void SetDispatchTimer(DispatchTimer timer) { s_DispatchTimer = timer; }
 
     void QueueEvent(const Event& event)
     {

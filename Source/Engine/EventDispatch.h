@@ -8,6 +8,7 @@
 #include "Utility/PooledString.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace Engine
@@ -15,6 +16,13 @@ namespace Engine
     struct Event;
 
     void DispatchEvent(const Event& event);
+
+    // Measurement of the dispatch (the frame benchmark): when set, each dispatch reports the time
+    // each system took to observe and to handle the event, and the time of the rest (objects and
+    // component types; system null). Null stops it.
+    class ISystem;
+    using DispatchTimer = void (*)(Utility::PooledString event, const ISystem* system, std::int64_t nanoseconds);
+    void SetDispatchTimer(DispatchTimer timer);
     // Dispatches the name with an empty text and the value 0.
     void BroadcastEvent(Utility::PooledString name);
     void BroadcastEventWithValue(Utility::PooledString name, float value);

@@ -3,7 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Input/Input.h"
 
-#include "Graphics/IRenderer.h"
+#include "Graphics/Rendering/IRenderer.h"
 #include "Input/Controllers.h"
 #include "Input/InputBackend.h"
 #include "Input/InputTelemetry.h"

@@ -16,6 +16,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace Engine
@@ -68,7 +69,17 @@ namespace Engine
         // destroy none, so the collected components stay valid for the whole pass.
         std::vector<Shape> s_Shapes;
         std::vector<Line> s_Lines;
-        std::vector<Box> s_Current;          // per shape: its box where it is now, grown by half the margin
+        std::vector<Box> s_Current; // per shape: its box where it is now, grown by half the margin
+        // Per shape, packed for the line sweeps, which visit every shape for every line: whether
+        // the boxes decide, and the box at the body's previous position.
+        enum class SweepRole : std::uint8_t
+        {
+            Boxes,
+            Always, // tested by every line
+            Never,  // a polygon without points
+        };
+        std::vector<SweepRole> s_SweepRoles;
+        std::vector<Box> s_Previous;
         std::vector<Box> s_Indexed;          // the same for the shapes in the grid, empty for the others
         std::vector<std::uint32_t> s_Always; // ascending: the shapes tested against every later shape
         std::vector<std::uint32_t> s_Candidates;
@@ -173,6 +184,7 @@ namespace Engine
             if (!box.IsFinite())
             {
                 shape.LinesAlways = true;
+                s_SweepRoles[index] = SweepRole::Always;
                 if (!shape.PairsAlways)
                 {
                     shape.PairsAlways = true;
@@ -294,10 +306,11 @@ namespace Engine
                 PlaceLine(line);
                 for (std::uint32_t c = 0; c < s_Shapes.size(); ++c)
                 {
-                    const Shape& shape = s_Shapes[c];
-                    if (!line.Always && !shape.LinesAlways &&
-                        (shape.NoPoints || !MaySweep(line, s_Current[c], shape.Previous)))
+                    const SweepRole role = s_SweepRoles[c];
+                    if (!line.Always && role != SweepRole::Always &&
+                        (role == SweepRole::Never || !MaySweep(line, s_Current[c], s_Previous[c])))
                         continue;
+                    const Shape& shape = s_Shapes[c];
                     if (!Physics::Collider::CanCollide(group, shape.Collider->ColliderGroup))
                         continue;
                     const CollisionInfo info = shape.TestedBy(*line.Collider);
@@ -380,6 +393,15 @@ namespace Engine
         s_Margin = 0.01f + 1e-5f * (std::isfinite(largest) ? largest : 0.0f);
 
         s_Current.assign(s_Shapes.size(), Box::Empty());
+        s_Previous.clear();
+        s_SweepRoles.clear();
+        for (const Shape& shape : s_Shapes)
+        {
+            s_Previous.push_back(shape.Previous);
+            s_SweepRoles.push_back(shape.LinesAlways ? SweepRole::Always
+                                   : shape.NoPoints  ? SweepRole::Never
+                                                     : SweepRole::Boxes);
+        }
         s_Indexed.assign(s_Shapes.size(), Box::Empty());
         s_Always.clear();
         for (std::uint32_t i = 0; i < s_Shapes.size(); ++i)

@@ -6,12 +6,12 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
-#include "Graphics/BloomMergeShaderPS.h"
-#include "Graphics/BloomShaderPS.h"
-#include "Graphics/IRenderer.h"
-#include "Graphics/ShaderEnvironment.h"
-#include "Graphics/ShaderLibrary.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Rendering/IRenderer.h"
+#include "Graphics/Shaders/BloomMergeShaderPS.h"
+#include "Graphics/Shaders/BloomShaderPS.h"
+#include "Graphics/Shaders/ShaderEnvironment.h"
+#include "Graphics/Shaders/ShaderLibrary.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Utility/ConVar.h"
 
 #include <glm/vec3.hpp>

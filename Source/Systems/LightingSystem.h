@@ -5,8 +5,8 @@
 // "BloomDraw" a five-level bloom chain is built from the frame, merged with it into
 // "_rt_FullFrameFB0" and tone-mapped back into the back buffer.
 #include "Engine/ISystem.h"
-#include "Graphics/Material.h"
-#include "Graphics/RenderTarget.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Rendering/RenderTarget.h"
 
 #include <array>
 #include <optional>

@@ -7,7 +7,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
-#include "Graphics/IRenderer.h"
+#include "Graphics/Rendering/IRenderer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,12 +4,12 @@
 // the error lines that registration logged, and leaves no game object or component behind.
 #include "Common/LogCapture.h"
 #include "Engine/ComponentRegistry.h"
-#include "Engine/Components/ComponentTypes.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/ISystem.h"
 #include "Engine/Transform.h"
+#include "Game/ComponentTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // order, and a recorder on the gameplay hooks (shakes, dead behaviours ...) that are served by
 // other units in the game.
 #include "Common/PhysicsFixture.h"
-#include "Engine/Components/CharacterMovementController.h"
-#include "Engine/Components/Combat.h"
-#include "Engine/Components/GameplayHooks.h"
-#include "Engine/Components/Health.h"
 #include "Engine/EventDispatch.h"
+#include "Game/Gameplay/CharacterMovementController.h"
+#include "Game/Gameplay/Combat.h"
+#include "Game/Gameplay/GameplayHooks.h"
+#include "Game/Gameplay/Health.h"
 #include "Physics/ColliderPolygon.h"
 #include "Physics/CollisionPass.h"
 

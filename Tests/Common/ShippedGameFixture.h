@@ -4,15 +4,15 @@
 // scripted keyboard, mouse and controller, and the level, pause and loader state reset after each
 // test. Frames run without the drawing systems, which need the engine's start-up; a suite keeps
 // what else it needs of the systems in its own SetUp.
+#include "App/Engine.h"
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/Input/FakeInputBackend.h"
-#include "Engine/Components/Level/LevelLoader.h"
-#include "Engine/Components/Level/LevelSettings.h"
-#include "Engine/Components/Level/LoadingScreenLoad.h"
-#include "Engine/Components/UI/ButtonActions.h"
 #include "Engine/DebugDrawQueue.h"
-#include "Engine/Loop/Engine.h"
+#include "Game/Level/LevelLoader.h"
+#include "Game/Level/LevelSettings.h"
+#include "Game/Level/LoadingScreenLoad.h"
+#include "Game/UI/ButtonActions.h"
 #include "Input/Input.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "EngineTestSupport.h"
 
+#include "App/Engine.h"
 #include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
-#include "Engine/Loop/Engine.h"
 #include "Engine/Transform.h"
 #include "Utility/CommandLine.h"
 

@@ -3,9 +3,9 @@
 // queries must never read outside the buffer even on a file it refuses.
 #include "FuzzSupport.h"
 
-#include "Graphics/DDSFile.h"
-#include "Graphics/ImageFormatInfo.h"
-#include "Graphics/ImageManip.h"
+#include "Graphics/Textures/DDSFile.h"
+#include "Graphics/Textures/ImageFormatInfo.h"
+#include "Graphics/Textures/ImageManip.h"
 
 #include <algorithm>
 #include <cstddef>

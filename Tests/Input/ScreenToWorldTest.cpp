@@ -3,12 +3,12 @@
 // whose mouse events carry that world position.
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/Input/FakeInputBackend.h"
-#include "Graphics/GraphicsObjects.h"
-#include "Graphics/Material.h"
-#include "Graphics/OptimizedMesh.h"
-#include "Graphics/RenderTarget.h"
-#include "Graphics/Renderer.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Device/GraphicsObjects.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Meshes/OptimizedMesh.h"
+#include "Graphics/Rendering/RenderTarget.h"
+#include "Graphics/Rendering/Renderer.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Input/Input.h"
 #include "Input/InputTelemetry.h"
 

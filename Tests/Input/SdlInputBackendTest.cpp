@@ -1,7 +1,7 @@
 // The SDL backend in the running program's path: events pushed into SDL's queue go through the
 // window's event pump and show in the input state (SDL's offscreen driver, no display).
 #include "Common/Graphics/GraphicsDeviceFixture.h"
-#include "Graphics/Window.h"
+#include "Graphics/Device/Window.h"
 #include "Input/Input.h"
 #include "Input/InputBackend.h"
 

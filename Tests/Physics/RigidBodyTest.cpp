@@ -1,7 +1,7 @@
 #include "Physics/RigidBody.h"
 #include "Common/ComponentFixture.h"
 #include "Common/LogCapture.h"
-#include "Engine/Components/Hitstop.h"
+#include "Game/Gameplay/Hitstop.h"
 #include "Physics/ColliderPolygon.h"
 #include "Utility/ConVar.h"
 

@@ -6,7 +6,7 @@
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
 #include "Engine/FrameClock.h"
-#include "Graphics/VertexAttribute.h"
+#include "Graphics/Meshes/VertexAttribute.h"
 #include "Utility/CmdString.h"
 #include "Utility/ConVar.h"
 

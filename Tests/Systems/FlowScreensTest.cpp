@@ -4,19 +4,19 @@
 // button and slider of the main menu, the options menu and the pause menu must show something in
 // its own rectangle: more than one colour, with contrast. Nothing is compared with stored
 // pictures; the frames are saved into $RC_TEST_OUTPUT.
+#include "App/Engine.h"
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/LogCapture.h"
-#include "Engine/Components/UI/Button.h"
-#include "Engine/Components/UI/ButtonActions.h"
-#include "Engine/Components/UI/Slider.h"
-#include "Engine/Components/UI/UIComponent.h"
 #include "Engine/GameObject.h"
 #include "Engine/GameObjectStore.h"
-#include "Engine/Loop/Engine.h"
-#include "Graphics/RenderTarget.h"
-#include "Graphics/TextureData.h"
-#include "Graphics/TextureManager.h"
+#include "Game/UI/Button.h"
+#include "Game/UI/ButtonActions.h"
+#include "Game/UI/Slider.h"
+#include "Game/UI/UIComponent.h"
+#include "Graphics/Rendering/RenderTarget.h"
+#include "Graphics/Textures/TextureData.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Utility/CommandLine.h"
 
 #include <gtest/gtest.h>

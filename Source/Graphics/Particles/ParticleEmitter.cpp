@@ -3,11 +3,11 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Graphics/Particles/ParticleEmitter.h"
 
+#include "Graphics/Meshes/VertexAttribute.h"
 #include "Graphics/Particles/ParticleEnvironment.h"
-#include "Graphics/ShaderLibrary.h"
-#include "Graphics/Texture.h"
-#include "Graphics/TextureData.h"
-#include "Graphics/VertexAttribute.h"
+#include "Graphics/Shaders/ShaderLibrary.h"
+#include "Graphics/Textures/Texture.h"
+#include "Graphics/Textures/TextureData.h"
 #include "Utility/Assert.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"

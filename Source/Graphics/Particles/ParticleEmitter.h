@@ -6,8 +6,8 @@
 //
 // Records are never removed: a dead record waits in the free list and is reused last-freed
 // first; the draw order lists every record exactly once. Main thread only.
-#include "Graphics/Material.h"
-#include "Graphics/MeshBuilder.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Meshes/MeshBuilder.h"
 #include "Graphics/Particles/IParticleComponent.h"
 #include "Utility/Buffer.h"
 #include "Utility/ReflectTypeInfo.h"

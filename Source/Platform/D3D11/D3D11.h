@@ -3,9 +3,11 @@
 //
 // Covers (names, structs, flags and result codes as the engine's graphics code calls them):
 //   D3D11CreateDeviceAndSwapChain   hardware driver only; the flag sets 0x42 / 0x2 / 0 (the debug
-//                                   flags need a KHR_debug context; with the environment variable
-//                                   RC_D3D11_NO_DEBUG_LAYER=1 they fail as on a machine without the
-//                                   debug layer), feature levels 11_1 and 11_0
+//                                   flags need a KHR_debug context and the debug layer, which debug
+//                                   builds have and release builds have only with the environment
+//                                   variable RC_D3D11_DEBUG=1; RC_D3D11_DEBUG=0 or
+//                                   RC_D3D11_NO_DEBUG_LAYER=1 remove it, so they fail as on a
+//                                   machine without it), feature levels 11_1 and 11_0
 //   ID3D11Device                    Create{Buffer,Texture1D,Texture2D,Texture3D,ShaderResourceView,
 //                                   RenderTargetView,DepthStencilView,InputLayout,Vertex/Geometry/
 //                                   PixelShader,ClassLinkage,Blend/DepthStencil/Rasterizer/

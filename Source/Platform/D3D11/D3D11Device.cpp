@@ -36,14 +36,43 @@ namespace D3D11Layer
         SDL_GL_DeleteContext(m_GL);
     }
 
+    namespace
+    {
+        // Set and not "0".
+        bool EnvironmentSwitch(const char* name, bool& on)
+        {
+            const char* value = std::getenv(name);
+            if (!value || !*value)
+                return false;
+            on = std::strcmp(value, "0") != 0;
+            return true;
+        }
+    } // namespace
+
+    bool Device::DebugLayerInstalled()
+    {
+        // RC_D3D11_NO_DEBUG_LAYER=1 plays a machine without the debug layer, so the fallback over
+        // flag sets can be exercised anywhere.
+        bool on = false;
+        if (EnvironmentSwitch("RC_D3D11_NO_DEBUG_LAYER", on) && on)
+            return false;
+        // The debug layer (a synchronous GL debug context) costs every call: a developer's choice
+        // with RC_D3D11_DEBUG=1, on by default only in builds without NDEBUG.
+        if (EnvironmentSwitch("RC_D3D11_DEBUG", on))
+            return on;
+#ifdef NDEBUG
+        return false;
+#else
+        return true;
+#endif
+    }
+
     HRESULT Device::Create(SDL_Window* window, UINT flags, D3D_FEATURE_LEVEL level, Device** out)
     {
         if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL))
             return E_INVALIDARG;
-        // RC_D3D11_NO_DEBUG_LAYER=1 plays a machine without the debug layer: the debug flag sets
-        // fail as they would there, so the fallback over flag sets can be exercised anywhere.
-        const char* noDebugLayer = std::getenv("RC_D3D11_NO_DEBUG_LAYER");
-        if ((flags & D3D11_CREATE_DEVICE_DEBUG) && noDebugLayer && *noDebugLayer && std::strcmp(noDebugLayer, "0") != 0)
+        // Without the debug layer the debug flag sets fail as on a machine that lacks it.
+        if ((flags & D3D11_CREATE_DEVICE_DEBUG) && !DebugLayerInstalled())
             return DXGI_ERROR_SDK_COMPONENT_MISSING;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);

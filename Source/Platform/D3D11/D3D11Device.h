@@ -160,6 +160,10 @@ namespace D3D11Layer
         void ReleaseInternalRef();
         bool OnDeviceThread() const { return std::this_thread::get_id() == m_Thread; }
         bool IsDebug() const { return (m_Flags & D3D11_CREATE_DEVICE_DEBUG) != 0; }
+        // Whether the debug flag sets can succeed: RC_D3D11_DEBUG=1 asks for the debug layer,
+        // RC_D3D11_DEBUG=0 or RC_D3D11_NO_DEBUG_LAYER=1 refuse it; otherwise builds without NDEBUG
+        // have it and release builds do not.
+        static bool DebugLayerInstalled();
         // Posts a message of the layer's own validation (stored only on a debug device).
         void Post(D3D11_MESSAGE_CATEGORY category, D3D11_MESSAGE_SEVERITY severity, D3D11_MESSAGE_ID id,
                   std::string text);

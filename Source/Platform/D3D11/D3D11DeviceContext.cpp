@@ -1,8 +1,10 @@
 #include "Platform/D3D11/D3D11DeviceContext.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace D3D11Layer
 {
@@ -87,7 +89,12 @@ namespace D3D11Layer
         // Writes to sRGB views are encoded, as Direct3D does for *_SRGB render targets.
         glEnable(GL_FRAMEBUFFER_SRGB);
         glEnable(GL_PROGRAM_POINT_SIZE);
+        m_Ring.Create(k_RingBytes);
+        // RC_D3D11_MERGE_DRAWS=0 issues every draw on its own (to compare the pictures).
+        const char* merge = std::getenv("RC_D3D11_MERGE_DRAWS");
+        m_MergeDraws = !merge || std::strcmp(merge, "0") != 0;
         device.LabelGL(GL_FRAMEBUFFER, m_DrawFbo, "D3D11 layer: draw framebuffer");
+        device.LabelGL(GL_BUFFER, m_Ring.Name(), "D3D11 layer: uniform ring");
     }
 
     DeviceContext::~DeviceContext()
@@ -98,6 +105,7 @@ namespace D3D11Layer
         glDeleteFramebuffers(1, &m_ReadFbo);
         glDeleteProgramPipelines(1, &m_Pipeline);
         glDeleteVertexArrays(1, &m_EmptyVao);
+        m_Ring.Destroy();
     }
 
     void DeviceContext::GetDevice(ID3D11Device** device)
@@ -120,6 +128,7 @@ namespace D3D11Layer
     {
         if (m_Layout.Get() == layout)
             return;
+        FlushMerged();
         m_Layout.Assign(static_cast<InputLayout*>(layout));
         m_InputDirty = true;
     }
@@ -149,6 +158,7 @@ namespace D3D11Layer
             const UINT stride = strides ? strides[i] : 0, offset = offsets ? offsets[i] : 0;
             if (b.Buf.Get() == buffer && b.Stride == stride && b.Offset == offset)
                 continue;
+            FlushMerged();
             b.Buf.Assign(buffer);
             b.Stride = stride;
             b.Offset = offset;
@@ -168,14 +178,24 @@ namespace D3D11Layer
                  "not R16_UINT/R32_UINT; bound as null.");
             b = nullptr;
         }
+        const GLenum type = format == DXGI_FORMAT_R32_UINT ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+        if (m_IndexBuffer.Get() == b && m_IndexType == type && m_IndexOffset == offset)
+            return;
+        FlushMerged();
         m_IndexBuffer.Assign(b);
-        m_IndexType = format == DXGI_FORMAT_R32_UINT ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+        m_IndexType = type;
         m_IndexSize = format == DXGI_FORMAT_R32_UINT ? 4 : 2;
         m_IndexOffset = offset;
         m_InputDirty = true;
     }
 
-    void DeviceContext::IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY topology) { m_Topology = topology; }
+    void DeviceContext::IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY topology)
+    {
+        if (m_Topology == topology)
+            return;
+        FlushMerged();
+        m_Topology = topology;
+    }
 
     // ------------------------------------------------------------------------------------------
     // Shader stages
@@ -183,6 +203,7 @@ namespace D3D11Layer
     {
         if (m_VS.Get() == shader)
             return;
+        FlushMerged();
         m_VS.Assign(static_cast<VertexShader*>(shader));
         m_ProgramDirty = m_UnitsDirty = true;
     }
@@ -191,6 +212,7 @@ namespace D3D11Layer
     {
         if (m_GS.Get() == shader)
             return;
+        FlushMerged();
         m_GS.Assign(static_cast<GeometryShader*>(shader));
         m_ProgramDirty = m_UnitsDirty = true;
     }
@@ -199,6 +221,7 @@ namespace D3D11Layer
     {
         if (m_PS.Get() == shader)
             return;
+        FlushMerged();
         m_PS.Assign(static_cast<PixelShader*>(shader));
         m_ProgramDirty = m_UnitsDirty = true;
     }
@@ -279,6 +302,7 @@ namespace D3D11Layer
             }
             if (s.Views[start + i].Get() != v)
             {
+                FlushMerged();
                 s.Views[start + i].Assign(v);
                 m_UnitsDirty = true;
             }
@@ -300,6 +324,7 @@ namespace D3D11Layer
             SamplerState* sampler = samplers ? static_cast<SamplerState*>(samplers[i]) : nullptr;
             if (s.Samplers[start + i].Get() != sampler)
             {
+                FlushMerged();
                 s.Samplers[start + i].Assign(sampler);
                 m_UnitsDirty = true;
             }
@@ -327,8 +352,10 @@ namespace D3D11Layer
                         .c_str());
                 b = nullptr;
             }
-            if (s.Buffers[start + i].Get() != b)
-                s.DirtyBuffers |= 1u << (start + i);
+            if (s.Buffers[start + i].Get() == b)
+                continue;
+            FlushMerged();
+            s.DirtyBuffers |= 1u << (start + i);
             s.Buffers[start + i].Assign(b);
         }
     }
@@ -339,6 +366,7 @@ namespace D3D11Layer
     {
         if (m_Rasterizer.Get() == state)
             return;
+        FlushMerged();
         m_Rasterizer.Assign(static_cast<RasterizerState*>(state));
         m_RasterDirty = true;
     }
@@ -350,20 +378,25 @@ namespace D3D11Layer
             return;
         // Only viewport 0 is used: the engine draws with one.
         const D3D11_VIEWPORT& v = viewports[0];
+        if (m_ViewportSet && std::memcmp(&m_Viewport, &v, sizeof(v)) == 0)
+            return;
+        FlushMerged();
         glViewportIndexedf(0, v.TopLeftX, v.TopLeftY, v.Width, v.Height);
         glDepthRangeIndexed(0, v.MinDepth, v.MaxDepth);
+        m_Viewport = v;
+        m_ViewportSet = true;
     }
 
     void DeviceContext::RSSetScissorRects(UINT count, const D3D11_RECT* rects)
     {
         m_Device.MakeCurrent();
-        if (count == 0 || !rects)
-        {
-            glScissorIndexed(0, 0, 0, 0, 0);
+        const D3D11_RECT r = count == 0 || !rects ? D3D11_RECT{0, 0, 0, 0} : rects[0];
+        if (m_ScissorSet && std::memcmp(&m_Scissor, &r, sizeof(r)) == 0)
             return;
-        }
-        const D3D11_RECT& r = rects[0];
+        FlushMerged();
         glScissorIndexed(0, r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+        m_Scissor = r;
+        m_ScissorSet = true;
     }
 
     void DeviceContext::OMSetRenderTargets(UINT count, ID3D11RenderTargetView* const* views,
@@ -381,6 +414,7 @@ namespace D3D11Layer
             same = same && m_Targets[i].Get() == (i < count && views ? views[i] : nullptr);
         if (same)
             return;
+        FlushMerged();
         for (UINT i = 0; i < m_Targets.size(); ++i)
             m_Targets[i].Assign(i < count && views ? static_cast<RenderTargetView*>(views[i]) : nullptr);
         m_Depth.Assign(static_cast<DepthStencilView*>(depth));
@@ -422,6 +456,7 @@ namespace D3D11Layer
         const FLOAT* factor = blendFactor ? blendFactor : ones;
         if (m_Blend.Get() == state && std::memcmp(m_BlendFactor, factor, sizeof(m_BlendFactor)) == 0)
             return;
+        FlushMerged();
         m_Blend.Assign(static_cast<BlendState*>(state));
         std::memcpy(m_BlendFactor, factor, sizeof(m_BlendFactor));
         m_BlendDirty = true;
@@ -431,6 +466,7 @@ namespace D3D11Layer
     {
         if (m_DepthStencil.Get() == state && m_StencilRef == stencilRef)
             return;
+        FlushMerged();
         m_DepthStencil.Assign(static_cast<DepthStencilState*>(state));
         m_StencilRef = stencilRef;
         m_DepthDirty = true;
@@ -569,6 +605,7 @@ namespace D3D11Layer
         m_Device.MakeCurrent();
         if (!view || !color)
             return;
+        FlushMerged();
         if (m_Device.HasPending())
             m_Device.ProcessPending();
         Attach(m_ClearFbo, GL_COLOR_ATTACHMENT0, static_cast<RenderTargetView*>(view)->Target());
@@ -584,6 +621,7 @@ namespace D3D11Layer
         m_Device.MakeCurrent();
         if (!view || !(flags & (D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL)))
             return;
+        FlushMerged();
         if (m_Device.HasPending())
             m_Device.ProcessPending();
         Attach(m_ClearFbo, GL_DEPTH_STENCIL_ATTACHMENT, static_cast<DepthStencilView*>(view)->Target());
@@ -620,13 +658,29 @@ namespace D3D11Layer
                      "WRITE_NO_OVERWRITE.");
                 return E_INVALIDARG;
             }
-            mapped->pData = b->Shadow();
+            m_Device.MakeCurrent();
+            if (b->IsRingBacked() && m_Ring.Ready())
+                mapped->pData = b->Shadow();
+            else
+            {
+                FlushMerged();
+                // Only the bytes the caller writes reach the storage; WRITE_DISCARD lets the driver
+                // give fresh storage when draws still read the old contents.
+                b->EnsureRealized();
+                const GLbitfield access =
+                    GL_MAP_WRITE_BIT |
+                    (type == D3D11_MAP_WRITE_DISCARD ? GL_MAP_INVALIDATE_BUFFER_BIT : GL_MAP_UNSYNCHRONIZED_BIT);
+                mapped->pData = glMapNamedBufferRange(b->Name(), 0, b->Desc().ByteWidth, access);
+                if (!mapped->pData)
+                    return E_OUTOFMEMORY;
+            }
             mapped->RowPitch = mapped->DepthPitch = b->Desc().ByteWidth;
             return S_OK;
         }
         Texture* t = AsTexture(resource);
         if (!t || subresource >= t->SubresourceCount())
             return E_INVALIDARG;
+        FlushMerged();
         const D3D11_USAGE usage = t->Layout().Usage;
         const bool read = type == D3D11_MAP_READ || type == D3D11_MAP_READ_WRITE;
         const bool ok = (usage == D3D11_USAGE_DYNAMIC && type == D3D11_MAP_WRITE_DISCARD) ||
@@ -652,16 +706,25 @@ namespace D3D11Layer
         m_Device.MakeCurrent();
         if (Buffer* b = AsBuffer(resource))
         {
-            if (b->Desc().Usage == D3D11_USAGE_DYNAMIC)
+            if (b->Desc().Usage != D3D11_USAGE_DYNAMIC)
+                return;
+            if (!b->IsRingBacked() || !m_Ring.Ready())
             {
-                b->Upload(0, b->Desc().ByteWidth, b->Shadow());
-                // The constant-buffer binding may point at the same name; nothing to re-bind.
+                glUnmapNamedBuffer(b->Name());
+                return;
             }
+            // The per-draw constants of merged draws are taken by the next draw. Unchanged
+            // contents need neither space nor a new binding.
+            if (b == m_Merged.Source || RingHoldsShadow(*b))
+                return;
+            FlushMerged();
+            WriteToRing(*b);
             return;
         }
         Texture* t = AsTexture(resource);
         if (t && t->Layout().Usage == D3D11_USAGE_DYNAMIC && subresource < t->SubresourceCount())
         {
+            FlushMerged();
             t->EnsureRealized();
             const UINT mip = subresource % t->Layout().MipLevels;
             t->UploadBox(subresource, nullptr, t->CpuData(subresource).data(), t->RowPitch(mip), t->SlicePitch(mip));
@@ -674,6 +737,7 @@ namespace D3D11Layer
         m_Device.MakeCurrent();
         if (!resource || !data)
             return;
+        FlushMerged();
         if (Buffer* b = AsBuffer(resource))
         {
             const D3D11_BUFFER_DESC& d = b->Desc();
@@ -716,6 +780,7 @@ namespace D3D11Layer
     void DeviceContext::CopyResource(ID3D11Resource* destination, ID3D11Resource* source)
     {
         m_Device.MakeCurrent();
+        FlushMerged();
         Texture* dst = AsTexture(destination);
         Texture* src = AsTexture(source);
         if (Buffer* bd = AsBuffer(destination))
@@ -727,6 +792,12 @@ namespace D3D11Layer
                 bs->EnsureRealized();
                 bd->EnsureRealized();
                 glCopyNamedBufferSubData(bs->Name(), bd->Name(), 0, 0, bs->Desc().ByteWidth);
+                if (bd->IsRingBacked())
+                {
+                    // The copy is in the GL buffer now; its slots bind that again.
+                    bd->RingSlice() = {};
+                    MarkBound(*bd);
+                }
                 return;
             }
         }
@@ -772,6 +843,7 @@ namespace D3D11Layer
     void DeviceContext::GenerateMips(ID3D11ShaderResourceView* view)
     {
         m_Device.MakeCurrent();
+        FlushMerged();
         auto* v = static_cast<ShaderResourceView*>(view);
         if (!v || !(v->Tex().Layout().MiscFlags & D3D11_RESOURCE_MISC_GENERATE_MIPS))
         {
@@ -783,6 +855,39 @@ namespace D3D11Layer
         }
         v->Tex().EnsureRealized();
         glGenerateTextureMipmap(v->Tex().Name());
+    }
+
+    // ------------------------------------------------------------------------------------------
+    // Constant buffers: the contents of DYNAMIC ones live in the uniform ring.
+    void DeviceContext::MarkBound(const Buffer& buffer)
+    {
+        for (StageState& s : m_Stages)
+            for (UINT slot = 0; slot < s.Buffers.size(); ++slot)
+                if (s.Buffers[slot].Get() == &buffer)
+                    s.DirtyBuffers |= 1u << slot;
+    }
+
+    void DeviceContext::WriteToRing(Buffer& buffer)
+    {
+        buffer.RingSlice() = m_Ring.Write(buffer.Shadow(), buffer.Desc().ByteWidth);
+        MarkBound(buffer);
+    }
+
+    void DeviceContext::BindConstantBuffer(StageState& s, UINT stage, UINT slot)
+    {
+        Buffer* b = s.Buffers[slot].Get();
+        const GLuint point = k_UboBase[stage] + slot;
+        // Ring-backed buffers that were never written keep their initial contents in the GL buffer.
+        const bool ring = b && b->IsRingBacked() && m_Ring.Holds(b->RingSlice());
+        s.RingBuffers = ring ? s.RingBuffers | (1u << slot) : s.RingBuffers & ~(1u << slot);
+        if (ring)
+        {
+            glBindBufferRange(GL_UNIFORM_BUFFER, point, m_Ring.Name(), b->RingSlice().Offset, b->Desc().ByteWidth);
+            return;
+        }
+        if (b)
+            b->EnsureRealized();
+        glBindBufferBase(GL_UNIFORM_BUFFER, point, b ? b->Name() : 0);
     }
 
     // ------------------------------------------------------------------------------------------
@@ -869,17 +974,19 @@ namespace D3D11Layer
                 glBindVertexArray(m_BoundVao = vao);
             m_InputDirty = false;
         }
+        // Ring space taken again since the contents were written there: they move to fresh space
+        // (which marks every slot of the buffer for binding).
+        for (StageState& s : m_Stages)
+            for (UINT slot = 0, mask = s.RingBuffers | s.DirtyBuffers; mask; ++slot, mask >>= 1)
+                if (Buffer* b = (mask & 1) ? s.Buffers[slot].Get() : nullptr;
+                    b && b->IsRingBacked() && b->RingSlice().Lap != 0 && !m_Ring.Holds(b->RingSlice()))
+                    WriteToRing(*b);
         for (UINT stage = 0; stage < k_StageCount; ++stage)
         {
             StageState& s = m_Stages[stage];
             for (UINT slot = 0; s.DirtyBuffers; ++slot, s.DirtyBuffers >>= 1)
                 if (s.DirtyBuffers & 1)
-                {
-                    Buffer* b = s.Buffers[slot].Get();
-                    if (b)
-                        b->EnsureRealized();
-                    glBindBufferBase(GL_UNIFORM_BUFFER, k_UboBase[stage] + slot, b ? b->Name() : 0);
-                }
+                    BindConstantBuffer(s, stage, slot);
         }
         if (m_UnitsDirty)
         {
@@ -915,17 +1022,157 @@ namespace D3D11Layer
         return true;
     }
 
+    // ------------------------------------------------------------------------------------------
+    // Merged draws: a draw that only its vertex stage's b0 constants set apart from the draw
+    // before it (same state, bindings and draw arguments; the constants written through Map of a
+    // DYNAMIC buffer) joins that draw, and the run goes to GL as one instanced draw of the stage's
+    // merge variant, which reads each draw's constants by gl_InstanceID and computes exactly what
+    // the stage computes. Any other change or command first issues the run (FlushMerged).
+    bool DeviceContext::CanMerge() const
+    {
+        if (!m_MergeDraws || !m_Ring.Ready() || !m_VS || m_GS || m_VS->Record().Merge.Glsl.empty())
+            return false;
+        const Buffer* b = m_Stages[0].Buffers[0].Get();
+        if (!b || !b->IsRingBacked() || b->Desc().ByteWidth < m_VS->Record().Merge.Stride)
+            return false;
+        // Its GL contents lag while draws merge: nothing else may read them.
+        for (UINT stage = 0; stage < k_StageCount; ++stage)
+            for (UINT slot = stage == 0 ? 1 : 0; slot < m_Stages[stage].Buffers.size(); ++slot)
+                if (m_Stages[stage].Buffers[slot].Get() == b)
+                    return false;
+        return true;
+    }
+
+    bool DeviceContext::RingHoldsShadow(Buffer& buffer) const
+    {
+        const UniformRing::Slice& slice = buffer.RingSlice();
+        return m_Ring.Holds(slice) && std::memcmp(m_Ring.Bytes(slice), buffer.Shadow(), buffer.Desc().ByteWidth) == 0;
+    }
+
+    void DeviceContext::AppendMerged()
+    {
+        MergedDraws& m = m_Merged;
+        std::memcpy(m.Constants.data() + std::size_t(m.Draws) * m.Stride, m.Source->Shadow(), m.Stride);
+        ++m.Draws;
+    }
+
+    void DeviceContext::FlushMerged()
+    {
+        if (!m_Merged.Draws)
+            return;
+        m_Device.MakeCurrent();
+        MergedDraws& m = m_Merged;
+        Buffer* source = std::exchange(m.Source, nullptr);
+        const UINT draws = std::exchange(m.Draws, 0u);
+        const GLuint program = draws > 1 ? m_VS->MergeProgram() : 0;
+        if (program)
+        {
+            const UniformRing::Slice slice = m_Ring.Write(m.Constants.data(), GLsizeiptr(draws) * m.Stride);
+            glUseProgramStages(m_Pipeline, GL_VERTEX_SHADER_BIT, program);
+            glBindBufferRange(GL_UNIFORM_BUFFER, k_UboBase[0], m_Ring.Name(), slice.Offset,
+                              GLsizeiptr(draws) * m.Stride);
+            IssueDraw(m.Indexed, m.Count, m.Start, m.BaseVertex, draws);
+            glUseProgramStages(m_Pipeline, GL_VERTEX_SHADER_BIT, m_VS->Program());
+            m_Stages[0].DirtyBuffers |= 1u;
+        }
+        else
+        {
+            // One draw, or no merge variant: each draw with its own constants, as submitted.
+            for (UINT i = 0; i < draws; ++i)
+            {
+                if (i > 0)
+                {
+                    const UniformRing::Slice slice =
+                        m_Ring.Write(m.Constants.data() + std::size_t(i) * m.Stride, m.Stride);
+                    glBindBufferRange(GL_UNIFORM_BUFFER, k_UboBase[0], m_Ring.Name(), slice.Offset, m.Stride);
+                    m_Stages[0].DirtyBuffers |= 1u;
+                }
+                IssueDraw(m.Indexed, m.Count, m.Start, m.BaseVertex, 1);
+            }
+        }
+        // The buffer's GL contents catch up with the last constants written.
+        if (!RingHoldsShadow(*source))
+            WriteToRing(*source);
+    }
+
+    void DeviceContext::IssueDraw(bool indexed, UINT count, UINT start, INT baseVertex, UINT instances)
+    {
+        const GLenum mode = ModeOf(m_Topology);
+        if (indexed)
+        {
+            const auto offset =
+                static_cast<std::uintptr_t>(m_IndexOffset) + static_cast<std::uintptr_t>(start) * m_IndexSize;
+            glDrawElementsInstancedBaseVertexBaseInstance(mode, static_cast<GLsizei>(count), m_IndexType,
+                                                          reinterpret_cast<const void*>(offset),
+                                                          static_cast<GLsizei>(instances), baseVertex, 0);
+        }
+        else if (instances == 1)
+            glDrawArrays(mode, static_cast<GLint>(start), static_cast<GLsizei>(count));
+        else
+            glDrawArraysInstanced(mode, static_cast<GLint>(start), static_cast<GLsizei>(count),
+                                  static_cast<GLsizei>(instances));
+        ++m_GLDrawCount;
+    }
+
+    void DeviceContext::SubmitDraw(bool indexed, UINT count, UINT start, INT baseVertex, const char* call)
+    {
+        MergedDraws& m = m_Merged;
+        if (m.Draws)
+        {
+            if (m.Indexed == indexed && m.Count == count && m.Start == start && m.BaseVertex == baseVertex &&
+                m.Draws < m.Capacity)
+            {
+                AppendMerged();
+                ++m_DrawCount;
+                return;
+            }
+            FlushMerged();
+        }
+        if (!PrepareDraw(call))
+            return;
+        if (indexed && !m_IndexBuffer)
+        {
+            Post(D3D11_MESSAGE_CATEGORY_EXECUTION, D3D11_MESSAGE_SEVERITY_ERROR,
+                 D3D11_MESSAGE_ID_DEVICE_DRAW_INDEX_BUFFER_NOT_SET,
+                 "ID3D11DeviceContext::DrawIndexed: no index buffer is bound; the draw is skipped.");
+            return;
+        }
+        ++m_DrawCount;
+        if (!CanMerge())
+        {
+            IssueDraw(indexed, count, start, baseVertex, 1);
+            return;
+        }
+        const ShaderMergeVariant& variant = m_VS->Record().Merge;
+        m.Source = m_Stages[0].Buffers[0].Get();
+        m.Indexed = indexed;
+        m.Count = count;
+        m.Start = start;
+        m.BaseVertex = baseVertex;
+        m.Stride = variant.Stride;
+        m.Capacity = variant.Count;
+        if (m.Constants.size() < std::size_t(m.Capacity) * m.Stride)
+            m.Constants.resize(std::size_t(m.Capacity) * m.Stride);
+        AppendMerged();
+    }
+
     void DeviceContext::Draw(UINT vertexCount, UINT startVertex)
     {
-        if (!PrepareDraw("ID3D11DeviceContext::Draw: the draw is skipped (render target, shaders or topology "
-                         "missing or invalid)."))
-            return;
-        glDrawArrays(ModeOf(m_Topology), static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
-        ++m_DrawCount;
+        SubmitDraw(false, vertexCount, startVertex, 0,
+                   "ID3D11DeviceContext::Draw: the draw is skipped (render target, shaders or topology missing or "
+                   "invalid).");
+    }
+
+    void DeviceContext::DrawIndexed(UINT indexCount, UINT startIndex, INT baseVertex)
+    {
+        SubmitDraw(true, indexCount, startIndex, baseVertex,
+                   "ID3D11DeviceContext::DrawIndexed: the draw is skipped (render target, shaders or topology "
+                   "missing or invalid).");
     }
 
     void DeviceContext::DrawInstanced(UINT vertexCount, UINT instanceCount, UINT startVertex, UINT startInstance)
     {
+        FlushMerged();
         if (!PrepareDraw("ID3D11DeviceContext::DrawInstanced: the draw is skipped (render target, shaders or "
                          "topology missing or invalid)."))
             return;
@@ -933,16 +1180,13 @@ namespace D3D11Layer
                                           static_cast<GLsizei>(vertexCount), static_cast<GLsizei>(instanceCount),
                                           startInstance);
         ++m_DrawCount;
-    }
-
-    void DeviceContext::DrawIndexed(UINT indexCount, UINT startIndex, INT baseVertex)
-    {
-        DrawIndexedInstanced(indexCount, 1, startIndex, baseVertex, 0);
+        ++m_GLDrawCount;
     }
 
     void DeviceContext::DrawIndexedInstanced(UINT indexCount, UINT instanceCount, UINT startIndex, INT baseVertex,
                                              UINT startInstance)
     {
+        FlushMerged();
         if (!PrepareDraw("ID3D11DeviceContext::DrawIndexed: the draw is skipped (render target, shaders or topology "
                          "missing or invalid)."))
             return;
@@ -959,10 +1203,12 @@ namespace D3D11Layer
                                                       reinterpret_cast<const void*>(offset),
                                                       static_cast<GLsizei>(instanceCount), baseVertex, startInstance);
         ++m_DrawCount;
+        ++m_GLDrawCount;
     }
 
     void DeviceContext::ClearState()
     {
+        FlushMerged();
         m_Layout.Reset();
         for (VertexBinding& b : m_VertexBuffers)
             b = VertexBinding{};
@@ -980,6 +1226,7 @@ namespace D3D11Layer
             for (auto& v : s.Buffers)
                 v.Reset();
             s.DirtyBuffers = (1u << D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT) - 1;
+            s.RingBuffers = 0;
         }
         m_Rasterizer.Reset();
         m_Blend.Reset();
@@ -996,6 +1243,7 @@ namespace D3D11Layer
     void DeviceContext::Flush()
     {
         m_Device.MakeCurrent();
+        FlushMerged();
         m_Device.ProcessPending();
         glFlush();
     }
@@ -1005,6 +1253,7 @@ namespace D3D11Layer
     INT DeviceContext::BeginEvent(LPCWSTR name)
     {
         m_Device.MakeCurrent();
+        FlushMerged();
         const std::string text = Narrow(name);
         glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, static_cast<GLsizei>(text.size()), text.c_str());
         return m_EventDepth++;
@@ -1015,6 +1264,7 @@ namespace D3D11Layer
         m_Device.MakeCurrent();
         if (m_EventDepth == 0)
             return -1;
+        FlushMerged();
         glPopDebugGroup();
         return --m_EventDepth;
     }
@@ -1022,6 +1272,7 @@ namespace D3D11Layer
     void DeviceContext::SetMarker(LPCWSTR name)
     {
         m_Device.MakeCurrent();
+        FlushMerged();
         const std::string text = Narrow(name);
         glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_MARKER, 0, GL_DEBUG_SEVERITY_NOTIFICATION,
                              static_cast<GLsizei>(text.size()), text.c_str());
@@ -1032,6 +1283,7 @@ namespace D3D11Layer
     void DeviceContext::PresentToWindow(Texture& backBuffer, int windowWidth, int windowHeight)
     {
         m_Device.MakeCurrent();
+        FlushMerged();
         backBuffer.EnsureRealized();
         glNamedFramebufferTexture(m_ReadFbo, GL_COLOR_ATTACHMENT0, backBuffer.Name(), 0);
         glNamedFramebufferReadBuffer(m_ReadFbo, GL_COLOR_ATTACHMENT0);

@@ -125,6 +125,14 @@ namespace D3D11Layer
         // bottom-up there), scaled to the window size.
         void PresentToWindow(Texture& backBuffer, int windowWidth, int windowHeight);
         UINT64 DrawCount() const { return m_DrawCount; }
+        // Merging on (the default unless RC_D3D11_MERGE_DRAWS=0) or off; pending draws are issued.
+        void SetMergeDraws(bool on)
+        {
+            FlushMerged();
+            m_MergeDraws = on;
+        }
+        // GL draws issued: fewer than DrawCount when draws were merged.
+        UINT64 GLDrawCount() const { return m_GLDrawCount; }
 
     protected:
         void OnFinalRelease() override {} // the device owns the immediate context
@@ -136,6 +144,7 @@ namespace D3D11Layer
             std::array<Ref<SamplerState>, D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT> Samplers;
             std::array<Ref<Buffer>, D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT> Buffers;
             UINT DirtyBuffers = 0; // bit per constant-buffer slot
+            UINT RingBuffers = 0;  // bit per slot bound to ring space
         };
         struct VertexBinding
         {
@@ -156,10 +165,26 @@ namespace D3D11Layer
         void ApplyBlend();
         void ApplyDepthStencil();
         void Attach(GLuint fbo, GLenum point, const Attachment& a);
+        // Marks every slot that holds the buffer for binding again.
+        void MarkBound(const Buffer& buffer);
+        void WriteToRing(Buffer& buffer);
+        void BindConstantBuffer(StageState& s, UINT stage, UINT slot);
+        // Draw and DrawIndexed: merged with the pending draws when only the vertex stage's b0
+        // constants differ, issued otherwise.
+        void SubmitDraw(bool indexed, UINT count, UINT start, INT baseVertex, const char* call);
+        void IssueDraw(bool indexed, UINT count, UINT start, INT baseVertex, UINT instances);
+        bool CanMerge() const;
+        void AppendMerged();
+        // Issues the pending merged draws; every command that changes what a draw sees calls it.
+        void FlushMerged();
+        bool RingHoldsShadow(Buffer& buffer) const;
         void Post(D3D11_MESSAGE_CATEGORY category, D3D11_MESSAGE_SEVERITY severity, D3D11_MESSAGE_ID id,
                   const char* text);
 
+        static constexpr GLsizeiptr k_RingBytes = 4 << 20;
+
         Device& m_Device;
+        UniformRing m_Ring;
         GLuint m_DrawFbo = 0, m_ClearFbo = 0, m_ReadFbo = 0, m_Pipeline = 0, m_EmptyVao = 0;
 
         Ref<InputLayout> m_Layout;
@@ -184,7 +209,23 @@ namespace D3D11Layer
         bool m_ProgramDirty = true, m_InputDirty = true, m_UnitsDirty = true;
         bool m_RasterDirty = true, m_BlendDirty = true, m_DepthDirty = true;
         GLuint m_BoundVao = 0;
+        D3D11_VIEWPORT m_Viewport{};
+        D3D11_RECT m_Scissor{};
+        bool m_ViewportSet = false, m_ScissorSet = false;
         INT m_EventDepth = 0;
-        UINT64 m_DrawCount = 0;
+        UINT64 m_DrawCount = 0, m_GLDrawCount = 0;
+
+        struct MergedDraws
+        {
+            Buffer* Source = nullptr; // the vertex stage's b0 buffer (bound, so alive)
+            UINT Draws = 0;           // pending; 0: none
+            bool Indexed = false;
+            UINT Count = 0, Start = 0;
+            INT BaseVertex = 0;
+            UINT Stride = 0, Capacity = 0;
+            std::vector<std::uint8_t> Constants; // Draws records of Stride bytes
+        };
+        MergedDraws m_Merged;
+        bool m_MergeDraws = true;
     };
 } // namespace D3D11Layer

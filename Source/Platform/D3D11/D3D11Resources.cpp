@@ -65,7 +65,7 @@ namespace D3D11Layer
             return E_OUTOFMEMORY;
         try
         {
-            if (initial || desc->Usage == D3D11_USAGE_DYNAMIC)
+            if (initial || b->IsRingBacked())
                 b->m_Shadow.resize(desc->ByteWidth);
         }
         catch (const std::bad_alloc&)
@@ -91,9 +91,11 @@ namespace D3D11Layer
     void Buffer::Realize()
     {
         glCreateBuffers(1, &m_Name);
-        const GLbitfield flags = m_Desc.Usage == D3D11_USAGE_IMMUTABLE ? 0 : GL_DYNAMIC_STORAGE_BIT;
+        GLbitfield flags = m_Desc.Usage == D3D11_USAGE_IMMUTABLE ? 0 : GL_DYNAMIC_STORAGE_BIT;
+        if (m_Desc.Usage == D3D11_USAGE_DYNAMIC)
+            flags |= GL_MAP_WRITE_BIT;
         glNamedBufferStorage(m_Name, m_Desc.ByteWidth, m_Shadow.empty() ? nullptr : m_Shadow.data(), flags);
-        if (m_Desc.Usage != D3D11_USAGE_DYNAMIC)
+        if (!IsRingBacked())
             std::vector<std::uint8_t>().swap(m_Shadow);
         OnDebugNameChanged();
     }

@@ -1,13 +1,16 @@
 #pragma once
 // Internal to the D3D11 layer: buffers and textures.
-//   Buffer     one GL buffer (immutable storage); DYNAMIC buffers keep a CPU copy that Map hands
-//              out and Unmap uploads, so mapping allocates nothing.
+//   Buffer     one GL buffer (immutable storage). DYNAMIC constant buffers keep a CPU copy that
+//              Map hands out and Unmap copies into the context's uniform ring (when the contents
+//              changed), so mapping allocates nothing and never waits; other DYNAMIC buffers map
+//              their GL storage, so only the bytes written reach it.
 //   Texture    one GL texture with immutable storage; 1D/2D/3D differ only in description and
 //              GL target. Initial data is copied at creation and uploaded when the GL object is
 //              made. STAGING textures have no GL object: their pixels live in CPU memory, filled by
 //              CopyResource and read with Map.
 #include "Platform/D3D11/D3D11Device.h"
 #include "Platform/D3D11/D3D11Formats.h"
+#include "Platform/D3D11/D3D11UniformRing.h"
 
 #include <vector>
 
@@ -29,6 +32,13 @@ namespace D3D11Layer
         const D3D11_BUFFER_DESC& Desc() const { return m_Desc; }
         GLuint Name() const { return m_Name; }
         std::uint8_t* Shadow() { return m_Shadow.data(); }
+        // DYNAMIC constant buffers: contents live in the uniform ring rather than in the GL buffer.
+        bool IsRingBacked() const
+        {
+            return m_Desc.Usage == D3D11_USAGE_DYNAMIC && m_Desc.BindFlags == D3D11_BIND_CONSTANT_BUFFER;
+        }
+        // Where the ring holds the latest contents (Lap 0: never written there).
+        UniformRing::Slice& RingSlice() { return m_RingSlice; }
         // Device thread: uploads bytes [offset, offset + size) of data.
         void Upload(UINT offset, UINT size, const void* data);
 
@@ -40,7 +50,8 @@ namespace D3D11Layer
         Buffer(Device& device, const D3D11_BUFFER_DESC& desc);
         D3D11_BUFFER_DESC m_Desc;
         GLuint m_Name = 0;
-        std::vector<std::uint8_t> m_Shadow; // initial data until realized; DYNAMIC: the mapped copy
+        std::vector<std::uint8_t> m_Shadow; // initial data until realized; ring-backed: the mapped copy
+        UniformRing::Slice m_RingSlice;
     };
 
     // What the three texture kinds share.

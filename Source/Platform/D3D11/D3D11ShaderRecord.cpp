@@ -130,6 +130,8 @@ namespace D3D11Layer
         if (const Json* pairs = A(doc, "pairs"))
             for (const Json& p : pairs->GetArray())
                 record->Pairs.push_back({S(p, "uniform"), I(p, "texture"), I(p, "sampler")});
+        if (auto merge = doc.FindMember("merge"); merge != doc.MemberEnd() && merge->value.IsObject())
+            record->Merge = {S(merge->value, "glsl"), U(merge->value, "stride"), U(merge->value, "count")};
         return record;
     }
 } // namespace D3D11Layer

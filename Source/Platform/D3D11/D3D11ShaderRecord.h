@@ -5,7 +5,8 @@
 // u32 record length, u32 GLSL length, the reflection record (JSON), the GLSL 4.50 text, one zero.
 // The record lists what D3DReflect answers (constant buffers with their variable trees, bound
 // resources in the compiler's order: samplers, textures, constant buffers; input and output
-// parameters) and the texture/sampler register pair behind each combined GL sampler uniform.
+// parameters), the texture/sampler register pair behind each combined GL sampler uniform, and for
+// vertex stages the variant for merged draws ("merge").
 #include "Platform/D3D11/D3D11.h"
 
 #include <memory>
@@ -57,6 +58,15 @@ namespace D3D11Layer
         INT Sampler = -1;    // s register, -1 when the texture is only loaded
     };
 
+    // A vertex stage's variant for merged draws: its b0 constant buffer is an array of Count
+    // records of Stride bytes, one per instance (gl_InstanceID); the rest of the GLSL is the
+    // stage's own text. Empty Glsl: the stage has none.
+    struct ShaderMergeVariant
+    {
+        std::string Glsl;
+        UINT Stride = 0, Count = 0;
+    };
+
     struct ShaderRecord
     {
         UINT Stage = 0; // 0 vertex, 1 geometry, 2 pixel
@@ -67,6 +77,7 @@ namespace D3D11Layer
         std::vector<ShaderParameter> Inputs;
         std::vector<ShaderParameter> Outputs;
         std::vector<ShaderSamplerPair> Pairs;
+        ShaderMergeVariant Merge;
 
         // Parses a blob; on failure returns null and says why in error.
         static std::shared_ptr<const ShaderRecord> Parse(const void* data, SIZE_T size, std::string& error);

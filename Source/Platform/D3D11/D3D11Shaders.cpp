@@ -33,12 +33,26 @@ namespace D3D11Layer
         m_Device.ForgetPending(this);
         if (m_Program)
             m_Device.DeleteGL(GLKind::Program, m_Program);
+        if (m_MergeProgram)
+            m_Device.DeleteGL(GLKind::Program, m_MergeProgram);
     }
 
-    void Shader::Realize()
+    void Shader::Realize() { m_Program = Link(m_Record->Glsl, &m_Pairs); }
+
+    GLuint Shader::MergeProgram()
+    {
+        if (!m_MergeLinked && !m_Record->Merge.Glsl.empty() && Program())
+        {
+            m_MergeProgram = Link(m_Record->Merge.Glsl, nullptr);
+            m_MergeLinked = true;
+        }
+        return m_MergeProgram;
+    }
+
+    GLuint Shader::Link(const std::string& glsl, std::vector<BoundPair>* pairs)
     {
         const ShaderRecord& r = *m_Record;
-        const char* source = r.Glsl.c_str();
+        const char* source = glsl.c_str();
         GLuint program = glCreateShaderProgramv(k_GLStage[r.Stage], 1, &source);
         GLint linked = 0;
         if (program)
@@ -55,9 +69,8 @@ namespace D3D11Layer
                               r.Name + "\" failed: " + log);
             if (program)
                 glDeleteProgram(program);
-            return;
+            return 0;
         }
-        m_Program = program;
         for (const ShaderCBuffer& cb : r.CBuffers)
         {
             const GLuint index = glGetUniformBlockIndex(program, cb.Name.c_str());
@@ -75,10 +88,12 @@ namespace D3D11Layer
             for (const ShaderResource& resource : r.Resources)
                 if (resource.Kind == D3D_SIT_TEXTURE && static_cast<INT>(resource.Register) == pair.Texture)
                     dimension = resource.Dimension;
-            m_Pairs.push_back({unit, pair.Texture, pair.Sampler, dimension});
+            if (pairs)
+                pairs->push_back({unit, pair.Texture, pair.Sampler, dimension});
             ++unit;
         }
-        m_Device.LabelGL(GL_PROGRAM, program, r.Name);
+        m_Device.LabelGL(GL_PROGRAM, program, pairs ? r.Name : r.Name + " (merged draws)");
+        return program;
     }
 
     template <class I, UINT S>

@@ -34,6 +34,9 @@ namespace D3D11Layer
             return m_Program;
         }
         const std::vector<BoundPair>& Pairs() const { return m_Pairs; }
+        // Device thread: the program of the record's variant for merged draws, linked at the
+        // first call; 0 when the stage has none or it failed (the failure was posted).
+        GLuint MergeProgram();
 
     protected:
         Shader(Device& device, std::shared_ptr<const ShaderRecord> record);
@@ -43,7 +46,12 @@ namespace D3D11Layer
     private:
         Device& m_Device;
         std::shared_ptr<const ShaderRecord> m_Record;
+        // The program of glsl with the record's bindings; its texture units go to pairs when given.
+        GLuint Link(const std::string& glsl, std::vector<BoundPair>* pairs);
+
         GLuint m_Program = 0;
+        GLuint m_MergeProgram = 0;
+        bool m_MergeLinked = false;
         std::vector<BoundPair> m_Pairs;
     };
 

@@ -2,10 +2,10 @@
 
 #include "Common/Graphics/HeadlessDevice.h"
 #include "Common/Graphics/TextureFixtures.h"
-#include "Graphics/GraphicsObjects.h"
-#include "Graphics/RenderTarget.h"
-#include "Graphics/TextureManager.h"
-#include "Graphics/Window.h"
+#include "Graphics/Device/GraphicsObjects.h"
+#include "Graphics/Device/Window.h"
+#include "Graphics/Rendering/RenderTarget.h"
+#include "Graphics/Textures/TextureManager.h"
 
 #include <SDL2/SDL.h>
 #include <glm/gtc/packing.hpp>

@@ -3,7 +3,7 @@
 // offscreen driver under CI) and Graphics::CreateDevice on it, so the global device, context
 // and swap chain are those of a real start-up. TearDown releases them (SDL stays up for the
 // next test).
-#include "Graphics/GraphicsDevice.h"
+#include "Graphics/Device/GraphicsDevice.h"
 
 #include <glm/vec4.hpp>
 #include <gtest/gtest.h>

@@ -7,12 +7,12 @@
 // (Graphics::SetRendererOverride), for code that draws through Graphics::GetRenderer.
 // NullRenderer takes the draws without looking at them (benchmarks of what callers do).
 // Header only.
-#include "Graphics/IMesh.h"
-#include "Graphics/IRenderer.h"
-#include "Graphics/Material.h"
-#include "Graphics/MeshBuilder.h"
-#include "Graphics/RenderTarget.h"
-#include "Graphics/VertexAttribute.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Meshes/IMesh.h"
+#include "Graphics/Meshes/MeshBuilder.h"
+#include "Graphics/Meshes/VertexAttribute.h"
+#include "Graphics/Rendering/IRenderer.h"
+#include "Graphics/Rendering/RenderTarget.h"
 
 #include <glm/mat4x4.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A state cache that records what stage logic asks of it (shaders, constant-buffer bytes,
 // textures, samplers) instead of binding anything, for tests of shader binding.
-#include "Graphics/IStateAPI.h"
+#include "Graphics/Device/IStateAPI.h"
 
 #include <cstring>
 #include <map>

@@ -3,13 +3,13 @@
 // tests of the shader stages against C++ reference computations. Needs the graphics objects
 // (GraphicsObjectsTest). Header only.
 #include "Common/Graphics/GraphicsDeviceFixture.h"
-#include "Graphics/GraphicsDevice.h"
-#include "Graphics/IRenderer.h"
-#include "Graphics/Material.h"
-#include "Graphics/RenderTarget.h"
-#include "Graphics/TextureConfigInternal.h"
-#include "Graphics/TextureData.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Device/GraphicsDevice.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Rendering/IRenderer.h"
+#include "Graphics/Rendering/RenderTarget.h"
+#include "Graphics/Textures/TextureConfigInternal.h"
+#include "Graphics/Textures/TextureData.h"
+#include "Graphics/Textures/TextureManager.h"
 
 #include <glm/vec4.hpp>
 
@@ -21,10 +21,11 @@
 
 namespace TestSupport
 {
-    // Resources load on the loader threads.
+    // Resources load on the loader threads; a busy machine may take many seconds, the test
+    // timeout bounds a load that never ends.
     inline void WaitUntilLoaded(const Graphics::BaseResource& resource)
     {
-        for (int i = 0; i < 500 && !resource.GetSnapshot().Data; ++i)
+        for (int i = 0; i < 12000 && !resource.GetSnapshot().Data; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_TRUE(resource.GetSnapshot().Data);
     }

@@ -4,13 +4,13 @@
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/Graphics/StagePixels.h"
 #include "Common/ParticleFixture.h"
-#include "Graphics/GraphicsObjects.h"
-#include "Graphics/IRenderer.h"
+#include "Graphics/Device/GraphicsObjects.h"
 #include "Graphics/Particles/ParticleEmitter.h"
-#include "Graphics/RenderTarget.h"
-#include "Graphics/Renderer.h"
-#include "Graphics/ShaderLibrary.h"
-#include "Graphics/TextureData.h"
+#include "Graphics/Rendering/IRenderer.h"
+#include "Graphics/Rendering/RenderTarget.h"
+#include "Graphics/Rendering/Renderer.h"
+#include "Graphics/Shaders/ShaderLibrary.h"
+#include "Graphics/Textures/TextureData.h"
 
 #include <glm/mat4x4.hpp>
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 #include "Graphics/Particles/ParticleEmitter.h"
 #include "Common/LogCapture.h"
 #include "Common/ParticleFixture.h"
+#include "Graphics/Meshes/VertexAttribute.h"
 #include "Graphics/Particles/ColorOverLifetime.h"
 #include "Graphics/Particles/EllipseSpawner.h"
 #include "Graphics/Particles/Movement.h"
-#include "Graphics/VertexAttribute.h"
 
 #include <gtest/gtest.h>
 

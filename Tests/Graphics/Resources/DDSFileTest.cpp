@@ -1,4 +1,4 @@
-#include "Graphics/DDSFile.h"
+#include "Graphics/Textures/DDSFile.h"
 
 #include <gtest/gtest.h>
 

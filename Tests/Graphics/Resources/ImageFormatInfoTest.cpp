@@ -1,4 +1,4 @@
-#include "Graphics/ImageFormatInfo.h"
+#include "Graphics/Textures/ImageFormatInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Graphics/ImageManip.h"
+#include "Graphics/Textures/ImageManip.h"
 
 #include <gtest/gtest.h>
 

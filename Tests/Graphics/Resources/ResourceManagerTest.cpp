@@ -1,4 +1,4 @@
-#include "Graphics/ResourceManager.h"
+#include "Graphics/Resources/ResourceManager.h"
 
 #include "Common/LogCapture.h"
 #include "Utility/ConVar.h"

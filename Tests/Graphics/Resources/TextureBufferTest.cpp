@@ -1,4 +1,4 @@
-#include "Graphics/TextureBuffer.h"
+#include "Graphics/Textures/TextureBuffer.h"
 
 #include "Common/LogCapture.h"
 #include "Utility/ThreadLocalHeap.h"

@@ -1,7 +1,7 @@
 // The configuration that wraps a texture already on the device, over a headless device.
-#include "Graphics/TextureConfigInternal.h"
-#include "Graphics/TextureConfigDataEmpty.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Textures/TextureConfigInternal.h"
+#include "Graphics/Textures/TextureConfigDataEmpty.h"
+#include "Graphics/Textures/TextureManager.h"
 
 #include "Common/Graphics/HeadlessDevice.h"
 #include "Common/LogCapture.h"

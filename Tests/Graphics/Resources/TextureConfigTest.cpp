@@ -1,5 +1,5 @@
-#include "Graphics/TextureConfigData.h"
-#include "Graphics/TextureConfigFile.h"
+#include "Graphics/Textures/TextureConfigData.h"
+#include "Graphics/Textures/TextureConfigFile.h"
 
 #include "Utility/ReflectBuilders.h"
 #include "Utility/Value.h"

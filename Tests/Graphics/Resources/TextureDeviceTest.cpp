@@ -1,12 +1,12 @@
 // Device textures made from configurations and drawn: views of each dimension, default
 // swizzles, the byte counter and dead-view list, the error texture and its use for failed
 // loads, the colour tables, packed float formats, and file textures on screen.
-#include "Graphics/ImageManip.h"
-#include "Graphics/TextureConfigData.h"
-#include "Graphics/TextureConfigFile.h"
-#include "Graphics/TextureCreation.h"
-#include "Graphics/TextureData.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Textures/ImageManip.h"
+#include "Graphics/Textures/TextureConfigData.h"
+#include "Graphics/Textures/TextureConfigFile.h"
+#include "Graphics/Textures/TextureCreation.h"
+#include "Graphics/Textures/TextureData.h"
+#include "Graphics/Textures/TextureManager.h"
 
 #include "Common/Graphics/TextureFixtures.h"
 #include "Common/LogCapture.h"

@@ -1,11 +1,11 @@
 // Loading texture frames from files into one pixel buffer: image decoding, DDS reading, the
 // ".dds" sibling rule, premultiplied alpha, frames as array or depth slices, and the names that
 // are refused. No device: LoadFromFiles stops before texture creation.
-#include "Graphics/ImageFormatInfo.h"
-#include "Graphics/ImageManip.h"
-#include "Graphics/TextureConfigData.h"
-#include "Graphics/TextureConfigFile.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/Textures/ImageFormatInfo.h"
+#include "Graphics/Textures/ImageManip.h"
+#include "Graphics/Textures/TextureConfigData.h"
+#include "Graphics/Textures/TextureConfigFile.h"
+#include "Graphics/Textures/TextureManager.h"
 
 #include "Common/Graphics/TextureFixtures.h"
 #include "Common/LogCapture.h"

@@ -1,10 +1,10 @@
-#include "Graphics/TextureManager.h"
-#include "Graphics/TextureConfigDataEmpty.h"
-#include "Graphics/TextureConfigFile.h"
+#include "Graphics/Textures/TextureManager.h"
+#include "Graphics/Textures/TextureConfigDataEmpty.h"
+#include "Graphics/Textures/TextureConfigFile.h"
 
 #include "Common/Graphics/HeadlessDevice.h"
 #include "Common/LogCapture.h"
-#include "Graphics/TextureCreation.h"
+#include "Graphics/Textures/TextureCreation.h"
 #include "Utility/ConVar.h"
 #include "Utility/ReflectBuilders.h"
 

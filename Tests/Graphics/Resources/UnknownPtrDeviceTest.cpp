@@ -1,6 +1,6 @@
 // Graphics::UnknownPtr over real objects of the Direct3D 11 layer: queries by interface type and
 // debug names through ID3D11DeviceChild / IDXGIObject.
-#include "Graphics/UnknownPtr.h"
+#include "Graphics/Device/UnknownPtr.h"
 
 #include "Common/Graphics/HeadlessDevice.h"
 

@@ -1,4 +1,4 @@
-#include "Graphics/UnknownPtr.h"
+#include "Graphics/Device/UnknownPtr.h"
 
 #include <gtest/gtest.h>
 

@@ -39,6 +39,29 @@ namespace D3D11Test
         EXPECT_EQ(m_Device->QueryInterface(IID_ID3D11InfoQueue, queue.OutVoid()), E_NOINTERFACE);
     }
 
+    // The debug layer is a developer's choice: RC_D3D11_DEBUG asks for it or removes it, whatever
+    // the build, and RC_D3D11_NO_DEBUG_LAYER removes it even when asked for.
+    TEST_F(DeviceTest, TheDebugLayerIsThereOnlyWhenAskedFor)
+    {
+        struct Case
+        {
+            const char* Debug;
+            const char* NoDebugLayer;
+            bool Available;
+        };
+        for (const Case& c :
+             {Case{"1", nullptr, true}, Case{"0", nullptr, false}, Case{"1", "1", false}, Case{"0", "0", false}})
+        {
+            setenv("RC_D3D11_DEBUG", c.Debug, 1);
+            if (c.NoDebugLayer)
+                setenv("RC_D3D11_NO_DEBUG_LAYER", c.NoDebugLayer, 1);
+            EXPECT_EQ(CreateDevice(0x42), c.Available ? S_OK : DXGI_ERROR_SDK_COMPONENT_MISSING) << c.Debug;
+            EXPECT_EQ(CreateDevice(0), S_OK);
+            unsetenv("RC_D3D11_DEBUG");
+            unsetenv("RC_D3D11_NO_DEBUG_LAYER");
+        }
+    }
+
     TEST_F(DeviceTest, RejectsUnsupportedCreationArguments)
     {
         DXGI_SWAP_CHAIN_DESC desc{};

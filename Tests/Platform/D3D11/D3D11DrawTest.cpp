@@ -6,6 +6,7 @@
 #include "TestShaders.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -705,5 +706,17 @@ namespace D3D11Test
         const float white[4] = {1, 1, 1, 1};
         DrawQuad(-1, -1, 1, 1, 0, white);
         EXPECT_TRUE(Near(ReadBack(target.Get())[0], {1, 2, 0, 1}, 0.0f));
+    }
+} // namespace D3D11Test
+
+namespace D3D11Test
+{
+    // Every test that opens a device gets the software rasteriser on the calling thread, however
+    // many cores the machine has: a bare ctest run sets it as test.sh does.
+    TEST(SoftwareRasteriser, RendersOnTheCallingThreadInTests)
+    {
+        const char* threads = std::getenv("LP_NUM_THREADS");
+        ASSERT_NE(threads, nullptr);
+        EXPECT_STREQ(threads, "0");
     }
 } // namespace D3D11Test

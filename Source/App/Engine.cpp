@@ -1,0 +1,498 @@
+#include "Utility/ExecutableTimestamp.h"
+UTILITY_UNIT_TIMESTAMP()
+
+#include "App/Engine.h"
+
+#include "Audio/AudioEngine.h"
+#include "Engine/ComponentRegistry.h"
+#include "Engine/EngineEvents.h"
+#include "Engine/Event.h"
+#include "Engine/EventDispatch.h"
+#include "Engine/GameObjectStore.h"
+#include "Engine/ISystem.h"
+#include "Game/Level/LevelLoader.h"
+#include "Game/Level/LevelSettings.h"
+#include "Game/Level/LoadingScreenLoad.h"
+#include "Game/UI/ButtonActions.h"
+#include "Game/UI/UIHooks.h"
+#include "Game/World/Camera.h"
+#include "Graphics/Device/GraphicsDevice.h"
+#include "Graphics/Device/GraphicsObjects.h"
+#include "Graphics/Device/Window.h"
+#include "Graphics/Rendering/IRenderer.h"
+#include "Graphics/Rendering/RenderTarget.h"
+#include "Graphics/Resources/BaseResourceManager.h"
+#include "Graphics/Shaders/ShaderEnvironment.h"
+#include "Graphics/Textures/TextureManager.h"
+#include "Input/Controllers.h"
+#include "Input/Input.h"
+#include "Physics/CollisionPass.h"
+#include "Utility/CmdString.h"
+#include "Utility/CommandLine.h"
+#include "Utility/ConVar.h"
+#include "Utility/Console.h"
+#include "Utility/Log.h"
+
+#include <chrono>
+#include <thread>
+
+// The order of every step of start-up, frame and shut-down is fixed here, in one place: the
+// subsystems rely on which events come when, where input is read, where a pending level load
+// finishes, what the pause and the editor skip and what is released before what. A step whose
+// subsystem is not built yet is a comment naming the call that goes there.
+
+namespace Engine
+{
+    namespace
+    {
+        Utility::ConVar debug_draw("debug_draw", "0");
+        Utility::ConVar timescale("timescale", "-1.0f");
+        Utility::ConVar resource_wait_for_load("resource_wait_for_load", "0");
+        Utility::ConVar engine_no_focus_sleep("engine_no_focus_sleep", "50",
+                                              "Milliseconds to sleep every frame when the engine does not have focus.");
+        Utility::ConVar ui_draw("ui_draw", "1");
+        // Scripted and headless runs (tests, recordings) have a window that never gets the focus.
+        Utility::ConVar engine_assume_focus("engine_assume_focus", "0",
+                                            "When not 0, the game runs as if its window had the input focus: a "
+                                            "pausable level does not pause, frames do not sleep and sound plays.");
+
+        // Developer commands. All take their argument text; only play_sound reads it.
+        bool s_MusicMuted = false;
+        bool s_SfxMuted = false;
+        bool s_GodMode = false;
+
+        // The flag is toggled first and the new state applied, so the first use mutes.
+        void MuteMusic(const std::string&)
+        {
+            s_MusicMuted = !s_MusicMuted;
+            AudioEngine::SetBusPaused("bus:/Paused/Music", s_MusicMuted);
+            AudioEngine::SetBusPaused("bus:/Unpaused/Music", s_MusicMuted);
+        }
+
+        void MuteSfx(const std::string&)
+        {
+            s_SfxMuted = !s_SfxMuted;
+            for (const char* bus : {"bus:/Paused/SFX", "bus:/Unpaused/SFX", "bus:/Death"})
+                AudioEngine::SetBusPaused(bus, s_SfxMuted);
+        }
+
+        // The three cheat variables belong to the health component.
+        void GodMode(const std::string&)
+        {
+            s_GodMode = !s_GodMode;
+            const char* value = s_GodMode ? " 1" : " 0";
+            for (const char* name : {"one_hit_kill", "invulnerable", "band_invulnerable"})
+                Console::Execute(std::string(name) + value);
+        }
+
+        void GoToCredits(const std::string&) { Serialization::LoadLevel("levels/credits.json"); }
+
+        // A missing setting reads as empty text, which names the folder and fails to open.
+        void NextLevel(const std::string&)
+        {
+            Serialization::LoadLevel("levels/" + Serialization::CurrentLevelSettings().Get("NextLevel"));
+        }
+
+        void LastLevel(const std::string&) { Console::Execute("load -r QuarryLevel3.json"); }
+
+        void PlaySound(const std::string& name) { AudioEngine::PlayEvent(name, false); }
+
+        using Utility::ConCommand;
+        ConCommand go_to_credits("go_to_credits", ConCommand::ArgsHandler(GoToCredits));
+        ConCommand mute_music("mute_music", ConCommand::ArgsHandler(MuteMusic));
+        ConCommand mute_sfx("mute_sfx", ConCommand::ArgsHandler(MuteSfx));
+        ConCommand next_level("next_level", ConCommand::ArgsHandler(NextLevel));
+        ConCommand last_level("last_level", ConCommand::ArgsHandler(LastLevel));
+        ConCommand god_mode("god_mode", ConCommand::ArgsHandler(GodMode));
+        // kill_enemies needs the enemy component: it lives with the component types.
+        ConCommand play_sound("play_sound", ConCommand::ArgsHandler(PlaySound), "Play a sound");
+
+        bool s_Paused = false;
+        bool s_Pausable = false;
+        bool s_LevelLoaded = false;
+
+        // The level loader sits below the loop: it reaches these flags through its hooks.
+        const bool s_LevelHooksInstalled = []
+        {
+            Serialization::LevelHooks& hooks = Serialization::GetLevelHooks();
+            hooks.IsLevelLoaded = &IsLevelLoaded;
+            hooks.SetLevelLoaded = &SetLevelLoaded;
+            hooks.SetPausable = &SetPausable;
+            hooks.Unpause = [] { SetPaused(false); };
+            hooks.ClearCameraShakes = [] { Camera::GetState().Shakes.clear(); };
+            // The UI's pause, overlay and menu actions change the same flags.
+            UI::UIHooks& ui = UI::GetUIHooks();
+            ui.IsPaused = &IsPaused;
+            ui.SetPaused = &SetPaused;
+            ui.IsPausable = &IsPausable;
+            ui.SetPausable = &SetPausable;
+            // The Simple shader's ambient light is the current level's setting.
+            Graphics::GetShaderEnvironment().AmbientLightColor = []
+            { return std::string_view(Serialization::CurrentLevelSettings().Get("AmbientLightColor")); };
+            return true;
+        }();
+
+        // Without a window (tests drive frames without graphics) there is no focus to lose.
+        bool WindowHasInputFocus()
+        {
+            return engine_assume_focus.GetInt() != 0 || !Graphics::HasMainWindow() ||
+                   Graphics::GetMainWindow().HasInputFocus();
+        }
+
+        // F11 released in the last input update toggles desktop full screen.
+        void ToggleFullscreenOnF11()
+        {
+            if (!Graphics::HasMainWindow() || !Input::IsKeyReleased(Input::ComputerKey::F11))
+                return;
+            Graphics::Window& window = Graphics::GetMainWindow();
+            window.SetFullscreen(!window.IsFullscreen());
+        }
+
+        // Esc, or the Menu button of either controller, pressed this frame toggles the pause on a
+        // pausable level.
+        void HandlePauseInput()
+        {
+            if (!s_Pausable)
+                return;
+            using Input::JoystickButton;
+            if (Input::IsKeyPressed(Input::ComputerKey::Esc) ||
+                Input::IsJoystickButtonPressed(0, JoystickButton::Menu) ||
+                Input::IsJoystickButtonPressed(1, JoystickButton::Menu))
+                SetPaused(!IsPaused());
+        }
+
+        // An unfocused window gives the machine back to the program that has the focus.
+        void SleepWithoutFocus()
+        {
+            if (WindowHasInputFocus())
+                return;
+            const int milliseconds = engine_no_focus_sleep.GetInt();
+            if (milliseconds > 0)
+                std::this_thread::sleep_until(std::chrono::steady_clock::now() +
+                                              std::chrono::milliseconds(milliseconds));
+        }
+
+        // Every "+name arguments" switch, in command-line order, runs as a typed console line.
+        void RunStartupCommands()
+        {
+            for (const Utility::CommandLineEntry& entry : Utility::CommandLine::Entries())
+            {
+                if (entry.Switch.empty() || entry.Switch.front() != '+')
+                    continue;
+                Console::ExecuteCommand(Utility::CmdString(std::string_view(entry.Switch).substr(1), entry.Argument));
+            }
+        }
+
+        // The frame step after the time scale (-1 means unscaled); updates both clocks.
+        void ApplyTimeScale(std::int64_t frameStepNs)
+        {
+            const float scale = timescale.GetFloat();
+            if (scale != -1.0f)
+                frameStepNs = static_cast<std::int64_t>(static_cast<double>(frameStepNs) * static_cast<double>(scale));
+            FrameTime = frameStepNs;
+            TotalTime += frameStepNs;
+        }
+
+        // Paused, the logic events go straight to the pause menu's own objects: "PreLogicUpdate"
+        // to names containing "Pause_", the other two to names beginning with it. No system,
+        // no other object and no camera sees them.
+        void DeliverPausedLogicEvents(float seconds)
+        {
+            const std::vector<std::uint64_t> ids = GetAllGameObjects();
+            auto& store = GetGameObjectStore();
+            const auto deliver = [&](Utility::PooledString name, bool containsIsEnough)
+            {
+                const ValueEvent event(name, seconds);
+                for (std::uint64_t id : ids)
+                {
+                    const auto it = store.find(id);
+                    if (it == store.end())
+                        continue;
+                    const std::string_view objectName = it->second.GetName();
+                    const bool matches = containsIsEnough ? objectName.find("Pause_") != std::string_view::npos
+                                                          : objectName.starts_with("Pause_");
+                    if (matches)
+                        it->second.HandleEvent(event, true);
+                }
+            };
+            deliver(Events::PreLogicUpdate, true);
+            deliver(Events::LogicUpdate, false);
+            deliver(Events::PostLogicUpdate, false);
+        }
+
+        void RunLogicEvents(float seconds)
+        {
+            if (IsPaused())
+            {
+                DeliverPausedLogicEvents(seconds);
+                return;
+            }
+            BroadcastEventWithValue(Events::PreLogicUpdate, seconds);
+            BroadcastEventWithValue(Events::LogicUpdate, seconds);
+            Camera::CameraUpdate();
+            BroadcastEventWithValue(Events::PostLogicUpdate, seconds);
+        }
+
+        void DispatchDrawEvents()
+        {
+            BroadcastEvent(Events::LoadingScreenUpdate);
+            BroadcastEvent(Events::CheckDestroy);
+            BroadcastEvent(Events::LightShadowsDraw);
+            BroadcastEvent(Events::Draw);
+            if (ui_draw.GetInt() != 0)
+                BroadcastEvent(Events::UIDraw);
+            BroadcastEvent(Events::LoadingScreenDraw);
+            BroadcastEvent(Events::BloomDraw);
+            if (debug_draw.GetInt() != 0)
+                BroadcastEvent(Events::DebugDraw);
+        }
+
+        // With resource_wait_for_load set, a frame with resource loads still pending runs no pause
+        // handling and no logic, so objects never act on half-loaded resources.
+        bool WaitingForResourceLoads()
+        {
+            return resource_wait_for_load.GetInt() != 0 && Graphics::BaseResourceManager::GetLoadingCount() > 0;
+        }
+
+        // Every component still in a pool after the store was cleared, once, by type name.
+        void ReportLeakedComponents()
+        {
+            for (const ComponentTypeRecord& record : GetComponentRegistry())
+            {
+                const std::uint64_t count = record.Count();
+                for (std::uint64_t index = 0; index < count; ++index)
+                    if (record.Get(index))
+                        Utility::LogError() << "Leaked component of type " << record.Name << std::endl;
+            }
+        }
+    } // namespace
+
+    bool IsPaused()
+    {
+        // Losing the focus pauses a pausable level; the buses stay as they are.
+        if (s_Pausable && !WindowHasInputFocus())
+            s_Paused = true;
+        return s_Paused;
+    }
+
+    void SetPaused(bool paused)
+    {
+        if (paused)
+        {
+            AudioEngine::SetBusPaused("bus:/Unpaused", true);
+            AudioEngine::SetBusPaused("bus:/Paused", false);
+            AudioEngine::SetBusPaused("bus:/Death", true);
+            AudioEngine::PlayEvent("Pause", false);
+        }
+        else
+        {
+            AudioEngine::SetBusPaused("bus:/Unpaused", false);
+            AudioEngine::SetBusPaused("bus:/Death", false);
+            AudioEngine::SetBusPaused("bus:/Paused", false);
+            AudioEngine::StopEvent("Pause");
+        }
+        s_Paused = paused;
+    }
+
+    bool IsMusicMuted() { return s_MusicMuted; }
+    bool IsSfxMuted() { return s_SfxMuted; }
+    bool IsGodMode() { return s_GodMode; }
+
+    bool IsPausable() { return s_Pausable; }
+    void SetPausable(bool pausable) { s_Pausable = pausable; }
+    bool IsLevelLoaded() { return s_LevelLoaded; }
+    void SetLevelLoaded(bool loaded) { s_LevelLoaded = loaded; }
+
+    std::string GetFirstLevelPath()
+    {
+        if (const Utility::CommandLineEntry* level = Utility::CommandLine::Find("-level"))
+            return "levels/" + level->Argument;
+        if (Utility::CommandLine::HasSwitch("-nosplash"))
+            return "levels/mainmenu.json";
+        return "levels/kssplash.json";
+    }
+
+    void Initialize()
+    {
+        // The console's "listobjects" lists the store.
+        Console::SetObjectLister(&ListGameObjects);
+
+        // 1. SDL, the hidden window, device and swap chain, state cache, resource managers,
+        //    shader library, render targets, renderer.
+        Graphics::Initialize();
+        // The effect shaders animate with the accumulated game time.
+        Graphics::GetShaderEnvironment().TotalGameTime = [] { return std::int64_t(TotalTime); };
+        // 2. ImGuiSystem::Init().
+        // 3.
+        Input::Init();
+        // 4. Audio: the sound system, its banks and the events of the event list.
+        AudioEngine::Init();
+
+        // 5. Every engine system's Init, in system-list order.
+        auto& systems = GetSystems();
+        for (std::size_t i = 0; i < systems.size(); ++i)
+            systems[i]->Init();
+
+        // 6. Wait for the queued loads of the render-target manager, then of the texture manager.
+        Graphics::GetRenderTargetManager().WaitForAllLoads();
+        Graphics::GetTextureManager().WaitForAllLoads();
+        // 7. The first level (full level switch, loading screen allowed).
+        Serialization::LoadLevel(GetFirstLevelPath());
+
+        // 8. One pass of the logic events with the value 0; no pause rule, no camera.
+        BroadcastEventWithValue(Events::PreLogicUpdate, 0.0f);
+        BroadcastEventWithValue(Events::LogicUpdate, 0.0f);
+        BroadcastEventWithValue(Events::PostLogicUpdate, 0.0f);
+
+        // 9. The "+" switches as console commands.
+        RunStartupCommands();
+
+        // 10. One empty frame, so the window never shows an undrawn client area.
+        Graphics::GetRenderer().BeginFrame();
+        Graphics::GetRenderer().EndFrame();
+
+        // 11.
+        Graphics::GetMainWindow().Show();
+    }
+
+    bool Update(std::int64_t frameStepNs)
+    {
+        // 1. Mouse cursor (with mouse focus): the arrow with "-editor", a UI hover depth above 0
+        //    or cursor_force_on, else hidden.
+        // 2. Full screen.
+        ToggleFullscreenOnF11();
+
+        // 3. Time scale.
+        ApplyTimeScale(frameStepNs);
+        const float seconds = static_cast<float>(FrameTime) / 1'000'000'000.0f;
+
+        // 4.
+        BroadcastEvent(Events::ReserveCapacity);
+
+        // Graphics steps run once graphics started (tests may drive frames without it).
+        const bool graphics = Graphics::HasRenderer();
+
+        // 5.
+        Graphics::ProcessD3D11InfoQueue();
+        // 6. SDL events, ImGui input, size listeners, quit flag.
+        if (graphics)
+            Graphics::GetMainWindow().ProcessEvents();
+        // 7-11. Input: keyboard states, mouse position, wheel age, mouse buttons, controllers and
+        //    rumble, the telemetry record; only while the window exists.
+        if (Graphics::HasMainWindow())
+            Input::Update(FrameTime, &IsPaused);
+        // 12.
+        if (graphics)
+            Graphics::GetRenderer().BeginFrame();
+        // 13. Pending level load (Serialization::DeferredLoad): while its loading screen fades in or
+        //    resources load, continue at step 22; apply the kept document once, then fade "Load"
+        //    out, start the level's music and clear the load. A load whose loading-screen object
+        //    or LoadingScreen component is gone is applied at once with a warning.
+        const bool levelSwitching =
+            Serialization::DeferredLoad::UpdateLoadingScreen() == Serialization::DeferredLoad::FrameStep::SkipToDraw;
+        // 14. Editor stop: with "-editor" while Editor::PlayState is not 0, continue at step 21.
+
+        // 15.
+        if (!levelSwitching)
+            BroadcastEvent(Events::ReserveCapacity);
+
+        // 16. Resource wait: with resource_wait_for_load set and a load pending, continue at step 21.
+        if (!levelSwitching && !WaitingForResourceLoads())
+        {
+            // 17. Pause input.
+            HandlePauseInput();
+            // 18. Pause menu: when pausable and the window lacks input focus, set the paused flag.
+            if (s_Pausable && !WindowHasInputFocus())
+                s_Paused = true;
+            //    Paused without a pause menu: open it; in every frame that is not paused: close it.
+            if (s_Paused)
+            {
+                const std::uint64_t menu = FindGameObjectByName("Pause_PauseMenu");
+                if (menu == 0 || !GameObjectExists(menu))
+                    UI::OpenPause({});
+            }
+            else if (!IsPaused())
+                UI::ClosePause({});
+            // 19. Focus sleep.
+            SleepWithoutFocus();
+
+            // 20. Logic.
+            RunLogicEvents(seconds);
+        }
+
+        // 21. Collision pass (to be skipped with "-editor" while not playing, once the editor exists).
+        if (!levelSwitching)
+            UpdateCollisions();
+
+        // 22. Draw and late events.
+        DispatchDrawEvents();
+
+        // 23. Deferred events (skipped with "-editor" while not playing).
+        ProcessDeferredEvents();
+        //     Level switches asked for by button actions run after them, in the order asked.
+        UI::RunPendingLevelLoads();
+
+        // 24. Audio: pause "bus:/" without input focus, resume it with focus; update the sound
+        //    system; advance the fades.
+        AudioEngine::SetBusPaused("bus:/", !WindowHasInputFocus());
+        if (FMOD::Studio::System* sound = AudioEngine::GetStudioSystem())
+            sound->update();
+        AudioEngine::Update(FrameTime);
+        // 25. GPU event "ImGuiSystem::Update" around ImGuiSystem::Update().
+        // 26. Gamma pass and present.
+        if (graphics)
+            Graphics::GetRenderer().EndFrame();
+
+        // 27.
+        BroadcastEvent(Events::EndFrame);
+
+        // 28. The expiry sweep of every resource manager, in list order.
+        for (Graphics::BaseResourceManager* manager : Graphics::BaseResourceManager::GetManagers())
+            manager->ExpireUnusedResources();
+
+        // 29.
+        ++FrameCount;
+
+        // 30. Go on unless quitting was asked for: "exit", "quit" or "stop" in the console, or the
+        //    window's quit flag (its close button, or a lost device).
+        return !Console::QuitRequested() && !(graphics && Graphics::GetMainWindow().IsQuitRequested());
+    }
+
+    void Shutdown()
+    {
+        // 1. Level end: with a current level path (Serialization) and a loaded level, clear the
+        //    flag and call every system's OnLevelUnload(path) in system-list order.
+        if (!Serialization::CurrentLevelPath().empty() && IsLevelLoaded())
+            Serialization::NotifyLevelUnload();
+        Serialization::DeferredLoad::Clear();
+        Serialization::ClearQueuedLoads();
+
+        // 2. Every system's Shutdown, in system-list order.
+        auto& systems = GetSystems();
+        for (std::size_t i = 0; i < systems.size(); ++i)
+            systems[i]->Shutdown();
+
+        // 3. Destroy every game object with its components.
+        ClearGameObjects();
+
+        // 4. Leak report.
+        ReportLeakedComponents();
+
+        // 5. ImGui: its Direct3D 11 back end, its SDL2 back end, then the context.
+        // 6. Audio: every instance, every bank, then the sound system.
+        AudioEngine::Shutdown();
+        // 7. Remove the input's mouse-wheel event watch (and close the controllers and rumbles).
+        Input::Shutdown();
+        // 8. Destroy the renderer.
+        // 9. Resource managers: render targets (shut down, destroy), shader library, textures
+        //    (shut down, drop the kept handle, destroy), meshes (shut down, destroy).
+        // 10. The state cache,
+        Graphics::DestroyGraphicsObjects();
+        //    then the swap chain, context, debug queue, device and DXGI objects,
+        // 11. SDL,
+        // 12. and the report of Direct3D objects still alive.
+        Graphics::ReleaseDevice();
+
+        Console::SetObjectLister({});
+    }
+} // namespace Engine

@@ -1,0 +1,244 @@
+#include "Utility/ExecutableTimestamp.h"
+UTILITY_UNIT_TIMESTAMP()
+
+#include "Game/Gameplay/NodeMap.h"
+
+#include "Game/Gameplay/GameplayHooks.h"
+#include "Utility/Log.h"
+#include "Utility/Random.h"
+#include "Utility/ReflectBuilders.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <limits>
+
+UTILITY_REFLECT_ENUM(Engine::NodeMap::ENEMYTYPES, "Engine::NodeMap::ENEMYTYPES", "enum Engine::NodeMap::ENEMYTYPES",
+                     {"NONE", 99}, {"MINICRASH", 0}, {"CRASH", 1}, {"HIHAT", 2})
+
+namespace Engine
+{
+    namespace
+    {
+        constexpr std::size_t None = std::numeric_limits<std::size_t>::max();
+    } // namespace
+
+    NodeMap::NodeMap()
+    {
+        AddEventHandler(Events::DebugDraw, [](NodeMap& map, const Event& event) { map.OnDebugDraw(event); });
+    }
+
+    std::size_t NodeMap::NearestIndex(glm::vec2 position, bool notAbove) const
+    {
+        if (Nodes.empty())
+            return None;
+        std::size_t best = None;
+        float bestDistance = 0.0f;
+        for (std::size_t i = 0; i < Nodes.size(); ++i)
+        {
+            if (notAbove && Nodes[i].Position.y > position.y)
+                continue;
+            const float d = glm::distance(Nodes[i].Position, position);
+            if (best == None || d < bestDistance)
+            {
+                best = i;
+                bestDistance = d;
+            }
+        }
+        return best == None ? 0 : best;
+    }
+
+    NodeMap::Node* NodeMap::FindNearestNode(glm::vec2 position, bool notAbove)
+    {
+        const std::size_t i = NearestIndex(position, notAbove);
+        return i == None ? nullptr : &Nodes[i];
+    }
+
+    const NodeMap::Node* NodeMap::FindNearestNode(glm::vec2 position, bool notAbove) const
+    {
+        const std::size_t i = NearestIndex(position, notAbove);
+        return i == None ? nullptr : &Nodes[i];
+    }
+
+    float NodeMap::PathLength(const Node& from, const Node& to) const
+    {
+        float sum = 0.0f;
+        const Node* n = &to;
+        for (std::size_t steps = 0; n->Position != from.Position && steps < Nodes.size(); ++steps)
+        {
+            sum += glm::distance(n->Position, n->CameFrom);
+            n = FindNearestNode(n->CameFrom, false);
+            if (!n)
+                break;
+        }
+        return sum;
+    }
+
+    std::vector<NodeMap::Connection> NodeMap::FindPath(glm::vec2 start, glm::vec2 goal, bool notAbove)
+    {
+        const std::size_t s = NearestIndex(start, notAbove);
+        const std::size_t g = NearestIndex(goal, false);
+        if (s == None)
+            return {};
+        const glm::vec2 startNode = Nodes[s].Position;
+        const glm::vec2 goalNode = Nodes[g].Position;
+        if (startNode == goalNode)
+            return {Connection{start, goal, false}};
+
+        // Positions identify nodes: every node is known by the first node at its position, which
+        // is also the one the nearest-node search returns for that position.
+        const std::size_t count = Nodes.size();
+        m_Canonical.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            m_Canonical[i] = i;
+            for (std::size_t j = 0; j < i; ++j)
+                if (Nodes[j].Position == Nodes[i].Position)
+                {
+                    m_Canonical[i] = j;
+                    break;
+                }
+        }
+        m_CameFromIndex.assign(count, None);
+        const std::size_t startIndex = m_Canonical[s];
+        const std::size_t goalIndex = m_Canonical[g];
+
+        // The cost so far of a node reached through `via` (the node it came from), following the
+        // links back to the start; bounded by the node count so that any links terminate.
+        const auto costFrom = [&](std::size_t node, std::size_t via)
+        {
+            float sum = 0.0f;
+            for (std::size_t steps = 0; node != startIndex && via != None && steps < count; ++steps)
+            {
+                sum += glm::distance(Nodes[node].Position, Nodes[via].Position);
+                node = via;
+                via = m_CameFromIndex[node];
+            }
+            return sum;
+        };
+
+        // An open entry is a copy of the node as it was opened: its own came-from link.
+        struct Open
+        {
+            std::size_t Node;
+            std::size_t Via;
+        };
+        std::vector<Open> open{{startIndex, None}};
+        std::vector<bool> closed(count, false);
+        Open last{startIndex, None};
+        while (!open.empty())
+        {
+            std::size_t best = 0;
+            float bestF = 0.0f;
+            float bestH = 0.0f;
+            for (std::size_t i = 0; i < open.size(); ++i)
+            {
+                const float h = glm::distance(Nodes[open[i].Node].Position, goalNode);
+                const float f = costFrom(open[i].Node, open[i].Via) + h;
+                if (i == 0 || f < bestF || (f == bestF && h < bestH))
+                {
+                    best = i;
+                    bestF = f;
+                    bestH = h;
+                }
+            }
+            last = open[best];
+            const std::size_t current = last.Node;
+            closed[current] = true;
+            std::erase_if(open, [current](const Open& e) { return e.Node == current; });
+            if (current == goalIndex)
+                break;
+            for (const Connection& c : Nodes[current].Connections)
+            {
+                const std::size_t n = m_Canonical[NearestIndex(c.EndPoint, false)];
+                if (!closed[n])
+                {
+                    m_CameFromIndex[n] = current;
+                    Nodes[n].CameFrom = Nodes[current].Position;
+                    open.push_back({n, current});
+                }
+                else if (n != startIndex &&
+                         costFrom(n, m_CameFromIndex[n]) >
+                             costFrom(current, m_CameFromIndex[current]) + glm::distance(c.BeginPoint, c.EndPoint))
+                {
+                    m_CameFromIndex[n] = current;
+                    Nodes[n].CameFrom = Nodes[current].Position;
+                }
+            }
+        }
+
+        // Backwards from the last selected entry to the start, at most one connection per node.
+        std::vector<Connection> path{{goalNode, goal, false}};
+        std::size_t b = last.Node;
+        std::size_t via = last.Via;
+        for (std::size_t steps = 0; b != startIndex && via != None && steps < count; ++steps)
+        {
+            const Node& p = Nodes[via];
+            if (p.Connections.empty())
+            {
+                Utility::LogError() << "NODE AT POSITION (X: " << p.Position.x << ", Y: " << p.Position.y
+                                    << ") has no connections" << std::endl;
+                path.push_back({p.Position, p.Position, false});
+            }
+            else
+            {
+                const Connection* chosen = &p.Connections.front();
+                float nearest = glm::distance(chosen->EndPoint, Nodes[b].Position);
+                for (const Connection& c : p.Connections)
+                    if (const float d = glm::distance(c.EndPoint, Nodes[b].Position); d < nearest)
+                    {
+                        chosen = &c;
+                        nearest = d;
+                    }
+                path.push_back(*chosen);
+            }
+            b = via;
+            via = m_CameFromIndex[b];
+        }
+        path.push_back({start, startNode, false});
+        std::reverse(path.begin(), path.end());
+        return path;
+    }
+
+    NodeMap::Node NodeMap::PickHiHatAttackNode(float cluster) const
+    {
+        float total = 0.0f;
+        for (const Node& node : Nodes)
+            if (node.HiHatAttack)
+                total += static_cast<float>(node.AttackCount) * cluster + 1.0f;
+        if (total == 0.0f)
+        {
+            Utility::LogError() << "there are no Nodes which HiHat can use to attack the band" << std::endl;
+            return {};
+        }
+        const float r = Utility::RandomFloat(0.0f, total);
+        float sum = 0.0f;
+        const Node* lastAttackNode = nullptr;
+        for (const Node& node : Nodes)
+            if (node.HiHatAttack)
+            {
+                sum += static_cast<float>(node.AttackCount) * cluster + 1.0f;
+                lastAttackNode = &node;
+                if (sum >= r)
+                    return node;
+            }
+        return *lastAttackNode; // rounding left r above the last sum
+    }
+
+    void NodeMap::OnDebugDraw(const Event& /*event*/)
+    {
+        if (!DebugOn)
+            return;
+        for (const Node& node : Nodes)
+        {
+            const glm::vec4 colour = Type == HIHAT && node.HiHatAttack ? glm::vec4(0.0f, 1.0f, 1.0f, 1.0f)
+                                                                       : glm::vec4(1.0f, 0.0f, 0.0f, 1.0f);
+            Hooks::DrawCircle(node.Position, DebugSize, colour);
+            for (const Connection& c : node.Connections)
+                Hooks::DrawArrow(node.Position, c.EndPoint, 30.0f,
+                                 c.NeedsJump ? glm::vec4(1.0f, 0.0f, 1.0f, 1.0f) : glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+        }
+    }
+} // namespace Engine
+
+template class Engine::ComponentPool<Engine::NodeMap>;

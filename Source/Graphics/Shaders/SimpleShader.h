@@ -1,0 +1,82 @@
+#pragma once
+// Stage logic of the Simple shader (also the vertex stage of the post-processing, lightning and
+// ripple shaders, and the pixel stage of the particle shader), with the constant-buffer images
+// they upload.
+#include "Graphics/Materials/MaterialParam.h"
+#include "Graphics/Materials/TextureMaterialParams.h"
+#include "Graphics/Shaders/ShaderStage.h"
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+namespace Graphics
+{
+    // Constant buffer "SimpleVertexShaderParams" (b0).
+    struct SimpleVertexShaderParams
+    {
+        glm::vec4 m_ColorScalar;
+        glm::vec4 m_TextureMatrix[3]; // columns; the fourth float of each unused
+        glm::mat4 m_MVPMatrix;
+    };
+    static_assert(sizeof(SimpleVertexShaderParams) == 128);
+
+    // Constant buffer "SimplePixelShaderParams" (b0).
+    struct SimplePixelShaderParams
+    {
+        float m_AlphaTestReference;
+        float m_OverbrightScale;
+        float m_ReceiveLightScalar;
+        float m_ReceiveShadowScalar;
+        float g_LightAlphaScalar;
+        float g_LightExposure;
+        float g_ShadowDirectScalar;
+        float g_ShadowAmbientScalar;
+        glm::vec3 g_AmbientLight;
+        std::uint32_t g_EnableLighting;
+        std::uint32_t g_ViewportSize[2];
+        std::uint32_t m_Padding[2];
+        CTexture2D BaseTexture;
+        std::uint32_t m_Padding2;
+        CTexture2D OverbrightTexture;
+        std::uint32_t m_Padding3;
+    };
+    static_assert(sizeof(SimplePixelShaderParams) == 128);
+
+    class SimpleShaderVS final : public IShaderStageLogic
+    {
+    public:
+        void Reflect(const IShaderStageConfig& config, const ShaderStageData& data) override;
+        bool Apply(const ShaderStage& stage, IStateAPI& state, const glm::mat4& mvp, const Material& material) override;
+        void GetMaterialParams(std::vector<MaterialParamBase*>& params) override;
+
+        // The image Apply uploads.
+        static SimpleVertexShaderParams BuildParams(const glm::mat4& mvp, const Material& material);
+
+    private:
+        std::int32_t m_ConstantBuffer = -2;
+    };
+
+    class SimpleShaderPS final : public IShaderStageLogic
+    {
+    public:
+        void Reflect(const IShaderStageConfig& config, const ShaderStageData& data) override;
+        bool Apply(const ShaderStage& stage, IStateAPI& state, const glm::mat4& mvp, const Material& material) override;
+        void GetMaterialParams(std::vector<MaterialParamBase*>& params) override;
+
+    private:
+        std::int32_t m_ConstantBuffer = -2;
+        std::pair<std::int32_t, std::int32_t> m_BaseTexture{-2, -2};
+        std::pair<std::int32_t, std::int32_t> m_OverbrightTexture{-2, -2};
+        std::int32_t m_LightShadowTexture = -2;
+        std::int32_t m_LightShadowSampler = -2;
+    };
+
+    namespace SimpleShaderParams
+    {
+        extern MaterialParamGroup LightingGroup;
+        extern MaterialParam<float> LightScalar;         // "Simple.Lighting.LightScalar"
+        extern MaterialParam<float> ShadowScalar;        // "Simple.Lighting.ShadowScalar"
+        extern MaterialParam<float> AlphaScalar;         // "Simple.Lighting.AlphaScalar"
+        extern MaterialParam<float> AmbientEnableScalar; // "Simple.Lighting.AmbientEnableScalar"
+    }                                                    // namespace SimpleShaderParams
+} // namespace Graphics
