@@ -179,10 +179,11 @@ namespace
             return warnings;
         }
         // Plays the sounds out: 0.25 s of offline mixing.
+        // Mixes a second at the mixer's rate: longer than any of the menus' sounds.
         static void MixOut()
         {
-            std::vector<float> out(12000 * 2);
-            AudioEngine::GetStudioSystem()->mix(out.data(), 12000);
+            std::vector<float> out(48000 * 2);
+            AudioEngine::GetStudioSystem()->mix(out.data(), 48000);
         }
     };
 
