@@ -66,6 +66,8 @@ SYSTEM_HEADER_ALLOWED = {
     "Input/Input.cpp": [r"SDL2/SDL_keycode\.h"],
     "Input/Controllers.cpp": [r"SDL2/SDL_gamecontroller\.h"],
     "Input/SdlInputBackend.cpp": [r"SDL2/.*"],
+    # The ImGui integration: SDL's events and display DPI, and ImGui's SDL2 back end.
+    "Editor/ImGuiSystem.cpp": [r"SDL2/.*", r"imgui_impl_sdl\.h"],
 }
 
 # Headers that belong below Source/Platform.

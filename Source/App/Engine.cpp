@@ -4,17 +4,20 @@ UTILITY_UNIT_TIMESTAMP()
 #include "App/Engine.h"
 
 #include "Audio/AudioEngine.h"
+#include "Editor/ImGuiSystem.h"
+#include "Editor/PlayControls.h"
 #include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
+#include "Engine/GameState.h"
 #include "Engine/ISystem.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSettings.h"
 #include "Game/Level/LoadingScreenLoad.h"
 #include "Game/UI/ButtonActions.h"
-#include "Game/UI/UIHooks.h"
+#include "Game/UI/UIElement.h"
 #include "Game/World/Camera.h"
 #include "Graphics/Device/GraphicsDevice.h"
 #include "Graphics/Device/GraphicsObjects.h"
@@ -51,10 +54,6 @@ namespace Engine
         Utility::ConVar engine_no_focus_sleep("engine_no_focus_sleep", "50",
                                               "Milliseconds to sleep every frame when the engine does not have focus.");
         Utility::ConVar ui_draw("ui_draw", "1");
-        // Scripted and headless runs (tests, recordings) have a window that never gets the focus.
-        Utility::ConVar engine_assume_focus("engine_assume_focus", "0",
-                                            "When not 0, the game runs as if its window had the input focus: a "
-                                            "pausable level does not pause, frames do not sleep and sound plays.");
 
         // Developer commands. All take their argument text; only play_sound reads it.
         bool s_MusicMuted = false;
@@ -107,36 +106,22 @@ namespace Engine
         // kill_enemies needs the enemy component: it lives with the component types.
         ConCommand play_sound("play_sound", ConCommand::ArgsHandler(PlaySound), "Play a sound");
 
-        bool s_Paused = false;
-        bool s_Pausable = false;
-        bool s_LevelLoaded = false;
-
-        // The level loader sits below the loop: it reaches these flags through its hooks.
-        const bool s_LevelHooksInstalled = []
+        // The Simple shader's ambient light is the current level's setting.
+        const bool s_AmbientLightInstalled = []
         {
-            Serialization::LevelHooks& hooks = Serialization::GetLevelHooks();
-            hooks.IsLevelLoaded = &IsLevelLoaded;
-            hooks.SetLevelLoaded = &SetLevelLoaded;
-            hooks.SetPausable = &SetPausable;
-            hooks.Unpause = [] { SetPaused(false); };
-            hooks.ClearCameraShakes = [] { Camera::GetState().Shakes.clear(); };
-            // The UI's pause, overlay and menu actions change the same flags.
-            UI::UIHooks& ui = UI::GetUIHooks();
-            ui.IsPaused = &IsPaused;
-            ui.SetPaused = &SetPaused;
-            ui.IsPausable = &IsPausable;
-            ui.SetPausable = &SetPausable;
-            // The Simple shader's ambient light is the current level's setting.
             Graphics::GetShaderEnvironment().AmbientLightColor = []
             { return std::string_view(Serialization::CurrentLevelSettings().Get("AmbientLightColor")); };
             return true;
         }();
 
-        // Without a window (tests drive frames without graphics) there is no focus to lose.
-        bool WindowHasInputFocus()
+        // With mouse focus the pointer shows in the editor, over a button or slider of the UI
+        // (its hover depth above 0) or with cursor_force_on; otherwise it is hidden.
+        void UpdatePointer()
         {
-            return engine_assume_focus.GetInt() != 0 || !Graphics::HasMainWindow() ||
-                   Graphics::GetMainWindow().HasInputFocus();
+            if (!Graphics::HasMainWindow() || !Graphics::GetMainWindow().HasMouseFocus())
+                return;
+            ImGuiSystem::SetPointerVisible(Editor::IsEditorMode() || UI::HoverDepth > 0.0f ||
+                                           Input::IsCursorForcedOn());
         }
 
         // F11 released in the last input update toggles desktop full screen.
@@ -152,7 +137,7 @@ namespace Engine
         // pausable level.
         void HandlePauseInput()
         {
-            if (!s_Pausable)
+            if (!IsPausable())
                 return;
             using Input::JoystickButton;
             if (Input::IsKeyPressed(Input::ComputerKey::Esc) ||
@@ -267,41 +252,9 @@ namespace Engine
         }
     } // namespace
 
-    bool IsPaused()
-    {
-        // Losing the focus pauses a pausable level; the buses stay as they are.
-        if (s_Pausable && !WindowHasInputFocus())
-            s_Paused = true;
-        return s_Paused;
-    }
-
-    void SetPaused(bool paused)
-    {
-        if (paused)
-        {
-            AudioEngine::SetBusPaused("bus:/Unpaused", true);
-            AudioEngine::SetBusPaused("bus:/Paused", false);
-            AudioEngine::SetBusPaused("bus:/Death", true);
-            AudioEngine::PlayEvent("Pause", false);
-        }
-        else
-        {
-            AudioEngine::SetBusPaused("bus:/Unpaused", false);
-            AudioEngine::SetBusPaused("bus:/Death", false);
-            AudioEngine::SetBusPaused("bus:/Paused", false);
-            AudioEngine::StopEvent("Pause");
-        }
-        s_Paused = paused;
-    }
-
     bool IsMusicMuted() { return s_MusicMuted; }
     bool IsSfxMuted() { return s_SfxMuted; }
     bool IsGodMode() { return s_GodMode; }
-
-    bool IsPausable() { return s_Pausable; }
-    void SetPausable(bool pausable) { s_Pausable = pausable; }
-    bool IsLevelLoaded() { return s_LevelLoaded; }
-    void SetLevelLoaded(bool loaded) { s_LevelLoaded = loaded; }
 
     std::string GetFirstLevelPath()
     {
@@ -322,7 +275,8 @@ namespace Engine
         Graphics::Initialize();
         // The effect shaders animate with the accumulated game time.
         Graphics::GetShaderEnvironment().TotalGameTime = [] { return std::int64_t(TotalTime); };
-        // 2. ImGuiSystem::Init().
+        // 2.
+        ImGuiSystem::Init();
         // 3.
         Input::Init();
         // 4. Audio: the sound system, its banks and the events of the event list.
@@ -357,8 +311,8 @@ namespace Engine
 
     bool Update(std::int64_t frameStepNs)
     {
-        // 1. Mouse cursor (with mouse focus): the arrow with "-editor", a UI hover depth above 0
-        //    or cursor_force_on, else hidden.
+        // 1. Mouse cursor.
+        UpdatePointer();
         // 2. Full screen.
         ToggleFullscreenOnF11();
 
@@ -402,10 +356,8 @@ namespace Engine
             // 17. Pause input.
             HandlePauseInput();
             // 18. Pause menu: when pausable and the window lacks input focus, set the paused flag.
-            if (s_Pausable && !WindowHasInputFocus())
-                s_Paused = true;
             //    Paused without a pause menu: open it; in every frame that is not paused: close it.
-            if (s_Paused)
+            if (IsPaused())
             {
                 const std::uint64_t menu = FindGameObjectByName("Pause_PauseMenu");
                 if (menu == 0 || !GameObjectExists(menu))
@@ -438,7 +390,13 @@ namespace Engine
         if (FMOD::Studio::System* sound = AudioEngine::GetStudioSystem())
             sound->update();
         AudioEngine::Update(FrameTime);
-        // 25. GPU event "ImGuiSystem::Update" around ImGuiSystem::Update().
+        // 25.
+        if (graphics && ImGuiSystem::IsInitialized())
+        {
+            Graphics::GetRenderer().BeginGPUEvent(0, "ImGuiSystem::Update");
+            const Graphics::GPUEventScope imguiEvent;
+            ImGuiSystem::Update();
+        }
         // 26. Gamma pass and present.
         if (graphics)
             Graphics::GetRenderer().EndFrame();
@@ -479,6 +437,7 @@ namespace Engine
         ReportLeakedComponents();
 
         // 5. ImGui: its Direct3D 11 back end, its SDL2 back end, then the context.
+        ImGuiSystem::Shutdown();
         // 6. Audio: every instance, every bank, then the sound system.
         AudioEngine::Shutdown();
         // 7. Remove the input's mouse-wheel event watch (and close the controllers and rumbles).

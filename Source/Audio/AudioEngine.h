@@ -62,6 +62,11 @@ namespace AudioEngine
     // that could not attach yet (nothing had played through the bus) tries again on later calls.
     float GetBusVolume(const std::string& path);
 
+    // The sound test window "Play Sound" (F4): the loaded events in name order, a button that
+    // plays the chosen one and one that stops everything on "bus:/" at once. `open` is its close
+    // box. Call inside an ImGui frame, main thread only.
+    void ShowPlaySoundWindow(bool& open);
+
     // The sound system (null before Init and after Shutdown) and the fade list, for tests and tools.
     FMOD::Studio::System* GetStudioSystem();
     const std::vector<Fade>& GetFades();

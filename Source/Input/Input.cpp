@@ -41,6 +41,27 @@ namespace Input
         ButtonStateTable s_MouseButtons;
         ITelemetryRecorder* s_Telemetry = nullptr;
         bool s_WatchInstalled = false;
+        bool s_KeyboardCaptured = false;
+        bool s_MouseCaptured = false;
+
+        // The developer hot keys reach the tools even while a tool window takes the keyboard.
+        bool IsDeveloperKey(std::int32_t keyCode)
+        {
+            switch (keyCode)
+            {
+            case SDLK_BACKQUOTE:
+            case SDLK_F1:
+            case SDLK_F3:
+            case SDLK_F4:
+            case SDLK_F5:
+            case SDLK_F6:
+            case SDLK_F7:
+            case SDLK_F11:
+                return true;
+            default:
+                return false;
+            }
+        }
 
         using KeyMap = std::unordered_map<std::int32_t, std::int32_t>;
 
@@ -153,7 +174,8 @@ namespace Input
 
         for (auto& [scanCode, state] : s_Keyboard)
         {
-            const bool down = backend.IsScancodeDown(scanCode);
+            const bool down = backend.IsScancodeDown(scanCode) &&
+                              (!s_KeyboardCaptured || IsDeveloperKey(backend.GetKeyFromScancode(scanCode)));
             state = NextState(state, down);
             if (down)
                 UsingController = false;
@@ -168,12 +190,12 @@ namespace Input
         // exactly that frame.
         if (Mouse.WheelAge < std::numeric_limits<std::int32_t>::max())
             ++Mouse.WheelAge;
-        if (Mouse.WheelAge > 1)
+        if (Mouse.WheelAge > 1 || s_MouseCaptured)
             Mouse.WheelX = Mouse.WheelY = 0;
 
         for (auto& [button, state] : s_MouseButtons)
         {
-            const bool down = (buttons & MouseButtonMask(button)) != 0;
+            const bool down = (buttons & MouseButtonMask(button)) != 0 && !s_MouseCaptured;
             state = NextState(state, down);
             if (down)
                 UsingController = false;
@@ -181,6 +203,12 @@ namespace Input
 
         UpdateControllers(frameTimeNs, isPaused);
         RecordTelemetry();
+    }
+
+    void SetImGuiCapture(bool keyboard, bool mouse)
+    {
+        s_KeyboardCaptured = keyboard;
+        s_MouseCaptured = mouse;
     }
 
     std::int32_t GetKeyCode(ComputerKey key) { return GetKeyMap().at(std::int32_t(key)); }

@@ -131,6 +131,13 @@ namespace Input
     // asked while rumbles run.
     void Update(std::int64_t frameTimeNs, bool (*isPaused)());
 
+    // What the developer tools' ImGui frame took last: while it takes the keyboard (an input
+    // line or another item is active) every key but the developer hot keys (backquote, F1, F3 to
+    // F7, F11) reads as up to the game; while it takes the mouse (the pointer is over a tool
+    // window, or a drag began there) the mouse buttons read as up and the wheel as still.
+    // Both false at start; the ImGui frame sets them after each of its frames.
+    void SetImGuiCapture(bool keyboard, bool mouse);
+
     // Key states through the key map. A value outside the 47 keys throws std::out_of_range.
     bool IsKeyReleased(ComputerKey key);
     bool IsKeyPressed(ComputerKey key);

@@ -57,17 +57,6 @@ namespace Console
             return lister;
         }
 
-        bool NameMatches(std::string_view name, std::string_view word)
-        {
-            if (name.size() != word.size())
-                return false;
-            for (std::size_t i = 0; i < name.size(); ++i)
-                if (std::tolower(static_cast<unsigned char>(name[i])) !=
-                    std::tolower(static_cast<unsigned char>(word[i])))
-                    return false;
-            return true;
-        }
-
         void ShowVariable(const Utility::ConVar& var)
         {
             std::ostream& out = Utility::LogInfo();
@@ -219,7 +208,7 @@ namespace Console
         const std::string_view word = line[0];
         Utility::ConCommand* match = nullptr;
         for (Utility::ConCommand* c = Utility::ConCommand::Head(); c && !match; c = c->Next())
-            if (NameMatches(c->GetName(), word))
+            if (NamesEqualIgnoringCase(c->GetName(), word))
                 match = c;
 
         if (!match)
@@ -287,7 +276,23 @@ namespace Console
         return TheHistory();
     }
 
+    bool NamesEqualIgnoringCase(std::string_view a, std::string_view b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        return true;
+    }
+
     int TakeScrollRequest() { return s_ScrollRequest.exchange(0, std::memory_order_relaxed); }
+
+    void KeepScrollRequest(int request)
+    {
+        int none = 0;
+        s_ScrollRequest.compare_exchange_strong(none, request, std::memory_order_relaxed);
+    }
 
     bool QuitRequested() { return s_QuitRequested.load(); }
     void ClearQuitRequest() { s_QuitRequested.store(false); }

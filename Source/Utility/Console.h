@@ -42,6 +42,9 @@ namespace Console
     // exec runs files inside files at most this deep.
     constexpr int MaxExecDepth = 16;
 
+    // Command names compare equal ignoring case (the C library's lower-case mapping).
+    bool NamesEqualIgnoringCase(std::string_view a, std::string_view b);
+
     // Splits the text into words and runs it.
     void Execute(std::string_view text);
     // Records the line in the history, echoes it, then shows or sets a variable or runs the
@@ -67,6 +70,8 @@ namespace Console
 
     // 0 nothing, 1 a line was added, 2 a command was executed. Reading resets it to 0.
     int TakeScrollRequest();
+    // Puts back a request the window could not honour yet, unless a newer one came meanwhile.
+    void KeepScrollRequest(int request);
 
     // Set by "exit", "quit" and "stop"; the engine reports quitting at the end of its frame.
     bool QuitRequested();

@@ -3,6 +3,7 @@
 // executables that link rc_components). Registers the component table once per process, keeping
 // the error lines that registration logged, and leaves no game object or component behind.
 #include "Common/LogCapture.h"
+#include "Common/ObjectTeardown.h"
 #include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
@@ -57,10 +58,7 @@ namespace TestSupport
 
         void TearDown() override
         {
-            Engine::ClearGameObjects();
-            for (const Engine::ComponentTypeRecord& record : Engine::GetComponentRegistry())
-                for (std::uint64_t i = 0, n = record.Count(); i < n; ++i)
-                    record.Destroy(i);
+            TestSupport::DestroyEveryObject();
             Base::TearDown();
         }
 

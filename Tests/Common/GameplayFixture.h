@@ -1,14 +1,14 @@
 #pragma once
 // Fixture for tests of the character components: characters (Transform, RigidBody, box
 // collider, movement controller, Health, Combat) and platforms, whole logic frames in the engine's
-// order, and a recorder on the gameplay hooks (shakes, dead behaviours ...) that are served by
-// other units in the game.
+// order, and a recorder in place of the on-death actions.
 #include "Common/PhysicsFixture.h"
 #include "Engine/EventDispatch.h"
 #include "Game/Gameplay/CharacterMovementController.h"
 #include "Game/Gameplay/Combat.h"
-#include "Game/Gameplay/GameplayHooks.h"
+#include "Game/Gameplay/DeathActions.h"
 #include "Game/Gameplay/Health.h"
+#include "Game/World/Camera.h"
 #include "Physics/ColliderPolygon.h"
 #include "Physics/CollisionPass.h"
 
@@ -19,40 +19,19 @@
 
 namespace TestSupport
 {
-    // Every hook call, as text ("CameraShake 0.250000 5.000000"), in call order.
-    struct HookRecord
+    // The on-death actions the game runs, as text ("Dead Stun  7"), in call order, instead of
+    // running them; the camera's shake requests are read from the camera itself.
+    class DeathActionRecord final : public Engine::IDeathActions
     {
-        static std::vector<std::string>& Calls()
+    public:
+        void Run(const std::string& name, const std::string& data, std::uint64_t object) override
         {
-            static std::vector<std::string> calls;
-            return calls;
+            m_Calls.push_back("Dead " + name + " " + data + " " + std::to_string(object));
         }
-        // The table as the game's units set it at start-up; Remove puts it back.
-        static Engine::GameplayHooks& Saved()
-        {
-            static Engine::GameplayHooks saved = Engine::GetGameplayHooks();
-            return saved;
-        }
-        static void Install()
-        {
-            Calls().clear();
-            Saved();
-            Engine::GameplayHooks& hooks = Engine::GetGameplayHooks();
-            hooks.CameraShake = [](float time, float strength)
-            { Calls().push_back("CameraShake " + std::to_string(time) + " " + std::to_string(strength)); };
-            hooks.RunDeadBehavior = [](const std::string& name, const std::string& data, std::uint64_t object)
-            { Calls().push_back("Dead " + name + " " + data + " " + std::to_string(object)); };
-        }
-        static void Remove() { Engine::GetGameplayHooks() = Saved(); }
-        // The calls that begin with the prefix.
-        static std::vector<std::string> Matching(const std::string& prefix)
-        {
-            std::vector<std::string> out;
-            for (const std::string& call : Calls())
-                if (call.rfind(prefix, 0) == 0)
-                    out.push_back(call);
-            return out;
-        }
+        std::vector<std::string>& Calls() { return m_Calls; }
+
+    private:
+        std::vector<std::string> m_Calls;
     };
 
     class GameplayFixture : public PhysicsFixture
@@ -61,11 +40,13 @@ namespace TestSupport
         void SetUp() override
         {
             PhysicsFixture::SetUp();
-            HookRecord::Install();
+            ::Camera::GetState().Shakes.clear();
+            Engine::SetDeathActions(&m_DeathActions);
         }
         void TearDown() override
         {
-            HookRecord::Remove();
+            Engine::SetDeathActions(nullptr);
+            ::Camera::GetState().Shakes.clear();
             PhysicsFixture::TearDown();
         }
 
@@ -116,5 +97,7 @@ namespace TestSupport
             Engine::UpdateCollisions();
             Engine::BroadcastEvent(Engine::Events::CheckDestroy);
         }
+
+        DeathActionRecord m_DeathActions;
     };
 } // namespace TestSupport

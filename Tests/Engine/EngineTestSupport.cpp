@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 
 #include "App/Engine.h"
+#include "Common/ObjectTeardown.h"
 #include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
@@ -115,10 +116,7 @@ namespace EngineTests
 
     void EngineFixture::TearDown()
     {
-        Engine::ClearGameObjects();
-        for (const Engine::ComponentTypeRecord& record : Engine::GetComponentRegistry())
-            for (std::uint64_t i = 0, n = record.Count(); i < n; ++i)
-                record.Destroy(i);
+        TestSupport::DestroyEveryObject();
         Engine::SetPaused(false);
         Engine::SetPausable(false);
         Utility::CommandLine::Clear();

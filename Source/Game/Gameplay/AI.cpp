@@ -3,12 +3,12 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/AI.h"
 
+#include "Engine/DebugDrawQueue.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Game/Gameplay/CharacterInput.h"
 #include "Game/Gameplay/CharacterMovementController.h"
 #include "Game/Gameplay/Combat.h"
-#include "Game/Gameplay/GameplayHooks.h"
 #include "Game/Gameplay/Health.h"
 #include "Physics/Casts.h"
 #include "Physics/ComponentLookup.h"
@@ -238,8 +238,8 @@ namespace Engine
             return;
         const glm::vec2 p = PositionOf(*transform) + Offset;
         const float f = static_cast<float>(controller->Facing);
-        Hooks::DrawArrow(p, p + glm::vec2(f * AttackRange, 0.0f), 30.0f, {1.0f, 0.0f, 0.0f, 1.0f});
-        Hooks::DrawCircle(p + glm::vec2(f * CheckReach, 0.0f), CheckRadius, {0.0f, 1.0f, 0.0f, 1.0f});
+        DebugDraw::DrawArrow(p, p + glm::vec2(f * AttackRange, 0.0f), 30.0f, {1.0f, 0.0f, 0.0f, 1.0f}, -1.0f);
+        DebugDraw::DrawCircle(p + glm::vec2(f * CheckReach, 0.0f), CheckRadius, {0.0f, 1.0f, 0.0f, 1.0f}, -1.0f);
     }
 
     Utility::TreeStatus AI::RunBehavior(const std::string& name, float dt)

@@ -4,6 +4,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/CharacterMovementController.h"
 
 #include "Audio/AudioEngine.h"
+#include "Engine/DebugDrawQueue.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
@@ -11,9 +12,9 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/AltEffects/Buff.h"
 #include "Game/Gameplay/CharacterInput.h"
 #include "Game/Gameplay/Combat.h"
-#include "Game/Gameplay/GameplayHooks.h"
 #include "Game/Gameplay/Health.h"
 #include "Game/Gameplay/Hitstop.h"
+#include "Game/World/Camera.h"
 #include "Game/World/SpineAnimator.h"
 #include "Game/World/VFXEmitter.h"
 #include "Physics/Casts.h"
@@ -359,7 +360,8 @@ void CharacterMovementController::Jump(float scale, bool playAnimation)
         return;
     body->Velocity = LimitToTerminal({body->Velocity.x, scale * MaxJumpForce}, *body);
     if (object.GetComponent<Engine::VFXEmitter>())
-        Engine::Hooks::CreateJumpUpObject(GetOwner());
+        if (auto* emitter = Engine::GetGameObject(GetOwner()).GetComponent<Engine::VFXEmitter>())
+            emitter->CreateJumpUpObject();
     ++JumpsUsed;
 }
 
@@ -403,7 +405,7 @@ void CharacterMovementController::OnLogicUpdate(const Event& /*event*/)
             animator->SetDefaultAnimation("idle");
         }
         if (LandCameraShakeStrength != 0.0f && LandCameraShakeTime != 0.0f)
-            Engine::Hooks::CameraShake(LandCameraShakeTime, LandCameraShakeStrength);
+            ::Camera::Shake(LandCameraShakeTime, LandCameraShakeStrength);
         AudioEngine::PlayEvent(SoundName(LandSFX));
     }
 
@@ -427,13 +429,13 @@ void CharacterMovementController::OnDebugDraw(const Event& /*event*/)
     const glm::vec2 at = position + GroundProbe->Offset;
     if (const auto* circle = dynamic_cast<const ColliderCircleCast*>(GroundProbe.get()))
     {
-        Engine::Hooks::DrawCircle(at, circle->Radius, k_Green);
-        Engine::Hooks::DrawLine(at, at + glm::vec2(circle->Radius, 0.0f), k_Green);
+        Engine::DebugDraw::DrawCircle(at, circle->Radius, k_Green, -1.0f);
+        Engine::DebugDraw::DrawLine(at, at + glm::vec2(circle->Radius, 0.0f), k_Green, -1.0f);
         return;
     }
     const auto& points = static_cast<const ColliderPolygonCast&>(*GroundProbe).Points;
     for (std::size_t i = 0; i < points.size(); ++i)
-        Engine::Hooks::DrawLine(at + points[i], at + points[(i + 1) % points.size()], k_Green);
+        Engine::DebugDraw::DrawLine(at + points[i], at + points[(i + 1) % points.size()], k_Green, -1.0f);
 }
 
 template class Engine::ComponentPool<CharacterMovementController>;

@@ -4,6 +4,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/Combat.h"
 
 #include "Audio/AudioEngine.h"
+#include "Engine/DebugDrawQueue.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/ITelemetrySystem.h"
 #include "Engine/Transform.h"
@@ -13,9 +14,9 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/Bomb.h"
 #include "Game/Gameplay/CharacterInput.h"
 #include "Game/Gameplay/CharacterMovementController.h"
-#include "Game/Gameplay/GameplayHooks.h"
 #include "Game/Gameplay/Health.h"
 #include "Game/Gameplay/Hitstop.h"
+#include "Game/World/Camera.h"
 #include "Game/World/SpineAnimator.h"
 #include "Game/World/VFXEmitter.h"
 #include "Input/Controllers.h"
@@ -214,7 +215,7 @@ namespace Engine
             AttackIndex = 0;
         PlayAttackAnimation();
         if (const Attack::KeyFrame* keyFrame = FindCurrentKeyFrame(); keyFrame && keyFrame->CameraShakeStrength != 0.0f)
-            Hooks::CameraShake(keyFrame->Duration, keyFrame->CameraShakeStrength);
+            ::Camera::Shake(keyFrame->Duration, keyFrame->CameraShakeStrength);
         if (const Attack* attack = FindCurrentAttack())
         {
             if (auto* movement = object.GetComponent<CharacterMovementController>())
@@ -310,7 +311,7 @@ namespace Engine
                     next.Elapsed = f;
                     AudioEngine::PlayEvent(ObjectSoundName(next.SoundEffect, object.GetId()));
                     if (next.CameraShakeStrength != 0.0f)
-                        Hooks::CameraShake(next.Duration - f, next.CameraShakeStrength);
+                        ::Camera::Shake(next.Duration - f, next.CameraShakeStrength);
                 }
             }
             if (!ended && HitLanded && CurrentCombo.starts_with("Air "))
@@ -360,7 +361,7 @@ namespace Engine
                 continue;
             anyHit = true;
             if (hitbox.CameraShakeStrength != 0.0f && hitbox.CameraShakeTime != 0.0f)
-                Hooks::CameraShake(hitbox.CameraShakeTime, hitbox.CameraShakeStrength);
+                ::Camera::Shake(hitbox.CameraShakeTime, hitbox.CameraShakeStrength);
             if (hitbox.RumbleStrengthUser != 0.0f && hitbox.RumbleTimeUser != 0 && GameObjectExists(OwnerId))
                 if (const auto* input = GetGameObject(OwnerId).GetComponent<CharacterInput>())
                     if (const std::int32_t slot = input->GetControllerIndex(); slot >= 0 && hitbox.RumbleTimeUser > 0)
@@ -441,7 +442,9 @@ namespace Engine
                     Input::Rumble(slot, RumbleStrengthVictim,
                                   static_cast<std::uint32_t>(std::max<std::int32_t>(RumbleTimeVictim, 0)));
             if (ownerExists && GetGameObject(OwnerId).GetComponent<VFXEmitter>())
-                Hooks::CreateGenericHitObject(OwnerId, {centre.x, centre.y, 9.0f}, Damage);
+                if (VFXEmitter* emitter =
+                        GameObjectExists(OwnerId) ? GetGameObject(OwnerId).GetComponent<VFXEmitter>() : nullptr)
+                    emitter->CreateGenericHitObject({centre.x, centre.y, 9.0f}, Damage);
             result = true;
             if (Hitstop > 0.0f && !victim.GetComponent<Bomb>())
             {
@@ -476,9 +479,9 @@ namespace Engine
             return;
         const glm::vec2 position(transform->GetCombinedValues().Position);
         for (const Attack::KeyFrame::Hitbox& hitbox : keyFrame->Hitboxes)
-            Hooks::DrawBox({hitbox.OffsetCenter.x * static_cast<float>(movement->Facing) + position.x,
-                            position.y + hitbox.OffsetCenter.y},
-                           2.0f * hitbox.HalfSize, {1.0f, 0.0f, 1.0f, 1.0f});
+            DebugDraw::DrawBox({hitbox.OffsetCenter.x * static_cast<float>(movement->Facing) + position.x,
+                                position.y + hitbox.OffsetCenter.y},
+                               2.0f * hitbox.HalfSize, {1.0f, 0.0f, 1.0f, 1.0f}, -1.0f);
     }
 } // namespace Engine
 

@@ -14,10 +14,12 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/CharacterMovementController.h"
 #include "Game/Gameplay/Cheats.h"
 #include "Game/Gameplay/Combat.h"
-#include "Game/Gameplay/GameplayHooks.h"
+#include "Game/Gameplay/DeathActions.h"
+#include "Game/Gameplay/HealthFeedback.h"
 #include "Game/Gameplay/Hitstop.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/UI/UIComponent.h"
+#include "Game/World/Camera.h"
 #include "Game/World/Renderable.h"
 #include "Game/World/SpineAnimator.h"
 #include "Input/Controllers.h"
@@ -84,7 +86,7 @@ namespace Engine
             // An action may change the list (or the component): run a copy, then look again.
             const std::vector<Health::DeadBehavior> actions = health->DeadBehaviors;
             for (const Health::DeadBehavior& action : actions)
-                Hooks::RunDeadBehavior(action.HandlerName, action.HandlerData, band);
+                Engine::RunDeathAction(action.HandlerName, action.HandlerData, band);
             if (GameObjectExists(band))
                 if (Health* after = GetGameObject(band).GetComponent<Health>())
                     after->DamageScale = 0.0f;
@@ -175,7 +177,7 @@ namespace Engine
                 if (!BandDangerActive && CapacitorCharge >= DamageCapacitorThresholdUp)
                 {
                     BandDangerActive = true;
-                    Hooks::SetBandDanger(ownerId, true);
+                    HealthFeedback::SetBandDanger(ownerId, true);
                 }
             }
         }
@@ -216,7 +218,7 @@ namespace Engine
             if (AI* ai = object.GetComponent<AI>())
                 Aggravate(*ai, attacker);
         if (UsesDamageSkins && object.GetComponent<SpineAnimator>())
-            Hooks::UpdateDamageSkin(ownerId);
+            HealthFeedback::UpdateDamageSkin(ownerId);
         if (const auto* ui = object.GetComponent<UI::UIComponent>())
             for (const HealthUIShake& shake : DamageShakePaths)
                 if (UI::UIElement* element = Utility::UIPath::Resolve(shake.PathToShake.Path, *ui))
@@ -282,11 +284,11 @@ namespace Engine
         if (Dead != WasDead)
             TimeSinceDeath = 0.0f;
         if (ReviveRequest && DeadBehaviors.size() >= 2)
-            Hooks::Recover(ownerId, seconds);
+            HealthFeedback::Recover(ownerId, seconds);
         if (UsesDamageCapacitor)
-            Hooks::UpdateCapacitor(ownerId, seconds);
+            HealthFeedback::UpdateCapacitor(ownerId, seconds);
         if (object.GetComponent<UI::UIComponent>())
-            Hooks::UpdateHealthUI(ownerId, seconds);
+            HealthFeedback::UpdateHealthUI(ownerId, seconds);
         if (CurrentHealth <= 0.0f)
             Dead = true;
 
@@ -301,7 +303,7 @@ namespace Engine
             const std::vector<DeadBehavior> actions = DeadBehaviors;
             for (const DeadBehavior& action : actions)
                 if (firstDeadUpdate || action.CallEveryFrame)
-                    Hooks::RunDeadBehavior(action.HandlerName, action.HandlerData, ownerId);
+                    Engine::RunDeathAction(action.HandlerName, action.HandlerData, ownerId);
             if (!GameObjectExists(ownerId) || GetGameObject(ownerId).GetComponent<Health>() != this)
                 return;
             if (firstDeadUpdate)
@@ -313,7 +315,7 @@ namespace Engine
                             Input::Rumble(slot, DeathControllerRumbleStrength,
                                           static_cast<std::uint32_t>(DeathControllerRumbleTime));
                 if (DeathCameraShakeStrength != 0.0f && DeathCameraShakeTime != 0.0f)
-                    Hooks::CameraShake(DeathCameraShakeTime, DeathCameraShakeStrength);
+                    ::Camera::Shake(DeathCameraShakeTime, DeathCameraShakeStrength);
             }
             WasDead = true;
             return;
@@ -343,7 +345,7 @@ namespace Engine
                 rate += buff->HealthRegain;
             SetHealth(CurrentHealth + rate * seconds);
         }
-        Hooks::UpdateFlashColor(ownerId, seconds);
+        HealthFeedback::UpdateFlashColor(ownerId, seconds);
     }
 } // namespace Engine
 

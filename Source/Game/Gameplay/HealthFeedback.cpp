@@ -11,7 +11,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Transform.h"
 #include "Game/Audio/Speaker.h"
 #include "Game/Gameplay/CharacterMovementController.h"
-#include "Game/Gameplay/GameplayHooks.h"
 #include "Game/Gameplay/Health.h"
 #include "Game/Gameplay/Hitstop.h"
 #include "Game/Gameplay/RotateTowards.h"
@@ -390,45 +389,4 @@ namespace Engine::HealthFeedback
         Console::Execute("timescale 1");
         AudioEngine::SetBusPitch("bus:/Unpaused", 1.0f);
     }
-
-    void InstallHooks()
-    {
-        GameplayHooks& hooks = GetGameplayHooks();
-        hooks.CameraShake = &::Camera::Shake;
-        hooks.CreateJumpUpObject = [](std::uint64_t object)
-        {
-            if (VFXEmitter* emitter = Find<VFXEmitter>(object))
-                emitter->CreateJumpUpObject();
-        };
-        hooks.CreateGenericHitObject = [](std::uint64_t object, glm::vec3 position, float damage)
-        {
-            if (VFXEmitter* emitter = Find<VFXEmitter>(object))
-                emitter->CreateGenericHitObject(position, damage);
-        };
-        hooks.UpdateDamageSkin = &UpdateDamageSkin;
-        hooks.Recover = &Recover;
-        hooks.UpdateCapacitor = &UpdateCapacitor;
-        hooks.UpdateHealthUI = &UpdateHealthUI;
-        hooks.UpdateFlashColor = &UpdateFlashColor;
-        hooks.SetBandDanger = &SetBandDanger;
-        hooks.DrawLine = [](glm::vec2 from, glm::vec2 to, glm::vec4 colour)
-        { DebugDraw::DrawLine(from, to, colour, -1.0f); };
-        hooks.DrawCircle = [](glm::vec2 centre, float radius, glm::vec4 colour)
-        { DebugDraw::DrawCircle(centre, radius, colour, -1.0f); };
-        hooks.DrawBox = [](glm::vec2 centre, glm::vec2 size, glm::vec4 colour)
-        { DebugDraw::DrawBox(centre, size, colour, -1.0f); };
-        hooks.DrawCross = [](glm::vec2 centre, float size, glm::vec4 colour)
-        { DebugDraw::DrawCross(centre, size, colour, -1.0f); };
-        hooks.DrawArrow = [](glm::vec2 from, glm::vec2 to, float headLength, glm::vec4 colour)
-        { DebugDraw::DrawArrow(from, to, headLength, colour, -1.0f); };
-    }
-
-    namespace
-    {
-        [[maybe_unused]] const bool s_Installed = []
-        {
-            InstallHooks();
-            return true;
-        }();
-    } // namespace
 } // namespace Engine::HealthFeedback

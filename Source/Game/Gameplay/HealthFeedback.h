@@ -15,10 +15,6 @@ namespace Engine::HealthFeedback
     void UpdateFlashColor(std::uint64_t object, float seconds);
     void Recover(std::uint64_t object, float seconds);
 
-    // Sets the hook entries this unit and its neighbours serve (done once before the first frame;
-    // tests that replace the table call it again).
-    void InstallHooks();
-
     // A revive under way changes the colour table, the time scale, the bus pitch and forces the
     // camera; a level that ends meanwhile gets them back (also run when a level unloads).
     void RestoreAfterInterruptedRevive();

@@ -3,7 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/NodeMap.h"
 
-#include "Game/Gameplay/GameplayHooks.h"
+#include "Engine/DebugDrawQueue.h"
 #include "Utility/Log.h"
 #include "Utility/Random.h"
 #include "Utility/ReflectBuilders.h"
@@ -233,10 +233,11 @@ namespace Engine
         {
             const glm::vec4 colour = Type == HIHAT && node.HiHatAttack ? glm::vec4(0.0f, 1.0f, 1.0f, 1.0f)
                                                                        : glm::vec4(1.0f, 0.0f, 0.0f, 1.0f);
-            Hooks::DrawCircle(node.Position, DebugSize, colour);
+            DebugDraw::DrawCircle(node.Position, DebugSize, colour, -1.0f);
             for (const Connection& c : node.Connections)
-                Hooks::DrawArrow(node.Position, c.EndPoint, 30.0f,
-                                 c.NeedsJump ? glm::vec4(1.0f, 0.0f, 1.0f, 1.0f) : glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+                DebugDraw::DrawArrow(
+                    node.Position, c.EndPoint, 30.0f,
+                    c.NeedsJump ? glm::vec4(1.0f, 0.0f, 1.0f, 1.0f) : glm::vec4(1.0f, 0.0f, 0.0f, 1.0f), -1.0f);
         }
     }
 } // namespace Engine

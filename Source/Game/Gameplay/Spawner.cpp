@@ -3,10 +3,10 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/Spawner.h"
 
+#include "Engine/DebugDrawQueue.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Game/Gameplay/AI.h"
-#include "Game/Gameplay/GameplayHooks.h"
 #include "Game/Gameplay/PrefabSpawning.h"
 #include "Physics/ComponentLookup.h"
 #include "Utility/Log.h"
@@ -115,7 +115,8 @@ namespace Engine
         const Transform* transform = Physics::FindOwnerTransform(*this, "Engine::Spawner::OnDebugDraw");
         if (!transform)
             return;
-        Hooks::DrawCircle(glm::vec2(transform->GetCombinedValues().Position), 100.0f, {0.0f, 1.0f, 0.0f, 1.0f});
+        DebugDraw::DrawCircle(glm::vec2(transform->GetCombinedValues().Position), 100.0f, {0.0f, 1.0f, 0.0f, 1.0f},
+                              -1.0f);
     }
 } // namespace Engine
 

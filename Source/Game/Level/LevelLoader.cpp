@@ -6,12 +6,14 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
+#include "Engine/GameState.h"
 #include "Engine/ISystem.h"
 #include "Game/Level/GameObjectJson.h"
 #include "Game/Level/LevelMusic.h"
 #include "Game/Level/LevelSettings.h"
 #include "Game/Level/LevelTextures.h"
 #include "Game/Level/LoadingScreenLoad.h"
+#include "Game/World/Camera.h"
 #include "Graphics/Device/GraphicsObjects.h"
 #include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Textures/TextureManager.h"
@@ -55,18 +57,6 @@ namespace Serialization
                 systems[i]->OnLevelUnload(path);
         }
 
-        bool IsLevelLoaded()
-        {
-            const LevelHooks& hooks = GetLevelHooks();
-            return hooks.IsLevelLoaded && hooks.IsLevelLoaded();
-        }
-
-        void SetLevelLoaded(bool loaded)
-        {
-            if (GetLevelHooks().SetLevelLoaded)
-                GetLevelHooks().SetLevelLoaded(loaded);
-        }
-
         // Steps of a full switch before the objects are made.
         void SwitchLevel(const rapidjson::Value& document, bool resetCamera, const LevelSettings& settings)
         {
@@ -76,7 +66,7 @@ namespace Serialization
 
             DeferredLoad::DeserializeTextureImports(document, "Serialization::LoadLevelImpl", GetLevelTextureImports());
 
-            if (IsLevelLoaded())
+            if (Engine::IsLevelLoaded())
                 NotifyLevelUnload();
 
             SetConVar("cam_force_center", "");
@@ -89,8 +79,7 @@ namespace Serialization
             GetLevelAudio().SetBusPitch("bus:/", 1.0f);
 
             Input::StopAllRumble();
-            if (GetLevelHooks().ClearCameraShakes)
-                GetLevelHooks().ClearCameraShakes();
+            ::Camera::GetState().Shakes.clear();
 
             const std::uint64_t keep =
                 DeferredLoad::IsActive() ? DeferredLoad::GetState().LoadingScreenObject : std::uint64_t(0);
@@ -105,8 +94,7 @@ namespace Serialization
                 Graphics::GetRenderer().SetZoom(1.0f);
             }
 
-            if (GetLevelHooks().Unpause)
-                GetLevelHooks().Unpause();
+            Engine::SetPaused(false);
 
             {
                 DeferredLoad::LevelTextures textures =
@@ -121,16 +109,9 @@ namespace Serialization
             if (!DeferredLoad::IsActive())
                 StartLevelMusic(oldSettings, current);
 
-            if (GetLevelHooks().SetPausable)
-                GetLevelHooks().SetPausable(current.IsTrue("Pausable"));
+            Engine::SetPausable(current.IsTrue("Pausable"));
         }
     } // namespace
-
-    LevelHooks& GetLevelHooks()
-    {
-        static constinit LevelHooks hooks;
-        return hooks;
-    }
 
     std::filesystem::path& CurrentLevelPath()
     {
@@ -218,7 +199,7 @@ namespace Serialization
                 }
         }
 
-        SetLevelLoaded(true);
+        Engine::SetLevelLoaded(true);
         if (fullSwitch)
             s_AnnouncedPath = levelPath;
         auto& systems = Engine::GetSystems();
@@ -245,7 +226,7 @@ namespace Serialization
 
     void NotifyLevelUnload()
     {
-        SetLevelLoaded(false);
+        Engine::SetLevelLoaded(false);
         TellSystemsUnload(s_AnnouncedPath);
     }
 

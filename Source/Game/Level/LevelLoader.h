@@ -25,19 +25,6 @@ namespace Serialization
 {
     class LevelSettings;
 
-    // What the loader changes of the engine's own state, which lives above this library. The
-    // engine loop installs them; an unset hook is skipped.
-    struct LevelHooks
-    {
-        bool (*IsLevelLoaded)() = nullptr;
-        void (*SetLevelLoaded)(bool loaded) = nullptr;
-        void (*SetPausable)(bool pausable) = nullptr;
-        void (*Unpause)() = nullptr;
-        // Drops the camera's pending shakes.
-        void (*ClearCameraShakes)() = nullptr;
-    };
-    LevelHooks& GetLevelHooks();
-
     // The current level file, as given (relative to the data root); empty until a level was read.
     // Changes only once a new level file was read successfully, and when a level is saved.
     std::filesystem::path& CurrentLevelPath();

@@ -156,6 +156,8 @@ namespace Engine::UI
             const glm::vec2 half = world.Scale * 0.5f;
             const bool inside = world.Position.x - half.x < mouse.x && mouse.x < world.Position.x + half.x &&
                                 world.Position.y - half.y < mouse.y && mouse.y < world.Position.y + half.y;
+            if (inside)
+                RaiseHoverDepth(world.Position.z);
             if (!inside)
                 SetState(rest);
             else if (LeftMousePressed())

@@ -5,6 +5,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/GameObject.h"
 #include "Engine/GameObjectStore.h"
+#include "Engine/GameState.h"
 #include "Engine/Transform.h"
 #include "Engine/UIPath.h"
 #include "Game/Gameplay/Health.h"
@@ -14,7 +15,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/UI/Button.h"
 #include "Game/UI/Text.h"
 #include "Game/UI/UIComponent.h"
-#include "Game/UI/UIHooks.h"
 #include "Graphics/Device/GraphicsDevice.h"
 #include "Graphics/Device/Window.h"
 #include "Utility/ConVar.h"
@@ -28,26 +28,8 @@ namespace Engine::UI
 {
     std::int32_t ColorFilterIndex = 0;
 
-    UIHooks& GetUIHooks()
-    {
-        static UIHooks hooks;
-        return hooks;
-    }
-
     namespace
     {
-        bool Paused() { return GetUIHooks().IsPaused && GetUIHooks().IsPaused(); }
-        void SetPaused(bool paused)
-        {
-            if (GetUIHooks().SetPaused)
-                GetUIHooks().SetPaused(paused);
-        }
-        void SetPausable(bool pausable)
-        {
-            if (GetUIHooks().SetPausable)
-                GetUIHooks().SetPausable(pausable);
-        }
-
         // Full level switches asked for by actions; they run after the frame's draw events.
         std::vector<std::filesystem::path>& PendingLoads()
         {
@@ -223,13 +205,13 @@ namespace Engine::UI
                     if (UIElement* buttons = canvas->FindChild("Buttons"))
                         SetSingleAction(buttons->FindChild("Yes Button"), parts.Second, parts.Third);
                 }
-            SetPausable(false);
+            Engine::SetPausable(false);
         }
 
         void CloseConfirm(std::string)
         {
-            if (DestroyByName("Pause_ConfirmDialogue") && Paused())
-                SetPausable(true);
+            if (DestroyByName("Pause_ConfirmDialogue") && Engine::IsPaused())
+                Engine::SetPausable(true);
         }
 
         // Opens a menu overlay over the grey background; nothing when it is open already.
@@ -239,7 +221,7 @@ namespace Engine::UI
                 return nullptr;
             LoadOverlay("levels/mm_greybackground.json");
             LoadOverlay(file);
-            SetPausable(false);
+            Engine::SetPausable(false);
             UIComponent* ui = UIOf(Find(menu));
             if (!ui)
                 return nullptr;
@@ -251,8 +233,8 @@ namespace Engine::UI
 
         void CloseMenu(std::string_view menu)
         {
-            if (DestroyByName(menu) && Paused())
-                SetPausable(true);
+            if (DestroyByName(menu) && Engine::IsPaused())
+                Engine::SetPausable(true);
             DestroyByName("GreyBackground");
         }
 
@@ -382,14 +364,14 @@ namespace Engine::UI
         if (Find("Pause_PauseMenu"))
             return;
         LoadOverlay("levels/pausemenu.json");
-        SetPaused(true);
+        Engine::SetPaused(true);
     }
 
     void ClosePause(std::string)
     {
         DestroyByName("Pause_PauseMenu");
         DestroyByName("Pause_GreyBackground");
-        SetPaused(false);
+        Engine::SetPaused(false);
     }
 
     Text* FindOptionsColorText()

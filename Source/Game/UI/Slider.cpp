@@ -154,6 +154,8 @@ namespace Engine::UI
             const glm::vec2 mouse = GetMouseUIPosition(inWorldSpace);
             const bool inside = std::fabs(mouse.x - world.Position.x) < hit.x * 0.5f &&
                                 std::fabs(mouse.y - world.Position.y) < hit.y * 0.5f;
+            if (inside)
+                RaiseHoverDepth(world.Position.z);
             const bool pressed = LeftMousePressed();
             const bool down = LeftMouseDown();
             if ((inside && pressed) || (m_Dragging && down))

@@ -15,6 +15,7 @@ UTILITY_UNIT_TIMESTAMP()
 namespace Engine::UI
 {
     float InteractiveLayerZ = 0.0f;
+    float HoverDepth = 0.0f;
     NavigationDirection LastNavigationDirection = NavigationDirection::None;
     std::uint64_t UIUpdatePass = 0;
 
@@ -53,7 +54,10 @@ namespace Engine::UI
     {
         m_Children.clear();
         InteractiveLayerZ = 0.0f;
+        HoverDepth = 0.0f;
     }
+
+    void RaiseHoverDepth(float z) { HoverDepth = std::max(HoverDepth, z); }
 
     void UIElement::Draw(const TransformValues&) {}
     void UIElement::Update(const TransformValues&, float, bool) {}

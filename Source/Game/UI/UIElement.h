@@ -37,6 +37,11 @@ namespace Engine::UI
     // The greatest world z of the interactive elements updated since the last element was
     // destroyed; lower elements ignore input. Every element's destructor sets it back to 0.
     extern float InteractiveLayerZ;
+    // The greatest world z of the buttons and sliders the pointer was over since the last element
+    // was destroyed; above 0 the engine frame shows the pointer. Every element's destructor sets
+    // it back to 0.
+    extern float HoverDepth;
+    void RaiseHoverDepth(float z);
     // The direction of the last navigation step, shared by buttons and sliders.
     extern NavigationDirection LastNavigationDirection;
     // Counts the UI components' logic updates. An element that receives the controller selection

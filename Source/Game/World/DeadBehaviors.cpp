@@ -12,7 +12,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/AI.h"
 #include "Game/Gameplay/CharacterInput.h"
 #include "Game/Gameplay/Combat.h"
-#include "Game/Gameplay/GameplayHooks.h"
+#include "Game/Gameplay/DeathActions.h"
 #include "Game/Gameplay/Health.h"
 #include "Game/Gameplay/RotateTowards.h"
 #include "Game/Gameplay/Spawner.h"
@@ -661,14 +661,22 @@ namespace Engine::DeadBehaviors
         if (const auto action = actions.find(name); action != actions.end())
             action->second(data, object);
     }
+} // namespace Engine::DeadBehaviors
 
+namespace Engine
+{
     namespace
     {
-        // Health reaches the actions through the gameplay hooks, which sit below this unit.
-        const bool s_HookSet = []
-        {
-            GetGameplayHooks().RunDeadBehavior = Run;
-            return true;
-        }();
+        IDeathActions* s_DeathActions = nullptr;
     } // namespace
-} // namespace Engine::DeadBehaviors
+
+    void SetDeathActions(IDeathActions* actions) { s_DeathActions = actions; }
+
+    void RunDeathAction(const std::string& name, const std::string& data, std::uint64_t object)
+    {
+        if (s_DeathActions)
+            s_DeathActions->Run(name, data, object);
+        else
+            DeadBehaviors::Run(name, data, object);
+    }
+} // namespace Engine

@@ -5,6 +5,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObjectStore.h"
+#include "Engine/GameState.h"
 #include "Engine/ScoreTracker.h"
 #include "Game/Gameplay/Health.h"
 #include "Game/Gameplay/Spawner.h"
@@ -202,8 +203,7 @@ namespace Engine
         if (Filled)
             return;
         Filled = true;
-        if (Serialization::GetLevelHooks().SetPausable)
-            Serialization::GetLevelHooks().SetPausable(false);
+        Engine::SetPausable(false);
 
         const std::array<std::int32_t, 6>& counters = ScoreTracker::Get().Counters;
         const std::int32_t bandHealth = BandHealthPercent();

@@ -13,11 +13,14 @@
 //                                   PixelShader,ClassLinkage,Blend/DepthStencil/Rasterizer/
 //                                   SamplerState}, CheckFormatSupport, CheckFeatureSupport
 //                                   (THREADING, D3D11_OPTIONS2), GetImmediateContext, private data
-//   ID3D11DeviceContext             IA/VS/GS/PS/RS/OM setters, OMGetRenderTargets, clears, Map/Unmap,
+//   ID3D11DeviceContext             IA/VS/GS/PS/RS/OM setters, the getters of the state a pass saves
+//                                   and restores (IA, VS/GS/PS shaders, VS/PS views, samplers and
+//                                   constant buffers, RS, OM), clears, Map/Unmap,
 //                                   UpdateSubresource, CopyResource, GenerateMips, Draw, DrawIndexed,
 //                                   DrawInstanced, DrawIndexedInstanced, ClearState, Flush
 //   IDXGISwapChain                  GetDevice, GetDesc, GetBuffer(0), ResizeBuffers, Present
-//   IDXGIDevice / IDXGIAdapter / IDXGIFactory   GetAdapter, GetParent, MakeWindowAssociation
+//   IDXGIDevice / IDXGIAdapter / IDXGIFactory   GetAdapter, GetParent, MakeWindowAssociation,
+//                                   IDXGIAdapter::GetDesc (the GL renderer string; no memory sizes)
 //   IDXGIDebug (DXGIGetDebugInterface)          ReportLiveObjects: log lines + info-queue messages
 //   ID3D11InfoQueue                 message store, count limit, retrieval filter, AddMessage
 //   ID3DUserDefinedAnnotation       GL debug groups and markers
@@ -36,6 +39,7 @@
 //     register t and the sampler of register s onto the GL unit of every pair a stage uses.
 //   - MapOnDefaultTextures is reported false; DEFAULT textures are written with UpdateSubresource.
 //   - No multisampling (SampleDesc must be {1, 0}), no UAVs, no cube maps, no deferred contexts.
+//   - One viewport and one scissor rectangle (the first of those set); the getters report that one.
 #include "Platform/D3D11/D3D11EnumData.h"
 
 #include <cstddef>
@@ -516,6 +520,18 @@ struct DXGI_MODE_DESC
     DXGI_MODE_SCANLINE_ORDER ScanlineOrdering;
     DXGI_MODE_SCALING Scaling;
 };
+struct DXGI_ADAPTER_DESC
+{
+    char16_t Description[128]; // the GL renderer string (GL_RENDERER), cut to 127 characters
+    UINT VendorId;
+    UINT DeviceId;
+    UINT SubSysId;
+    UINT Revision;
+    SIZE_T DedicatedVideoMemory; // 0: OpenGL does not tell
+    SIZE_T DedicatedSystemMemory;
+    SIZE_T SharedSystemMemory;
+    std::int64_t AdapterLuid;
+};
 struct DXGI_SWAP_CHAIN_DESC
 {
     DXGI_MODE_DESC BufferDesc;
@@ -974,6 +990,11 @@ struct ID3D11DeviceContext : ID3D11DeviceChild
                                     const UINT* offsets) = 0;
     virtual void IASetIndexBuffer(ID3D11Buffer* buffer, DXGI_FORMAT format, UINT offset) = 0;
     virtual void IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY topology) = 0;
+    virtual void IAGetInputLayout(ID3D11InputLayout** layout) = 0;
+    virtual void IAGetVertexBuffers(UINT startSlot, UINT count, ID3D11Buffer** buffers, UINT* strides,
+                                    UINT* offsets) = 0;
+    virtual void IAGetIndexBuffer(ID3D11Buffer** buffer, DXGI_FORMAT* format, UINT* offset) = 0;
+    virtual void IAGetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY* topology) = 0;
     // Shader stages
     virtual void VSSetShader(ID3D11VertexShader* shader, ID3D11ClassInstance* const* instances, UINT count) = 0;
     virtual void GSSetShader(ID3D11GeometryShader* shader, ID3D11ClassInstance* const* instances, UINT count) = 0;
@@ -987,15 +1008,32 @@ struct ID3D11DeviceContext : ID3D11DeviceChild
     virtual void VSSetConstantBuffers(UINT start, UINT count, ID3D11Buffer* const* buffers) = 0;
     virtual void GSSetConstantBuffers(UINT start, UINT count, ID3D11Buffer* const* buffers) = 0;
     virtual void PSSetConstantBuffers(UINT start, UINT count, ID3D11Buffer* const* buffers) = 0;
+    // Getters hand out one new reference per object (null where nothing is bound); class
+    // instances are never used, so their count reads 0.
+    virtual void VSGetShader(ID3D11VertexShader** shader, ID3D11ClassInstance** instances, UINT* count) = 0;
+    virtual void GSGetShader(ID3D11GeometryShader** shader, ID3D11ClassInstance** instances, UINT* count) = 0;
+    virtual void PSGetShader(ID3D11PixelShader** shader, ID3D11ClassInstance** instances, UINT* count) = 0;
+    virtual void VSGetShaderResources(UINT start, UINT count, ID3D11ShaderResourceView** views) = 0;
+    virtual void PSGetShaderResources(UINT start, UINT count, ID3D11ShaderResourceView** views) = 0;
+    virtual void VSGetSamplers(UINT start, UINT count, ID3D11SamplerState** samplers) = 0;
+    virtual void PSGetSamplers(UINT start, UINT count, ID3D11SamplerState** samplers) = 0;
+    virtual void VSGetConstantBuffers(UINT start, UINT count, ID3D11Buffer** buffers) = 0;
+    virtual void PSGetConstantBuffers(UINT start, UINT count, ID3D11Buffer** buffers) = 0;
     // Rasterizer and output merger
     virtual void RSSetState(ID3D11RasterizerState* state) = 0;
     virtual void RSSetViewports(UINT count, const D3D11_VIEWPORT* viewports) = 0;
     virtual void RSSetScissorRects(UINT count, const D3D11_RECT* rects) = 0;
+    virtual void RSGetState(ID3D11RasterizerState** state) = 0;
+    // In: room in the array (null array: asks for the count); out: the number set.
+    virtual void RSGetViewports(UINT* count, D3D11_VIEWPORT* viewports) = 0;
+    virtual void RSGetScissorRects(UINT* count, D3D11_RECT* rects) = 0;
     virtual void OMSetRenderTargets(UINT count, ID3D11RenderTargetView* const* views,
                                     ID3D11DepthStencilView* depth) = 0;
     virtual void OMGetRenderTargets(UINT count, ID3D11RenderTargetView** views, ID3D11DepthStencilView** depth) = 0;
     virtual void OMSetBlendState(ID3D11BlendState* state, const FLOAT blendFactor[4], UINT sampleMask) = 0;
     virtual void OMSetDepthStencilState(ID3D11DepthStencilState* state, UINT stencilRef) = 0;
+    virtual void OMGetBlendState(ID3D11BlendState** state, FLOAT blendFactor[4], UINT* sampleMask) = 0;
+    virtual void OMGetDepthStencilState(ID3D11DepthStencilState** state, UINT* stencilRef) = 0;
     // Work
     virtual void ClearRenderTargetView(ID3D11RenderTargetView* view, const FLOAT color[4]) = 0;
     virtual void ClearDepthStencilView(ID3D11DepthStencilView* view, UINT clearFlags, FLOAT depth, UINT8 stencil) = 0;
@@ -1100,6 +1138,7 @@ RC_DECLARE_IID(IDXGIAdapter, 31);
 struct IDXGIAdapter : IDXGIObject
 {
     RC_INTERFACE_IID(IDXGIAdapter);
+    virtual HRESULT GetDesc(DXGI_ADAPTER_DESC* desc) = 0;
 };
 RC_DECLARE_IID(IDXGIDevice, 32);
 struct IDXGIDevice : IDXGIObject

@@ -50,6 +50,11 @@ namespace D3D11Layer
                                 const UINT* offsets) override;
         void IASetIndexBuffer(ID3D11Buffer* buffer, DXGI_FORMAT format, UINT offset) override;
         void IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY topology) override;
+        void IAGetInputLayout(ID3D11InputLayout** layout) override;
+        void IAGetVertexBuffers(UINT startSlot, UINT count, ID3D11Buffer** buffers, UINT* strides,
+                                UINT* offsets) override;
+        void IAGetIndexBuffer(ID3D11Buffer** buffer, DXGI_FORMAT* format, UINT* offset) override;
+        void IAGetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY* topology) override;
         void VSSetShader(ID3D11VertexShader* shader, ID3D11ClassInstance* const*, UINT) override;
         void GSSetShader(ID3D11GeometryShader* shader, ID3D11ClassInstance* const*, UINT) override;
         void PSSetShader(ID3D11PixelShader* shader, ID3D11ClassInstance* const*, UINT) override;
@@ -89,7 +94,39 @@ namespace D3D11Layer
         {
             SetConstantBuffers(Stage::Pixel, start, count, buffers);
         }
+        void VSGetShader(ID3D11VertexShader** shader, ID3D11ClassInstance** instances, UINT* count) override;
+        void GSGetShader(ID3D11GeometryShader** shader, ID3D11ClassInstance** instances, UINT* count) override;
+        void PSGetShader(ID3D11PixelShader** shader, ID3D11ClassInstance** instances, UINT* count) override;
+        void VSGetShaderResources(UINT start, UINT count, ID3D11ShaderResourceView** views) override
+        {
+            GetSlots(m_Stages[static_cast<UINT>(Stage::Vertex)].Views, start, count, views);
+        }
+        void PSGetShaderResources(UINT start, UINT count, ID3D11ShaderResourceView** views) override
+        {
+            GetSlots(m_Stages[static_cast<UINT>(Stage::Pixel)].Views, start, count, views);
+        }
+        void VSGetSamplers(UINT start, UINT count, ID3D11SamplerState** samplers) override
+        {
+            GetSlots(m_Stages[static_cast<UINT>(Stage::Vertex)].Samplers, start, count, samplers);
+        }
+        void PSGetSamplers(UINT start, UINT count, ID3D11SamplerState** samplers) override
+        {
+            GetSlots(m_Stages[static_cast<UINT>(Stage::Pixel)].Samplers, start, count, samplers);
+        }
+        void VSGetConstantBuffers(UINT start, UINT count, ID3D11Buffer** buffers) override
+        {
+            GetSlots(m_Stages[static_cast<UINT>(Stage::Vertex)].Buffers, start, count, buffers);
+        }
+        void PSGetConstantBuffers(UINT start, UINT count, ID3D11Buffer** buffers) override
+        {
+            GetSlots(m_Stages[static_cast<UINT>(Stage::Pixel)].Buffers, start, count, buffers);
+        }
         void RSSetState(ID3D11RasterizerState* state) override;
+        void RSGetState(ID3D11RasterizerState** state) override;
+        void RSGetViewports(UINT* count, D3D11_VIEWPORT* viewports) override;
+        void RSGetScissorRects(UINT* count, D3D11_RECT* rects) override;
+        void OMGetBlendState(ID3D11BlendState** state, FLOAT blendFactor[4], UINT* sampleMask) override;
+        void OMGetDepthStencilState(ID3D11DepthStencilState** state, UINT* stencilRef) override;
         void RSSetViewports(UINT count, const D3D11_VIEWPORT* viewports) override;
         void RSSetScissorRects(UINT count, const D3D11_RECT* rects) override;
         void OMSetRenderTargets(UINT count, ID3D11RenderTargetView* const* views,
@@ -153,6 +190,20 @@ namespace D3D11Layer
             UINT Offset = 0;
         };
 
+        // Copies slots start .. start + count - 1 out with one new reference each; slots beyond
+        // the array read null.
+        template <class Out, class T, std::size_t N>
+        static void GetSlots(const std::array<Ref<T>, N>& slots, UINT start, UINT count, Out** out)
+        {
+            for (UINT i = 0; out && i < count; ++i)
+                out[i] = start + i < N ? NewRef(slots[start + i]) : nullptr;
+        }
+        template <class T> static T* NewRef(const Ref<T>& ref)
+        {
+            if (ref)
+                ref->AddRefImpl();
+            return ref.Get();
+        }
         void SetShaderResources(Stage stage, UINT start, UINT count, ID3D11ShaderResourceView* const* views);
         void SetSamplers(Stage stage, UINT start, UINT count, ID3D11SamplerState* const* samplers);
         void SetConstantBuffers(Stage stage, UINT start, UINT count, ID3D11Buffer* const* buffers);

@@ -3,6 +3,7 @@
 #include "Platform/Win32/Win32.h"
 
 #include <iomanip>
+#include <iterator>
 #include <new>
 #include <sstream>
 
@@ -22,6 +23,30 @@ namespace D3D11Layer
         if (!window)
             return DXGI_ERROR_INVALID_CALL;
         *window = m_Window;
+        return S_OK;
+    }
+
+    HRESULT Adapter::GetDesc(DXGI_ADAPTER_DESC* desc)
+    {
+        if (!desc)
+            return E_INVALIDARG;
+        *desc = {};
+        Device& device = GetOwner();
+        if (!device.OnDeviceThread())
+            return DXGI_ERROR_INVALID_CALL;
+        device.MakeCurrent();
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        // UTF-8 to UTF-16; the renderer strings are plain ASCII in practice, anything else of
+        // more than one byte is kept as one replacement character per byte sequence.
+        std::size_t out = 0;
+        for (const char* p = renderer ? renderer : ""; *p && out + 1 < std::size(desc->Description); ++p)
+        {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c < 0x80)
+                desc->Description[out++] = char16_t(c);
+            else if ((c & 0xc0) != 0x80)
+                desc->Description[out++] = u'\ufffd';
+        }
         return S_OK;
     }
 

@@ -39,6 +39,7 @@ namespace D3D11Layer
             return FindAmong<Adapter, IDXGIAdapter, IDXGIObject, IUnknown>(this, riid);
         }
         HRESULT GetParent(REFIID riid, void** parent) override;
+        HRESULT GetDesc(DXGI_ADAPTER_DESC* desc) override;
     };
 
     // A new adapter object of the device, asked for as riid.

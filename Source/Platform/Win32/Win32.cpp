@@ -60,6 +60,34 @@ namespace Win32
         return present;
     }
 
+    bool K32GetProcessMemoryInfo(PROCESS_MEMORY_COUNTERS* counters)
+    {
+        std::ifstream status("/proc/self/status");
+        if (!counters || !status)
+            return false;
+        // The fields are in kB.
+        std::size_t anonymous = 0, swapped = 0, resident = 0;
+        bool found = false;
+        std::string line;
+        while (std::getline(status, line))
+        {
+            const auto field = [&](const char* name, std::size_t& value)
+            {
+                const std::size_t length = std::strlen(name);
+                if (line.compare(0, length, name) != 0)
+                    return;
+                value = std::strtoull(line.c_str() + length, nullptr, 10) * 1024;
+                found = true;
+            };
+            field("RssAnon:", anonymous);
+            field("VmSwap:", swapped);
+            field("VmRSS:", resident);
+        }
+        counters->PagefileUsage = anonymous + swapped;
+        counters->WorkingSetSize = resident;
+        return found;
+    }
+
     void SetDebugOutputSink(std::function<void(std::string_view)> sink)
     {
         std::lock_guard lock(SinkMutex());

@@ -9,6 +9,7 @@
 //                            always granted: Linux sleeps already have sub-millisecond resolution
 //   QueryPerformanceCounter/QueryPerformanceFrequency
 //                            CLOCK_MONOTONIC in nanoseconds (frequency 1,000,000,000)
+//   K32GetProcessMemoryInfo  private bytes and working set from /proc/self/status
 //   GetLastError/FormatErrorText
 //                            errno and strerror in place of the system message table
 //   SetThreadDescription     pthread_setname_np (names are cut to 15 bytes)
@@ -52,6 +53,16 @@ namespace Win32
 
     bool QueryPerformanceCounter(std::int64_t* count);
     bool QueryPerformanceFrequency(std::int64_t* frequency);
+
+    // The current process's memory in bytes. PagefileUsage, the private bytes, is its resident
+    // anonymous memory plus what is swapped out (RssAnon + VmSwap); WorkingSetSize is VmRSS.
+    // False when /proc/self/status cannot be read.
+    struct PROCESS_MEMORY_COUNTERS
+    {
+        std::size_t PagefileUsage = 0;
+        std::size_t WorkingSetSize = 0;
+    };
+    bool K32GetProcessMemoryInfo(PROCESS_MEMORY_COUNTERS* counters);
 
     DWORD GetLastError();
     void SetLastError(DWORD code);

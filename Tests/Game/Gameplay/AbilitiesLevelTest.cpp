@@ -35,8 +35,8 @@ namespace
         void SetUp() override
         {
             GameplayFixture::SetUp();
-            // The game's own hooks, not the recorder: deaths run their actions as in the game.
-            Engine::GetGameplayHooks() = TestSupport::HookRecord::Saved();
+            // The game's own actions, not the recorder: deaths run them as in the game.
+            Engine::SetDeathActions(nullptr);
             Input::SetInputBackend(&m_Fake);
             Input::Init();
             m_Previous = std::filesystem::current_path();

@@ -229,8 +229,9 @@ namespace
         // After its land animation a player idles; an enemy lands without a change.
         EXPECT_EQ(Get<Engine::SpineAnimator>(player).GetDefaultAnimation(), "idle");
         EXPECT_EQ(Get<Engine::SpineAnimator>(enemy).GetDefaultAnimation(), "stand");
-        EXPECT_THAT(TestSupport::HookRecord::Matching("CameraShake"),
-                    testing::ElementsAre("CameraShake 0.250000 5.000000"));
+        ASSERT_EQ(::Camera::GetState().Shakes.size(), 1u);
+        EXPECT_EQ(::Camera::GetState().Shakes[0].Time, 0.25f);
+        EXPECT_EQ(::Camera::GetState().Shakes[0].Strength, 5.0f);
         EXPECT_TRUE(Get<CMC>(player).Grounded);
         EXPECT_FALSE(Get<CMC>(player).WasGrounded);
     }

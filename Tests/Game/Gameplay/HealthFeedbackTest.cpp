@@ -34,11 +34,6 @@ namespace
     class HealthFeedback : public TestSupport::GameplayFixture
     {
     protected:
-        void SetUp() override
-        {
-            GameplayFixture::SetUp();
-            Feedback::InstallHooks();
-        }
         static std::uint64_t MakeLight(const char* name, glm::vec2 at)
         {
             const std::uint64_t id = MakeObjectAt({at, 0.0f});

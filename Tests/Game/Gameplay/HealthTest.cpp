@@ -210,18 +210,23 @@ namespace
         EXPECT_EQ(out.str(), "The object being knocked back has no RigidBody!\n");
     }
 
-    // The dead behaviours seen by the hook; "Clear" empties the dying object's list while it runs.
+    // The dead behaviours run; "Clear" empties the dying object's list while it runs.
     std::vector<std::string> g_Actions;
-    void RecordAction(const std::string& name, const std::string& data, std::uint64_t object)
+    class RecordActions final : public Engine::IDeathActions
     {
-        g_Actions.push_back(name + ":" + data);
-        if (name == "Clear")
-            Engine::GetGameObject(object).GetComponent<Health>()->DeadBehaviors.clear();
-    }
+    public:
+        void Run(const std::string& name, const std::string& data, std::uint64_t object) override
+        {
+            g_Actions.push_back(name + ":" + data);
+            if (name == "Clear")
+                Engine::GetGameObject(object).GetComponent<Health>()->DeadBehaviors.clear();
+        }
+    };
+    RecordActions g_Record;
 
     TEST_F(HealthDamage, DeathRunsEveryActionOnceAndTheEveryFrameOnesWhileDead)
     {
-        Engine::GetGameplayHooks().RunDeadBehavior = &RecordAction;
+        Engine::SetDeathActions(&g_Record);
         g_Actions.clear();
         const std::uint64_t id = MakeCharacter({0.0f, 0.0f});
         Health& health = Get<Health>(id);
@@ -279,7 +284,7 @@ namespace
 
     TEST_F(HealthDamage, WinKillsTheTimerAndLoseRunsTheBandsActions)
     {
-        Engine::GetGameplayHooks().RunDeadBehavior = &RecordAction;
+        Engine::SetDeathActions(&g_Record);
         g_Actions.clear();
         const std::uint64_t timer = Named(MakeCharacter({0.0f, 0.0f}), "SongTimer");
         const std::uint64_t band = Named(MakeCharacter({0.0f, 0.0f}), "Band");

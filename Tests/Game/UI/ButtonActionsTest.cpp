@@ -6,6 +6,7 @@
 #include "Common/LogCapture.h"
 #include "Common/TempFolder.h"
 #include "Engine/GameObject.h"
+#include "Engine/GameState.h"
 #include "Game/Gameplay/Health.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSettings.h"
@@ -13,7 +14,6 @@
 #include "Game/UI/ButtonActions.h"
 #include "Game/UI/Text.h"
 #include "Game/UI/UIComponent.h"
-#include "Game/UI/UIHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +24,6 @@ using namespace Engine::UI;
 namespace
 {
     namespace fs = std::filesystem;
-
-    bool s_Paused = false;
-    bool s_Pausable = true;
 
     // A UI object named `name` whose component holds `children` (element forms).
     std::string UIObject(const std::string& name, const std::string& children)
@@ -60,18 +57,14 @@ namespace
                   {UIObject("Pause_OptionsMenu", R"("Back Button": )" + Button + R"(, "Color Text": )" + Text)});
             Write("prop.json", {R"({"Name": "Prop", "Transform": {"Position": [5, 5, 5], "Scale": [1, 1]}})",
                                 R"({"Name": "Prop2", "Transform": {"Position": [-5, 0, 0], "Scale": [1, 1]}})"});
-            s_Paused = false;
-            s_Pausable = true;
-            UIHooks& hooks = GetUIHooks();
-            hooks.IsPaused = [] { return s_Paused; };
-            hooks.SetPaused = [](bool paused) { s_Paused = paused; };
-            hooks.IsPausable = [] { return s_Pausable; };
-            hooks.SetPausable = [](bool pausable) { s_Pausable = pausable; };
+            Engine::SetPaused(false);
+            Engine::SetPausable(true);
             ColorFilterIndex = 0;
         }
         void TearDown() override
         {
-            GetUIHooks() = UIHooks{};
+            Engine::SetPaused(false);
+            Engine::SetPausable(false);
             Serialization::ClearQueuedLoads();
             while (PendingLevelLoadCount() > 0)
                 RunPendingLevelLoads();
@@ -160,12 +153,12 @@ namespace
         ASSERT_EQ(yes->Functions.size(), 1u);
         EXPECT_EQ(yes->Functions[0].HandlerName, "Load Level");
         EXPECT_EQ(yes->Functions[0].HandlerData, "mainmenu.json");
-        EXPECT_FALSE(s_Pausable);
+        EXPECT_FALSE(Engine::IsPausable());
 
         // Closed while not paused: pausable stays off until the next level load.
         Run("Close Confirm");
         EXPECT_EQ(Count("Pause_ConfirmDialogue"), 0u);
-        EXPECT_FALSE(s_Pausable);
+        EXPECT_FALSE(Engine::IsPausable());
         Run("Open Confirm", "");
         EXPECT_EQ(Count("Pause_ConfirmDialogue"), 0u) << "empty data reads nothing";
     }
@@ -175,13 +168,13 @@ namespace
         Run("Open Pause");
         Run("Open Pause");
         EXPECT_EQ(Count("Pause_PauseMenu"), 1u);
-        EXPECT_TRUE(s_Paused);
+        EXPECT_TRUE(Engine::IsPaused());
 
         Run("Open Options");
         Run("Open Options");
         EXPECT_EQ(Count("Pause_OptionsMenu"), 1u);
         EXPECT_EQ(Count("GreyBackground"), 1u);
-        EXPECT_FALSE(s_Pausable);
+        EXPECT_FALSE(Engine::IsPausable());
         UIComponent* options = UIOf("Pause_OptionsMenu");
         ASSERT_NE(options, nullptr);
         EXPECT_FALSE(options->InWorldSpace) << "menus draw in screen space";
@@ -196,13 +189,13 @@ namespace
         Run("Close Options");
         EXPECT_EQ(Count("Pause_OptionsMenu"), 0u);
         EXPECT_EQ(Count("GreyBackground"), 0u);
-        EXPECT_TRUE(s_Pausable) << "closed over the pause menu";
+        EXPECT_TRUE(Engine::IsPausable()) << "closed over the pause menu";
 
         Run("Close Pause");
         Run("Close Pause");
         EXPECT_EQ(Count("Pause_PauseMenu"), 0u);
         EXPECT_EQ(Count("Pause_GreyBackground"), 0u);
-        EXPECT_FALSE(s_Paused);
+        EXPECT_FALSE(Engine::IsPaused());
     }
 
     TEST_F(ButtonActionsTest, MissingOverlayIsReportedAndThePauseStillHolds)
@@ -211,7 +204,7 @@ namespace
         TestSupport::LogCapture log;
         Run("Open Pause");
         EXPECT_TRUE(log.Contains(0, "File couldn't be opened! - levels/pausemenu.json"));
-        EXPECT_TRUE(s_Paused);
+        EXPECT_TRUE(Engine::IsPaused());
     }
 
     TEST_F(ButtonActionsTest, ColorFilterWrapsAndShowsItsName)
@@ -247,10 +240,10 @@ namespace
 
     TEST_F(ButtonActionsTest, LevelSwitchesWaitAndNeverBecomeConsoleText)
     {
-        s_Paused = true;
+        Engine::SetPaused(true);
         Run("Close Pause");
         Run("Load Level", "mainmenu.json");
-        EXPECT_FALSE(s_Paused) << "resumed at once";
+        EXPECT_FALSE(Engine::IsPaused()) << "resumed at once";
         EXPECT_EQ(PendingLevelLoadCount(), 1u) << "the switch waits for the frame's end";
         EXPECT_EQ(Engine::GetDeferredEventCount(), 0u) << "no console line queued";
 

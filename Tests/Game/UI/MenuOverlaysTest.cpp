@@ -18,7 +18,6 @@
 #include "Game/UI/Slider.h"
 #include "Game/UI/Text.h"
 #include "Game/UI/UIComponent.h"
-#include "Game/UI/UIHooks.h"
 #include "Graphics/Device/GraphicsObjects.h"
 #include "Graphics/Device/Window.h"
 #include "Graphics/Rendering/RenderTarget.h"
@@ -68,11 +67,6 @@ namespace
             ShippedGameFixture::SetUp();
             // The menus need none of the systems.
             Engine::GetSystems().clear();
-            UIHooks& hooks = GetUIHooks();
-            hooks.IsPaused = &Engine::IsPaused;
-            hooks.SetPaused = &Engine::SetPaused;
-            hooks.IsPausable = &Engine::IsPausable;
-            hooks.SetPausable = &Engine::SetPausable;
             InteractiveLayerZ = 0.0f;
             LastNavigationDirection = NavigationDirection::None;
             ColorFilterIndex = 0;

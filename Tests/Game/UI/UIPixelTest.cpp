@@ -3,6 +3,7 @@
 // does, and a Text.
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
+#include "Common/ObjectTeardown.h"
 #include "Common/ScopedCurrentPath.h"
 #include "Game/Level/GameObjectJson.h"
 #include "Game/UI/Image.h"
@@ -26,10 +27,7 @@ namespace
         static void SetUpTestSuite() { TestSupport::RegisterComponentTypesOnce(); }
         void TearDown() override
         {
-            Engine::ClearGameObjects();
-            for (const Engine::ComponentTypeRecord& record : Engine::GetComponentRegistry())
-                for (std::uint64_t i = 0, n = record.Count(); i < n; ++i)
-                    record.Destroy(i);
+            TestSupport::DestroyEveryObject();
             TestSupport::GraphicsObjectsTest::TearDown();
         }
 

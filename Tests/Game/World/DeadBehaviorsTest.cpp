@@ -40,6 +40,18 @@ namespace
         return calls;
     }
 
+    // Runs the game's actions, noting the band's.
+    class BandWatch final : public Engine::IDeathActions
+    {
+    public:
+        void Run(const std::string& name, const std::string& data, std::uint64_t object) override
+        {
+            if (Engine::GameObjectExists(object) && Engine::GetGameObject(object).GetName() == "Band")
+                BandCalls().push_back(name);
+            Engine::DeadBehaviors::Run(name, data, object);
+        }
+    };
+
     class DeadBehaviorsTest : public TestSupport::GameplayFixture
     {
     protected:
@@ -49,13 +61,7 @@ namespace
             m_Previous = std::filesystem::current_path();
             std::filesystem::current_path(m_Root.Path());
             BandCalls().clear();
-            Engine::GetGameplayHooks().RunDeadBehavior =
-                [](const std::string& name, const std::string& data, std::uint64_t object)
-            {
-                if (Engine::GameObjectExists(object) && Engine::GetGameObject(object).GetName() == "Band")
-                    BandCalls().push_back(name);
-                Engine::DeadBehaviors::Run(name, data, object);
-            };
+            Engine::SetDeathActions(&m_Actions);
             Engine::DeadBehaviors::GetSharedState() = {};
         }
         void TearDown() override
@@ -140,6 +146,7 @@ namespace
         }
 
         TestSupport::TempFolder m_Root;
+        BandWatch m_Actions;
         std::filesystem::path m_Previous;
     };
 } // namespace

@@ -6,7 +6,6 @@
 #include "Game/Gameplay/AI.h"
 #include "Game/Gameplay/Combat.h"
 #include "Game/Gameplay/Explosion.h"
-#include "Game/Gameplay/GameplayHooks.h"
 #include "Game/Gameplay/Health.h"
 #include "Game/Level/LevelFixture.h"
 #include "Game/Level/LoadingScreenLoad.h"
@@ -43,7 +42,6 @@ namespace
             // The score tracker stays, it keeps the match counters.
             std::erase_if(Engine::GetSystems(),
                           [](Engine::ISystem* system) { return system != &Engine::ScoreTracker::Get(); });
-            Engine::GetGameplayHooks().RunDeadBehavior = Engine::DeadBehaviors::Run;
         }
 
         // One engine frame with the given keys held and mouse buttons down; the level sequence

@@ -4,6 +4,7 @@
 #include "Common/ComponentFixture.h"
 #include "Common/FileText.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
+#include "Common/ObjectTeardown.h"
 #include "Common/ParticleFixture.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObject.h"
@@ -29,10 +30,7 @@ namespace
         void TearDown() override
         {
             Utility::FindConVar("particles")->Set("1");
-            Engine::ClearGameObjects();
-            for (const Engine::ComponentTypeRecord& record : Engine::GetComponentRegistry())
-                for (std::uint64_t i = 0, n = record.Count(); i < n; ++i)
-                    record.Destroy(i);
+            TestSupport::DestroyEveryObject();
             TestSupport::GraphicsObjectsTest::TearDown();
         }
 

@@ -1,4 +1,5 @@
 #include "Game/World/SpineAnimator.h"
+#include "Common/ObjectTeardown.h"
 #include "Graphics/Rendering/RenderTarget.h"
 #include "Graphics/Rendering/Renderer.h"
 #include "Graphics/Textures/TextureManager.h"
@@ -648,10 +649,7 @@ namespace
         void TearDown() override
         {
             // The animators release their page textures before the texture manager goes.
-            Engine::ClearGameObjects();
-            for (const Engine::ComponentTypeRecord& record : Engine::GetComponentRegistry())
-                for (std::uint64_t i = 0, n = record.Count(); i < n; ++i)
-                    record.Destroy(i);
+            TestSupport::DestroyEveryObject();
             TestSupport::GraphicsObjectsTest::TearDown();
         }
 

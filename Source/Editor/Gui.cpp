@@ -1,0 +1,44 @@
+#include "Utility/ExecutableTimestamp.h"
+UTILITY_UNIT_TIMESTAMP()
+
+#include "Editor/Gui.h"
+
+#include <imgui_internal.h>
+
+namespace Editor::Gui
+{
+    void Text(std::string_view text) { ImGui::TextUnformatted(text.data(), text.data() + text.size()); }
+
+    void TextColored(const ImVec4& colour, std::string_view text)
+    {
+        ImGui::PushStyleColor(ImGuiCol_Text, colour);
+        Text(text);
+        ImGui::PopStyleColor();
+    }
+
+    void TextWrapped(std::string_view text)
+    {
+        ImGui::PushTextWrapPos(0.0f);
+        Text(text);
+        ImGui::PopTextWrapPos();
+    }
+
+    void TextWrapped(const ImVec4& colour, std::string_view text)
+    {
+        ImGui::PushStyleColor(ImGuiCol_Text, colour);
+        TextWrapped(text);
+        ImGui::PopStyleColor();
+    }
+
+    bool TreeNode(std::string_view label)
+    {
+        ImGuiWindow* window = ImGui::GetCurrentWindow();
+        if (window->SkipItems)
+            return false;
+        const char* begin = label.data();
+        const char* end = begin + label.size();
+        return ImGui::TreeNodeBehavior(window->GetID(begin, end), 0, begin, ImGui::FindRenderedTextEnd(begin, end));
+    }
+
+    void PushID(std::string_view id) { ImGui::PushID(id.data(), id.data() + id.size()); }
+} // namespace Editor::Gui

@@ -1,0 +1,255 @@
+#include "Utility/ExecutableTimestamp.h"
+UTILITY_UNIT_TIMESTAMP()
+
+#include "Editor/ImGuiSystem.h"
+
+#include "Audio/AudioEngine.h"
+#include "Editor/ConsoleWindow.h"
+#include "Editor/ImGuiRenderer.h"
+#include "Editor/PerfVis.h"
+#include "Editor/PlayControls.h"
+#include "Graphics/Device/GraphicsDevice.h"
+#include "Graphics/Device/Window.h"
+#include "Graphics/Textures/TextureData.h"
+#include "Input/Input.h"
+#include "Utility/ConVar.h"
+#include "Utility/Log.h"
+#include "Utility/SpinLock.h"
+#include "Utility/UserFolders.h"
+
+#include <SDL2/SDL_events.h>
+#include <SDL2/SDL_video.h>
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace ImGuiSystem
+{
+    bool ConsoleOpen = false;
+    bool PerfOverlayOpen = false;
+    bool SoundTestOpen = false;
+
+    namespace
+    {
+        Utility::ConVar imgui_show_demo("imgui_show_demo", "0", "Shows the imgui demo window.");
+
+        constexpr std::size_t k_SettingsPathSize = 260;
+        // ImGui keeps a pointer to this text as its settings file name for the whole run.
+        char s_SettingsPath[k_SettingsPathSize] = {};
+
+        bool s_Initialized = false;
+        // Never destroyed: at exit the device it would release may be gone already; Shutdown
+        // lets everything go in its place.
+        Editor::ImGuiRenderer& Renderer()
+        {
+            static auto* renderer = new Editor::ImGuiRenderer;
+            return *renderer;
+        }
+        std::function<void(ImGuiIO&)> s_InputHook;
+
+        std::vector<IUnknown*> s_DeferredReleases;
+        Utility::SpinFlag s_DeferredReleasesFlag{0};
+
+        // The window's dots per inch (horizontal) as SDL knows them; 96 when it cannot tell.
+        float WindowDpi(SDL_Window* window)
+        {
+            float dpi = 0.0f;
+            const int display = SDL_GetWindowDisplayIndex(window);
+            if (display < 0 || SDL_GetDisplayDPI(display, nullptr, &dpi, nullptr) != 0 || !(dpi > 0.0f))
+                return 96.0f;
+            return dpi;
+        }
+
+        // Each hot key toggles its flag on the frame its key is released; the window is drawn in
+        // every frame its flag is set.
+        void HotKeysAndWindows()
+        {
+            using Input::ComputerKey;
+            const bool consoleWasOpen = ConsoleOpen;
+            if (Input::IsKeyReleased(ComputerKey::Tilde))
+                ConsoleOpen = !ConsoleOpen;
+            if (ConsoleOpen)
+                Console::ShowWindow(consoleWasOpen);
+            if (Input::IsKeyReleased(ComputerKey::F3))
+                PerfOverlayOpen = !PerfOverlayOpen;
+            if (PerfOverlayOpen)
+                PerfVis::ShowWindow();
+            if (Input::IsKeyReleased(ComputerKey::F4))
+                SoundTestOpen = !SoundTestOpen;
+            if (SoundTestOpen)
+                AudioEngine::ShowPlaySoundWindow(SoundTestOpen);
+
+            if (Input::IsKeyReleased(ComputerKey::F1))
+                Editor::Visible = !Editor::Visible;
+            if (Input::IsKeyReleased(ComputerKey::F5))
+                Editor::TogglePlay();
+            if (Input::IsKeyReleased(ComputerKey::F6))
+                Editor::TogglePause();
+            if (Input::IsKeyReleased(ComputerKey::F7))
+                Editor::StepOneFrame();
+        }
+
+        // The library's own loader reads past the end of an empty file (the one its first save
+        // writes when no window was placed yet); a missing or empty file loads as no settings.
+        void LoadSettings(const char* path)
+        {
+            std::ifstream file(path, std::ios::binary);
+            const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+            ImGui::LoadIniSettingsFromMemory(text.c_str(), text.size());
+        }
+
+        void RemoveDeadTextureCommands(ImDrawData& drawData)
+        {
+            const Utility::SpinLockGuard guard(Graphics::TextureData::DeadViewListFlag);
+            std::vector<const void*>& dead = Graphics::TextureData::DeadViewList;
+            if (dead.empty())
+                return;
+            RemoveCommandsWithTextures(drawData, dead);
+            dead.clear();
+        }
+
+        void ReleaseDeferred()
+        {
+            const Utility::SpinLockGuard guard(s_DeferredReleasesFlag);
+            for (IUnknown* object : s_DeferredReleases)
+                object->Release();
+            s_DeferredReleases.clear();
+        }
+    } // namespace
+
+    float FontScaleForDpi(float dpi) { return std::clamp(dpi / 96.0f, 1.0f, 5.0f); }
+
+    void RemoveCommandsWithTextures(ImDrawData& drawData, std::span<const void* const> textures)
+    {
+        for (int n = 0; n < drawData.CmdListsCount; ++n)
+        {
+            ImVector<ImDrawCmd>& commands = drawData.CmdLists[n]->CmdBuffer;
+            for (int i = 0; i < commands.Size;)
+            {
+                const void* texture = commands[i].GetTexID();
+                if (std::find(textures.begin(), textures.end(), texture) != textures.end())
+                    commands.erase(commands.Data + i);
+                else
+                    ++i;
+            }
+        }
+    }
+
+    const char* MakeSettingsPath()
+    {
+        s_SettingsPath[0] = '\0';
+        try
+        {
+            const std::filesystem::path& folder = Utility::UserDataFolder();
+            Utility::CreatePrivateDirectories(folder);
+            const std::string path = (folder / "imgui.ini").string();
+            if (path.size() < k_SettingsPathSize)
+            {
+                std::memcpy(s_SettingsPath, path.c_str(), path.size() + 1);
+                return s_SettingsPath;
+            }
+        }
+        catch (const std::exception&)
+        {
+        }
+        Utility::LogError() << "ImGuiSystem::Init(): Filesystem couldn't find APPDATA or something went wrong."
+                            << std::endl;
+        return nullptr;
+    }
+
+    void Init()
+    {
+        IMGUI_CHECKVERSION();
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.ConfigWindowsResizeFromEdges = true;
+
+        // Without a usable per-user folder the layout is simply not kept: never a settings file
+        // in the working folder.
+        io.IniFilename = MakeSettingsPath();
+        if (io.IniFilename)
+            LoadSettings(io.IniFilename);
+
+        Renderer().Init(Graphics::GetDevice().Get(), Graphics::GetImmediateContext().Get());
+        Graphics::Window& window = Graphics::GetMainWindow();
+        // The library's SDL back end refuses its Direct3D entry outside Windows; our Direct3D 11
+        // layer draws through GL, and the GL entry sets up the same input and cursor handling.
+        ImGui_ImplSDL2_InitForOpenGL(window.GetSDLWindow(), nullptr);
+        Graphics::Window::SetEventHook([](const SDL_Event& event) { ImGui_ImplSDL2_ProcessEvent(&event); });
+
+        if (io.IniFilename)
+            ImGui::SaveIniSettingsToDisk(io.IniFilename);
+        ImGui::StyleColorsDark();
+        s_Initialized = true;
+    }
+
+    bool IsInitialized() { return s_Initialized; }
+
+    void Update()
+    {
+        if (!s_Initialized)
+            return;
+        const bool showDemo = imgui_show_demo.GetInt() != 0;
+        ImGuiIO& io = ImGui::GetIO();
+        SDL_Window* window = Graphics::GetMainWindow().GetSDLWindow();
+        io.FontGlobalScale = FontScaleForDpi(WindowDpi(window));
+
+        Renderer().NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        if (s_InputHook)
+            s_InputHook(io);
+        ImGui::NewFrame();
+
+        if (showDemo)
+            ImGui::ShowDemoWindow();
+        HotKeysAndWindows();
+        if (Editor::IsEditorMode() && Editor::Visible)
+            Editor::Update();
+
+        ImGui::Render();
+        ImDrawData* drawData = ImGui::GetDrawData();
+        RemoveDeadTextureCommands(*drawData);
+        Renderer().RenderDrawData(drawData);
+        ReleaseDeferred();
+
+        // The game's input leaves alone what ImGui takes: typed text, clicks on its windows.
+        Input::SetImGuiCapture(io.WantCaptureKeyboard, io.WantCaptureMouse);
+    }
+
+    void Shutdown()
+    {
+        if (!s_Initialized)
+            return;
+        s_Initialized = false;
+        Graphics::Window::SetEventHook({});
+        Input::SetImGuiCapture(false, false);
+        Renderer().Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+        ReleaseDeferred();
+    }
+
+    void SetPointerVisible(bool visible)
+    {
+        if (!s_Initialized || ImGui::GetIO().WantCaptureMouse)
+            return;
+        ImGui::SetMouseCursor(visible ? ImGuiMouseCursor_Arrow : ImGuiMouseCursor_None);
+    }
+
+    void AddDeferredRelease(IUnknown* object)
+    {
+        if (!object)
+            return;
+        object->AddRef();
+        const Utility::SpinLockGuard guard(s_DeferredReleasesFlag);
+        s_DeferredReleases.push_back(object);
+    }
+
+    void SetInputHook(std::function<void(ImGuiIO&)> hook) { s_InputHook = std::move(hook); }
+} // namespace ImGuiSystem
