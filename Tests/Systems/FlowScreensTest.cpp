@@ -14,6 +14,7 @@
 #include "Game/UI/ButtonActions.h"
 #include "Game/UI/Slider.h"
 #include "Game/UI/UIComponent.h"
+#include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Rendering/RenderTarget.h"
 #include "Graphics/Textures/TextureData.h"
 #include "Graphics/Textures/TextureManager.h"
@@ -134,8 +135,8 @@ namespace
         }
 
         // The element's rectangle on the back buffer: the UI's virtual screen is 1920 x 1080 with y
-        // up, shown over the whole 16:9 back buffer.
-        static Rect RectOf(const Engine::UI::UIComponent& ui, const UIElement& element, const Screen& screen)
+        // up, shown in the renderer's 16:9 letterbox (the headless back buffer need not be 16:9).
+        static Rect RectOf(const Engine::UI::UIComponent& ui, const UIElement& element)
         {
             std::vector<const UIElement*> chain;
             for (const UIElement* e = &element; e; e = e->GetParent())
@@ -143,8 +144,10 @@ namespace
             Engine::TransformValues world = ui.GetTransform();
             for (const UIElement* e : chain)
                 world = Engine::UI::CombineTransforms(world, e->Local);
-            const float sx = float(screen.width) / 1920.0f, sy = float(screen.height) / 1080.0f;
-            const float cx = world.Position.x * sx, cy = float(screen.height) - world.Position.y * sy;
+            glm::vec2 bottomLeft, topRight;
+            Graphics::GetRenderer().GetLetterboxRect(bottomLeft, topRight);
+            const float sx = (topRight.x - bottomLeft.x) / 1920.0f, sy = (bottomLeft.y - topRight.y) / 1080.0f;
+            const float cx = bottomLeft.x + world.Position.x * sx, cy = bottomLeft.y - world.Position.y * sy;
             const float hw = std::abs(world.Scale.x) * sx / 2.0f, hh = std::abs(world.Scale.y) * sy / 2.0f;
             return {int(cx - hw), int(cy - hh), int(cx + hw), int(cy + hh)};
         }
@@ -170,7 +173,7 @@ namespace
                     if (control || child.Name == "Title")
                     {
                         float commonest = 0.0f, contrast = 0.0f;
-                        screen.Measure(RectOf(*ui, element, screen), commonest, contrast);
+                        screen.Measure(RectOf(*ui, element), commonest, contrast);
                         EXPECT_LT(commonest, 0.97f) << object << " / " << child.Name << " is one flat colour";
                         EXPECT_GT(contrast, 0.2f) << object << " / " << child.Name << " shows no contrast";
                         ++checked;
@@ -225,10 +228,7 @@ namespace
                                  return name;
                              });
 
-    // Off until mended: in the headless run the main menu's Quit button measured almost no contrast
-    // (0.08), as if the crowd were drawn over it, and the full Music slider of the options menu is
-    // one flat colour inside its own rectangle (the check needs the edge round a filled bar).
-    TEST_F(FlowScreens, DISABLED_MainMenuShowsItsTitleAndButtons)
+    TEST_F(FlowScreens, MainMenuShowsItsTitleAndButtons)
     {
         TestSupport::LogCapture quiet;
         Start("mainmenu.json");
@@ -239,7 +239,7 @@ namespace
         EXPECT_EQ(ExpectControlsVisible("MainMenu_Buttons", screen), 5);
     }
 
-    TEST_F(FlowScreens, DISABLED_OptionsMenuShowsItsControls)
+    TEST_F(FlowScreens, OptionsMenuShowsItsControls)
     {
         TestSupport::LogCapture quiet;
         Start("mainmenu.json");
