@@ -24,6 +24,11 @@ namespace Engine
     // Throws std::runtime_error "GameObject with id: N doesn't exist!" for an unknown id.
     GameObject& GetGameObject(std::uint64_t id);
     bool GameObjectExists(std::uint64_t id);
+    // The T of the object with this id; null when there is no such object or it has no T.
+    template <class T> T* FindComponent(std::uint64_t id)
+    {
+        return GameObjectExists(id) ? GetGameObject(id).GetComponent<T>() : nullptr;
+    }
     std::vector<std::uint64_t> GetAllGameObjects();
     // Exact, case-sensitive; 0 when no object has that name.
     std::uint64_t FindGameObjectByName(std::string_view name);

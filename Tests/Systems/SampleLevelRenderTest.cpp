@@ -58,6 +58,10 @@ namespace
             Engine::SetPaused(false);
             Graphics::GetTextureManager().WaitForAllLoads();
             Frames(3);
+            // The tone map's colour-correction table loads when a frame first uses it: wait for it
+            // too, so every frame compared below is drawn with it.
+            Graphics::GetTextureManager().WaitForAllLoads();
+            Frames(1);
         }
         // Frames of 50 ms: each headless frame costs far more than its game time, so few long ones.
         static void Frames(int count)

@@ -350,7 +350,7 @@ namespace Engine
     {
         if (Effect && !(OneShotAltEffect && Elapsed != 0.0f))
             Effect(OwnerId, frameTime, Settings.get());
-        Combat* combat = GameObjectExists(OwnerId) ? GetGameObject(OwnerId).GetComponent<Combat>() : nullptr;
+        Combat* combat = FindComponent<Combat>(OwnerId);
         if (combat && combat->FindCurrentKeyFrame() != this)
             return -1.0f;
 
@@ -441,10 +441,8 @@ namespace Engine
                 if (const std::int32_t slot = input->GetControllerIndex(); slot >= 0)
                     Input::Rumble(slot, RumbleStrengthVictim,
                                   static_cast<std::uint32_t>(std::max<std::int32_t>(RumbleTimeVictim, 0)));
-            if (ownerExists && GetGameObject(OwnerId).GetComponent<VFXEmitter>())
-                if (VFXEmitter* emitter =
-                        GameObjectExists(OwnerId) ? GetGameObject(OwnerId).GetComponent<VFXEmitter>() : nullptr)
-                    emitter->CreateGenericHitObject({centre.x, centre.y, 9.0f}, Damage);
+            if (VFXEmitter* emitter = FindComponent<VFXEmitter>(OwnerId))
+                emitter->CreateGenericHitObject({centre.x, centre.y, 9.0f}, Damage);
             result = true;
             if (Hitstop > 0.0f && !victim.GetComponent<Bomb>())
             {
@@ -458,7 +456,7 @@ namespace Engine
             }
             health->TakeDamage(Damage * damageMultiplier, OwnerId, StunTime, InvulnerabilityTime, KnockDown);
             // The damage may have ended the victim's Health (an action of its death).
-            if (Health* after = GameObjectExists(victimId) ? GetGameObject(victimId).GetComponent<Health>() : nullptr)
+            if (Health* after = FindComponent<Health>(victimId))
                 after->KnockBack({facing * Knockback.x * knockbackMultiplier, Knockback.y * knockbackMultiplier});
         }
         return result;

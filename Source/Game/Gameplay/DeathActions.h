@@ -4,6 +4,7 @@
 // runner is installed with SetDeathActions, as tests do to watch the calls. Main thread only.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Engine
 {
@@ -17,6 +18,8 @@ namespace Engine
 
     // Installs the runner (not owned; it must outlive its use); nullptr puts the game's table back.
     void SetDeathActions(IDeathActions* actions);
+    // True when the game's table has an action of that name (what a level's data may name).
+    bool IsDeathAction(std::string_view name);
     // Runs the action through the installed runner.
     void RunDeathAction(const std::string& name, const std::string& data, std::uint64_t object);
 } // namespace Engine

@@ -6,6 +6,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/ScoreTracker.h"
 #include "Game/Gameplay/AI.h"
 #include "Game/Gameplay/CharacterMovementController.h"
+#include "Game/Gameplay/DeathActions.h"
 #include "Game/Gameplay/Health.h"
 #include "Game/Gameplay/Laser.h"
 #include "Game/Gameplay/MonkeyAI.h"
@@ -136,7 +137,7 @@ namespace Serialization
         out.EndObject();
     }
 
-    std::int64_t DeserializeHealth(const JsonValue& v, const ReadContext&)
+    std::int64_t DeserializeHealth(const JsonValue& v, const ReadContext& context)
     {
         using Engine::Health;
         const float maxHealth = Number0(v, "MaxHealth");
@@ -152,6 +153,9 @@ namespace Serialization
                 AsObject(element, "DeadBehaviors");
                 behaviors.push_back({RequiredString(element, "HandlerName"), RequiredString(element, "HandlerData"),
                                      Bool(element, "CallEveryFrame")});
+                // Kept as written (the level saves it back), but it would do nothing at death.
+                if (!Engine::IsDeathAction(behaviors.back().HandlerName))
+                    context.Warn("unknown on-death action \"" + behaviors.back().HandlerName + "\": it does nothing");
             }
 
         NewComponent<Health> created(maxHealth, team, knockbackScale, damageScale, healthRegain);

@@ -47,11 +47,6 @@ namespace Engine::HealthFeedback
         constexpr int k_PlayerMask = 2;
         constexpr int k_BandMask = 32;
 
-        template <class T> T* Find(std::uint64_t id)
-        {
-            return GameObjectExists(id) ? GetGameObject(id).GetComponent<T>() : nullptr;
-        }
-
         float FrameSeconds() { return static_cast<float>(static_cast<double>(FrameTime) / 1e9); }
 
         // What a revive changed, kept until it ends (or its level does).
@@ -82,7 +77,7 @@ namespace Engine::HealthFeedback
             Transform* best = nullptr;
             float bestDistance = 0.0f;
             for (const std::uint64_t id : FindGameObjectsByPrefix(prefix))
-                if (Transform* transform = Find<Transform>(id))
+                if (Transform* transform = FindComponent<Transform>(id))
                 {
                     const float d = glm::distance(transform->GetCombinedValues().Position, point);
                     if (!best || d < bestDistance)
@@ -119,8 +114,8 @@ namespace Engine::HealthFeedback
 
     void UpdateDamageSkin(std::uint64_t object)
     {
-        Health* health = Find<Health>(object);
-        SpineAnimator* animator = Find<SpineAnimator>(object);
+        Health* health = FindComponent<Health>(object);
+        SpineAnimator* animator = FindComponent<SpineAnimator>(object);
         if (!health || !animator)
             return;
         const float percent = health->MaxHealth > 0.0f ? health->CurrentHealth / health->MaxHealth * 100.0f : 0.0f;
@@ -130,7 +125,7 @@ namespace Engine::HealthFeedback
         if (animator->GetSkinName() == skin)
             return;
         animator->SetSkin(skin);
-        if (Hitstop* hitstop = Find<Hitstop>(object))
+        if (Hitstop* hitstop = FindComponent<Hitstop>(object))
             hitstop->TimeLeft *= 2.0f;
         if (full)
             return;
@@ -138,18 +133,18 @@ namespace Engine::HealthFeedback
         Serialization::LoadLevelFromFile("Prefab/Prefab_ExplosionParticle.json", false, false, &created);
         if (created.empty())
             return;
-        Transform* particle = Find<Transform>(created.front());
-        const Transform* own = Find<Transform>(object);
+        Transform* particle = FindComponent<Transform>(created.front());
+        const Transform* own = FindComponent<Transform>(object);
         if (particle && own)
             particle->SetPosition(own->GetCombinedValues().Position);
     }
 
     void UpdateCapacitor(std::uint64_t object, float seconds)
     {
-        Health* health = Find<Health>(object);
+        Health* health = FindComponent<Health>(object);
         if (!health)
             return;
-        const Transform* transform = Find<Transform>(object);
+        const Transform* transform = FindComponent<Transform>(object);
         const float reduction = health->DamageCapacitorReduction;
         if (health->DamageCapacitorProximitySpeed != 0.0f)
         {
@@ -178,7 +173,7 @@ namespace Engine::HealthFeedback
             Physics::HitList around;
             Physics::CircleCast(glm::vec2(transform->GetCombinedValues().Position), 200.0f, &around, k_BandMask);
             for (const std::uint64_t id : around)
-                if (const Health* other = Find<Health>(id);
+                if (const Health* other = FindComponent<Health>(id);
                     other && other->UsesDamageCapacitor && other->BandDangerActive)
                     othersInDanger = true;
         }
@@ -188,7 +183,7 @@ namespace Engine::HealthFeedback
 
     void SetBandDanger(std::uint64_t object, bool on)
     {
-        const Transform* transform = Find<Transform>(object);
+        const Transform* transform = FindComponent<Transform>(object);
         if (!transform)
             return;
         const glm::vec3 at = transform->GetCombinedValues().Position;
@@ -196,8 +191,8 @@ namespace Engine::HealthFeedback
         Transform* right = NearestWithTransform("BandRedRight", at);
         if (!left || !right)
             return;
-        UtiliMove* leftMove = Find<UtiliMove>(left->GetOwner());
-        UtiliMove* rightMove = Find<UtiliMove>(right->GetOwner());
+        UtiliMove* leftMove = FindComponent<UtiliMove>(left->GetOwner());
+        UtiliMove* rightMove = FindComponent<UtiliMove>(right->GetOwner());
         if (!leftMove || !rightMove)
             return;
         for (UtiliMove* move : {leftMove, rightMove})
@@ -242,8 +237,8 @@ namespace Engine::HealthFeedback
 
     void UpdateHealthUI(std::uint64_t object, float)
     {
-        const Health* health = Find<Health>(object);
-        const auto* ui = Find<UI::UIComponent>(object);
+        const Health* health = FindComponent<Health>(object);
+        const auto* ui = FindComponent<UI::UIComponent>(object);
         if (!health || !ui)
             return;
         if (auto* bar = dynamic_cast<UI::Slider*>(Utility::UIPath::Resolve(health->HealthBarPath, *ui)))
@@ -270,7 +265,7 @@ namespace Engine::HealthFeedback
 
     void UpdateFlashColor(std::uint64_t object, float)
     {
-        Health* health = Find<Health>(object);
+        Health* health = FindComponent<Health>(object);
         if (!health || health->Dead)
             return;
         float speed = health->FlashSpeed;
@@ -293,15 +288,15 @@ namespace Engine::HealthFeedback
         const float e =
             health->FlashDuration != 0.0f ? (health->FlashDuration - health->FlashTimer) / health->FlashDuration : 1.0f;
         c = c + (health->BaseColor - c) * e;
-        if (Renderable* renderable = Find<Renderable>(object))
+        if (Renderable* renderable = FindComponent<Renderable>(object))
             renderable->Material.SetColorScalar(c);
-        if (SpineAnimator* animator = Find<SpineAnimator>(object))
+        if (SpineAnimator* animator = FindComponent<SpineAnimator>(object))
             animator->Material.SetColorScalar(c);
     }
 
     void Recover(std::uint64_t object, float)
     {
-        Health* health = Find<Health>(object);
+        Health* health = FindComponent<Health>(object);
         if (!health || health->DeadBehaviors.size() < 2)
             return;
         const std::array<float, 3> numbers = ReadReviveNumbers(health->DeadBehaviors[1].HandlerData);
@@ -327,24 +322,24 @@ namespace Engine::HealthFeedback
             AudioEngine::PlayEvent(ObjectSoundName(health->ReviveSFX, object));
             std::vector<std::uint64_t> created;
             Serialization::LoadLevelFromFile("prefab/Prefab_ReviveEffect.json", false, false, &created);
-            const Transform* own = Find<Transform>(object);
-            const auto* movement = Find<CharacterMovementController>(object);
+            const Transform* own = FindComponent<Transform>(object);
+            const auto* movement = FindComponent<CharacterMovementController>(object);
             if (own && movement)
             {
                 const glm::vec3 p = own->GetCombinedValues().Position;
                 const glm::vec3 offset = health->RecoveryOffset;
                 for (const std::uint64_t id : created)
-                    if (Transform* transform = Find<Transform>(id))
+                    if (Transform* transform = FindComponent<Transform>(id))
                         transform->SetPosition(
                             {p.x + static_cast<float>(movement->Facing) * offset.x, p.y + offset.y, p.z + offset.z});
             }
             for (const std::uint64_t id : CollectObjectsWith<RotateTowards>())
-                if (Find<RotateTowards>(id)->TargetedGameObjectName == ownerName)
-                    if (Light* light = Find<Light>(id))
+                if (FindComponent<RotateTowards>(id)->TargetedGameObjectName == ownerName)
+                    if (Light* light = FindComponent<Light>(id))
                         light->Material.SetColorScalar(glm::vec4(1.0f));
             // The loads above may have added components: fetch this object's parts afresh.
-            health = Find<Health>(object);
-            const Transform* transform = Find<Transform>(object);
+            health = FindComponent<Health>(object);
+            const Transform* transform = FindComponent<Transform>(object);
             if (!health)
                 return;
             if (!transform)

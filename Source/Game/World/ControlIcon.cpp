@@ -55,25 +55,20 @@ namespace Engine
 
     namespace
     {
-        ControlIcon* IconOf(std::uint64_t id)
-        {
-            return GameObjectExists(id) ? GetGameObject(id).GetComponent<ControlIcon>() : nullptr;
-        }
-
         // Free for the icon of `self`: the middle always; a side when no other icon targets it.
         bool IsPositionFree(std::uint64_t self, int position)
         {
             if (position == 2)
                 return true;
             for (const std::uint64_t id : CollectObjectsWith<ControlIcon>())
-                if (id != self && IconOf(id)->TargetPosition == position)
+                if (id != self && FindComponent<ControlIcon>(id)->TargetPosition == position)
                     return false;
             return true;
         }
 
         void SetHealthToZero(std::uint64_t id)
         {
-            if (Health* health = GameObjectExists(id) ? GetGameObject(id).GetComponent<Health>() : nullptr)
+            if (Health* health = FindComponent<Health>(id))
                 health->SetHealth(0.0f);
         }
 
@@ -162,7 +157,7 @@ namespace Engine
             // The prefab may have grown the icon pool: every icon is looked up again.
             bool allLocked = true;
             for (const std::uint64_t id : CollectObjectsWith<ControlIcon>())
-                allLocked = allLocked && IconOf(id)->Locked;
+                allLocked = allLocked && FindComponent<ControlIcon>(id)->Locked;
             if (allLocked)
                 AddPrefab("Prefab/Prefab_ConfirmControls.json");
             return;
@@ -178,7 +173,7 @@ namespace Engine
     {
         const std::vector<std::uint64_t> icons = CollectObjectsWith<ControlIcon>();
         for (const std::uint64_t id : icons)
-            if (!IconOf(id)->Locked)
+            if (!FindComponent<ControlIcon>(id)->Locked)
                 return;
         AudioEngine::PlayEvent("on_down", false);
         if (CurrentPosition == 1)

@@ -1,7 +1,6 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Game/Audio/Speaker.h"
 #include "Game/World/DeadBehaviors.h"
 
 #include "Audio/AudioEngine.h"
@@ -9,6 +8,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/GameObjectStore.h"
 #include "Engine/ScoreTracker.h"
 #include "Engine/Transform.h"
+#include "Game/Audio/Speaker.h"
 #include "Game/Gameplay/AI.h"
 #include "Game/Gameplay/CharacterInput.h"
 #include "Game/Gameplay/Combat.h"
@@ -671,6 +671,8 @@ namespace Engine
     } // namespace
 
     void SetDeathActions(IDeathActions* actions) { s_DeathActions = actions; }
+
+    bool IsDeathAction(std::string_view name) { return DeadBehaviors::Actions().count(std::string(name)) != 0; }
 
     void RunDeathAction(const std::string& name, const std::string& data, std::uint64_t object)
     {

@@ -1,11 +1,12 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
+#include "Graphics/Textures/TextureManager.h"
+
 #include "Graphics/Materials/MaterialParam.h"
 #include "Graphics/Textures/ImageManip.h"
 #include "Graphics/Textures/TextureConfigData.h"
 #include "Graphics/Textures/TextureConfigFile.h"
-#include "Graphics/Textures/TextureManager.h"
 #include "Platform/D3D11/D3D11EnumTables.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"

@@ -7,6 +7,7 @@
 #include "Game/Audio/Listener.h"
 #include "Game/Audio/Speaker.h"
 #include "Game/Gameplay/Follow.h"
+#include "Game/Gameplay/Health.h"
 #include "Game/Gameplay/Hitstop.h"
 #include "Game/UI/UIComponent.h"
 #include "Game/World/CameraTarget.h"
@@ -165,6 +166,23 @@ TEST_F(JsonFormTest, UnknownOrMiscasedComponentIsOneErrorAndTheRestIsRead)
                                                       "ERROR: Component cannot be Deserialized! - Wobble"}));
     EXPECT_EQ(Engine::GetGameObject(id).GetComponentCount(), 2u);
     EXPECT_NE(Get<Engine::CameraTarget>(id), nullptr);
+}
+
+// An on-death action the game has no action for is named when the level is read, and kept.
+TEST_F(JsonFormTest, UnknownOnDeathActionIsAWarningAndKept)
+{
+    LogCapture log;
+    const std::uint64_t id =
+        ReadOne(R"({"Name": "Door", "Health": {"DeadBehaviors": [)"
+                R"({"HandlerName": "Load Level", "HandlerData": "a.json", "CallEveryFrame": false},)"
+                R"({"HandlerName": "Lod Level", "HandlerData": "b.json", "CallEveryFrame": false}]}})");
+    const std::string all = log.All();
+    EXPECT_NE(all.find("GameObject \"Door\", component \"Health\": unknown on-death action \"Lod Level\""),
+              std::string::npos)
+        << all;
+    EXPECT_EQ(all.find("\"Load Level\""), std::string::npos) << all;
+    ASSERT_NE(Get<Engine::Health>(id), nullptr);
+    EXPECT_EQ(Get<Engine::Health>(id)->DeadBehaviors.size(), 2u);
 }
 
 TEST_F(JsonFormTest, RepeatedComponentReplacesTheEarlierOne)

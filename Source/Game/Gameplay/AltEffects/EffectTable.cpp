@@ -35,10 +35,6 @@ namespace Engine::AltEffects
 {
     namespace
     {
-        template <class T> T* Find(std::uint64_t id)
-        {
-            return GameObjectExists(id) ? GetGameObject(id).GetComponent<T>() : nullptr;
-        }
 
         // Velocity stored the way a body's own step would keep it: shortened to its terminal
         // velocity when that is positive.
@@ -57,7 +53,7 @@ namespace Engine::AltEffects
         void ForcedMove(std::uint64_t ownerId, float, AltEffectSettings* base)
         {
             const auto* settings = dynamic_cast<const ForcedMoveSettings*>(base);
-            auto* movement = Find<CharacterMovementController>(ownerId);
+            auto* movement = FindComponent<CharacterMovementController>(ownerId);
             if (!settings || !movement)
                 return;
             movement->Move(static_cast<float>(movement->Facing) * settings->SpeedPercentage, settings->Sliding);
@@ -66,7 +62,7 @@ namespace Engine::AltEffects
         void ForcedJump(std::uint64_t ownerId, float, AltEffectSettings* base)
         {
             const auto* settings = dynamic_cast<const ForcedJumpSettings*>(base);
-            auto* movement = Find<CharacterMovementController>(ownerId);
+            auto* movement = FindComponent<CharacterMovementController>(ownerId);
             if (!settings || !movement)
                 return;
             movement->Jump(settings->JumpForce, false);
@@ -74,7 +70,7 @@ namespace Engine::AltEffects
 
         void AdvanceCombo(std::uint64_t ownerId, float, AltEffectSettings*)
         {
-            Combat* combat = Find<Combat>(ownerId);
+            Combat* combat = FindComponent<Combat>(ownerId);
             if (!combat || !combat->Attacking)
                 return;
             if (Combat::Attack* attack = combat->FindCurrentAttack())
@@ -94,13 +90,13 @@ namespace Engine::AltEffects
             if (!settings)
                 return;
             constexpr std::string_view function = "Engine::AltEffects::UrbanQuickAttack";
-            Combat* combat = Find<Combat>(ownerId);
+            Combat* combat = FindComponent<Combat>(ownerId);
             if (!combat)
                 return LogMissingComponent(function, Combat::TypeName, ownerId);
-            auto* movement = Find<CharacterMovementController>(ownerId);
+            auto* movement = FindComponent<CharacterMovementController>(ownerId);
             if (!movement)
                 return LogMissingComponent(function, CharacterMovementController::TypeName, ownerId);
-            auto* body = Find<Physics::RigidBody>(ownerId);
+            auto* body = FindComponent<Physics::RigidBody>(ownerId);
             if (!body)
                 return LogMissingComponent(function, Physics::RigidBody::TypeName, ownerId);
             const Combat::Attack* attack = combat->FindCurrentAttack();
@@ -132,8 +128,8 @@ namespace Engine::AltEffects
             if (!settings)
                 return;
             constexpr std::string_view function = "Engine::AltEffects::SpawnObject";
-            const Transform* ownerTransform = Find<Transform>(ownerId);
-            const auto* movement = Find<CharacterMovementController>(ownerId);
+            const Transform* ownerTransform = FindComponent<Transform>(ownerId);
+            const auto* movement = FindComponent<CharacterMovementController>(ownerId);
             if (!ownerTransform || !movement)
                 return;
             const Utility::DataPath file = PrefabSpawning::ResolvePrefab(settings->Prefab);
@@ -162,10 +158,10 @@ namespace Engine::AltEffects
                     const std::uint64_t band = NearestBand(aim);
                     if (!band)
                         return;
-                    const Transform* bandTransform = Find<Transform>(band);
+                    const Transform* bandTransform = FindComponent<Transform>(band);
                     if (!bandTransform)
                         return LogMissingComponent(function, Transform::TypeName, band);
-                    const auto* polygon = Find<Physics::ColliderPolygon>(band);
+                    const auto* polygon = FindComponent<Physics::ColliderPolygon>(band);
                     if (!polygon)
                         return LogMissingComponent(function, Physics::ColliderPolygon::TypeName, band);
                     const float h = std::fabs(polygon->GetMinY() - aim.y);
@@ -177,7 +173,7 @@ namespace Engine::AltEffects
                 }
                 else if (settings->IsLaser)
                 {
-                    auto* ownerBody = Find<Physics::RigidBody>(ownerId);
+                    auto* ownerBody = FindComponent<Physics::RigidBody>(ownerId);
                     if (!ownerBody)
                         return LogMissingComponent(function, Physics::RigidBody::TypeName, ownerId);
                     SetClampedVelocity(*ownerBody, {0.0f, 0.0f});
@@ -188,7 +184,7 @@ namespace Engine::AltEffects
                         NearestBand({owner.x + settings->Offset.x, owner.y + settings->Offset.y});
                     if (!band)
                         return;
-                    const Transform* bandTransform = Find<Transform>(band);
+                    const Transform* bandTransform = FindComponent<Transform>(band);
                     if (!bandTransform)
                         return LogMissingComponent(function, Transform::TypeName, band);
                     laser->StartPos = aim;
@@ -209,9 +205,9 @@ namespace Engine::AltEffects
             GameObject& taser = GetGameObject(taserId);
             taser.SetName("TaserObject");
             glm::vec2 offset = settings->Center;
-            if (const auto* movement = Find<CharacterMovementController>(ownerId))
+            if (const auto* movement = FindComponent<CharacterMovementController>(ownerId))
                 offset.x *= FacingSign(movement->Facing);
-            const Transform* ownerTransform = Find<Transform>(ownerId);
+            const Transform* ownerTransform = FindComponent<Transform>(ownerId);
             if (!ownerTransform)
                 return LogMissingComponent("Engine::AltEffects::UrbanTaser", Transform::TypeName, ownerId);
             const glm::vec3 owner = CombinedPosition(*ownerTransform);
@@ -232,7 +228,7 @@ namespace Engine::AltEffects
             if (!settings)
                 return;
             constexpr std::string_view function = "Engine::AltEffects::UrbanElectrify";
-            const auto* movement = Find<CharacterMovementController>(ownerId);
+            const auto* movement = FindComponent<CharacterMovementController>(ownerId);
             if (!movement)
                 return LogMissingComponent(function, CharacterMovementController::TypeName, ownerId);
             const std::vector<std::uint64_t> players = CollectObjectsWith<CharacterInput>();
@@ -243,17 +239,17 @@ namespace Engine::AltEffects
                 partner = players[1];
             if (!partner || !GameObjectExists(partner))
                 return;
-            if (!Find<Buff>(partner))
+            if (!FindComponent<Buff>(partner))
             {
                 const std::uint64_t buff = ComponentPool<Buff>::Create(
                     settings->Time, settings->DamageMultiplier, settings->KnockbackMultiplier,
                     settings->SpeedMultiplier, settings->HealthRegain);
                 GetGameObject(partner).SetComponent(ComponentPool<Buff>::TypeId(), static_cast<std::int64_t>(buff));
             }
-            const Transform* ownerTransform = Find<Transform>(ownerId);
+            const Transform* ownerTransform = FindComponent<Transform>(ownerId);
             if (!ownerTransform)
                 return LogMissingComponent(function, Transform::TypeName, ownerId);
-            const Transform* partnerTransform = Find<Transform>(partner);
+            const Transform* partnerTransform = FindComponent<Transform>(partner);
             if (!partnerTransform)
                 return LogMissingComponent(function, Transform::TypeName, partner);
             const glm::vec3 from = CombinedPosition(*ownerTransform);
@@ -268,7 +264,7 @@ namespace Engine::AltEffects
             if (!settings)
                 return;
             constexpr std::string_view function = "Engine::AltEffects::BoomboxLure";
-            const Transform* ownerTransform = Find<Transform>(ownerId);
+            const Transform* ownerTransform = FindComponent<Transform>(ownerId);
             if (!ownerTransform)
                 return LogMissingComponent(function, Transform::TypeName, ownerId);
             const glm::vec3 owner = CombinedPosition(*ownerTransform);
@@ -277,12 +273,12 @@ namespace Engine::AltEffects
             {
                 if (!(lured < settings->MaxEnemies || settings->MaxEnemies == -1))
                     break;
-                const Transform* transform = Find<Transform>(enemy);
+                const Transform* transform = FindComponent<Transform>(enemy);
                 if (!transform)
                     return LogMissingComponent(function, Transform::TypeName, enemy);
                 if (glm::distance(CombinedPosition(*transform), owner) > settings->Radius)
                     continue;
-                AI& ai = *Find<AI>(enemy);
+                AI& ai = *FindComponent<AI>(enemy);
                 ai.TargetId = ownerId;
                 ai.Aggro = false;
                 ++lured;
@@ -311,7 +307,7 @@ namespace Engine::AltEffects
             const std::uint64_t box = CreateGameObject();
             GetGameObject(box).SetName("Stomp Box");
             AttachNew<Stomp>(box, settings->Facing, settings->TopSpeed, settings->LifeTime, settings->EasingFunction);
-            const Transform* ownerTransform = Find<Transform>(ownerId);
+            const Transform* ownerTransform = FindComponent<Transform>(ownerId);
             if (!ownerTransform)
                 return LogMissingComponent("Engine::AltEffects::BoomboxStomp", Transform::TypeName, ownerId);
             const glm::vec3 owner = CombinedPosition(*ownerTransform);
