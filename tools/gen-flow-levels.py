@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Sets the look of the flow's levels (Data/levels/kssplash.json, Level_CharacterSelect.json,
-Level_HowTo_Keyboard.json, credits.json) to the pictures of tools/gen-screen-art.py: backdrops,
-portraits, cursors with their players' labels, the how-to picture, the credits roll and the
-prompts of each screen. Only the look is set; the objects' behaviour stays as the files have it.
+Level_HowTo_Keyboard.json, credits.json, Level_1.json) to the pictures of tools/gen-screen-art.py:
+backdrops, portraits, cursors with their players' labels, the how-to picture, the credits roll and
+the prompts of each screen; Level_1's stage pictures, its song timer bar and its intro camera path. Only the look is set; the objects' behaviour stays as the files have it.
 The files keep their form (comment lines, then the JSON indented by two)."""
 import importlib.util
 import json
@@ -14,6 +14,9 @@ LEVELS = os.path.join(TOOLS, "..", "Data", "levels")
 spec = importlib.util.spec_from_file_location("menus", os.path.join(TOOLS, "gen-menus.py"))
 menus = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(menus)
+spec = importlib.util.spec_from_file_location("match", os.path.join(TOOLS, "gen-match-data.py"))
+match = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(match)
 
 CREAM = [1.0, 0.95, 0.86, 1.0]
 # Pictures are loaded with their colour multiplied by alpha (the texture files' default).
@@ -164,12 +167,46 @@ def stage_look(text):
     return "\n".join(lines)
 
 
+def song_timer(named):
+    """The song's time left, top centre: SongTimer's health drains once a second over the song, and
+    a health object's "HealthBar" slider follows its health. Level_1 loads and saves back unchanged,
+    so every number here is one a 32-bit float holds exactly."""
+    bar = menus.element("Slider", (0, 0, 0), (600, 22), Interactable=False, MinValue=0.0, MaxValue=100.0,
+                        CurrentValue=100.0, Step=0.0, FrontColor=[0.875, 0.25, 0.5, 1.0],
+                        BackColor=[0.0, 0.0, 0.0, 0.625], OptionalKnob=None, OptionalBackMaterial=None,
+                        FrontMaterials=[], InvertPercentage=False, EventType="", EventData="", Centered=False,
+                        UpElementName="", DownElementName="", Selected=False, ShakeTimeOnHover=0.0)
+    # A text in the order the saver writes it, its plain material on the white texture.
+    label = menus.element("Text", (0, 40, 0), (200, 40), FontName=menus.FONT, Text="SONG",
+                          Material={"BaseTexture": "_color_white", "ColorScalar": [1.0, 0.9375, 0.875, 1.0],
+                                    "__Shader": "Simple"})
+    for element in (bar, label):
+        element["ShakeFrequency"] = 0.03125
+    ui = menus.ui_object("SongTimer", 5, {"HealthBar": bar, "Label": label})["UIComponent"]
+    # Top centre: the top-left anchor with the horizontal centre.
+    ui["Alignment"] = 33
+    ui["Offset"] = [0.0, -70.0, 5.0]
+    named["SongTimer"]["UIComponent"] = ui
+
+
+def intro_camera(named):
+    """The intro path's node z is the camera's zoom: a node at zoom 0 is never reached (the camera
+    keeps its zoom), so the path would hold the camera at its first node for the whole match."""
+    nodes = named["Stage_Intro_Camera"]["CameraPathController"]["Nodes"]
+    for node, zoom in zip(nodes, (1.0, 1.25)):
+        node["Position"][2] = zoom
+
+
 def level_1():
     path = os.path.join(LEVELS, "Level_1.json")
     with open(path) as f:
-        text = f.read()
+        level = json.loads(stage_look(f.read()))
+    named = {o["Name"]: o for o in level["GameObjects"]}
+    song_timer(named)
+    intro_camera(named)
+    level["GameObjects"] = [match.in_saver_order(o) for o in level["GameObjects"]]
     with open(path, "w", newline="\n") as f:
-        f.write(stage_look(text))
+        f.write(match.levelfile.dumps(level))
 
 
 def main():
