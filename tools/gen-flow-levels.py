@@ -197,6 +197,11 @@ def intro_camera(named):
         node["Position"][2] = zoom
 
 
+def crowd_width(named):
+    """The crowd strip as wide as its picture (tools/gen-screen-art.py), wider than any view."""
+    named["Stage_Crowd"]["Transform"]["Scale"][0] = 3200.0
+
+
 def level_1():
     path = os.path.join(LEVELS, "Level_1.json")
     with open(path) as f:
@@ -204,6 +209,7 @@ def level_1():
     named = {o["Name"]: o for o in level["GameObjects"]}
     song_timer(named)
     intro_camera(named)
+    crowd_width(named)
     level["GameObjects"] = [match.in_saver_order(o) for o in level["GameObjects"]]
     with open(path, "w", newline="\n") as f:
         f.write(match.levelfile.dumps(level))

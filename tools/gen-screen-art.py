@@ -263,10 +263,11 @@ def crate():
 
 
 def crowd_strip():
-    """The crowd in front of the stage, on a clear ground (it sways with the Parallax component)."""
-    p = Picture(1920, 200)
-    crowd(p, 240, 30, 11, (44, 34, 74, 255), 150)
-    crowd(p, 270, 22, 12, (16, 12, 28, 255), 180)
+    """The crowd in front of the stage, on a clear ground (it sways with the Parallax component and
+    follows the camera across, so it is as wide as the widest view of the stage)."""
+    p = Picture(3200, 200)
+    crowd(p, 240, 50, 11, (44, 34, 74, 255), 150)
+    crowd(p, 270, 37, 12, (16, 12, 28, 255), 180)
     return p
 
 

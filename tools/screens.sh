@@ -102,8 +102,15 @@ stop() {
 # The main menu's buttons (tools/gen-menus.py): x 0, y 90 - 100 * row.
 button_y() { echo $((90 - 100 * $1)); }
 
+# The splash fades its logo in and hands over to the main menu after a few seconds, too soon for
+# settle: the picture is taken a second after the first bright pixels (the logo) appear.
 start splash
-settle 1; snap 01-splash
+for _ in $(seq 120); do
+  import -window root "$out/01-splash.png"
+  [ "$(convert "$out/01-splash.png" -colorspace Gray -threshold 60% -format '%[fx:mean>0.001]' info:)" = 1 ] && break
+  wait_for 0.5
+done
+wait_for 1; snap 01-splash
 stop
 
 start flow -nosplash

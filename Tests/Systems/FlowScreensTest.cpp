@@ -10,6 +10,7 @@
 #include "Common/LogCapture.h"
 #include "Engine/GameObject.h"
 #include "Engine/GameObjectStore.h"
+#include "Game/Level/LevelLoader.h"
 #include "Game/UI/Button.h"
 #include "Game/UI/ButtonActions.h"
 #include "Game/UI/Slider.h"
@@ -152,9 +153,10 @@ namespace
             return {int(cx - hw), int(cy - hh), int(cx + hw), int(cy + hh)};
         }
 
-        // The title and every button and slider under the object's UI show something in their
-        // rectangles; returns how many were checked.
-        static int ExpectControlsVisible(const char* object, const Screen& screen)
+        // The title and every button and slider under the object's UI (or only the named ones) show
+        // something in their rectangles; returns how many were checked.
+        static int ExpectControlsVisible(const char* object, const Screen& screen,
+                                         const std::vector<std::string>& only = {})
         {
             const std::uint64_t id = Engine::FindGameObjectByName(object);
             EXPECT_NE(id, 0u) << object;
@@ -170,7 +172,8 @@ namespace
                     const UIElement& element = *child.Element;
                     const bool control = dynamic_cast<const Engine::UI::Button*>(&element) ||
                                          dynamic_cast<const Engine::UI::Slider*>(&element);
-                    if (control || child.Name == "Title")
+                    const bool named = std::find(only.begin(), only.end(), child.Name) != only.end();
+                    if (only.empty() ? control || child.Name == "Title" : named)
                     {
                         float commonest = 0.0f, contrast = 0.0f;
                         screen.Measure(RectOf(*ui, element), commonest, contrast);
@@ -250,6 +253,19 @@ namespace
         ExpectNotBlank(screen, "options");
         // The title, three sliders, the colour arrows, full screen and back.
         EXPECT_EQ(ExpectControlsVisible("Pause_OptionsMenu", screen), 8);
+    }
+
+    // The score board is added over the stage when the match ends, centred on the screen.
+    TEST_F(FlowScreens, ScoreBoardShowsItsTitleAndContinueOverTheStage)
+    {
+        TestSupport::LogCapture quiet;
+        Start("Level_1.json");
+        Seconds(3.0f);
+        ASSERT_TRUE(Serialization::LoadLevelFromFile("levels/Level_Score.json", false, false, nullptr));
+        Seconds(1.0f);
+        const Screen screen = Frame("score");
+        ExpectNotBlank(screen, "score");
+        EXPECT_EQ(ExpectControlsVisible("Score_Board", screen, {"Title", "Score", "Continue"}), 3);
     }
 
     TEST_F(FlowScreens, PauseMenuShowsItsButtonsOverTheMatch)
