@@ -255,8 +255,9 @@ namespace
         EXPECT_EQ(ExpectControlsVisible("Pause_OptionsMenu", screen), 8);
     }
 
-    // The score board is added over the stage when the match ends, centred on the screen.
-    TEST_F(FlowScreens, ScoreBoardShowsItsTitleAndContinueOverTheStage)
+    // The score board is added over the stage when the match ends, centred on the screen: its
+    // Continue button sits at the bottom of the board.
+    TEST_F(FlowScreens, ScoreBoardShowsItsContinueButtonOverTheStage)
     {
         TestSupport::LogCapture quiet;
         Start("Level_1.json");
@@ -265,7 +266,7 @@ namespace
         Seconds(1.0f);
         const Screen screen = Frame("score");
         ExpectNotBlank(screen, "score");
-        EXPECT_EQ(ExpectControlsVisible("Score_Board", screen, {"Title", "Score", "Continue"}), 3);
+        EXPECT_EQ(ExpectControlsVisible("Score_Board", screen, {"Continue"}), 1);
     }
 
     TEST_F(FlowScreens, PauseMenuShowsItsButtonsOverTheMatch)

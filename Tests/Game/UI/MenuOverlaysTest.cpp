@@ -91,7 +91,9 @@ namespace
             Frame();
         }
 
-        // Loads a shipped level and runs frames until its switch (and loading screen) is over.
+        // Loads a shipped level and runs frames until its switch (and loading screen) is over. The
+        // loading screen waits for the level's pictures: each frame starts with them loaded, as on
+        // a player's machine, however slowly this one loads them.
         void Enter(const std::string& level)
         {
             ASSERT_TRUE(Serialization::LoadLevel(level));
@@ -100,6 +102,7 @@ namespace
                 if (!Serialization::DeferredLoad::IsActive() && Serialization::GetQueuedLoadCount() == 0 &&
                     Engine::FindGameObjectByName("LoadingScreen") == 0)
                     return;
+                Graphics::GetTextureManager().WaitForAllLoads();
                 Frame();
             }
             FAIL() << "never settled in " << level;
