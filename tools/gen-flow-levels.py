@@ -1,0 +1,228 @@
+#!/usr/bin/python3
+"""Sets the look of the flow's levels (Data/levels/kssplash.json, Level_CharacterSelect.json,
+Level_HowTo_Keyboard.json, credits.json, Level_1.json) to the pictures of tools/gen-screen-art.py:
+backdrops, portraits, cursors with their players' labels, the how-to picture, the credits roll and
+the prompts of each screen; Level_1's stage pictures, its song timer bar and its intro camera path. Only the look is set; the objects' behaviour stays as the files have it.
+The files keep their form (comment lines, then the JSON indented by two)."""
+import importlib.util
+import json
+import os
+import sys
+
+TOOLS = os.path.dirname(os.path.abspath(__file__))
+LEVELS = os.path.join(TOOLS, "..", "Data", "levels")
+spec = importlib.util.spec_from_file_location("menus", os.path.join(TOOLS, "gen-menus.py"))
+menus = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(menus)
+spec = importlib.util.spec_from_file_location("match", os.path.join(TOOLS, "gen-match-data.py"))
+match = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(match)
+
+CREAM = [1.0, 0.95, 0.86, 1.0]
+# Pictures are loaded with their colour multiplied by alpha (the texture files' default).
+PICTURE_BLEND = "BlendPreMulAlpha"
+AMBER = [1.0, 0.65, 0.24, 1.0]
+DIM = [0.8, 0.8, 0.85, 1.0]
+# The backdrop colour of the plain screens, as the frame shows it after its gamma pass squares it.
+NIGHT = [0.3, 0.25, 0.42, 1.0]
+
+
+def edit(name, change):
+    path = os.path.join(LEVELS, name)
+    with open(path) as f:
+        lines = f.read().split("\n")
+    comment = [line for line in lines if line.startswith("//")]
+    body = json.loads("\n".join(line for line in lines if not line.startswith("//")))
+    change({o["Name"]: o for o in body["GameObjects"]}, body["GameObjects"])
+    with open(path, "w", newline="\n") as f:
+        f.write("".join(line + "\n" for line in comment) + json.dumps(body, indent=2) + "\n")
+
+
+def backdrop(obj, texture, colour):
+    """A full-screen picture far behind every sprite and UI layer: opaque sprites keep the nearest
+    z, so a backdrop at a small z would hide what stands in front of it."""
+    obj["Transform"]["Position"][2] = menus.BACKDROP_Z
+    textured(obj, texture, colour)
+
+
+def textured(obj, texture, colour=None):
+    material = {"BaseTexture": texture}
+    if colour:
+        material = {"ColorScalar": colour, **material}
+    material["BlendMode"] = PICTURE_BLEND
+    material["__Shader"] = "Simple"
+    obj["Renderable"]["Material"] = material
+
+
+def prompts(name, texts):
+    """A screen-space UI object with a line of text per (position, size, words, colour)."""
+    children = {}
+    for i, (position, size, words, colour) in enumerate(texts):
+        children["Prompt %d" % i] = menus.text(position, size, words, colour)
+    return menus.ui_object(name, 1, children)
+
+
+def replace(objects, made):
+    objects[:] = [o for o in objects if o["Name"] != made["Name"]] + [made]
+
+
+def character_select(named, objects):
+    backdrop(named["CharSelect_Background"], "UI/Menus/menu_backdrop.png", DIM)
+    textured(named["CharSelect_Urban"], "Flow/select_urban.png")
+    textured(named["CharSelect_Boombox"], "Flow/select_boombox.png")
+    for player in ("1", "2"):
+        icon = named["Player%s_Icon" % player]["UIComponent"]["Children"]["Image"]
+        # The cursor shows the middle picture until it first moves (the control icon sets it then).
+        icon["Material"] = {"BaseTexture": "Flow/icon_middle.png", "BlendMode": PICTURE_BLEND, "__Shader": "Simple"}
+        icon["Children"] = {"Label": menus.text((0.62, 0.3, 0), (0.55, 0.32), "P" + player, CREAM)}
+    replace(objects, prompts("CharSelect_Prompts", [
+        ((0, 450, 0), (900, 90), "Choose your fighters", CREAM),
+        ((0, -400, 0), (1400, 50), "P1: A / D to choose, E to lock in     P2: J / L to choose, O to lock in", AMBER),
+        ((0, -470, 0), (700, 50), "Both locked in? Press Space", CREAM),
+    ]))
+
+
+def how_to(named, objects):
+    backdrop(named["HowTo_Background"], "UI/Menus/menu_backdrop.png", DIM)
+    ui = named["HowTo_Controls"]["UIComponent"]
+    ui["Alignment"] = 48
+    keys = ui["Children"]["Keys"]
+    keys["Position"] = [0.0, 40.0, 0.0]
+    keys["Scale"] = [1440.0, 810.0]
+    keys["Material"] = {"BaseTexture": "Flow/howto_keyboard.png", "BlendMode": PICTURE_BLEND, "__Shader": "Simple"}
+    # The keyboard picture is the one this screen shows; the controller has the controls menu.
+    ui["Children"]["Pad"]["ShouldDraw"] = False
+    replace(objects, prompts("HowTo_Prompts", [((0, -440, 0), (700, 56), "Press Space to start", AMBER)]))
+
+
+def credits(named, objects):
+    named["Credits_Background"]["Renderable"]["Material"]["ColorScalar"] = NIGHT
+    named["Credits_Background"]["Transform"]["Position"][2] = menus.BACKDROP_Z
+    names = named["Credits_Names"]
+    # The roll keeps its picture's shape (1200 x 1500); the camera drifts from its top to its end.
+    names["Transform"]["Scale"] = [1200.0, 1500.0]
+    textured(names, "Flow/credits.png")
+    nodes = named["Credits_Camera"]["CameraPathController"]["Nodes"]
+    nodes[0]["Position"] = [0.0, 300.0, 0.0]
+    nodes[1]["Position"] = [0.0, -300.0, 0.0]
+
+
+def splash(named, objects):
+    named["Splash_Background"]["Transform"]["Position"][2] = menus.BACKDROP_Z
+    named["Splash_Background"]["Renderable"]["Material"]["ColorScalar"] = NIGHT
+    textured(named["Splash_Logo"], "UI/fwsplash/fwsplash.png")
+
+
+# Level_1 is kept as the level saver writes it (and is made by the match's generator), so its look
+# is set in the text, field by field: the stage's backdrop object, and the pictures of the floor,
+# the crate and the crowd.
+STAGE_BACKDROP = """      "Name": "Stage_Backdrop",
+      "Properties": {},
+      "Transform": {
+        "Position": [0.0, 136.0, 50.0],
+        "Scale": [3200.0, 1800.0],
+        "Rotation": 0.0,
+        "CenterPoint": [0.5, 0.5]
+      },
+      "Renderable": {
+        "Mesh": null,
+        "AnimationTimescale": 0.0,
+        "UpdateFullFrameFB": false,
+        "UseFullScreenMesh": false,
+        "Material": {
+          "BaseTexture": "Levels/stage_backdrop.png",
+          "__Shader": "Simple"
+        }
+      }
+    }, {
+"""
+STAGE_PICTURES = {"Stage_Floor": ("Levels/stage_floor.png", False), "Stage_Crate": ("Levels/crate.png", False),
+                  "Stage_Crowd": ("Levels/stage_crowd.png", True)}
+
+
+def stage_look(text):
+    if '"Name": "Stage_Backdrop"' not in text:
+        text = text.replace('  "GameObjects": [{\n', '  "GameObjects": [{\n' + STAGE_BACKDROP, 1)
+    lines = text.split("\n")
+    name = None
+    for i, line in enumerate(lines):
+        if line.startswith('      "Name": "'):
+            name = line.split('"')[3]
+        elif name == "Stage_Crowd" and line.strip().startswith('"Position": [0.0, -300.0'):
+            # The crowd stands in the pit below the stage's edge, not over the fighters' feet.
+            lines[i] = line.replace("-300.0", "-470.0")
+        elif name in STAGE_PICTURES and line.strip() == '"Material": {' and '"BaseTexture"' not in lines[i + 1]:
+            texture, blend = STAGE_PICTURES[name]
+            indent = line[:len(line) - len(line.lstrip())] + "  "
+            added = [indent + '"BaseTexture": "%s",' % texture]
+            if blend:
+                added.append(indent + '"BlendMode": "%s",' % PICTURE_BLEND)
+            lines[i + 1:i + 1] = added
+            # A tint would darken the picture: the crowd's plain colour goes.
+            for j in range(i + 1, i + 6):
+                if lines[j].strip().startswith('"ColorScalar"'):
+                    del lines[j]
+                    break
+            name = None
+    return "\n".join(lines)
+
+
+def song_timer(named):
+    """The song's time left, top centre: SongTimer's health drains once a second over the song, and
+    a health object's "HealthBar" slider follows its health. Level_1 loads and saves back unchanged,
+    so every number here is one a 32-bit float holds exactly."""
+    bar = menus.element("Slider", (0, 0, 0), (600, 22), Interactable=False, MinValue=0.0, MaxValue=100.0,
+                        CurrentValue=100.0, Step=0.0, FrontColor=[0.875, 0.25, 0.5, 1.0],
+                        BackColor=[0.0, 0.0, 0.0, 0.625], OptionalKnob=None, OptionalBackMaterial=None,
+                        FrontMaterials=[], InvertPercentage=False, EventType="", EventData="", Centered=False,
+                        UpElementName="", DownElementName="", Selected=False, ShakeTimeOnHover=0.0)
+    # A text in the order the saver writes it, its plain material on the white texture.
+    label = menus.element("Text", (0, 40, 0), (200, 40), FontName=menus.FONT, Text="SONG",
+                          Material={"BaseTexture": "_color_white", "ColorScalar": [1.0, 0.9375, 0.875, 1.0],
+                                    "__Shader": "Simple"})
+    for element in (bar, label):
+        element["ShakeFrequency"] = 0.03125
+    ui = menus.ui_object("SongTimer", 5, {"HealthBar": bar, "Label": label})["UIComponent"]
+    # Top centre: the top-left anchor with the horizontal centre.
+    ui["Alignment"] = 33
+    ui["Offset"] = [0.0, -70.0, 5.0]
+    named["SongTimer"]["UIComponent"] = ui
+
+
+def intro_camera(named):
+    """The intro path's node z is the camera's zoom: a node at zoom 0 is never reached (the camera
+    keeps its zoom), so the path would hold the camera at its first node for the whole match."""
+    nodes = named["Stage_Intro_Camera"]["CameraPathController"]["Nodes"]
+    for node, zoom in zip(nodes, (1.0, 1.25)):
+        node["Position"][2] = zoom
+
+
+def crowd_width(named):
+    """The crowd strip as wide as its picture (tools/gen-screen-art.py), wider than any view."""
+    named["Stage_Crowd"]["Transform"]["Scale"][0] = 3200.0
+
+
+def level_1():
+    path = os.path.join(LEVELS, "Level_1.json")
+    with open(path) as f:
+        level = json.loads(stage_look(f.read()))
+    named = {o["Name"]: o for o in level["GameObjects"]}
+    song_timer(named)
+    intro_camera(named)
+    crowd_width(named)
+    level["GameObjects"] = [match.in_saver_order(o) for o in level["GameObjects"]]
+    with open(path, "w", newline="\n") as f:
+        f.write(match.levelfile.dumps(level))
+
+
+def main():
+    level_1()
+    edit("kssplash.json", splash)
+    edit("Level_CharacterSelect.json", character_select)
+    edit("Level_HowTo_Keyboard.json", how_to)
+    edit("credits.json", credits)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
