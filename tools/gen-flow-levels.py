@@ -2,7 +2,9 @@
 """Sets the look of the flow's levels (Data/levels/kssplash.json, Level_CharacterSelect.json,
 Level_HowTo_Keyboard.json, credits.json, Level_1.json) to the pictures of tools/gen-screen-art.py:
 backdrops, portraits, cursors with their players' labels, the how-to picture, the credits roll and
-the prompts of each screen; Level_1's stage pictures, its song timer bar and its intro camera path. Only the look is set; the objects' behaviour stays as the files have it.
+the prompts of each screen; Level_1's stage pictures, its song timer bar and its intro camera path;
+the stage, camera, skeletons, health bars and speakers of the fight, abilities and enemies samples.
+Only the look is set; the objects' behaviour stays as the files have it.
 The files keep their form (comment lines, then the JSON indented by two)."""
 import importlib.util
 import json
@@ -215,8 +217,77 @@ def level_1():
         f.write(match.levelfile.dumps(level))
 
 
+# The sample levels stand on a platform whose top is at y 0: their stage is Level_1's, raised by
+# its floor's height. Objects of the look only: no collider, so the samples play as before. Below the
+# backdrop, the pit in the colour of the picture's bottom edge (before the frame's gamma pass
+# squares it) fills the camera's widest view (zoom 2) to its bottom.
+SAMPLE_FLOOR = 368.0
+PIT = [0.25, 0.21875, 0.328125, 1.0]
+SAMPLE_STAGE = [
+    ("Stage_Backdrop", (0.0, 136.0, 50.0), (3200.0, 1800.0), "Levels/stage_backdrop.png", None),
+    ("Stage_Pit", (0.0, -1264.0, 50.0), (3840.0, 1000.0), None, None),
+    ("Stage_Floor", (0.0, -400.0, 1.0), (3200.0, 64.0), "Levels/stage_floor.png", None),
+    ("Stage_Crowd", (0.0, -470.0, 0.5), (3200.0, 200.0), "Levels/stage_crowd.png", PICTURE_BLEND),
+]
+# name: (skeleton, health bar corner and colour or None); the players, with a bar, have the
+# camera's attention, and so has each sample's band.
+BLUE_BAR = (-1, (0.25, 0.75, 1.0, 1.0))
+ORANGE_BAR = (1, (1.0, 0.5, 0.125, 1.0))
+SAMPLE_CHARACTERS = {
+    "Level_Fight.json": {"Player1": ("urban", BLUE_BAR), "Player2": ("boombox", ORANGE_BAR)},
+    "Level_Abilities.json": {"Urban": ("urban", BLUE_BAR), "Boombox": ("boombox", ORANGE_BAR), "Band": ("band", None),
+                             "Enemy1": ("minicrash", None), "Enemy2": ("minicrash", None), "Rider": ("ally", None)},
+    "Level_Enemies.json": {"BandDrummer": ("band", BLUE_BAR)},
+}
+
+
+def sample_stage(level):
+    """The stage's pictures, a lamp, and the camera's centre with the listener."""
+    for name, (x, y, z), scale, texture, blend in SAMPLE_STAGE:
+        obj = {"Name": name, "Properties": {}, "Transform": match.transform(x, y + SAMPLE_FLOOR, z, *scale),
+               "Renderable": {"Mesh": None, "AnimationTimescale": 0.0, "UpdateFullFrameFB": False,
+                              "UseFullScreenMesh": False,
+                              "Material": match.material(None if texture else PIT, texture, blend)}}
+        if name == "Stage_Crowd":
+            obj["Parallax"] = {"Movement Timescale": [1.0, 1.0], "Movement Time Offset": [0.5, 1.5],
+                               "Movement Amount": [3.0, 4.0], "Parallax Scale": [1.0, 0.0]}
+        match.put(level, obj)
+    match.put(level, {"Name": "Stage_Lamp", "Properties": {}, "Transform": match.transform(-300.0, 568.0, 2.0, 512.0, 512.0),
+                      "Light": {"Material": match.material(texture="Levels/glow.png"), "Mesh": None}})
+    match.put(level, {"Name": "Stage_Camera", "Properties": {}, "Transform": match.transform(0.0, 300.0, 0.0, 1.0, 1.0),
+                      "CameraTarget": {}, "Listener": {"VelocityOn": False}})
+
+
+def sample_character(name, obj, kind, bar):
+    """A skeleton twice the unit size (as tall as the collider); a player also gets a health bar, a
+    speaker whose sounds tools/gen-audio-assets.py fills, and the camera's attention."""
+    scale = obj["Transform"]["Scale"]
+    obj["Transform"]["Scale"] = [200.0 if scale[0] > 0 else -200.0, 200.0]
+    obj.pop("Renderable", None)
+    obj["SpineAnimator"] = match.animator(kind)
+    if bar or name.startswith("Band"):
+        obj["CameraTarget"] = {}
+    if bar:
+        obj.setdefault("Speaker", {"Sounds": [], "VelocityOn": False})
+        obj["UIComponent"] = match.hud(*bar)
+        obj["Health"]["HealthBarPath"] = "HealthBar"
+
+
+def samples():
+    for file, characters in SAMPLE_CHARACTERS.items():
+        rel = "levels/" + file
+        level, text = match.load(rel)
+        sample_stage(level)
+        for name, (kind, bar) in characters.items():
+            sample_character(name, match.find(level, name), kind, bar)
+        level["GameObjects"] = [match.in_saver_order(o) for o in level["GameObjects"]]
+        # The level saver's form, which tools/gen-audio-assets.py reads to fill the sound names.
+        match.save(rel, level, match.levelfile.dumps(level))
+
+
 def main():
     level_1()
+    samples()
     edit("kssplash.json", splash)
     edit("Level_CharacterSelect.json", character_select)
     edit("Level_HowTo_Keyboard.json", how_to)

@@ -216,20 +216,27 @@ namespace
         ExpectNotBlank(Frame(name), std::string(stage.level) + " at " + std::to_string(stage.seconds) + " s");
     }
 
+    std::string StageName(const ::testing::TestParamInfo<Stage>& info)
+    {
+        std::string name = info.param.level;
+        name = name.substr(0, name.find('.'));
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    }
+
     INSTANTIATE_TEST_SUITE_P(Flow, FlowStage,
                              ::testing::Values(Stage{"kssplash.json", 2.0f}, Stage{"mainmenu.json", 2.0f},
                                                Stage{"Level_CharacterSelect.json", 2.0f},
                                                Stage{"Level_HowTo_Keyboard.json", 2.0f}, Stage{"Level_1.json", 3.0f},
                                                Stage{"credits.json", 3.0f}),
-                             [](const auto& info)
-                             {
-                                 std::string name = info.param.level;
-                                 name = name.substr(0, name.find('.'));
-                                 std::replace_if(
-                                     name.begin(), name.end(),
-                                     [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                                 return name;
-                             });
+                             StageName);
+
+    // The sample levels a player can start with "-level" show their stage too.
+    INSTANTIATE_TEST_SUITE_P(Samples, FlowStage,
+                             ::testing::Values(Stage{"Level_Fight.json", 2.0f}, Stage{"Level_Abilities.json", 2.0f},
+                                               Stage{"Level_Enemies.json", 2.0f}),
+                             StageName);
 
     TEST_F(FlowScreens, MainMenuShowsItsTitleAndButtons)
     {

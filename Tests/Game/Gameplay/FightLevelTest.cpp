@@ -65,7 +65,7 @@ namespace
         const bool loaded = Serialization::LoadLevelFromFile("levels/Level_Fight.json", false, false, &ids);
         std::filesystem::current_path(previous);
         ASSERT_TRUE(loaded);
-        EXPECT_EQ(ids.size(), 3u);
+        EXPECT_EQ(ids.size(), 8u) << "the two players, their platform and the stage's look";
         EXPECT_TRUE(log.Texts(2).empty()) << log.All();
         const std::uint64_t one = Engine::FindGameObjectByName("Player1");
         const std::uint64_t two = Engine::FindGameObjectByName("Player2");
