@@ -13,6 +13,7 @@ import sys
 
 TOOLS = os.path.dirname(os.path.abspath(__file__))
 LEVELS = os.path.join(TOOLS, "..", "Data", "levels")
+PREFABS = os.path.join(TOOLS, "..", "Data", "Prefab")
 spec = importlib.util.spec_from_file_location("menus", os.path.join(TOOLS, "gen-menus.py"))
 menus = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(menus)
@@ -29,8 +30,8 @@ DIM = [0.8, 0.8, 0.85, 1.0]
 NIGHT = [0.3, 0.25, 0.42, 1.0]
 
 
-def edit(name, change):
-    path = os.path.join(LEVELS, name)
+def edit(name, change, folder=LEVELS):
+    path = os.path.join(folder, name)
     with open(path) as f:
         lines = f.read().split("\n")
     comment = [line for line in lines if line.startswith("//")]
@@ -82,6 +83,26 @@ def character_select(named, objects):
         ((0, -400, 0), (1400, 50), "P1: A / D to choose, E to lock in     P2: J / L to choose, O to lock in", AMBER),
         ((0, -470, 0), (700, 50), "Both locked in? Press Space", CREAM),
     ]))
+
+
+def banner(position, size, words, colour):
+    """A screen-space banner centred on the screen: a button-shaped plate in the colour, its words
+    in dark letters, over the character select's pictures and cursors."""
+    plate = menus.image(position, size, menus.material(colour, "button.png"),
+                        children={"Label": menus.text((0, 0, 0), (0.8, 0.6), words, [0.1, 0.1, 0.14, 1.0])})
+    return {"Alignment": 48, "Offset": [0.0, 0.0, 6.0], "Scale": [1.0, 1.0], "Rotation": 0.0, "InWorldSpace": False,
+            "InfluencedByTransform": False, "Children": {"Banner": plate}}
+
+
+def lock_banners():
+    """What lock-in adds: "LOCKED IN" across the chosen portrait, between the two players' cursors
+    (160 high, at y 150 and -150), and once both players are in, a READY banner between the portraits."""
+    for file, x, colour in (("Prefab_LockedUrban.json", -400, [0.25, 0.6, 1.0, 1.0]),
+                            ("Prefab_LockedBoombox.json", 400, [1.0, 0.65, 0.24, 1.0])):
+        edit(file, lambda named, objects, x=x, colour=colour: objects[0].update(
+            UIComponent=banner((x, 0, 0), (320, 80), "LOCKED IN", colour)), PREFABS)
+    edit("Prefab_ConfirmControls.json", lambda named, objects: objects[0].update(
+        UIComponent=banner((0, 0, 0), (340, 110), "READY!", [0.45, 0.9, 0.45, 1.0])), PREFABS)
 
 
 def how_to(named, objects):
@@ -290,6 +311,7 @@ def main():
     samples()
     edit("kssplash.json", splash)
     edit("Level_CharacterSelect.json", character_select)
+    lock_banners()
     edit("Level_HowTo_Keyboard.json", how_to)
     edit("credits.json", credits)
     return 0
