@@ -280,12 +280,17 @@ def sample_stage(level):
 
 
 def sample_character(name, obj, kind, bar):
-    """A skeleton twice the unit size (as tall as the collider); a player also gets a health bar, a
-    speaker whose sounds tools/gen-audio-assets.py fills, and the camera's attention."""
+    """A skeleton twice the unit size (as tall as the collider) with its hit reactions; a player also
+    gets a health bar, a speaker whose sounds tools/gen-audio-assets.py fills, and the camera's
+    attention."""
     scale = obj["Transform"]["Scale"]
     obj["Transform"]["Scale"] = [200.0 if scale[0] > 0 else -200.0, 200.0]
     obj.pop("Renderable", None)
     obj["SpineAnimator"] = match.animator(kind)
+    # A hit plays the skeleton's reaction; an empty name would ask for an animation it lacks.
+    if "Health" in obj:
+        for field, animation in (("HitFront", "hit_front"), ("HitBack", "hit_back")):
+            obj["Health"][field] = obj["Health"][field] or animation
     if bar or name.startswith("Band"):
         obj["CameraTarget"] = {}
     if bar:
