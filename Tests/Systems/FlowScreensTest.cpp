@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -198,6 +199,7 @@ namespace
         const char* level;
         float seconds; // when the stage is looked at
     };
+    void PrintTo(const Stage& stage, std::ostream* out) { *out << stage.level; }
 
     class FlowStage : public FlowScreens, public ::testing::WithParamInterface<Stage>
     {
