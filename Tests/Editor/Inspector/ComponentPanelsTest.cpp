@@ -14,6 +14,7 @@
 #include "Game/Gameplay/Laser.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSaver.h"
+#include "Game/UI/UIComponent.h"
 #include "Game/World/Light.h"
 #include "Physics/ColliderCircle.h"
 #include "Physics/RigidBody.h"
@@ -153,6 +154,10 @@ namespace
             SCOPED_TRACE(level.string());
             Engine::ClearGameObjects();
             ASSERT_TRUE(Serialization::LoadLevel(level));
+            // The UI Component panel lays its tree out as a frame of play does (a text then
+            // blends over what is behind it); the saved text is compared from there on.
+            for (const std::uint64_t id : Engine::CollectObjectsWith<Engine::UI::UIComponent>())
+                Engine::GetGameObject(id).GetComponent<Engine::UI::UIComponent>()->OnLogicUpdate(0.0f);
             const std::string before = Serialization::SerializeLevelToString();
             const std::vector<std::uint64_t> objects = Engine::GetAllGameObjects();
             ASSERT_FALSE(objects.empty());
