@@ -1,7 +1,7 @@
 // The console window drawn over a level through the real engine frame: its text shows, and every
 // pixel of the game outside the window is what the frame shows without it. Both frames are saved
 // into $RC_TEST_OUTPUT.
-#include "Common/Editor/EngineFrameFixture.h"
+#include "Common/EngineFrameFixture.h"
 #include "Editor/ImGuiSystem.h"
 #include "Utility/Console.h"
 

@@ -2,7 +2,7 @@
 // and the Playback Controls cover their corners of the frame, the selected object is outlined in
 // the selection colour, and the frame without the editor (F1) shows the level alone. Both frames
 // are saved into $RC_TEST_OUTPUT.
-#include "Common/Editor/EngineFrameFixture.h"
+#include "Common/EngineFrameFixture.h"
 #include "Editor/EditorWindows.h"
 #include "Editor/PlayControls.h"
 #include "Editor/Selection.h"

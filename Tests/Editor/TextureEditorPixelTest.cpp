@@ -3,7 +3,7 @@
 // texture previews. Both frames are saved into $RC_TEST_OUTPUT.
 #include "Editor/TextureEditor.h"
 
-#include "Common/Editor/EngineFrameFixture.h"
+#include "Common/EngineFrameFixture.h"
 #include "Utility/ConVar.h"
 
 #include <imgui.h>

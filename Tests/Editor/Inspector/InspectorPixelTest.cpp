@@ -3,8 +3,8 @@
 // the game outside it is untouched. Both frames are saved into $RC_TEST_OUTPUT.
 #include "Editor/Inspector/InspectorWindow.h"
 
-#include "Common/Editor/EngineFrameFixture.h"
 #include "Common/Editor/ImGuiHarness.h"
+#include "Common/EngineFrameFixture.h"
 #include "Editor/ImGuiSystem.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
