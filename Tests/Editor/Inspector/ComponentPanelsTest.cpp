@@ -8,13 +8,14 @@
 #include "Common/Editor/ImGuiHarness.h"
 #include "Common/LogCapture.h"
 #include "Common/ScopedCurrentPath.h"
+#include "Engine/EngineEvents.h"
+#include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Game/Gameplay/Hitstop.h"
 #include "Game/Gameplay/Laser.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSaver.h"
-#include "Game/UI/UIComponent.h"
 #include "Game/World/Light.h"
 #include "Physics/ColliderCircle.h"
 #include "Physics/RigidBody.h"
@@ -154,10 +155,12 @@ namespace
             SCOPED_TRACE(level.string());
             Engine::ClearGameObjects();
             ASSERT_TRUE(Serialization::LoadLevel(level));
-            // The UI Component panel lays its tree out as a frame of play does (a text then
-            // blends over what is behind it); the saved text is compared from there on.
-            for (const std::uint64_t id : Engine::CollectObjectsWith<Engine::UI::UIComponent>())
-                Engine::GetGameObject(id).GetComponent<Engine::UI::UIComponent>()->OnLogicUpdate(0.0f);
+            // As the editor opens a level: one logic pass in which no time passes. Panels run
+            // their component's logic too (a UI tree is laid out, an emitter takes the particle
+            // shader); the saved text is compared from there on.
+            for (const Utility::PooledString& event :
+                 {Engine::Events::PreLogicUpdate, Engine::Events::LogicUpdate, Engine::Events::PostLogicUpdate})
+                Engine::BroadcastEventWithValue(event, 0.0f);
             const std::string before = Serialization::SerializeLevelToString();
             const std::vector<std::uint64_t> objects = Engine::GetAllGameObjects();
             ASSERT_FALSE(objects.empty());
