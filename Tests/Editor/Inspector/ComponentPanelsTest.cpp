@@ -8,6 +8,8 @@
 #include "Common/Editor/ImGuiHarness.h"
 #include "Common/LogCapture.h"
 #include "Common/ScopedCurrentPath.h"
+#include "Engine/EngineEvents.h"
+#include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Game/Gameplay/Hitstop.h"
@@ -153,6 +155,12 @@ namespace
             SCOPED_TRACE(level.string());
             Engine::ClearGameObjects();
             ASSERT_TRUE(Serialization::LoadLevel(level));
+            // As the editor opens a level: one logic pass in which no time passes. Panels run
+            // their component's logic too (a UI tree is laid out, an emitter takes the particle
+            // shader); the saved text is compared from there on.
+            for (const Utility::PooledString& event :
+                 {Engine::Events::PreLogicUpdate, Engine::Events::LogicUpdate, Engine::Events::PostLogicUpdate})
+                Engine::BroadcastEventWithValue(event, 0.0f);
             const std::string before = Serialization::SerializeLevelToString();
             const std::vector<std::uint64_t> objects = Engine::GetAllGameObjects();
             ASSERT_FALSE(objects.empty());
