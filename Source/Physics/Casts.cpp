@@ -12,13 +12,11 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Physics/ColliderPolygon.h"
 #include "Physics/ComponentLookup.h"
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include <algorithm>
-#include <array>
 #include <cassert>
-#include <cmath>
-#include <numeric>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -253,7 +251,7 @@ namespace Physics
             return axes;
         }
 
-        float Magnitude(glm::vec2 v) { return std::max(std::abs(v.x), std::abs(v.y)); }
+        float Magnitude(glm::vec2 v) { return std::max(glm::abs(v.x), glm::abs(v.y)); }
 
         // The index of the casts, used inside a placement watch scope (Engine/PlacementWatch.h):
         // the circles and polygons the store's objects hold, in store order, each with its box
@@ -292,7 +290,12 @@ namespace Physics
             std::vector<Scratch::Candidate<ColliderLine>> Lines; // store order
             std::vector<std::uint64_t> LineSlots;
             // Per object: its circle's and its polygon's entry, -1 for none.
-            std::unordered_map<std::uint64_t, std::array<std::int64_t, 2>> ByObject;
+            struct Entries
+            {
+                std::int64_t Circle = -1;
+                std::int64_t Polygon = -1;
+            };
+            std::unordered_map<std::uint64_t, Entries> ByObject;
             std::vector<std::uint32_t> Visit;
         };
         Index s_Index;
@@ -315,7 +318,7 @@ namespace Physics
             if (!transform)
                 return false;
             const glm::vec2 centre = glm::vec2(transform->GetCombinedValues().Position) + circle.Offset;
-            const float r = std::abs(circle.Radius);
+            const float r = glm::abs(circle.Radius);
             box = {centre - r, centre + r};
             return box.IsFinite();
         }
@@ -387,18 +390,18 @@ namespace Physics
                 PlacementWatch::WatchType(type);
             for (const auto& [id, object] : GetGameObjectStore())
             {
-                std::array<std::int64_t, 2> entries{-1, -1};
+                Index::Entries entries;
                 std::uint64_t slot = 0;
                 if (const auto* circle = Held<ColliderCircle>(object, slot))
-                    entries[0] = Add(index.Circles, id, object, *circle, slot);
+                    entries.Circle = Add(index.Circles, id, object, *circle, slot);
                 if (const auto* polygon = Held<ColliderPolygon>(object, slot))
-                    entries[1] = Add(index.Polygons, id, object, *polygon, slot);
+                    entries.Polygon = Add(index.Polygons, id, object, *polygon, slot);
                 if (const auto* line = Held<ColliderLine>(object, slot))
                 {
                     index.Lines.push_back({id, &object, line});
                     index.LineSlots.push_back(slot);
                 }
-                if (entries[0] >= 0 || entries[1] >= 0)
+                if (entries.Circle >= 0 || entries.Polygon >= 0)
                     index.ByObject.emplace(id, entries);
             }
             index.Circles.Grid.Build(index.Circles.Boxes);
@@ -427,7 +430,7 @@ namespace Physics
             {
                 const auto it = s_Index.ByObject.find(id);
                 if (it != s_Index.ByObject.end() &&
-                    (!Follow(s_Index.Circles, it->second[0]) || !Follow(s_Index.Polygons, it->second[1])))
+                    (!Follow(s_Index.Circles, it->second.Circle) || !Follow(s_Index.Polygons, it->second.Polygon)))
                     return false;
             }
             Engine::PlacementWatch::ClearMoved();
@@ -522,8 +525,9 @@ namespace Physics
                 Candidates(index.Polygons, query, true, shape, visit);
                 if (Visit(index.Polygons.Entries, index.Polygons.Slots, visit, hits, mask, polygonTest))
                     return true;
-                visit.resize(index.Lines.size());
-                std::iota(visit.begin(), visit.end(), 0u);
+                visit.clear();
+                for (std::uint32_t i = 0; i < index.Lines.size(); ++i)
+                    visit.push_back(i);
                 if (Visit(index.Lines, index.LineSlots, visit, hits, mask, lineTest))
                     return true;
                 return hits && !hits->empty();
@@ -596,7 +600,7 @@ namespace Physics
     bool CircleCast(glm::vec2 centre, float radius, HitList* hits, int mask)
     {
         const ScratchUse use;
-        const float r = std::abs(radius);
+        const float r = glm::abs(radius);
         return Cast(
             CastShape{{centre - r, centre + r}, true, {}}, hits, mask,
             [&](const ColliderCircle& collider, const Engine::GameObject& object, std::uint64_t id, HitList* list)
