@@ -163,11 +163,7 @@ namespace Editor
         else if (const Utility::DataPath resolved = Utility::ResolveDataPath(relative.generic_string());
                  resolved.Refused())
             error = resolved.error;
-        if (!error.empty())
-        {
-            Utility::LogError() << function << "(): " << error << std::endl;
-            return std::nullopt;
-        }
+        RC_FAIL_COND_V_MSG(!error.empty(), std::nullopt, function << "(): " << error);
         return relative;
     }
 
