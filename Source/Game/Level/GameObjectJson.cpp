@@ -48,6 +48,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Physics/ColliderLine.h"
 #include "Physics/ColliderPolygon.h"
 #include "Physics/RigidBody.h"
+#include "Utility/Assert.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectTypeInfo.h"
 #include "Utility/ScopeTimer.h"
@@ -328,12 +329,9 @@ namespace Serialization
     {
         Utility::ScopeTimer timer("Serialization::DeserializeGameObject");
         timer.threshold = 16'666'700;
-        if (!entry.IsObject())
-        {
-            Utility::LogError() << "Serialization::DeserializeGameObject"
-                                << "(): A GameObject entry must be a JSON object; the entry is skipped" << std::endl;
-            return 0;
-        }
+        RC_FAIL_COND_V_MSG(
+            !entry.IsObject(), 0,
+            "Serialization::DeserializeGameObject(): A GameObject entry must be a JSON object; the entry is skipped");
         const std::uint64_t id = Engine::CreateGameObject();
         Engine::GameObject& object = Engine::GetGameObject(id);
         const JsonValue* name = JsonIn::Find(entry, "Name");
@@ -389,21 +387,11 @@ namespace Serialization
         // has a fixed shape, and generic values convert without recursion).
         rapidjson::Document document;
         document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag>(text.data(), text.size());
-        if (document.HasParseError())
-        {
-            Utility::LogError() << "Serialization::ReadGameObjectsFromString"
-                                << "(): Cannot parse " << source << ": "
-                                << rapidjson::GetParseError_En(document.GetParseError()) << " (at byte offset "
-                                << document.GetErrorOffset() << ")" << std::endl;
-            return ids;
-        }
+        RC_FAIL_COND_V_MSG(document.HasParseError(), ids,
+                           "Cannot parse " << source << ": " << rapidjson::GetParseError_En(document.GetParseError())
+                                           << " (at byte offset " << document.GetErrorOffset() << ")");
         const JsonValue* objects = document.IsObject() ? JsonIn::Find(document, "GameObjects") : nullptr;
-        if (!objects || !objects->IsArray())
-        {
-            Utility::LogError() << "Serialization::ReadGameObjectsFromString"
-                                << "(): " << source << " has no \"GameObjects\" array" << std::endl;
-            return ids;
-        }
+        RC_FAIL_COND_V_MSG(!objects || !objects->IsArray(), ids, source << " has no \"GameObjects\" array");
         ids.reserve(objects->Size());
         for (const JsonValue& entry : objects->GetArray())
             if (const std::uint64_t id = DeserializeGameObject(entry))

@@ -184,6 +184,27 @@ TEST_F(JsonFormTest, ButtonFormDefaultsAndOlderActionPair)
     EXPECT_EQ(listed->GetState(), Button::Pressed);
 }
 
+// A button action the game does not have is named when the level is read, and kept; known names
+// and the empty name of a button without actions are not reported.
+TEST_F(JsonFormTest, UnknownButtonActionIsAWarningAndKept)
+{
+    using Engine::UI::Button;
+    TestSupport::LogCapture log;
+    const Button* button = ReadElement<Button>(
+        R"({"Type": "Button", "Position": [0, 0, 0], "Scale": [1, 1], "Functions": [)"
+        R"({"HandlerName": "Open Pause", "HandlerData": ""}, {"HandlerName": "Open Pase", "HandlerData": "x"}]})");
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->Functions.size(), 2u);
+    EXPECT_EQ(button->Functions[1].HandlerName, "Open Pase");
+    EXPECT_EQ(log.Texts(Utility::LogLevelWarning),
+              (std::vector<std::string>{"Serialization::DeserializeUIElement(): A Button's action \"Open Pase\" is not "
+                                        "an action the game has; it does nothing"}));
+
+    log.Clear();
+    ASSERT_NE(ReadElement<Button>(R"({"Type": "Button", "Position": [0, 0, 0], "Scale": [1, 1]})"), nullptr);
+    EXPECT_TRUE(log.Texts(Utility::LogLevelWarning).empty()) << log.All();
+}
+
 TEST_F(JsonFormTest, InactiveButtonStaysInactiveThroughSaveAndLoad)
 {
     using Engine::UI::Button;
