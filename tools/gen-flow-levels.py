@@ -228,10 +228,16 @@ def crowd_width(named):
     named["Stage_Crowd"]["Transform"]["Scale"][0] = 3200.0
 
 
+PAUSE_MENU = "levels/pausemenu.json"
+
+
 def level_1():
     path = os.path.join(LEVELS, "Level_1.json")
     with open(path) as f:
         level = json.loads(stage_look(f.read()))
+    # The pause menu's pictures load with the stage, so that the first pause shows its panel at once.
+    if PAUSE_MENU not in level["TextureImports"]:
+        level["TextureImports"].append(PAUSE_MENU)
     named = {o["Name"]: o for o in level["GameObjects"]}
     song_timer(named)
     intro_camera(named)
