@@ -300,6 +300,12 @@ def sample_character(name, obj, kind, bar):
     if "Health" in obj:
         for field, animation in (("HitFront", "hit_front"), ("HitBack", "hit_back")):
             obj["Health"][field] = obj["Health"][field] or animation
+    # A special plays the skeleton's animation of its number ("Special 2": "special_2").
+    for combo, attacks in obj.get("Combat", {}).get("Combos", {}).items():
+        if combo.startswith("Special "):
+            for attack in attacks:
+                if attack["Animation"] == "special":
+                    attack["Animation"] = "special_" + combo.split()[-1]
     if bar or name.startswith("Band"):
         obj["CameraTarget"] = {}
     if bar:
