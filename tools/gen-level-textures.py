@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the small textures the sample levels use (Data/Assets/textures/Levels/, Flow/ and UI/)."""
+"""Writes the small textures the sample levels use (Data/Assets/textures/Levels/ and Flow/)."""
 import os
 import sys
 
@@ -13,23 +13,11 @@ def main():
     write_png(os.path.join(root, "glow.png"), 16, 16,
         lambda x, y: (255, 240, 200, max(0, 255 - 32 * int(((x - 7.5) ** 2 + (y - 7.5) ** 2) ** 0.5))))
     flow = os.path.join(root, "..", "Flow")
-
-    def disc(colour):
-        def pixel(x, y):
-            inside = (x - 15.5) ** 2 + (y - 15.5) ** 2 <= 15 ** 2
-            return colour + (255,) if inside else (0, 0, 0, 0)
-        return pixel
-
-    png(os.path.join(flow, "icon_urban.png"), 32, 32, disc((60, 150, 255)))
-    png(os.path.join(flow, "icon_boombox.png"), 32, 32, disc((255, 150, 50)))
-    png(os.path.join(flow, "icon_middle.png"), 32, 32, disc((200, 200, 200)))
-    png(os.path.join(flow, "redx.png"), 32, 32,
-        lambda x, y: (230, 20, 20, 255) if abs(x - y) < 4 or abs(x + y - 31) < 4 else (0, 0, 0, 0))
-    png(os.path.join(flow, "bubble.png"), 32, 16,
-        lambda x, y: (255, 255, 255, 255) if 2 <= x < 30 and 2 <= y < 14 else (0, 0, 0, 0))
-    # The splash logo: one frame per row band, shown by the splash animator.
-    png(os.path.join(root, "..", "UI", "fwsplash", "fwsplash.png"), 64, 32,
-        lambda x, y: (255, 200 - 3 * x, 40 + 6 * y, 255) if (x // 8 + y // 8) % 2 else (20, 20, 30, 255))
+    write_png(os.path.join(flow, "redx.png"), 32, 32,
+              lambda x, y: (230, 20, 20, 255) if abs(x - y) < 4 or abs(x + y - 31) < 4 else (0, 0, 0, 0))
+    write_png(os.path.join(flow, "bubble.png"), 32, 16,
+              lambda x, y: (255, 255, 255, 255) if 2 <= x < 30 and 2 <= y < 14 else (0, 0, 0, 0))
+    # The character-select cursors, the splash logo and the screens' pictures: tools/gen-screen-art.py.
     return 0
 
 

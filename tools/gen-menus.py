@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes the main menu and its overlay levels (Data/levels/mainmenu.json, pausemenu.json, confirm.json,
 mm_optionsmenu.json, mm_controlsmenu.json, mm_greybackground.json) and the textures they draw
 (Data/Assets/textures/UI/Menus/). Edit this script and run it again rather than the files it writes.
@@ -11,7 +11,7 @@ import json
 import os
 import sys
 
-from pngfile import write_png
+import artkit
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Data")
 TEXTURES = "UI/Menus/"
@@ -22,166 +22,80 @@ LABEL_FONT = "UI_Fonts_Handwriting_v1.ttf"
 # Textures
 
 
-def rounded_box(width, height, radius, fill, border, border_width):
-    """A rounded rectangle with a border, transparent outside (y = 0 is the top row)."""
-    def pixel(x, y):
-        cx = min(max(x + 0.5, radius), width - radius)
-        cy = min(max(y + 0.5, radius), height - radius)
-        distance = ((x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2) ** 0.5
-        if distance > radius:
-            return (0, 0, 0, 0)
-        edge = min(x, y, width - 1 - x, height - 1 - y)
-        if distance > radius - border_width or edge < border_width:
-            return border
-        return fill
-    return pixel
-
-
-def disc(size, fill, border):
-    def pixel(x, y):
-        distance = ((x + 0.5 - size / 2) ** 2 + (y + 0.5 - size / 2) ** 2) ** 0.5
-        if distance > size / 2:
-            return (0, 0, 0, 0)
-        return border if distance > size / 2 - size / 10 else fill
-    return pixel
-
-
-# A 5 x 7 pixel font for the key and button names of the controls pictures.
-GLYPHS = {
-    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
-    "B": ["11110", "10001", "10001", "11110", "10001", "10001", "11110"],
-    "C": ["01111", "10000", "10000", "10000", "10000", "10000", "01111"],
-    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
-    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
-    "I": ["11111", "00100", "00100", "00100", "00100", "00100", "11111"],
-    "J": ["00111", "00010", "00010", "00010", "00010", "10010", "01100"],
-    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
-    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
-    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
-    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
-    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
-    "Q": ["01110", "10001", "10001", "10001", "10101", "10010", "01101"],
-    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
-    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
-    "W": ["10001", "10001", "10001", "10101", "10101", "11011", "10001"],
-    "X": ["10001", "10001", "01010", "00100", "01010", "10001", "10001"],
-    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
-    "2": ["01110", "10001", "00001", "00010", "00100", "01000", "11111"],
-    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
-    "4": ["00010", "00110", "01010", "10010", "11111", "00010", "00010"],
-    "5": ["11111", "10000", "11110", "00001", "00001", "10001", "01110"],
-    "6": ["00110", "01000", "10000", "11110", "10001", "10001", "01110"],
-    "7": ["11111", "00001", "00010", "00100", "01000", "01000", "01000"],
-    "8": ["01110", "10001", "10001", "01110", "10001", "10001", "01110"],
-}
-
-
-class Canvas:
-    """An RGBA picture drawn with boxes, discs and pixel-font text."""
-
-    def __init__(self, width, height):
-        self.width, self.height = width, height
-        self.pixels = [[(0, 0, 0, 0)] * width for _ in range(height)]
-
-    def box(self, x0, y0, x1, y1, colour):
-        for y in range(max(0, y0), min(self.height, y1)):
-            for x in range(max(0, x0), min(self.width, x1)):
-                self.pixels[y][x] = colour
-
-    def framed_box(self, x0, y0, x1, y1, fill, frame, width=3):
-        self.box(x0, y0, x1, y1, frame)
-        self.box(x0 + width, y0 + width, x1 - width, y1 - width, fill)
-
-    def disc(self, cx, cy, radius, colour):
-        for y in range(cy - radius, cy + radius + 1):
-            for x in range(cx - radius, cx + radius + 1):
-                if 0 <= x < self.width and 0 <= y < self.height and (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2:
-                    self.pixels[y][x] = colour
-
-    def text(self, cx, cy, text, colour, scale=4):
-        """Text centred on (cx, cy)."""
-        width = (len(text) * 6 - 1) * scale
-        x0, y0 = cx - width // 2, cy - 7 * scale // 2
-        for i, letter in enumerate(text):
-            for row, bits in enumerate(GLYPHS[letter]):
-                for column, bit in enumerate(bits):
-                    if bit == "1":
-                        x = x0 + (i * 6 + column) * scale
-                        y = y0 + row * scale
-                        self.box(x, y, x + scale, y + scale, colour)
-
-    def key(self, cx, cy, name, width=56):
-        self.framed_box(cx - width // 2, cy - 26, cx + width // 2, cy + 26, (235, 235, 240, 255), (70, 70, 90, 255))
-        self.text(cx, cy, name, (30, 30, 40, 255), 4 if len(name) < 3 else 3)
-
-    def write(self, path):
-        write_png(path, self.width, self.height, lambda x, y: self.pixels[y][x])
-
-
 # Rows of the controls pictures, top to bottom, as the legend texts of the menu list them.
 CONTROL_ROWS = ["Move", "Jump", "Punch", "Kick", "Specials", "Pause"]
 ROW_HEIGHT = 64
 PICTURE = (720, ROW_HEIGHT * (len(CONTROL_ROWS) + 1))
+KEY_FILL, KEY_RIM = (246, 244, 250, 255), (60, 54, 84, 255)
+
+
+def key(picture, cx, cy, name, width=56):
+    picture.rounded((cx - width / 2, cy - 24, cx + width / 2, cy + 28), 9, (0, 0, 0, 120))
+    picture.rounded((cx - width / 2, cy - 26, cx + width / 2, cy + 24), 9, KEY_FILL, KEY_RIM, 3)
+    picture.text((cx, cy - 1), name, 26 if len(name) < 3 else 19, artkit.INK)
+
+
+def row_centre(row):
+    return ROW_HEIGHT * (row + 1) + ROW_HEIGHT // 2
 
 
 def keyboard_picture():
     """Both keyboard players' keys, one row per control, a column per player."""
-    picture = Canvas(*PICTURE)
-    white = (240, 240, 240, 255)
-    picture.text(200, ROW_HEIGHT // 2, "P1", white)
-    picture.text(540, ROW_HEIGHT // 2, "P2", white)
+    picture = artkit.Picture(*PICTURE)
+    for x, name, colour in ((200, "P1", artkit.URBAN), (540, "P2", artkit.BOOMBOX)):
+        picture.rounded((x - 60, 12, x + 60, 52), 18, colour + (255,))
+        picture.text((x, 32), name, 28, artkit.INK)
     players = [
         [["A", "D"], ["W"], ["Q"], ["E"], ["1", "2", "3", "4"], ["ESC"]],
         [["J", "L"], ["I"], ["U"], ["O"], ["5", "6", "7", "8"], ["ESC"]],
     ]
     for column, keys in zip((200, 540), players):
         for row, names in enumerate(keys):
-            cy = ROW_HEIGHT * (row + 1) + ROW_HEIGHT // 2
             width = 84 if names == ["ESC"] else 56
             start = column - (len(names) - 1) * 33
             for i, name in enumerate(names):
-                picture.key(start + i * 66, cy, name, width)
+                key(picture, start + i * 66, row_centre(row), name, width)
     return picture
 
 
 def controller_picture():
     """The controller's stick, face buttons, direction pad and menu button, one per row."""
-    picture = Canvas(*PICTURE)
+    picture = artkit.Picture(*PICTURE)
     cx = PICTURE[0] // 2
-    rows = [ROW_HEIGHT * (row + 1) + ROW_HEIGHT // 2 for row in range(len(CONTROL_ROWS))]
+    rows = [row_centre(row) for row in range(len(CONTROL_ROWS))]
+    dark, light = KEY_RIM, (150, 146, 170, 255)
     # Move: the left stick.
-    picture.disc(cx, rows[0], 28, (70, 70, 90, 255))
-    picture.disc(cx, rows[0], 20, (150, 150, 170, 255))
-    picture.text(cx, rows[0], "LS", (30, 30, 40, 255), 3)
+    picture.ellipse((cx - 28, rows[0] - 28, cx + 28, rows[0] + 28), dark)
+    picture.ellipse((cx - 20, rows[0] - 20, cx + 20, rows[0] + 20), light)
+    picture.text((cx, rows[0]), "LS", 20, artkit.INK)
     # Jump, punch, kick: the face buttons in their usual colours.
     for row, name, colour in ((1, "A", (60, 190, 80, 255)), (2, "X", (60, 120, 230, 255)), (3, "B", (220, 60, 60, 255))):
-        picture.disc(cx, rows[row], 26, colour)
-        picture.text(cx, rows[row], name, (250, 250, 250, 255))
+        picture.ellipse((cx - 26, rows[row] - 26, cx + 26, rows[row] + 26), colour, artkit.CREAM + (255,), 3)
+        picture.text((cx, rows[row]), name, 28, artkit.CREAM)
     # Specials: the direction pad.
-    dark, light = (70, 70, 90, 255), (150, 150, 170, 255)
-    picture.box(cx - 10, rows[4] - 30, cx + 10, rows[4] + 30, dark)
-    picture.box(cx - 30, rows[4] - 10, cx + 30, rows[4] + 10, dark)
-    picture.box(cx - 6, rows[4] - 26, cx + 6, rows[4] + 26, light)
-    picture.box(cx - 26, rows[4] - 6, cx + 26, rows[4] + 6, light)
+    picture.rounded((cx - 11, rows[4] - 30, cx + 11, rows[4] + 30), 5, dark)
+    picture.rounded((cx - 30, rows[4] - 11, cx + 30, rows[4] + 11), 5, dark)
+    picture.rounded((cx - 7, rows[4] - 26, cx + 7, rows[4] + 26), 3, light)
+    picture.rounded((cx - 26, rows[4] - 7, cx + 26, rows[4] + 7), 3, light)
     # Pause: the menu button.
-    picture.framed_box(cx - 60, rows[5] - 22, cx + 60, rows[5] + 22, (235, 235, 240, 255), dark)
-    picture.text(cx, rows[5], "MENU", (30, 30, 40, 255), 3)
+    picture.rounded((cx - 60, rows[5] - 22, cx + 60, rows[5] + 22), 12, KEY_FILL, dark, 3)
+    picture.text((cx, rows[5]), "MENU", 22, artkit.INK)
     return picture
 
 
 def write_textures():
-    folder = os.path.join(ROOT, "Assets", "textures", "UI", "Menus")
-    write_png(os.path.join(folder, "button.png"), 64, 32,
-              rounded_box(64, 32, 10, (255, 255, 255, 255), (180, 180, 190, 255), 3))
-    write_png(os.path.join(folder, "knob.png"), 32, 32, disc(32, (255, 255, 255, 255), (150, 150, 160, 255)))
-    keyboard_picture().write(os.path.join(folder, "controls_keyboard.png"))
-    controller_picture().write(os.path.join(folder, "controls_controller.png"))
+    """The controls pictures; the buttons, panels and knob are drawn by tools/gen-screen-art.py."""
+    keyboard_picture().save(TEXTURES + "controls_keyboard.png")
+    controller_picture().save(TEXTURES + "controls_controller.png")
 
 
 # ---------------------------------------------------------------------------------------------
 # Levels
 
 WHITE = [1.0, 1.0, 1.0, 1.0]
+# Opaque sprites draw first and keep the nearest (smallest) z; a backdrop therefore sits far back,
+# behind every sprite and every UI layer (UI z is its Offset z).
+BACKDROP_Z = 50.0
 TEXT_COLOUR = [0.95, 0.95, 0.95, 1.0]
 # Button state colours: active, inactive, active hover, pressed (toggled on), down, pressed hover.
 BUTTON_BLENDS = [
@@ -204,7 +118,8 @@ def material(colour=WHITE, texture=None, blend=True):
     if texture:
         made["BaseTexture"] = TEXTURES + texture
     if blend:
-        made["BlendMode"] = "Blend"
+        # Pictures are loaded with their colour multiplied by alpha, plain colours are not.
+        made["BlendMode"] = "BlendPreMulAlpha" if texture else "Blend"
     made["__Shader"] = "Simple"
     return made
 
@@ -270,11 +185,8 @@ def backdrop(name, z, alpha):
 
 
 def panel(size, children=None):
-    """A dark, opaque panel with a border; children are placed in the panel's units."""
-    border = 8.0
-    fill = image((0, 0, 0), ((size[0] - 2 * border) / size[0], (size[1] - 2 * border) / size[1]),
-                 material([0.13, 0.13, 0.19, 1.0]))
-    return image((0, 0, 0), size, material([0.82, 0.35, 0.24, 1.0]), children={"Fill": fill, **(children or {})})
+    """A dark, rounded panel with an amber rim; children are placed in the panel's units."""
+    return image((0, 0, 0), size, material(texture="panel.png"), children=children)
 
 
 def level(comment, objects, settings=None):
@@ -376,17 +288,16 @@ def controls_menu():
 
 
 def main_menu():
-    background = {"Name": "MainMenu_Background", "Properties": {}, "Transform": transform((0, 0, 1), (1920, 1080)),
+    background = {"Name": "MainMenu_Background", "Properties": {}, "Transform": transform((0, 0, BACKDROP_Z), (1920, 1080)),
                   "Renderable": {"Mesh": None, "AnimationTimescale": 1.0, "UpdateFullFrameFB": False,
-                                 "UseFullScreenMesh": False, "Material": {"__Shader": "Simple"}}}
+                                 "UseFullScreenMesh": False,
+                                 "Material": {"BaseTexture": TEXTURES + "menu_backdrop.png", "__Shader": "Simple"}}}
     listener = {"Name": "MainMenu_Listener", "Properties": {}, "Transform": transform(),
                 "Listener": {"VelocityOn": False}}
     music = {"Name": "MainMenu_Music", "Properties": {}, "Transform": transform(scale=(100, 100)),
              "ClickCheck": {"Intro Bypass": False}}
     title = ui_object("MainMenu_Title", 1, {
-        "Title": image((0, 300, 0), (900, 200), material([0.9, 0.3, 0.2, 1.0]), children={
-            "Name": text((0, 0, 0), (0.85, 0.7), "Rattle Cage", [1.0, 0.95, 0.85, 1.0]),
-        }),
+        "Title": image((0, 300, 0), (1000, 240), material(texture="title.png")),
     })
     rows = ["Play Button", "Options Button", "Controls Button", "Credits Button", "Quit Button"]
     labels = ["Play", "Options", "Controls", "Credits", "Quit"]

@@ -14,6 +14,9 @@ PACKAGES=(
   fonts-dejavu-core
   # The editor's open and save dialogs (without it the editor uses its own picker).
   zenity
+  # The art and sound generators and the screens tool.
+  python3-numpy python3-pil vorbis-tools sox
+  xvfb x11-apps imagemagick xdotool
 )
 
 if [ "${1:-}" = clang ]; then

@@ -64,6 +64,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Physics/RigidBody.h"
 #include "Platform/Desktop/Desktop.h"
 #include "Serialization/OpenJSON.h"
+#include "Utility/Assert.h"
 #include "Utility/DataPath.h"
 #include "Utility/FileWriter.h"
 #include "Utility/Log.h"

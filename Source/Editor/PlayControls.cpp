@@ -6,6 +6,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Audio/AudioEngine.h"
 #include "Editor/Editor.h"
 #include "Editor/History.h"
+#include "Editor/Inspector/GameplayPanels.h"
 #include "Editor/Selection.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
@@ -23,7 +24,6 @@ namespace Editor
     bool Visible = true;
     std::string PlaySnapshot;
     std::string PlayLevelPath;
-    bool* CombatEditorOpen = nullptr;
 
     bool IsEditorMode() { return Utility::CommandLine::HasSwitch("-editor"); }
 
@@ -37,8 +37,7 @@ namespace Editor
         if (PlayState == Stopped)
         {
             PlayState = Playing;
-            if (CombatEditorOpen)
-                *CombatEditorOpen = false;
+            Inspector::CombatEditorOpen = false;
         }
         else
             PlayState = PausedWhilePlaying;

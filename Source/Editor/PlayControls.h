@@ -43,7 +43,4 @@ namespace Editor
     void StepOneFrame();
     // F5: Stop while in play, else Play.
     void TogglePlay();
-
-    // Set by the combat editor, which Play closes when play starts from editing.
-    extern bool* CombatEditorOpen;
 } // namespace Editor

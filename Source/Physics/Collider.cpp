@@ -117,48 +117,54 @@ namespace Physics
         RigidBody* bodyB = bodyA ? FindComponent<RigidBody>(objectB, ResolveName) : nullptr;
         Engine::Transform* transformA = bodyB ? FindComponent<Engine::Transform>(objectA, ResolveName) : nullptr;
         Engine::Transform* transformB = transformA ? FindComponent<Engine::Transform>(objectB, ResolveName) : nullptr;
-        if (!transformB)
-            return;
+        if (transformB)
+            Resolve(info, *other, *bodyA, *bodyB, *transformA, *transformB);
+    }
 
+    void Collider::Resolve(const CollisionInfo& info, const Collider& other, RigidBody& bodyA, RigidBody& bodyB,
+                           Engine::Transform& transformA, Engine::Transform& transformB) const
+    {
+        if (IsTriggerOnly || other.IsTriggerOnly)
+            return;
         const glm::vec2 n = info.Normal;
-        const float w = glm::dot(bodyB->Velocity - bodyA->Velocity, n); // negative while approaching
+        const float w = glm::dot(bodyB.Velocity - bodyA.Velocity, n); // negative while approaching
         const glm::vec2 c = info.Depth * n;
 
         const glm::vec2 t(n.y, -n.x);
-        const glm::vec2 tangentialA = glm::dot(t, bodyA->Velocity) * t;
-        const glm::vec2 tangentialB = glm::dot(t, bodyB->Velocity) * t;
+        const glm::vec2 tangentialA = glm::dot(t, bodyA.Velocity) * t;
+        const glm::vec2 tangentialB = glm::dot(t, bodyB.Velocity) * t;
         const float dt = static_cast<float>(static_cast<double>(Engine::FrameTime) / 1e9);
-        const float k = n.y * bodyA->FrictionCoefficient * bodyB->FrictionCoefficient * dt;
+        const float k = n.y * bodyA.FrictionCoefficient * bodyB.FrictionCoefficient * dt;
 
         // The positional correction and the friction shares. A body that is not dynamic stays
         // where it is and the other takes the whole correction; the impulse below still uses the
         // static body's own inverse mass.
-        float iA = bodyA->InverseMass;
-        float iB = bodyB->InverseMass;
+        float iA = bodyA.InverseMass;
+        float iB = bodyB.InverseMass;
         float shareA = 0.0f;
         float shareB = 0.0f;
         const auto moveA = [&](float share)
         {
             shareA = share;
-            transformA->SetPosition(transformA->GetCombinedValues().Position - glm::vec3(share * c, 0.0f));
+            transformA.SetPosition(transformA.GetCombinedValues().Position - glm::vec3(share * c, 0.0f));
         };
         const auto moveB = [&](float share)
         {
             shareB = share;
-            transformB->SetPosition(transformB->GetCombinedValues().Position + glm::vec3(share * c, 0.0f));
+            transformB.SetPosition(transformB.GetCombinedValues().Position + glm::vec3(share * c, 0.0f));
         };
-        if (iA == 0.0f && iB == 0.0f && bodyA->IsDynamic && bodyB->IsDynamic)
+        if (iA == 0.0f && iB == 0.0f && bodyA.IsDynamic && bodyB.IsDynamic)
         {
             iA = iB = 1.0f;
             moveA(0.5f);
             moveB(0.5f);
         }
-        else if (!bodyB->IsDynamic)
+        else if (!bodyB.IsDynamic)
         {
             iA = 1.0f;
             moveA(1.0f);
         }
-        else if (!bodyA->IsDynamic)
+        else if (!bodyA.IsDynamic)
         {
             iB = 1.0f;
             moveB(1.0f);
@@ -187,17 +193,17 @@ namespace Physics
         if (w > 0.0f)
             return; // already separating: the correction is enough
 
-        const float restitution = std::min(bodyA->Restitution, bodyB->Restitution);
+        const float restitution = std::min(bodyA.Restitution, bodyB.Restitution);
         const float j = iA + iB == 0.0f ? 0.0f : -(restitution + 1.0f) * w / (iA + iB);
         const auto clamp = [](RigidBody& body)
         {
             if (body.TerminalVelocity > 0.0f)
                 body.Velocity = Utility::ClampLength(body.Velocity, 0.0f, body.TerminalVelocity);
         };
-        bodyA->Velocity -= iA * j * n;
-        clamp(*bodyA);
-        bodyB->Velocity += iB * j * n;
-        clamp(*bodyB);
+        bodyA.Velocity -= iA * j * n;
+        clamp(bodyA);
+        bodyB.Velocity += iB * j * n;
+        clamp(bodyB);
 
         // Friction acts only while the body's last force did not push along it.
         const auto applyFriction = [&clamp](RigidBody& body, glm::vec2 friction, glm::vec2 tangential)
@@ -210,7 +216,7 @@ namespace Physics
                 body.Velocity -= tangential;
             clamp(body);
         };
-        applyFriction(*bodyA, frictionA, tangentialA);
-        applyFriction(*bodyB, frictionB, tangentialB);
+        applyFriction(bodyA, frictionA, tangentialA);
+        applyFriction(bodyB, frictionB, tangentialB);
     }
 } // namespace Physics

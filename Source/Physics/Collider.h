@@ -14,8 +14,15 @@
 #include <cstdint>
 #include <string_view>
 
+namespace Engine
+{
+    class Transform;
+} // namespace Engine
+
 namespace Physics
 {
+    class RigidBody;
+
     // Every collider's debug shapes are green and last one frame.
     inline const glm::vec4 ColliderDebugColor(0.0f, 1.0f, 0.0f, 1.0f);
 
@@ -71,12 +78,11 @@ namespace Physics
         // friction. Nothing happens when either collider is a trigger; a missing collider on B or
         // a missing RigidBody or Transform is reported and nothing moves.
         void Resolve(const CollisionInfo& info) const;
+        // The same with B's collider (its circle, else its polygon, else its line) and both
+        // objects' bodies and Transforms already found.
+        void Resolve(const CollisionInfo& info, const Collider& other, RigidBody& bodyA, RigidBody& bodyB,
+                     Engine::Transform& transformA, Engine::Transform& transformB) const;
 
-        // Detected like any collider, but never pushed by the collision response.
-        bool IsTriggerOnly;
-        int ColliderGroup;
-
-    protected:
         // Where a pair test's objects are: the combined Transform position and the RigidBody's
         // previous position (x and y).
         struct Placement
@@ -84,6 +90,14 @@ namespace Physics
             glm::vec2 Position;
             glm::vec2 Previous;
         };
+        // The result of the reversed test: ids exchanged, normal reversed, depth kept.
+        static CollisionInfo Swapped(CollisionInfo info);
+
+        // Detected like any collider, but never pushed by the collision response.
+        bool IsTriggerOnly;
+        int ColliderGroup;
+
+    protected:
         // The order in which a pair test looks up (and so reports) missing components: both
         // Transforms and then both RigidBodies, or A's two and then B's two.
         enum class LookupOrder
@@ -95,9 +109,6 @@ namespace Physics
         // function's name.
         static bool FindPlacements(const CollisionInfo& info, LookupOrder order, std::string_view function,
                                    Placement& a, Placement& b);
-        // The result of the reversed test: ids exchanged, normal reversed, depth kept.
-        static CollisionInfo Swapped(CollisionInfo info);
-
         // The comparisons of the line and polygon extent routines.
         static bool Less(float a, float b) { return a < b; }
         static bool Greater(float a, float b) { return a > b; }

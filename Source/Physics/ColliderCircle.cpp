@@ -50,7 +50,15 @@ namespace Physics
         if (!CanCollide(ColliderGroup, circle.ColliderGroup) ||
             !FindPlacements(info, LookupOrder::TransformsFirst, "Physics::ColliderCircle::IsColliding", a, b))
             return info;
-        CircleVsCircle(a.Position + Offset, Radius, b.Position + circle.Offset, circle.Radius, &info);
+        return CollidingAt(circle, a, b);
+    }
+
+    CollisionInfo ColliderCircle::CollidingAt(const ColliderCircle& circle, const Placement& a,
+                                              const Placement& b) const
+    {
+        CollisionInfo info{GetOwner(), circle.GetOwner()};
+        if (CanCollide(ColliderGroup, circle.ColliderGroup))
+            CircleVsCircle(a.Position + Offset, Radius, b.Position + circle.Offset, circle.Radius, &info);
         return info;
     }
 

@@ -24,6 +24,8 @@ namespace Physics
         CollisionInfo IsColliding(const ColliderLine& line) const override;
         CollisionInfo IsColliding(const ColliderPolygon& polygon) const override;
         CollisionInfo IsColliding(const ColliderCircle& circle) const override;
+        // The circle test with both placements known (no lookups, nothing reported).
+        CollisionInfo CollidingAt(const ColliderCircle& circle, const Placement& a, const Placement& b) const;
 
         // Offset +/- Radius + the owner's combined position.
         float GetMinX() const override;

@@ -77,7 +77,16 @@ namespace Physics
         CollisionInfo info{GetOwner(), polygon.GetOwner()};
         Placement a, b;
         if (!CanCollide(ColliderGroup, polygon.ColliderGroup) ||
-            !FindPlacements(info, LookupOrder::ObjectByObject, IsCollidingName, a, b) || m_Normal == glm::vec2(0.0f))
+            !FindPlacements(info, LookupOrder::ObjectByObject, IsCollidingName, a, b))
+            return info;
+        return CollidingAt(polygon, a, b);
+    }
+
+    CollisionInfo ColliderLine::CollidingAt(const ColliderPolygon& polygon, const Placement& a,
+                                            const Placement& b) const
+    {
+        CollisionInfo info{GetOwner(), polygon.GetOwner()};
+        if (!CanCollide(ColliderGroup, polygon.ColliderGroup) || m_Normal == glm::vec2(0.0f))
             return info;
         // The polygon's position carried into the line's previous placement.
         const glm::vec2 current = b.Position + (a.Previous - a.Position);
@@ -93,7 +102,15 @@ namespace Physics
         CollisionInfo info{GetOwner(), circle.GetOwner()};
         Placement a, b;
         if (!CanCollide(ColliderGroup, circle.ColliderGroup) ||
-            !FindPlacements(info, LookupOrder::ObjectByObject, IsCollidingName, a, b) || m_Normal == glm::vec2(0.0f))
+            !FindPlacements(info, LookupOrder::ObjectByObject, IsCollidingName, a, b))
+            return info;
+        return CollidingAt(circle, a, b);
+    }
+
+    CollisionInfo ColliderLine::CollidingAt(const ColliderCircle& circle, const Placement& a, const Placement& b) const
+    {
+        CollisionInfo info{GetOwner(), circle.GetOwner()};
+        if (!CanCollide(ColliderGroup, circle.ColliderGroup) || m_Normal == glm::vec2(0.0f))
             return info;
         // The circle's current centre carried into the line's previous placement.
         const glm::vec2 current = b.Position + circle.Offset + (a.Previous - a.Position);

@@ -34,6 +34,9 @@ namespace Physics
         CollisionInfo IsColliding(const ColliderLine& line) const override;
         CollisionInfo IsColliding(const ColliderPolygon& polygon) const override;
         CollisionInfo IsColliding(const ColliderCircle& circle) const override;
+        // The sweeps with both placements known (no lookups, nothing reported).
+        CollisionInfo CollidingAt(const ColliderPolygon& polygon, const Placement& a, const Placement& b) const;
+        CollisionInfo CollidingAt(const ColliderCircle& circle, const Placement& a, const Placement& b) const;
 
         // With a = the right end's world x (or y when xAxis is false) and b = the left end's:
         // a when compare(a, b), else b. 0 without an owner Transform (reported).

@@ -79,6 +79,15 @@ namespace Physics
         if (!CanCollide(ColliderGroup, polygon.ColliderGroup) ||
             !FindPlacements(info, LookupOrder::TransformsFirst, IsCollidingName, a, b))
             return info;
+        return CollidingAt(polygon, a, b);
+    }
+
+    CollisionInfo ColliderPolygon::CollidingAt(const ColliderPolygon& polygon, const Placement& a,
+                                               const Placement& b) const
+    {
+        CollisionInfo info{GetOwner(), polygon.GetOwner()};
+        if (!CanCollide(ColliderGroup, polygon.ColliderGroup))
+            return info;
         GetWorldPoints(a.Position, s_PointsA);
         polygon.GetWorldPoints(b.Position, s_PointsB);
         if (!PolygonVsPolygon(a.Position, m_Normals, s_PointsA, b.Position, polygon.m_Normals, s_PointsB, &info))
@@ -92,6 +101,15 @@ namespace Physics
         Placement a, b;
         if (!CanCollide(ColliderGroup, circle.ColliderGroup) ||
             !FindPlacements(info, LookupOrder::ObjectByObject, IsCollidingName, a, b))
+            return info;
+        return CollidingAt(circle, a, b);
+    }
+
+    CollisionInfo ColliderPolygon::CollidingAt(const ColliderCircle& circle, const Placement& a,
+                                               const Placement& b) const
+    {
+        CollisionInfo info{GetOwner(), circle.GetOwner()};
+        if (!CanCollide(ColliderGroup, circle.ColliderGroup))
             return info;
         GetWorldPoints(a.Position, s_PointsA);
         if (!PolygonVsCircle(a.Position, m_Normals, s_PointsA, b.Position + circle.Offset, circle.Radius, &info))

@@ -40,6 +40,9 @@ namespace Physics
         CollisionInfo IsColliding(const ColliderLine& line) const override;
         CollisionInfo IsColliding(const ColliderPolygon& polygon) const override;
         CollisionInfo IsColliding(const ColliderCircle& circle) const override;
+        // The same tests with both placements known (no lookups, nothing reported).
+        CollisionInfo CollidingAt(const ColliderPolygon& polygon, const Placement& a, const Placement& b) const;
+        CollisionInfo CollidingAt(const ColliderCircle& circle, const Placement& a, const Placement& b) const;
 
         // The points placed at the position (appended to out after clearing it).
         void GetWorldPoints(glm::vec2 position, std::vector<glm::vec2>& out) const;

@@ -24,8 +24,15 @@ namespace Engine
     namespace
     {
         using Physics::Box;
+        using Physics::Collider;
         using Physics::CollisionInfo;
         using HitObserver = std::function<void(const CollisionInfo&)>;
+
+        // Where an object with a Transform and a RigidBody is now, as the pair tests see it.
+        Collider::Placement PlacementOf(const Transform& transform, const Physics::RigidBody& body)
+        {
+            return {glm::vec2(transform.GetCombinedValues().Position), glm::vec2(body.PreviousPosition)};
+        }
 
         // An object's one shape in the pass (its circle, else its polygon) and what the broad
         // phase knows of it.
@@ -35,7 +42,8 @@ namespace Engine
             const Physics::ColliderCircle* Circle;
             const Physics::ColliderPolygon* Polygon;
             const GameObject* Object;
-            const Transform* OwnerTransform = nullptr;
+            Transform* OwnerTransform = nullptr;
+            Physics::RigidBody* Body = nullptr;
             Box Local{};              // around the owner's position: offset and radius, or the points
             Box Previous{};           // Local at the body's previous position
             bool InGroup = false;     // its group collides with some group
@@ -47,6 +55,9 @@ namespace Engine
             {
                 return Circle ? tester.IsColliding(*Circle) : tester.IsColliding(*Polygon);
             }
+            // Both objects' components were found when the pass began: the tests need no lookups.
+            bool Placed() const { return OwnerTransform && Body; }
+            Collider::Placement Placement() const { return PlacementOf(*OwnerTransform, *Body); }
         };
 
         // A line object in the pass and its placement as its sweeps see it: the segment at the
@@ -57,7 +68,8 @@ namespace Engine
             const Physics::ColliderLine* Collider;
             const GameObject* Object;
             int Shape = -1; // the object's own shape, if it has one
-            const Transform* OwnerTransform = nullptr;
+            Transform* OwnerTransform = nullptr;
+            Physics::RigidBody* Body = nullptr;
             glm::vec2 PreviousPosition{0.0f};
             bool Always = false; // tests every shape
             Box Segment{};
@@ -93,6 +105,47 @@ namespace Engine
             if (onHit)
                 onHit(info);
             tester.Resolve(info);
+        }
+
+        // Shape b tested by shape a, and the response to a hit.
+        CollisionInfo TestPair(const Shape& a, const Shape& b)
+        {
+            if (!a.Placed() || !b.Placed())
+                return b.TestedBy(*a.Collider);
+            const Collider::Placement pa = a.Placement();
+            const Collider::Placement pb = b.Placement();
+            if (a.Polygon)
+                return b.Circle ? a.Polygon->CollidingAt(*b.Circle, pa, pb)
+                                : a.Polygon->CollidingAt(*b.Polygon, pa, pb);
+            return b.Circle ? a.Circle->CollidingAt(*b.Circle, pa, pb)
+                            : Collider::Swapped(b.Polygon->CollidingAt(*a.Circle, pb, pa));
+        }
+        void RespondToPair(const Shape& a, const Shape& b, const CollisionInfo& info, const HitObserver& onHit)
+        {
+            if (!a.Placed() || !b.Placed())
+                return Respond(*a.Collider, info, onHit);
+            if (onHit)
+                onHit(info);
+            a.Collider->Resolve(info, *b.Collider, *a.Body, *b.Body, *a.OwnerTransform, *b.OwnerTransform);
+        }
+
+        // The shape tested by the line, and the response to a hit.
+        CollisionInfo TestLine(const Line& line, const Shape& shape)
+        {
+            if (!line.Body || !shape.Placed())
+                return shape.TestedBy(*line.Collider);
+            const Collider::Placement pl = PlacementOf(*line.OwnerTransform, *line.Body);
+            return shape.Circle ? line.Collider->CollidingAt(*shape.Circle, pl, shape.Placement())
+                                : line.Collider->CollidingAt(*shape.Polygon, pl, shape.Placement());
+        }
+        void RespondToLine(const Line& line, const Shape& shape, const CollisionInfo& info, const HitObserver& onHit)
+        {
+            if (!line.Body || !shape.Placed())
+                return Respond(*line.Collider, info, onHit);
+            if (onHit)
+                onHit(info);
+            line.Collider->Resolve(info, *shape.Collider, *line.Body, *shape.Body, *line.OwnerTransform,
+                                   *shape.OwnerTransform);
         }
 
         bool IsFinite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
@@ -134,7 +187,8 @@ namespace Engine
             shape.InGroup =
                 Physics::Collider::CanCollide(shape.Collider->ColliderGroup, Physics::ColliderGroup::DEFAULT_GROUP);
             shape.OwnerTransform = object.GetComponent<Transform>();
-            const auto* body = object.GetComponent<Physics::RigidBody>();
+            shape.Body = object.GetComponent<Physics::RigidBody>();
+            const Physics::RigidBody* body = shape.Body;
             if (shape.Circle)
             {
                 const float r = std::abs(shape.Circle->Radius);
@@ -236,10 +290,10 @@ namespace Engine
                 for (std::size_t k = 0; k < s_Candidates.size(); ++k)
                 {
                     const std::uint32_t b = s_Candidates[k];
-                    const CollisionInfo info = s_Shapes[b].TestedBy(*s_Shapes[a].Collider);
+                    const CollisionInfo info = TestPair(s_Shapes[a], s_Shapes[b]);
                     if (info.Depth == 0.0f)
                         continue;
-                    Respond(*s_Shapes[a].Collider, info, onHit);
+                    RespondToPair(s_Shapes[a], s_Shapes[b], info, onHit);
                     Refresh(b);
                     if (Refresh(a)) // A moved: the later shapes near it are others now
                     {
@@ -313,10 +367,10 @@ namespace Engine
                     const Shape& shape = s_Shapes[c];
                     if (!Physics::Collider::CanCollide(group, shape.Collider->ColliderGroup))
                         continue;
-                    const CollisionInfo info = shape.TestedBy(*line.Collider);
+                    const CollisionInfo info = TestLine(line, shape);
                     if (info.Depth == 0.0f)
                         continue;
-                    Respond(*line.Collider, info, onHit);
+                    RespondToLine(line, shape, info, onHit);
                     Refresh(c);
                     if (line.Shape >= 0)
                         Refresh(static_cast<std::uint32_t>(line.Shape));
@@ -381,11 +435,14 @@ namespace Engine
         {
             const GameObject& object = *line.Object;
             line.OwnerTransform = object.GetComponent<Transform>();
-            const auto* body = object.GetComponent<Physics::RigidBody>();
-            line.Always = !line.OwnerTransform || !body;
+            line.Body = object.GetComponent<Physics::RigidBody>();
+            line.Always = !line.OwnerTransform || !line.Body;
             if (line.Always)
+            {
+                line.Body = nullptr; // the tests look the components up (and report them)
                 continue;
-            line.PreviousPosition = glm::vec2(body->PreviousPosition);
+            }
+            line.PreviousPosition = glm::vec2(line.Body->PreviousPosition);
             largest = std::max({largest, Magnitude(line.PreviousPosition),
                                 Magnitude(glm::vec2(line.OwnerTransform->GetCombinedValues().Position)),
                                 Magnitude(line.Collider->LeftPoint), Magnitude(line.Collider->RightPoint)});

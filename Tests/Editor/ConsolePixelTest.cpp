@@ -1,14 +1,8 @@
 // The console window drawn over a level through the real engine frame: its text shows, and every
 // pixel of the game outside the window is what the frame shows without it. Both frames are saved
 // into $RC_TEST_OUTPUT.
-#include "App/Engine.h"
-#include "Common/ComponentFixture.h"
-#include "Common/Graphics/GraphicsDeviceFixture.h"
+#include "Common/EngineFrameFixture.h"
 #include "Editor/ImGuiSystem.h"
-#include "Graphics/Rendering/RenderTarget.h"
-#include "Graphics/Textures/TextureData.h"
-#include "Graphics/Textures/TextureManager.h"
-#include "Utility/CommandLine.h"
 #include "Utility/Console.h"
 
 #include <imgui.h>
@@ -16,49 +10,17 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace
 {
-    class ConsoleOverLevel : public ::testing::Test
+    class ConsoleOverLevel : public TestSupport::EngineFrameTest
     {
     protected:
-        static void SetUpTestSuite() { TestSupport::RegisterComponentTypesOnce(); }
-        void SetUp() override
-        {
-            m_Previous = std::filesystem::current_path();
-            std::filesystem::current_path(RC_SAMPLE_DATA);
-            const char* args[] = {"rattlecage", "-level", "world_sample.json"};
-            Utility::CommandLine::Parse(3, args);
-            Engine::Initialize();
-            Engine::SetPausable(false);
-            Engine::SetPaused(false);
-            Graphics::GetTextureManager().WaitForAllLoads();
-            for (int i = 0; i < 3; ++i)
-                Engine::Update(50'000'000);
-            // The tone map's colour-correction table loads when a frame first uses it; until it is
-            // in, consecutive frames differ everywhere.
-            Graphics::GetTextureManager().WaitForAllLoads();
-            Engine::Update(50'000'000);
-        }
+        void SetUp() override { Start({"-level", "world_sample.json"}); }
         void TearDown() override
         {
             ImGuiSystem::ConsoleOpen = false;
-            Engine::Shutdown();
-            Utility::CommandLine::Clear();
-            std::filesystem::current_path(m_Previous);
+            EngineFrameTest::TearDown();
         }
-
-        // A frame in which no game time passes, so only the tools can change the picture.
-        static std::vector<glm::vec4> StillFrame(const char* png)
-        {
-            Engine::Update(0);
-            const auto data = std::static_pointer_cast<Graphics::TextureData>(
-                Graphics::GetRenderTargetManager().m_Backbuffer.GetTexture().GetSnapshot().Data);
-            return data ? TestSupport::ReadBackTexture(data->m_Texture.Get(), png) : std::vector<glm::vec4>();
-        }
-
-        std::filesystem::path m_Previous;
     };
 
     TEST_F(ConsoleOverLevel, TextShowsAndTheGameOutsideTheWindowIsUntouched)

@@ -2,59 +2,28 @@
 // and the Playback Controls cover their corners of the frame, the selected object is outlined in
 // the selection colour, and the frame without the editor (F1) shows the level alone. Both frames
 // are saved into $RC_TEST_OUTPUT.
-#include "App/Engine.h"
-#include "Common/ComponentFixture.h"
-#include "Common/Graphics/GraphicsDeviceFixture.h"
+#include "Common/EngineFrameFixture.h"
 #include "Editor/EditorWindows.h"
 #include "Editor/PlayControls.h"
 #include "Editor/Selection.h"
-#include "Graphics/Rendering/RenderTarget.h"
-#include "Graphics/Textures/TextureData.h"
-#include "Graphics/Textures/TextureManager.h"
-#include "Utility/CommandLine.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace
 {
-    class EditorOverLevel : public ::testing::Test
+    class EditorOverLevel : public TestSupport::EngineFrameTest
     {
     protected:
-        static void SetUpTestSuite() { TestSupport::RegisterComponentTypesOnce(); }
-        void SetUp() override
-        {
-            m_Previous = std::filesystem::current_path();
-            std::filesystem::current_path(RC_SAMPLE_DATA);
-            const char* args[] = {"rattlecage", "-editor", "-level", "world_sample.json"};
-            Utility::CommandLine::Parse(4, args);
-            Engine::Initialize();
-            Graphics::GetTextureManager().WaitForAllLoads();
-            for (int i = 0; i < 3; ++i)
-                Engine::Update(50'000'000);
-        }
+        void SetUp() override { Start({"-editor", "-level", "world_sample.json"}); }
         void TearDown() override
         {
             Editor::Visible = true;
             Editor::ClearSelection();
-            Engine::Shutdown();
-            Utility::CommandLine::Clear();
-            std::filesystem::current_path(m_Previous);
+            EngineFrameTest::TearDown();
         }
-
-        static std::vector<glm::vec4> StillFrame(const char* png)
-        {
-            Engine::Update(0);
-            const auto data = std::static_pointer_cast<Graphics::TextureData>(
-                Graphics::GetRenderTargetManager().m_Backbuffer.GetTexture().GetSnapshot().Data);
-            return data ? TestSupport::ReadBackTexture(data->m_Texture.Get(), png) : std::vector<glm::vec4>();
-        }
-
-        std::filesystem::path m_Previous;
     };
 
     TEST_F(EditorOverLevel, WindowsAndTheSelectionOutlineShowOverTheLevel)

@@ -11,6 +11,7 @@
 #include "Editor/EditorFiles.h"
 #include "Editor/EditorWindows.h"
 #include "Editor/History.h"
+#include "Editor/Inspector/GameplayPanels.h"
 #include "Editor/PlayControls.h"
 #include "Editor/Selection.h"
 #include "Game/Gameplay/Health.h"
@@ -158,9 +159,11 @@ namespace
         Make("Enemy", {-5.0f, 0.0f, 0.0f});
         Serialization::CurrentLevelPath() = "levels/edited.json";
         const std::string before = Serialization::SerializeLevelToString();
+        Inspector::CombatEditorOpen = true;
 
         Editor::Play();
         ASSERT_EQ(Editor::PlayState, Editor::Playing);
+        EXPECT_FALSE(Inspector::CombatEditorOpen) << "play from editing closes the combat editor";
         // What play does: objects move and appear, another level file becomes current.
         GetGameObject(player).GetComponent<Engine::Transform>()->Position = {400.0f, 1.0f, 0.0f};
         Make("Spawned");

@@ -3,13 +3,7 @@
 // texture previews. Both frames are saved into $RC_TEST_OUTPUT.
 #include "Editor/TextureEditor.h"
 
-#include "App/Engine.h"
-#include "Common/ComponentFixture.h"
-#include "Common/Graphics/GraphicsDeviceFixture.h"
-#include "Graphics/Rendering/RenderTarget.h"
-#include "Graphics/Textures/TextureData.h"
-#include "Graphics/Textures/TextureManager.h"
-#include "Utility/CommandLine.h"
+#include "Common/EngineFrameFixture.h"
 #include "Utility/ConVar.h"
 
 #include <imgui.h>
@@ -17,43 +11,18 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace
 {
-    class TextureEditorOverMenu : public ::testing::Test
+    class TextureEditorOverMenu : public TestSupport::EngineFrameTest
     {
     protected:
-        static void SetUpTestSuite() { TestSupport::RegisterComponentTypesOnce(); }
-        void SetUp() override
-        {
-            m_Previous = std::filesystem::current_path();
-            std::filesystem::current_path(RC_SAMPLE_DATA);
-            const char* args[] = {"rattlecage", "-editor", "-level", "mainmenu.json"};
-            Utility::CommandLine::Parse(4, args);
-            Engine::Initialize();
-            Graphics::GetTextureManager().WaitForAllLoads();
-            for (int i = 0; i < 3; ++i)
-                Engine::Update(50'000'000);
-        }
+        void SetUp() override { Start({"-editor", "-level", "mainmenu.json"}); }
         void TearDown() override
         {
             Utility::FindConVar("editor_tex")->Set("0");
             Editor::GetTextureEditorState() = {};
-            Engine::Shutdown();
-            Utility::CommandLine::Clear();
-            std::filesystem::current_path(m_Previous);
+            EngineFrameTest::TearDown();
         }
-
-        static std::vector<glm::vec4> StillFrame(const char* png)
-        {
-            Engine::Update(0);
-            const auto data = std::static_pointer_cast<Graphics::TextureData>(
-                Graphics::GetRenderTargetManager().m_Backbuffer.GetTexture().GetSnapshot().Data);
-            return data ? TestSupport::ReadBackTexture(data->m_Texture.Get(), png) : std::vector<glm::vec4>();
-        }
-
-        std::filesystem::path m_Previous;
     };
 
     TEST_F(TextureEditorOverMenu, ShowsTheListAndTheSelectedTexture)

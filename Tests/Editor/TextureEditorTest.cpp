@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -208,7 +210,14 @@ namespace
         }
         ShowWindow();
         ASSERT_TRUE(Harness().ClickItem("Remove Texture", "Texture Editor"));
+        // A load the list started may still hold the configuration until it ends.
+        Graphics::GetTextureManager().WaitForAllLoads();
         Harness().Frame();
+        for (int i = 0; i < 500 && Editor::GetTextureEditorState().CurrentTextureConfig.lock(); ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            Harness().Frame();
+        }
         const std::vector<std::string> names = ListedNames();
         EXPECT_EQ(std::count(names.begin(), names.end(), "gone.png"), 0);
         EXPECT_FALSE(Editor::GetTextureEditorState().CurrentTextureConfig.lock());

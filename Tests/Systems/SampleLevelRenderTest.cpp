@@ -4,21 +4,16 @@
 // ground under it, and bloom spreads the bright star into the sky around it. The skeleton sample
 // keeps animating in a loop past the end of its idle animation. The frames are saved into
 // $RC_TEST_OUTPUT.
-#include "App/Engine.h"
-#include "Common/ComponentFixture.h"
-#include "Common/Graphics/GraphicsDeviceFixture.h"
+#include "Common/EngineFrameFixture.h"
 #include "Common/LogCapture.h"
 #include "Common/ScopedConVar.h"
 #include "Engine/GameObjectStore.h"
 #include "Game/World/ShadowCaster.h"
 #include "Game/World/SpineAnimator.h"
 #include "Graphics/Rendering/IRenderer.h"
-#include "Graphics/Rendering/RenderTarget.h"
-#include "Graphics/Textures/TextureData.h"
 #include "Graphics/Textures/TextureManager.h"
 #include "Input/Input.h"
 #include "Platform/Spine/Spine.h"
-#include "Utility/CommandLine.h"
 
 #include <gmock/gmock.h>
 
@@ -28,54 +23,14 @@
 
 namespace
 {
-    class SampleLevelRender : public ::testing::Test
+    class SampleLevelRender : public TestSupport::EngineFrameTest
     {
     protected:
-        static void SetUpTestSuite() { TestSupport::RegisterComponentTypesOnce(); }
-        void SetUp() override
-        {
-            m_Previous = std::filesystem::current_path();
-            std::filesystem::current_path(RC_SAMPLE_DATA);
-        }
-        void TearDown() override
-        {
-            if (m_Started)
-                Engine::Shutdown();
-            Utility::CommandLine::Clear();
-            std::filesystem::current_path(m_Previous);
-        }
-
-        // Starts the game on levels/<level> and runs frames until every texture has loaded.
-        void Start(const char* level)
-        {
-            const char* args[] = {"rattlecage", "-level", level};
-            Utility::CommandLine::Parse(3, args);
-            Engine::Initialize();
-            m_Started = true;
-            // The headless window never has input focus, which would pause a pausable level and
-            // open the pause menu over it.
-            Engine::SetPausable(false);
-            Engine::SetPaused(false);
-            Graphics::GetTextureManager().WaitForAllLoads();
-            Frames(3);
-            // The tone map's colour-correction table loads when a frame first uses it: wait for it
-            // too, so every frame compared below is drawn with it.
-            Graphics::GetTextureManager().WaitForAllLoads();
-            Frames(1);
-        }
         // Frames of 50 ms: each headless frame costs far more than its game time, so few long ones.
         static void Frames(int count)
         {
             for (int i = 0; i < count; ++i)
                 Engine::Update(50'000'000);
-        }
-        // The frame as the last Update left it: the world after bloom and tone map.
-        static std::vector<glm::vec4> Frame(const char* png)
-        {
-            const auto data = std::static_pointer_cast<Graphics::TextureData>(
-                Graphics::GetRenderTargetManager().m_Backbuffer.GetTexture().GetSnapshot().Data);
-            EXPECT_TRUE(data);
-            return data ? TestSupport::ReadBackTexture(data->m_Texture.Get(), png) : std::vector<glm::vec4>();
         }
         // Mean brightness (r + g + b) / 3 of the pixels of a square of the given half size around
         // a point given in world units, mapped as the camera shows it.
@@ -112,17 +67,15 @@ namespace
             return errors;
         }
 
-        bool m_Started = false;
         int m_Frame = 0;
-        std::filesystem::path m_Previous;
     };
 
     TEST_F(SampleLevelRender, LampShadowAndBloomEachChangeTheFrame)
     {
         TestSupport::LogCapture log;
-        Start("world_sample.json");
+        Start({"-level", "world_sample.json"});
         EXPECT_THAT(Errors(log), ::testing::IsEmpty());
-        const std::vector<glm::vec4> full = Frame("world_sample");
+        const std::vector<glm::vec4> full = Backbuffer("world_sample");
         ASSERT_FALSE(full.empty());
 
         // World points of the sample: the crate under the lamp, the ground under the crate's
@@ -153,7 +106,7 @@ namespace
             {
                 TestSupport::ScopedConVar off(c.variable, c.value);
                 Frames(1);
-                without = Frame((std::string("world_sample_without_") + c.what).c_str());
+                without = Backbuffer((std::string("world_sample_without_") + c.what).c_str());
             }
             EXPECT_GT(Brightness(full, c.probe), Brightness(without, c.probe) * c.minimumRatio);
         }
@@ -164,17 +117,17 @@ namespace
         Engine::GameObject& object = Engine::GetGameObject(caster);
         ASSERT_NE(object.GetComponent<Engine::ShadowCaster>(), nullptr);
         Frames(2);
-        const float shaded = Brightness(Frame(nullptr), shadow);
+        const float shaded = Brightness(Backbuffer(nullptr), shadow);
         object.GetComponent<Engine::ShadowCaster>()->SetRemoveFlag(true);
         Frames(2);
-        const float unshaded = Brightness(Frame("world_sample_without_shadow"), shadow);
+        const float unshaded = Brightness(Backbuffer("world_sample_without_shadow"), shadow);
         EXPECT_LT(shaded, unshaded * 0.9f);
     }
 
     TEST_F(SampleLevelRender, SkeletonKeepsAnimatingInALoop)
     {
         TestSupport::LogCapture log;
-        Start("spine_sample.json");
+        Start({"-level", "spine_sample.json"});
         const std::uint64_t id = Engine::FindGameObjectByName("Sample_Skeleton");
         ASSERT_NE(id, 0u);
         auto* animator = Engine::GetGameObject(id).GetComponent<Engine::SpineAnimator>();
@@ -193,7 +146,7 @@ namespace
         {
             Frames(frame - m_Frame);
             m_Frame = frame;
-            return Frame(png);
+            return Backbuffer(png);
         };
         const std::vector<glm::vec4> a = frameAt(4, "spine_sample_a");
         const std::vector<glm::vec4> b = frameAt(8, "spine_sample_b");

@@ -63,9 +63,14 @@ TEST(FailCondTest, FailureLogsOneLineWithThePlaceAndReturnsTheValue)
     s_Evaluations = 0;
     EXPECT_EQ(Checked(true, "box"), -1);
     EXPECT_EQ(s_Evaluations, 1);
-    EXPECT_EQ(log.Texts(Utility::LogLevelError),
-              (std::vector<std::string>{
-                  "No item named \"box\" (Tests/Utility/AssertTest.cpp:" + std::to_string(s_CheckLine) + ")"}));
+    const std::vector<std::string> lines = log.Texts(Utility::LogLevelError);
+    ASSERT_EQ(lines.size(), 1u) << log.All();
+    // The file as the compiler was given it, from the repository root (a build folder may reach
+    // the tests through "..").
+    EXPECT_TRUE(lines[0].starts_with("No item named \"box\" (")) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with("Tests/Utility/AssertTest.cpp:" + std::to_string(s_CheckLine) + ")")) << lines[0];
+    EXPECT_EQ(lines[0].find("/work/"), std::string::npos) << lines[0];
+    EXPECT_EQ(TestSupport::LogCapture::WithoutPlace(lines[0]), "No item named \"box\"");
 }
 
 TEST(FailCondTest, PassingCheckLogsNothingAndCarriesOn)
@@ -86,5 +91,5 @@ TEST(FailCondTest, VoidFormReturnsBeforeTheRest)
     s_RanToEnd = false;
     CheckedVoid(true);
     EXPECT_FALSE(s_RanToEnd);
-    EXPECT_EQ(log.Count("Nothing to do (Tests/Utility/AssertTest.cpp:"), 1) << log.All();
+    EXPECT_EQ(log.Messages(Utility::LogLevelError), std::vector<std::string>{"Nothing to do"}) << log.All();
 }

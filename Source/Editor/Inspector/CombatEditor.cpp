@@ -19,7 +19,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/Inspector/FieldEditors.h"
 #include "Editor/Inspector/PanelKit.h"
 #include "Editor/Inspector/ScopedImGui.h"
-#include "Editor/PlayControls.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
 #include "Engine/GameObject.h"
@@ -52,9 +51,6 @@ namespace Inspector
         using KeyFrame = Attack::KeyFrame;
         using Hitbox = KeyFrame::Hitbox;
         namespace Alt = Engine::AltEffects;
-
-        // Play closes the window when it starts from editing.
-        const bool s_ClosedByPlay = (Editor::CombatEditorOpen = &CombatEditorOpen, true);
 
         // ---- remembered choices and the preview target ----
 

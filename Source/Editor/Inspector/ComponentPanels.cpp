@@ -243,21 +243,13 @@ namespace Inspector
         DragFloat2("##end", laser.EndPos, 0.1f);
         SameLineLabel("Knockback");
         DragFloat2("##kb", laser.Knockback, 0.1f);
-        const struct
-        {
-            const char* Label;
-            const char* Tooltip;
-            float& Value;
-        } rows[] = {
-            {"Speed", "How fast should this laser spread?", laser.Speed},
-            {"Damage", "How much damage should this do at the end?", laser.Damage},
-            {"LifeTime", "How long should this exist after reaching the target?", laser.LifeTime},
-        };
-        for (const auto& row : rows)
-        {
-            SameLineLabel(row.Label, row.Tooltip);
-            DragFloat(Hidden(row.Label).c_str(), row.Value, 0.1f);
-        }
+        FloatFields(
+            {
+                {"Speed", "How fast should this laser spread?", "##Speed", laser.Speed},
+                {"Damage", "How much damage should this do at the end?", "##Damage", laser.Damage},
+                {"LifeTime", "How long should this exist after reaching the target?", "##LifeTime", laser.LifeTime},
+            },
+            0.1f);
     }
 
     void Inspect_CameraPathController(Engine::CameraPathController& controller)
@@ -352,29 +344,21 @@ namespace Inspector
         const LabelColumn column("Friction CoefficientFreak");
         column.Label("Is Dynamic", "Does this object ever move during gameplay?");
         ImGui::Checkbox("##isDyn", &body.IsDynamic);
-        const struct
-        {
-            const char* Label;
-            const char* Tooltip;
-            const char* Id;
-            float& Value;
-        } rows[] = {
-            {"Terminal Velocity", "Maximum object speed\n(-1 if no terminal velocity)", "##termVel",
-             body.TerminalVelocity},
-            {"Inverse Mass", "Affects how heavy an object is.\n(0 if infinite mass (cannot be pushed))", "##invMass",
-             body.InverseMass},
-            {"Drag Coefficient", "How much drag is applied each second?\n(-1 if no drag)", "##drag",
-             body.DragCoefficient},
-            {"Restitution", "How bouncy is this object?\n(0 if no bouncy)", "##restitution", body.Restitution},
-            {"Friction Coefficient", "Lower numbers = less contact friction\n(0 if no friction)", "##fric",
-             body.FrictionCoefficient},
-            {"Gravity Scalar", "Multiply gravity by this\n(1 for default gravity)", "##grav", body.GravityScalar},
-        };
-        for (const auto& row : rows)
-        {
-            column.Label(row.Label, row.Tooltip);
-            DragFloat(row.Id, row.Value, 1.0f);
-        }
+        FloatFields(
+            column,
+            {
+                {"Terminal Velocity", "Maximum object speed\n(-1 if no terminal velocity)", "##termVel",
+                 body.TerminalVelocity},
+                {"Inverse Mass", "Affects how heavy an object is.\n(0 if infinite mass (cannot be pushed))",
+                 "##invMass", body.InverseMass},
+                {"Drag Coefficient", "How much drag is applied each second?\n(-1 if no drag)", "##drag",
+                 body.DragCoefficient},
+                {"Restitution", "How bouncy is this object?\n(0 if no bouncy)", "##restitution", body.Restitution},
+                {"Friction Coefficient", "Lower numbers = less contact friction\n(0 if no friction)", "##fric",
+                 body.FrictionCoefficient},
+                {"Gravity Scalar", "Multiply gravity by this\n(1 for default gravity)", "##grav", body.GravityScalar},
+            },
+            1.0f);
     }
 
     void Inspect_ColliderCircle(Physics::ColliderCircle& collider)

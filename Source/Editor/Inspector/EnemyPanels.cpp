@@ -107,23 +107,16 @@ namespace Inspector
         if (!PanelHeader("AI", ai))
             return;
         const LabelColumn column("Idle AnimationFreak");
-        const struct
-        {
-            const char* Label;
-            const char* Tooltip;
-            const char* Id;
-            float& Value;
-        } rows[] = {
-            {"AttackRange", "How close should the band be before I attack it?", "##attackRange", ai.AttackRange},
-            {"CheckRange", "How close should should the players be before I push them?", "##checkRange", ai.CheckReach},
-            {"CheckRadius", "See debug draw. Where should I check for players?", "##checkRadius", ai.CheckRadius},
-            {"AggroTimer", "How long should I stay aggrovated for?", "##aggrooTimere", ai.AggroTimer.Duration},
-        };
-        for (const auto& row : rows)
-        {
-            column.Label(row.Label, row.Tooltip);
-            DragFloat(row.Id, row.Value, 0.1f);
-        }
+        FloatFields(
+            column,
+            {
+                {"AttackRange", "How close should the band be before I attack it?", "##attackRange", ai.AttackRange},
+                {"CheckRange", "How close should should the players be before I push them?", "##checkRange",
+                 ai.CheckReach},
+                {"CheckRadius", "See debug draw. Where should I check for players?", "##checkRadius", ai.CheckRadius},
+                {"AggroTimer", "How long should I stay aggrovated for?", "##aggrooTimere", ai.AggroTimer.Duration},
+            },
+            0.1f);
         column.Label("ActionTime", "How long should HiHat wait to do an action?");
         if (DragFloat("##stjdunTimer", ai.ActionTime, 0.1f))
             // The running action timer takes the new time at once.

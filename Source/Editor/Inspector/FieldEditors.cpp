@@ -6,6 +6,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Editor/Inspector/FieldEditors.h"
 
+#include "Editor/EditorFiles.h"
 #include "Editor/Gui.h"
 #include "Editor/Inspector/ScopedImGui.h"
 #include "Graphics/Materials/Material.h"
@@ -28,7 +29,15 @@ namespace Inspector
 {
     namespace
     {
-        OpenFileDialog s_OpenFileDialog;
+        // The editor's desktop open dialog with one filter.
+        std::string DesktopOpenDialog(std::string_view folder, std::string_view filterName,
+                                      std::string_view filterPatterns, std::string_view title)
+        {
+            return Editor::OpenFileDialog(std::string(folder), {{std::string(filterName), std::string(filterPatterns)}},
+                                          std::string(title));
+        }
+
+        OpenFileDialog s_OpenFileDialog = DesktopOpenDialog;
 
         // The tree-node ID every vector editor shares; the label (with its count) is not part of it.
         // Its address is the ID (an int, so that ImGui does not take it for a text).
@@ -399,7 +408,10 @@ namespace Inspector
         return file.lexically_relative(textures).make_preferred().string();
     }
 
-    void SetOpenFileDialog(OpenFileDialog dialog) { s_OpenFileDialog = std::move(dialog); }
+    void SetOpenFileDialog(OpenFileDialog dialog)
+    {
+        s_OpenFileDialog = dialog ? std::move(dialog) : OpenFileDialog(DesktopOpenDialog);
+    }
 
     std::string BrowseForFile(std::string_view folder, std::string_view filterName, std::string_view filterPatterns,
                               std::string_view title)

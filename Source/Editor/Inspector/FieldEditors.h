@@ -68,12 +68,12 @@ namespace Inspector
     void ItemTooltip(std::string_view text);
 
     // The "Browse..." of image paths: shows an open-file dialog and returns the chosen absolute
-    // path, or empty when cancelled. The editor installs its dialogs; without one Browse does
-    // nothing.
+    // path, or empty when cancelled. The editor's desktop dialogs unless a test installs another;
+    // an empty function installs the desktop ones again.
     using OpenFileDialog = std::function<std::string(std::string_view folder, std::string_view filterName,
                                                      std::string_view filterPatterns, std::string_view title)>;
     void SetOpenFileDialog(OpenFileDialog dialog);
-    // The installed dialog's chosen absolute path; empty when cancelled or without a dialog.
+    // The installed dialog's chosen absolute path; empty when cancelled.
     std::string BrowseForFile(std::string_view folder, std::string_view filterName, std::string_view filterPatterns,
                               std::string_view title);
     // The dialog opened on "Assets/textures" for an image; the chosen file as ImagePathFromBrowse

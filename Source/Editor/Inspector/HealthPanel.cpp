@@ -116,29 +116,21 @@ namespace Inspector
             DragFloat("##maxHealth", health.MaxHealth, 1.0f);
             column.Label("Team", "Objects on the same team can't damage each other.");
             TeamCombo(health.Team);
-            const struct
-            {
-                const char* Label;
-                const char* Tooltip;
-                const char* Id;
-                float& Value;
-            } rows[] = {
-                {"Knockback Scale", "Scalar for all knockback done to this object", "##knockbackScale",
-                 health.KnockbackScale},
-                {"Damage Scale", "Scalar for all damage done to this object", "##damageScale", health.DamageScale},
-                {"Stun Multiplier", "Scalar for all stuns.", "##stunTime", health.StunTime},
-                {"Health Regain", "How much health is healed per second (can be negative)", "##healthRegain",
-                 health.HealthRegain},
-                {"Death Timer", "How much time should there be before this player dies?", "##deathTimer",
-                 health.DeathTimer},
-                {"Band Low Percent", "At what percent should the Band Low thing appear?", "##blp",
-                 health.BandLowPercentage},
-            };
-            for (const auto& row : rows)
-            {
-                column.Label(row.Label, row.Tooltip);
-                DragFloat(row.Id, row.Value, 0.1f);
-            }
+            FloatFields(
+                column,
+                {
+                    {"Knockback Scale", "Scalar for all knockback done to this object", "##knockbackScale",
+                     health.KnockbackScale},
+                    {"Damage Scale", "Scalar for all damage done to this object", "##damageScale", health.DamageScale},
+                    {"Stun Multiplier", "Scalar for all stuns.", "##stunTime", health.StunTime},
+                    {"Health Regain", "How much health is healed per second (can be negative)", "##healthRegain",
+                     health.HealthRegain},
+                    {"Death Timer", "How much time should there be before this player dies?", "##deathTimer",
+                     health.DeathTimer},
+                    {"Band Low Percent", "At what percent should the Band Low thing appear?", "##blp",
+                     health.BandLowPercentage},
+                },
+                0.1f);
         }
 
         void DamageCapacitor(Engine::Health& health)

@@ -12,6 +12,7 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,33 @@ namespace Inspector
         float shown = value;
         if (DragFloat(id, shown, step))
             value = std::fabs(shown);
+    }
+
+    // One row of a table of float fields: its label with a tooltip, and the drag field's id.
+    struct FloatField
+    {
+        const char* Label;
+        const char* Tooltip;
+        const char* Id;
+        float& Value;
+    };
+    // Float fields in rows, the labels in the column.
+    inline void FloatFields(const LabelColumn& column, std::initializer_list<FloatField> rows, float step)
+    {
+        for (const FloatField& row : rows)
+        {
+            column.Label(row.Label, row.Tooltip);
+            DragFloat(row.Id, row.Value, step);
+        }
+    }
+    // Float fields in rows, each right after its label.
+    inline void FloatFields(std::initializer_list<FloatField> rows, float step)
+    {
+        for (const FloatField& row : rows)
+        {
+            SameLineLabel(row.Label, row.Tooltip);
+            DragFloat(row.Id, row.Value, step);
+        }
     }
 
     // The header of a hand-written panel and its remove menu (only while open); true when

@@ -273,21 +273,15 @@ namespace Inspector
         element.Local.Rotation = placed.Rotation;
         if (depth == 0)
             CrashHeadGenerator(element, component);
-        const struct
-        {
-            const char* Label;
-            const char* Tooltip;
-            float& Value;
-        } shakes[] = {
-            {"Shake Time", "The number of seconds to shake for", element.ShakeTime},
-            {"Shake Amplitude", "The distance in pixels this object can shake", element.ShakeAmplitude},
-            {"Shake Frequency", "The number of seconds between updating the shake", element.ShakeFrequency},
-        };
-        for (const auto& row : shakes)
-        {
-            column.Label(row.Label, row.Tooltip);
-            DragFloat(Hidden(row.Label).c_str(), row.Value, 0.1f);
-        }
+        FloatFields(column,
+                    {
+                        {"Shake Time", "The number of seconds to shake for", "##Shake Time", element.ShakeTime},
+                        {"Shake Amplitude", "The distance in pixels this object can shake", "##Shake Amplitude",
+                         element.ShakeAmplitude},
+                        {"Shake Frequency", "The number of seconds between updating the shake", "##Shake Frequency",
+                         element.ShakeFrequency},
+                    },
+                    0.1f);
         if (auto* image = dynamic_cast<Engine::UI::Image*>(&element))
             UIEditImage(*image);
         else if (auto* button = dynamic_cast<Engine::UI::Button*>(&element))

@@ -78,8 +78,9 @@ namespace Serialization
                                    << " does not match new level music " << Quoted(newMusic) << std::endl;
             return false;
         }
+        // The usual case of every level switch: information, not a warning.
         if (log)
-            Utility::LogWarn() << "Not persisting old music: new level has " << Quoted("PersistOldMusic") << " = false"
+            Utility::LogInfo() << "Not persisting old music: new level has " << Quoted("PersistOldMusic") << " = false"
                                << std::endl;
         return false;
     }

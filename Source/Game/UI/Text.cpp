@@ -328,7 +328,8 @@ namespace Engine::UI
 
     void Text::Draw(const TransformValues& parentWorld)
     {
-        if (!Graphics::HasRenderer() || !Graphics::HasOptimizedMeshManager())
+        // Until an update has made the string's texture the material is plain white: nothing to show.
+        if (m_LastSize == glm::vec2(0.0f) || !Graphics::HasRenderer() || !Graphics::HasOptimizedMeshManager())
             return;
         Graphics::GetRenderer().Draw(CombineTransforms(parentWorld, Local).GetMatrix(),
                                      Graphics::GetOptimizedMeshManager().GetUnitMesh(), m_Material);

@@ -140,16 +140,20 @@ namespace Graphics
             return;
         static const bool releaseAtExit = std::atexit(&ReleaseAtExit) == 0;
         (void)releaseAtExit;
+        // The start-up steps report their times as information: a normal start prints no warning.
         {
             Utility::ScopeTimer timer("Initialized SDL2");
+            timer.target = Utility::ScopeTimer::Info;
             Window::InitSDL();
         }
         {
             Utility::ScopeTimer timer("Initialized window");
+            timer.target = Utility::ScopeTimer::Info;
             CreateMainWindow();
         }
         CreateDevice(*s_MainWindow);
         Utility::ScopeTimer timer("Initialized graphics systems");
+        timer.target = Utility::ScopeTimer::Info;
         if (const std::string why = CreateGraphicsObjects(); !why.empty())
         {
             // The game cannot draw without its shaders: said in the log and a message box.

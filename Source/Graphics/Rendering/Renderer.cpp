@@ -158,6 +158,7 @@ namespace Graphics
 
     void Renderer::SetScreenSpace(bool enable)
     {
+        m_ScreenSpace = enable;
         if (enable)
         {
             m_SavedCamera = m_Camera;

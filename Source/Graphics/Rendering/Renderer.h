@@ -117,6 +117,9 @@ namespace Graphics
         // Kept while screen space is on.
         Camera m_SavedCamera;
         Projection m_SavedProjection;
+        // Screen space (the UI) draws over the world whatever the world's depth: its order is the
+        // order of its draws, so a layer never hides behind a sprite nearer the camera.
+        bool m_ScreenSpace = false;
         glm::ivec4 m_ScissorRect{-1, -1, -1, -1}; // left, top, right, bottom
         FrameStats m_Stats;
         std::int32_t m_ListenerId = -1;

@@ -79,6 +79,8 @@ namespace Graphics
         }
         else
             depth.Depth = DepthMode::NoDepth;
+        if (m_ScreenSpace)
+            depth.Depth = DepthMode::NoDepth;
         depth.StencilEnable = material.GetParam(MaterialParams::StencilEnable);
         if (depth.StencilEnable)
         {

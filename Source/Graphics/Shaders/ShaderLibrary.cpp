@@ -68,6 +68,7 @@ namespace Graphics
     std::string ShaderLibrary::LoadShaders(std::span<const D3D11Layer::EmbeddedShader> stages)
     {
         Utility::ScopeTimer timer("Loaded shaders");
+        timer.target = Utility::ScopeTimer::Info;
         try
         {
             Build(stages);

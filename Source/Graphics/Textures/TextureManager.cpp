@@ -167,6 +167,8 @@ namespace Graphics
     {
         Utility::ScopeTimer timer("LOAD \"" + config.Name.Str() + "\"");
         timer.threshold = 0;
+        // Every load is reported, on any thread, as information: loading is ordinary work.
+        timer.target = Utility::ScopeTimer::Info;
         std::shared_ptr<TextureData> created;
         try
         {

@@ -150,6 +150,8 @@ namespace TestSupport
     void ImGuiHarness::ApplyInput(ImGuiIO& io)
     {
         s_Items.clear();
+        // Every frame of the harness lasts 1/60 s, however long the machine took to draw it.
+        io.DeltaTime = 1.0f / 60.0f;
         io.MousePos = m_Mouse;
         for (int b = 0; b < 3; ++b)
             io.MouseDown[b] = m_MouseDown[b];

@@ -11,6 +11,7 @@
 #include "Game/World/SpineAnimator.h"
 #include "Graphics/Rendering/RenderTarget.h"
 #include "Graphics/Textures/TextureData.h"
+#include "Graphics/Textures/TextureManager.h"
 
 #include <glm/gtx/string_cast.hpp>
 #include <gtest/gtest.h>
@@ -77,6 +78,9 @@ namespace
         ASSERT_TRUE(Harness().ClickItem("Pixels"));
         Harness().Frame();
         ASSERT_TRUE(Harness().ClickItem("##hitboxIndexLeft", "Combat Editor"));
+        Harness().Frame();
+        // The skeleton's page loads the first time the preview draws it.
+        Graphics::GetTextureManager().WaitForAllLoads();
         Harness().Frame(2);
 
         const std::vector<glm::vec4> preview = ReadPreview("combat_editor_preview");

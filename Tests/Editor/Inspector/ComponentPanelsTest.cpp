@@ -8,6 +8,8 @@
 #include "Common/Editor/ImGuiHarness.h"
 #include "Common/LogCapture.h"
 #include "Common/ScopedCurrentPath.h"
+#include "Engine/EngineEvents.h"
+#include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Game/Gameplay/Hitstop.h"
@@ -17,10 +19,12 @@
 #include "Game/World/Light.h"
 #include "Physics/ColliderCircle.h"
 #include "Physics/RigidBody.h"
+#include "Utility/CommandLine.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace
 {
@@ -124,6 +128,10 @@ namespace
     TEST_F(Panels, InspectingShippedLevelsChangesNothing)
     {
         const TestSupport::ScopedCurrentPath data(RC_SAMPLE_DATA);
+        // As in the editor: a level is read at once, not behind its loading screen.
+        const char* args[] = {"rattlecage", "-editor"};
+        Utility::CommandLine::Parse(2, args);
+        const std::unique_ptr<void, void (*)(void*)> clear(args, [](void*) { Utility::CommandLine::Clear(); });
         TestSupport::LogCapture quiet;
         std::vector<std::filesystem::path> levels;
         for (const auto& entry : std::filesystem::directory_iterator("levels"))
@@ -147,8 +155,16 @@ namespace
             SCOPED_TRACE(level.string());
             Engine::ClearGameObjects();
             ASSERT_TRUE(Serialization::LoadLevel(level));
+            // As the editor opens a level: one logic pass in which no time passes. Panels run
+            // their component's logic too (a UI tree is laid out, an emitter takes the particle
+            // shader); the saved text is compared from there on.
+            for (const Utility::PooledString& event :
+                 {Engine::Events::PreLogicUpdate, Engine::Events::LogicUpdate, Engine::Events::PostLogicUpdate})
+                Engine::BroadcastEventWithValue(event, 0.0f);
             const std::string before = Serialization::SerializeLevelToString();
-            for (const std::uint64_t id : Engine::GetAllGameObjects())
+            const std::vector<std::uint64_t> objects = Engine::GetAllGameObjects();
+            ASSERT_FALSE(objects.empty());
+            for (const std::uint64_t id : objects)
             {
                 current = id;
                 for (int frame = 0; frame < 4; ++frame)
@@ -164,5 +180,7 @@ namespace
             }
             EXPECT_EQ(Serialization::SerializeLevelToString(), before);
         }
+        // Every component of the shipped levels has a panel.
+        EXPECT_EQ(quiet.Count("ERROR: GameObject Failed to Inspect"), 0) << quiet.All();
     }
 } // namespace

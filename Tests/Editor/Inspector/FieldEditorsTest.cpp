@@ -10,6 +10,7 @@
 #include "Graphics/Materials/Material.h"
 #include "Graphics/Shaders/Shader.h"
 #include "Graphics/Shaders/ShaderLibrary.h"
+#include "Platform/Desktop/FileDialogs.h"
 #include "Utility/ReflectBuilders.h"
 
 #include <gtest/gtest.h>
@@ -265,7 +266,17 @@ namespace
         EXPECT_EQ(titles[0], "Browse for Image...");
         EXPECT_EQ(Changes, 2);
         EXPECT_TRUE(log.Contains(2, "outside the data folder"));
+
+        // Without a dialog of its own, Browse asks the editor's desktop dialogs.
         Inspector::SetOpenFileDialog({});
+        FileDialogs::UseScripted({(root.Path() / "Assets" / "textures" / "UI" / "button.png").string()});
+        ASSERT_TRUE(Harness().ClickItem("Browse..."));
+        EXPECT_EQ(path, "UI/button.png");
+        ASSERT_EQ(FileDialogs::ScriptedRequests().size(), 1u);
+        EXPECT_EQ(FileDialogs::ScriptedRequests()[0].Title, "Browse for Image...");
+        ASSERT_EQ(FileDialogs::ScriptedRequests()[0].Filters.size(), 1u);
+        EXPECT_EQ(FileDialogs::ScriptedRequests()[0].Filters[0].Patterns, "*.png;*.jpg;*.dds;*.tga;*.bmp");
+        FileDialogs::ResetChoice();
     }
 
     TEST_F(FieldEditors, EnterToApplyStoresTheTextOnEnterOnly)

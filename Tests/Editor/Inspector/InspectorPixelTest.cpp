@@ -3,60 +3,28 @@
 // the game outside it is untouched. Both frames are saved into $RC_TEST_OUTPUT.
 #include "Editor/Inspector/InspectorWindow.h"
 
-#include "App/Engine.h"
-#include "Common/ComponentFixture.h"
 #include "Common/Editor/ImGuiHarness.h"
-#include "Common/Graphics/GraphicsDeviceFixture.h"
+#include "Common/EngineFrameFixture.h"
 #include "Editor/ImGuiSystem.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Game/World/Renderable.h"
-#include "Graphics/Rendering/RenderTarget.h"
-#include "Graphics/Textures/TextureData.h"
-#include "Graphics/Textures/TextureManager.h"
-#include "Utility/CommandLine.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace
 {
-    class InspectorOverLevel : public ::testing::Test
+    class InspectorOverLevel : public TestSupport::EngineFrameTest
     {
     protected:
-        static void SetUpTestSuite() { TestSupport::RegisterComponentTypesOnce(); }
-        void SetUp() override
-        {
-            m_Previous = std::filesystem::current_path();
-            std::filesystem::current_path(RC_SAMPLE_DATA);
-            const char* args[] = {"rattlecage", "-level", "world_sample.json"};
-            Utility::CommandLine::Parse(3, args);
-            Engine::Initialize();
-            Engine::SetPausable(false);
-            Engine::SetPaused(false);
-            Graphics::GetTextureManager().WaitForAllLoads();
-            for (int i = 0; i < 3; ++i)
-                Engine::Update(50'000'000);
-        }
+        void SetUp() override { Start({"-level", "world_sample.json"}); }
         void TearDown() override
         {
             ImGuiSystem::SetDrawHook({});
-            Engine::Shutdown();
-            Utility::CommandLine::Clear();
-            std::filesystem::current_path(m_Previous);
-        }
-
-        // A frame in which no game time passes, so only the tools can change the picture.
-        static std::vector<glm::vec4> StillFrame(const char* png)
-        {
-            Engine::Update(0);
-            const auto data = std::static_pointer_cast<Graphics::TextureData>(
-                Graphics::GetRenderTargetManager().m_Backbuffer.GetTexture().GetSnapshot().Data);
-            return data ? TestSupport::ReadBackTexture(data->m_Texture.Get(), png) : std::vector<glm::vec4>();
+            EngineFrameTest::TearDown();
         }
 
         // Opens a panel's header as a click would: the header's id inside its component's scope.
@@ -67,8 +35,6 @@ namespace
             window->StateStorage.SetInt(ImHashStr(header, 0, ImHashStr(typeName.data(), typeName.size(), window->ID)),
                                         1);
         }
-
-        std::filesystem::path m_Previous;
     };
 
     TEST_F(InspectorOverLevel, ShowsTheSelectedObjectInTheCornerAndLeavesTheGameAlone)

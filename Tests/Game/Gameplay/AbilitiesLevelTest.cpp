@@ -1,9 +1,9 @@
 // Every ability at work, headless, on the sample level "Level_Abilities.json": two players use
 // their four specials against two enemies and the band; a bomb burns down and explodes, a moving
 // platform carries its rider.
-#include "Common/GameplayFixture.h"
 #include "Common/Input/FakeInputBackend.h"
 #include "Common/LogCapture.h"
+#include "Common/SampleLevelFixture.h"
 #include "Game/Gameplay/AI.h"
 #include "Game/Gameplay/AltEffects/Buff.h"
 #include "Game/Gameplay/AltEffects/Taser.h"
@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <string_view>
 #include <typeinfo>
@@ -29,26 +28,23 @@ namespace
     using Engine::Health;
     using Input::ComputerKey;
 
-    class AbilitiesLevel : public TestSupport::GameplayFixture
+    class AbilitiesLevel : public TestSupport::SampleLevelFixture
     {
     protected:
         void SetUp() override
         {
-            GameplayFixture::SetUp();
+            SampleLevelFixture::SetUp();
             // The game's own actions, not the recorder: deaths run them as in the game.
             Engine::SetDeathActions(nullptr);
             Input::SetInputBackend(&m_Fake);
             Input::Init();
-            m_Previous = std::filesystem::current_path();
-            std::filesystem::current_path(RC_SAMPLE_DATA);
         }
         void TearDown() override
         {
             Engine::ProcessDeferredEvents();
-            std::filesystem::current_path(m_Previous);
             Input::Shutdown();
             Input::SetInputBackend(nullptr);
-            GameplayFixture::TearDown();
+            SampleLevelFixture::TearDown();
         }
         static bool NotPaused() { return false; }
         // The previous frame's deferred events ("PlatformMoved") run first, as they would after
@@ -94,7 +90,6 @@ namespace
         }
 
         TestSupport::FakeInputBackend m_Fake;
-        std::filesystem::path m_Previous;
         int m_Frames = 0;
         // How far the platform's rider got from where it stood once the level had settled.
         std::uint64_t m_Rider = 0;

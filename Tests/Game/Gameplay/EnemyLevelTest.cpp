@@ -1,51 +1,35 @@
 // A whole level, headless: the sample "Level_Enemies.json" spawns enemies from the sample prefabs;
 // they find the band member, walk their node map to it and punch it. Nobody presses a key.
-#include "Common/GameplayFixture.h"
-#include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/Input/FakeInputBackend.h"
 #include "Common/LogCapture.h"
-#include "Common/ScopedCurrentPath.h"
+#include "Common/SampleLevelFixture.h"
 #include "Game/Gameplay/AI.h"
 #include "Game/Gameplay/Spawner.h"
 #include "Game/Level/LevelLoader.h"
-#include "Graphics/Device/GraphicsObjects.h"
-#include "Graphics/Rendering/RenderTarget.h"
-#include "Graphics/Textures/TextureManager.h"
 #include "Input/Input.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <set>
 
 namespace
 {
     using Engine::Health;
 
-    class EnemyLevel : public TestSupport::GameplayFixture
+    class EnemyLevel : public TestSupport::SampleLevelFixture
     {
     protected:
-        // The enemies' sprites load their textures through the texture manager of a start-up.
-        static void SetUpTestSuite()
-        {
-            GameplayFixture::SetUpTestSuite();
-            ASSERT_TRUE(TestSupport::StartGraphics());
-        }
-        static void TearDownTestSuite() { TestSupport::StopGraphics(); }
         void SetUp() override
         {
-            GameplayFixture::SetUp();
+            SampleLevelFixture::SetUp();
             Input::SetInputBackend(&m_Fake);
             Input::Init();
-            // The data root is the working folder.
-            m_DataRoot.emplace(RC_SAMPLE_DATA);
         }
         void TearDown() override
         {
-            m_DataRoot.reset();
             Input::Shutdown();
             Input::SetInputBackend(nullptr);
-            GameplayFixture::TearDown();
+            SampleLevelFixture::TearDown();
         }
         static bool NotPaused() { return false; }
         static void Frame()
@@ -55,7 +39,6 @@ namespace
         }
 
         TestSupport::FakeInputBackend m_Fake;
-        std::optional<TestSupport::ScopedCurrentPath> m_DataRoot;
     };
 
     TEST_F(EnemyLevel, SpawnedEnemiesReachAndDamageThePlayer)

@@ -1,9 +1,9 @@
 // A whole fight, headless: two players on the sample level "Level_Fight.json", driven through
 // scripted keyboard input. Player 1 walks up to player 2 and knocks it down with its three-punch
 // combo; health and positions tell the story.
-#include "Common/GameplayFixture.h"
 #include "Common/Input/FakeInputBackend.h"
 #include "Common/LogCapture.h"
+#include "Common/SampleLevelFixture.h"
 #include "Game/Gameplay/CharacterInput.h"
 #include "Game/Gameplay/Hitstop.h"
 #include "Game/Level/LevelLoader.h"
@@ -11,19 +11,17 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace
 {
     using Engine::Health;
     using Input::ComputerKey;
 
-    class FightLevel : public TestSupport::GameplayFixture
+    class FightLevel : public TestSupport::SampleLevelFixture
     {
     protected:
         void SetUp() override
         {
-            GameplayFixture::SetUp();
+            SampleLevelFixture::SetUp();
             Input::SetInputBackend(&m_Fake);
             Input::Init();
         }
@@ -31,7 +29,7 @@ namespace
         {
             Input::Shutdown();
             Input::SetInputBackend(nullptr);
-            GameplayFixture::TearDown();
+            SampleLevelFixture::TearDown();
         }
         static bool NotPaused() { return false; }
         void Frame()
@@ -57,15 +55,10 @@ namespace
 
     TEST_F(FightLevel, PlayerOneKnocksPlayerTwoDownWithItsCombo)
     {
-        // The data root is the working folder.
-        const std::filesystem::path previous = std::filesystem::current_path();
-        std::filesystem::current_path(RC_SAMPLE_DATA);
         TestSupport::LogCapture log;
         std::vector<std::uint64_t> ids;
-        const bool loaded = Serialization::LoadLevelFromFile("levels/Level_Fight.json", false, false, &ids);
-        std::filesystem::current_path(previous);
-        ASSERT_TRUE(loaded);
-        EXPECT_EQ(ids.size(), 3u);
+        ASSERT_TRUE(Serialization::LoadLevelFromFile("levels/Level_Fight.json", false, false, &ids));
+        EXPECT_EQ(ids.size(), 9u) << "the two players, their platform and the stage's look";
         EXPECT_TRUE(log.Texts(2).empty()) << log.All();
         const std::uint64_t one = Engine::FindGameObjectByName("Player1");
         const std::uint64_t two = Engine::FindGameObjectByName("Player2");

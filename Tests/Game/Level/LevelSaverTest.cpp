@@ -1,4 +1,5 @@
 #include "Game/Level/LevelSaver.h"
+#include "Audio/AudioEngine.h"
 #include "Game/Level/LevelFixture.h"
 #include "Game/Level/LevelTextures.h"
 #include "Game/World/SpineAnimator.h"
@@ -117,9 +118,12 @@ namespace
 
     TEST_F(LevelSaver, EverySampleLevelLoadsWithoutAnError)
     {
-        // The levels name frame-time files and skeletons of the data root's assets.
-        std::filesystem::copy(std::filesystem::path(RC_SAMPLE_DATA) / "Assets", Root() / "Assets",
-                              std::filesystem::copy_options::recursive);
+        // The levels name frame-time files and skeletons of the data root's assets, and sounds of
+        // its banks.
+        for (const char* folder : {"Assets", "AudioAssets"})
+            std::filesystem::copy(std::filesystem::path(RC_SAMPLE_DATA) / folder, Root() / folder,
+                                  std::filesystem::copy_options::recursive);
+        AudioEngine::Init();
         for (const char* name : {"kssplash.json", "mainmenu.json", "Level_LoadingScreen_v1.json", "Level_1.json"})
         {
             SCOPED_TRACE(name);
@@ -135,5 +139,6 @@ namespace
                           { return std::regex_search(text, std::regex(R"(^\d+\.\d+s: )")); });
             EXPECT_TRUE(warnings.empty()) << log.All();
         }
+        AudioEngine::Shutdown();
     }
 } // namespace

@@ -102,7 +102,7 @@ namespace
             "PlayEvent Menu 1",
         };
         EXPECT_EQ(Audio.Calls, expected);
-        EXPECT_TRUE(log.Contains(1, "Not persisting old music: new level has \"PersistOldMusic\" = false"));
+        EXPECT_TRUE(log.Contains(0, "Not persisting old music: new level has \"PersistOldMusic\" = false"));
     }
 
     // The old level's music stops wherever it is routed ("Menu" plays on bus:/Paused/Music, which

@@ -1,3 +1,4 @@
+#include "Audio/AudioEngine.h"
 #include "Common/ScopedCurrentPath.h"
 #include "Engine/EventDispatch.h"
 #include "Game/Level/GameObjectJson.h"
@@ -14,8 +15,9 @@
 
 namespace
 {
-    // The game's own data folder as the working folder, with the graphics objects of a start-up
-    // (the texture manager reads its textures there); nothing is written.
+    // The game's own data folder as the working folder, with the graphics objects and the sound
+    // banks of a start-up (the texture manager reads its textures there, the Speakers' sounds are
+    // looked up in the banks); nothing is written.
     class ShippedData : public TestSupport::ComponentFixture
     {
     protected:
@@ -24,9 +26,11 @@ namespace
             ComponentFixture::SetUpTestSuite();
             s_DataRoot.emplace(RC_SAMPLE_DATA);
             ASSERT_TRUE(TestSupport::StartGraphics());
+            AudioEngine::Init();
         }
         static void TearDownTestSuite()
         {
+            AudioEngine::Shutdown();
             TestSupport::StopGraphics();
             s_DataRoot.reset();
         }

@@ -91,7 +91,9 @@ namespace
             Frame();
         }
 
-        // Loads a shipped level and runs frames until its switch (and loading screen) is over.
+        // Loads a shipped level and runs frames until its switch (and loading screen) is over. The
+        // loading screen waits for the level's pictures: each frame starts with them loaded, as on
+        // a player's machine, however slowly this one loads them.
         void Enter(const std::string& level)
         {
             ASSERT_TRUE(Serialization::LoadLevel(level));
@@ -100,6 +102,7 @@ namespace
                 if (!Serialization::DeferredLoad::IsActive() && Serialization::GetQueuedLoadCount() == 0 &&
                     Engine::FindGameObjectByName("LoadingScreen") == 0)
                     return;
+                Graphics::GetTextureManager().WaitForAllLoads();
                 Frame();
             }
             FAIL() << "never settled in " << level;
@@ -173,10 +176,11 @@ namespace
             return warnings;
         }
         // Plays the sounds out: 0.25 s of offline mixing.
+        // Mixes a second at the mixer's rate: longer than any of the menus' sounds.
         static void MixOut()
         {
-            std::vector<float> out(12000 * 2);
-            AudioEngine::GetStudioSystem()->mix(out.data(), 12000);
+            std::vector<float> out(48000 * 2);
+            AudioEngine::GetStudioSystem()->mix(out.data(), 48000);
         }
     };
 

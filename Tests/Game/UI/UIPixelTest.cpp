@@ -1,6 +1,6 @@
 // A few UI elements drawn through the real renderer in screen space and read back (saved as
 // "ui_elements.png" into $RC_TEST_OUTPUT): an Image that does not draw itself while its child
-// does, and a Text.
+// does, and a Text, which draws nothing before its first update.
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/ObjectTeardown.h"
@@ -13,6 +13,7 @@
 #include "Graphics/Rendering/Renderer.h"
 #include "Graphics/Textures/TextureManager.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -38,6 +39,15 @@ namespace
             return data ? data->m_Texture.Get() : nullptr;
         }
 
+        // A screen-space UI component on the object.
+        static UIComponent& AddUI(std::uint64_t id)
+        {
+            const std::uint64_t slot =
+                Engine::ComponentPool<UIComponent>::Create(0, glm::vec3(0.0f), glm::vec2(1.0f), 0.0f);
+            Engine::GetGameObject(id).SetComponent(Engine::ComponentPool<UIComponent>::TypeId(), std::int64_t(slot));
+            return *Engine::ComponentPool<UIComponent>::GetTyped(slot);
+        }
+
         TestSupport::ScopedCurrentPath m_DataRoot{RC_SAMPLE_DATA};
     };
 
@@ -47,10 +57,7 @@ namespace
         auto& renderer = static_cast<Graphics::Renderer&>(Graphics::GetRenderer());
 
         const std::uint64_t id = Engine::CreateGameObject();
-        const std::uint64_t slot =
-            Engine::ComponentPool<UIComponent>::Create(0, glm::vec3(0.0f), glm::vec2(1.0f), 0.0f);
-        Engine::GetGameObject(id).SetComponent(Engine::ComponentPool<UIComponent>::TypeId(), std::int64_t(slot));
-        UIComponent& ui = *Engine::ComponentPool<UIComponent>::GetTyped(slot);
+        UIComponent& ui = AddUI(id);
 
         // A white panel that does not draw; its red child covers its right half: x 960..1260,
         // y 390..690 in UI units, pixels x 160..210, y 65..115 at one pixel per six units.
@@ -93,5 +100,22 @@ namespace
         const std::string saved(buffer.GetString(), buffer.GetSize());
         EXPECT_EQ(saved.find("_UITextTex"), std::string::npos);
         EXPECT_NE(saved.find("_color_white"), std::string::npos);
+    }
+
+    // A screen drawn while its objects get no update (behind the loading screen, while paused)
+    // shows no text yet: not a plain box in the text's colour.
+    TEST_F(UIPixelTest, TextDrawsNothingBeforeItsFirstUpdate)
+    {
+        ASSERT_TRUE(Graphics::GetRenderTargetManager().FramebufferSizeChanged(320, 180));
+        auto& renderer = static_cast<Graphics::Renderer&>(Graphics::GetRenderer());
+        UIComponent& ui = AddUI(Engine::CreateGameObject());
+        ui.GetRoot().AddChild("Label", std::make_unique<Text>("UI_Fonts_Graffiti_Fill_v2.ttf", "OK",
+                                                              glm::vec3(960, 540, 0), glm::vec2(1200, 600), 0.0f));
+
+        renderer.BeginFrame();
+        ui.OnUIDraw();
+        const auto pixels = TestSupport::ReadBackTexture(Backbuffer(), "ui_text_before_update");
+        ASSERT_EQ(pixels.size(), 320u * 180u);
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), glm::vec4(0, 0, 0, 1)), std::ptrdiff_t(pixels.size()));
     }
 } // namespace

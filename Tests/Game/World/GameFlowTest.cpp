@@ -13,6 +13,7 @@
 #include "Game/UI/UIComponent.h"
 #include "Game/World/DeadBehaviors.h"
 #include "Game/World/ScoreText.h"
+#include "Game/World/SpineAnimator.h"
 #include "Input/Input.h"
 #include "Systems/TelemetrySystem.h"
 #include "Utility/CommandLine.h"
@@ -21,11 +22,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace
@@ -52,10 +55,24 @@ namespace
         }
         void FrameWith(const std::vector<ComputerKey>& keys, std::uint32_t mouse = 0)
         {
+            WaitForSkeletons();
             StepFrame(keys, mouse);
             const std::string level = Serialization::CurrentLevelPath().generic_string();
             if (Levels.empty() || Levels.back() != level)
                 Levels.push_back(level);
+        }
+
+        // Skeletons load in the background, and a character or enemy acts on its animations only
+        // once its skeleton is in. The match waits for them before each frame, so that what
+        // happens in it does not depend on how busy the machine is.
+        static void WaitForSkeletons()
+        {
+            for (const std::uint64_t id : Engine::CollectObjectsWith<Engine::SpineAnimator>())
+            {
+                auto* animator = Engine::GetGameObject(id).GetComponent<Engine::SpineAnimator>();
+                for (int i = 0; i < 3000 && animator->IsLoading() && !animator->GetSpineResources(); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
         }
 
         // Frames until the level is current and its switch (loading screen included) is over.

@@ -212,6 +212,35 @@ namespace
         EXPECT_EQ(wrong, 0);
     }
 
+    // Screen space (the UI) is not hidden by the world's depth: a quad drawn in screen space at a
+    // farther z than an opaque world sprite drawn before it still shows over it.
+    TEST_F(RendererTest, ScreenSpaceDrawsOverTheWorldsDepth)
+    {
+        ASSERT_TRUE(GetRenderTargetManager().FramebufferSizeChanged(320, 180));
+        Renderer& renderer = TheRenderer();
+        renderer.SetCamera({960.0f, 540.0f}, 0.0f);
+        renderer.SetViewSize({1920.0f, 1080.0f});
+        renderer.BeginFrame();
+        const OptimizedMesh& unit = GetOptimizedMeshManager().GetUnitMesh();
+        const auto quad = [](float z, glm::vec2 size)
+        { return glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(960.0f, 540.0f, z)), glm::vec3(size, 1.0f)); };
+        Material world; // opaque: depth tested and written
+        world.SetColorScalar({1.0f, 0.0f, 0.0f, 1.0f});
+        EXPECT_TRUE(renderer.Draw(quad(1.0f, {1920.0f, 1080.0f}), unit, world));
+        Material ui;
+        ui.SetColorScalar({0.0f, 0.0f, 1.0f, 1.0f});
+        renderer.SetScreenSpace(true);
+        EXPECT_TRUE(renderer.Draw(quad(6.0f, {960.0f, 540.0f}), unit, ui));
+        renderer.SetScreenSpace(false);
+
+        const auto pixels =
+            TestSupport::ReadBackTexture(TextureOf(GetRenderTargetManager().m_Backbuffer), "screen_space_over_world");
+        ASSERT_EQ(pixels.size(), 320u * 180u);
+        EXPECT_GT(At(pixels, 320, 160, 90).b, 0.9f) << "the screen-space quad in the middle";
+        EXPECT_LT(At(pixels, 320, 160, 90).r, 0.1f);
+        EXPECT_GT(At(pixels, 320, 10, 10).r, 0.9f) << "the world sprite round it";
+    }
+
     TEST_F(RendererTest, CopyTopToCopiesEveryPixelAndTheGammaPassCorrects)
     {
         ASSERT_TRUE(GetRenderTargetManager().FramebufferSizeChanged(160, 90));
