@@ -77,7 +77,7 @@ namespace Engine
 
 // The registration function of one row, in the unit of its domain.
 #define RC_COMPONENT_TYPE_ROW(Row, Type)                                                                               \
-    void Engine::ComponentTypeRows::Row(std::uint64_t id, std::int32_t updateOrder)                                   \
+    void Engine::ComponentTypeRows::Row(std::uint64_t id, std::int32_t updateOrder)                                    \
     {                                                                                                                  \
         Engine::RegisterComponentTypeRow<Type>(id, updateOrder);                                                       \
     }

@@ -11,7 +11,10 @@ namespace Serialization::ComponentRows
 {
     ComponentRow Speaker() { return RC_JSON_HAND(Engine::Speaker, "Speaker", SerializeSpeaker, DeserializeSpeaker); }
 
-    ComponentRow Listener() { return RC_JSON_HAND(Engine::Listener, "Listener", SerializeListener, DeserializeListener); }
+    ComponentRow Listener()
+    {
+        return RC_JSON_HAND(Engine::Listener, "Listener", SerializeListener, DeserializeListener);
+    }
 
     ComponentRow AudioBump() { return RC_JSON_GENERIC(Engine::AudioBump, "AudioBump", ReadGenericQuiet); }
 } // namespace Serialization::ComponentRows

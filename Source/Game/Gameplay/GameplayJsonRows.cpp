@@ -39,7 +39,11 @@ namespace Serialization::ComponentRows
         }
     } // namespace
 
-    ComponentRow CharacterMovementController() { return RC_JSON_HAND(::CharacterMovementController, "CharacterMovementController", SerializeCharacterMovementController, DeserializeCharacterMovementController); }
+    ComponentRow CharacterMovementController()
+    {
+        return RC_JSON_HAND(::CharacterMovementController, "CharacterMovementController",
+                            SerializeCharacterMovementController, DeserializeCharacterMovementController);
+    }
 
     ComponentRow CharacterInput()
     {
@@ -60,7 +64,10 @@ namespace Serialization::ComponentRows
 
     ComponentRow Spawner() { return RC_JSON_HAND(Engine::Spawner, "Spawner", SerializeSpawner, DeserializeSpawner); }
 
-    ComponentRow MonkeyAI() { return RC_JSON_HAND(Engine::MonkeyAI, "MonkeyAI", SerializeMonkeyAI, DeserializeMonkeyAI); }
+    ComponentRow MonkeyAI()
+    {
+        return RC_JSON_HAND(Engine::MonkeyAI, "MonkeyAI", SerializeMonkeyAI, DeserializeMonkeyAI);
+    }
 
     ComponentRow MovementC()
     {

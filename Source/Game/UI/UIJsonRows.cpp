@@ -8,7 +8,10 @@ UTILITY_UNIT_TIMESTAMP()
 
 namespace Serialization::ComponentRows
 {
-    ComponentRow UIComponent() { return RC_JSON_HAND(Engine::UI::UIComponent, "UIComponent", SerializeUIComponent, DeserializeUIComponent); }
+    ComponentRow UIComponent()
+    {
+        return RC_JSON_HAND(Engine::UI::UIComponent, "UIComponent", SerializeUIComponent, DeserializeUIComponent);
+    }
 
     ComponentRow ImageToggler() { return RC_JSON_GENERIC(Engine::UI::ImageToggler, "ImageToggler", ReadGeneric); }
 } // namespace Serialization::ComponentRows

@@ -25,27 +25,54 @@ namespace Serialization::ComponentRows
 {
     ComponentRow CameraTarget() { return RC_JSON_EMPTY(Engine::CameraTarget, "CameraTarget"); }
 
-    ComponentRow CameraPathController() { return RC_JSON_HAND(Engine::CameraPathController, "CameraPathController", SerializeCameraPathController, DeserializeCameraPathController); }
+    ComponentRow CameraPathController()
+    {
+        return RC_JSON_HAND(Engine::CameraPathController, "CameraPathController", SerializeCameraPathController,
+                            DeserializeCameraPathController);
+    }
 
-    ComponentRow Renderable() { return RC_JSON_HAND(Engine::Renderable, "Renderable", SerializeRenderable, DeserializeRenderable); }
+    ComponentRow Renderable()
+    {
+        return RC_JSON_HAND(Engine::Renderable, "Renderable", SerializeRenderable, DeserializeRenderable);
+    }
 
-    ComponentRow SpineAnimator() { return RC_JSON_HAND(Engine::SpineAnimator, "SpineAnimator", SerializeSpineAnimator, DeserializeSpineAnimator); }
+    ComponentRow SpineAnimator()
+    {
+        return RC_JSON_HAND(Engine::SpineAnimator, "SpineAnimator", SerializeSpineAnimator, DeserializeSpineAnimator);
+    }
 
-    ComponentRow ParticleSystem() { return RC_JSON_HAND(Engine::ParticleSystem, "ParticleSystem", SerializeParticleSystem, DeserializeParticleSystem); }
+    ComponentRow ParticleSystem()
+    {
+        return RC_JSON_HAND(Engine::ParticleSystem, "ParticleSystem", SerializeParticleSystem,
+                            DeserializeParticleSystem);
+    }
 
-    ComponentRow Parallax() { return RC_JSON_HAND(Engine::Parallax, "Parallax", SerializeParallax, DeserializeParallax); }
+    ComponentRow Parallax()
+    {
+        return RC_JSON_HAND(Engine::Parallax, "Parallax", SerializeParallax, DeserializeParallax);
+    }
 
     ComponentRow ControlIcon() { return RC_JSON_GENERIC(Engine::ControlIcon, "ControlIcon", ReadGenericQuiet); }
 
-    ComponentRow ShadowCaster() { return RC_JSON_HAND(Engine::ShadowCaster, "ShadowCaster", SerializeShadowCaster, DeserializeShadowCaster); }
+    ComponentRow ShadowCaster()
+    {
+        return RC_JSON_HAND(Engine::ShadowCaster, "ShadowCaster", SerializeShadowCaster, DeserializeShadowCaster);
+    }
 
-    ComponentRow MotionBlurEffect() { return RC_JSON_HAND(Engine::MotionBlurEffect, "MotionBlurEffect", SerializeMotionBlurEffect, DeserializeMotionBlurEffect); }
+    ComponentRow MotionBlurEffect()
+    {
+        return RC_JSON_HAND(Engine::MotionBlurEffect, "MotionBlurEffect", SerializeMotionBlurEffect,
+                            DeserializeMotionBlurEffect);
+    }
 
     ComponentRow UtiliMove() { return RC_JSON_GENERIC(Engine::UtiliMove, "UtiliMove", ReadGenericQuiet); }
 
     ComponentRow Overtime() { return RC_JSON_EMPTY(Engine::Overtime, "OverTime"); }
 
-    ComponentRow VFXEmitter() { return RC_JSON_HAND(Engine::VFXEmitter, "VFXEmitter", SerializeVFXEmitter, DeserializeVFXEmitter); }
+    ComponentRow VFXEmitter()
+    {
+        return RC_JSON_HAND(Engine::VFXEmitter, "VFXEmitter", SerializeVFXEmitter, DeserializeVFXEmitter);
+    }
 
     ComponentRow Light() { return RC_JSON_GENERIC(Engine::Light, "Light", ReadGeneric); }
 
@@ -55,5 +82,8 @@ namespace Serialization::ComponentRows
 
     ComponentRow ClickCheck() { return RC_JSON_GENERIC(Engine::ClickCheck, "ClickCheck", ReadGeneric); }
 
-    ComponentRow SplashScreenAnimator() { return RC_JSON_GENERIC(Engine::SplashScreenAnimator, "SplashScreenAnimator", ReadGeneric); }
+    ComponentRow SplashScreenAnimator()
+    {
+        return RC_JSON_GENERIC(Engine::SplashScreenAnimator, "SplashScreenAnimator", ReadGeneric);
+    }
 } // namespace Serialization::ComponentRows
