@@ -6,8 +6,9 @@ For each HLSL stage (file name ending in _VS, _GS or _PS; entry point "main"):
   register shifts so b#, t# and s# stay apart) -> SPIR-V -> spirv-cross -> GLSL 4.50 and its
   reflection. The stage blob (see Source/Platform/D3D11/D3D11ShaderRecord.h) joins the GLSL with a
   reflection record in Direct3D terms, and all blobs of a target are written into one C++ source
-  with a look-up function. Tools run directly (no shell); any failure stops the build with the
-  compiler's message.
+  with a look-up function. With --layouts, each constant buffer of the stages is also written as
+  a C++ structure (same member names, HLSL byte offsets, static_asserts) into one header. Tools
+  run directly (no shell); any failure stops the build with the compiler's message.
 
 Limits: stages of one pipeline declare their outputs and the next stage's inputs in the same order
 (GL links them by location; the layer reports a mismatch at draw time), and a cbuffer layout must
@@ -159,6 +160,7 @@ def compile_stage(path, work_dir, glslang, spirv_cross):
     semantics = semantics_of(listing)
 
     cbuffers, resources = [], []
+    # (A cbuffer the stage does not read is not in the SPIR-V, so it gets no C++ image.)
     layouts = [cpp_layout(ubo, types, path) for ubo in reflection.get("ubos", [])]
     for ubo in sorted(reflection.get("ubos", []), key=lambda u: u["binding"]):
         variables = []
@@ -289,7 +291,10 @@ def cpp_layout(ubo, types, path):
         if struct is not None:
             nested[struct["name"]] = nested_checks(struct, types, path)
             bytes_ = max((sm["offset"] + cpp_member(sm, types, path)[2] for sm in struct["members"]), default=0)
-        lines.append("    %s %s%s;" % (decl, m["name"], suffix))
+        note = ""
+        if m["type"].startswith("mat") and decl == "glm::vec4":
+            note = " // %s as %s 16-byte registers" % (m["type"], suffix.strip("[]"))
+        lines.append("    %s %s%s;%s" % (decl, m["name"], suffix, note))
         checks.append("static_assert(offsetof(%s, %s) == %d);" % (name, m["name"], m["offset"]))
         at += bytes_
     pad(size)
