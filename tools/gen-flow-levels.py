@@ -296,11 +296,6 @@ def sample_character(name, obj, kind, bar):
     obj["Transform"]["Scale"] = [200.0 if scale[0] > 0 else -200.0, 200.0]
     obj.pop("Renderable", None)
     obj["SpineAnimator"] = match.animator(kind)
-    # The skeletons have one animation per special ("special_1" ...), not a shared "special".
-    for combo, attacks in obj.get("Combat", {}).get("Combos", {}).items():
-        for attack in attacks:
-            if attack["Animation"] == "special" and combo.startswith("Special "):
-                attack["Animation"] = "special_" + combo.split()[1]
     # A hit plays the skeleton's reaction; an empty name would ask for an animation it lacks.
     if "Health" in obj:
         for field, animation in (("HitFront", "hit_front"), ("HitBack", "hit_back")):
