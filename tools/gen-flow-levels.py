@@ -235,6 +235,8 @@ def level_1():
     path = os.path.join(LEVELS, "Level_1.json")
     with open(path) as f:
         level = json.loads(stage_look(f.read()))
+    # The lift no longer uses the checker: the saver writes only the configurations in use.
+    level["Textures"] = [t for t in level["Textures"] if t["Name"] != "Levels/checker.png"]
     # The pause menu's pictures load with the stage, so that the first pause shows its panel at once.
     if PAUSE_MENU not in level["TextureImports"]:
         level["TextureImports"].append(PAUSE_MENU)
