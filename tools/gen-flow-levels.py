@@ -235,6 +235,8 @@ def level_1():
     path = os.path.join(LEVELS, "Level_1.json")
     with open(path) as f:
         level = json.loads(stage_look(f.read()))
+    # The lift no longer uses the checker: the saver writes only the configurations in use.
+    level["Textures"] = [t for t in level["Textures"] if t["Name"] != "Levels/checker.png"]
     # The pause menu's pictures load with the stage, so that the first pause shows its panel at once.
     if PAUSE_MENU not in level["TextureImports"]:
         level["TextureImports"].append(PAUSE_MENU)
@@ -296,11 +298,6 @@ def sample_character(name, obj, kind, bar):
     obj["Transform"]["Scale"] = [200.0 if scale[0] > 0 else -200.0, 200.0]
     obj.pop("Renderable", None)
     obj["SpineAnimator"] = match.animator(kind)
-    # The skeletons have one animation per special ("special_1" ...), not a shared "special".
-    for combo, attacks in obj.get("Combat", {}).get("Combos", {}).items():
-        for attack in attacks:
-            if attack["Animation"] == "special" and combo.startswith("Special "):
-                attack["Animation"] = "special_" + combo.split()[1]
     # A hit plays the skeleton's reaction; an empty name would ask for an animation it lacks.
     if "Health" in obj:
         for field, animation in (("HitFront", "hit_front"), ("HitBack", "hit_back")):
