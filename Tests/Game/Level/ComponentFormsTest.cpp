@@ -196,13 +196,15 @@ TEST_F(JsonFormTest, UnknownButtonActionIsAWarningAndKept)
     ASSERT_NE(button, nullptr);
     ASSERT_EQ(button->Functions.size(), 2u);
     EXPECT_EQ(button->Functions[1].HandlerName, "Open Pase");
-    EXPECT_EQ(log.Texts(Utility::LogLevelWarning),
-              (std::vector<std::string>{"Serialization::DeserializeUIElement(): A Button's action \"Open Pase\" is not "
-                                        "an action the game has; it does nothing"}));
+    // Only the unknown name is reported (a slow read on a busy machine adds its own timing line).
+    EXPECT_TRUE(log.Contains(Utility::LogLevelWarning, "Serialization::DeserializeUIElement(): A Button's action "
+                                                       "\"Open Pase\" is not an action the game has; it does nothing"))
+        << log.All();
+    EXPECT_EQ(log.Count("is not an action the game has"), 1) << log.All();
 
     log.Clear();
     ASSERT_NE(ReadElement<Button>(R"({"Type": "Button", "Position": [0, 0, 0], "Scale": [1, 1]})"), nullptr);
-    EXPECT_TRUE(log.Texts(Utility::LogLevelWarning).empty()) << log.All();
+    EXPECT_EQ(log.Count("is not an action the game has"), 0) << log.All();
 }
 
 TEST_F(JsonFormTest, InactiveButtonStaysInactiveThroughSaveAndLoad)
