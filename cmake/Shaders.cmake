@@ -3,12 +3,16 @@
 # into GLSL 4.50 plus a reflection record (cmake/compile_shaders.py) and adds one generated source
 # to <target> whose function <name>() (declared in the generated <name>.h) lists the stage blobs
 # for ID3D11Device::Create*Shader and D3DReflect.
+# With LAYOUTS <header>, the generated <header>.h (included by the target and those that link it)
+# holds each constant buffer of the stages as a C++ structure in namespace NAMESPACE (default
+# Graphics) at the HLSL byte offsets, checked by static_asserts; INCLUDES names the headers that
+# define structures the constant buffers hold.
 find_program(RC_GLSLANG glslangValidator REQUIRED)
 find_program(RC_SPIRV_CROSS spirv-cross REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 function(rc_add_shaders target)
-  cmake_parse_arguments(ARG "" "FUNCTION" "FILES" ${ARGN})
+  cmake_parse_arguments(ARG "" "FUNCTION;LAYOUTS;NAMESPACE" "FILES;INCLUDES" ${ARGN})
   set(out_dir ${CMAKE_CURRENT_BINARY_DIR}/shaders_${target})
   set(files)
   set(headers)
@@ -22,13 +26,27 @@ function(rc_add_shaders target)
   endforeach()
   list(REMOVE_DUPLICATES headers)
   set(script ${PROJECT_SOURCE_DIR}/cmake/compile_shaders.py)
+  set(outputs ${out_dir}/${ARG_FUNCTION}.cpp ${out_dir}/${ARG_FUNCTION}.h)
+  set(layout_args)
+  set(scope PRIVATE)
+  if(ARG_LAYOUTS)
+    list(APPEND outputs ${out_dir}/${ARG_LAYOUTS}.h)
+    list(APPEND layout_args --layouts ${ARG_LAYOUTS})
+    if(ARG_NAMESPACE)
+      list(APPEND layout_args --layout-namespace ${ARG_NAMESPACE})
+    endif()
+    foreach(include IN LISTS ARG_INCLUDES)
+      list(APPEND layout_args --layout-include ${include})
+    endforeach()
+    set(scope PUBLIC)
+  endif()
   add_custom_command(
-    OUTPUT ${out_dir}/${ARG_FUNCTION}.cpp ${out_dir}/${ARG_FUNCTION}.h
+    OUTPUT ${outputs}
     COMMAND Python3::Interpreter ${script} --function ${ARG_FUNCTION} --out-dir ${out_dir}
-            --glslang ${RC_GLSLANG} --spirv-cross ${RC_SPIRV_CROSS} ${files}
+            --glslang ${RC_GLSLANG} --spirv-cross ${RC_SPIRV_CROSS} ${layout_args} ${files}
     DEPENDS ${files} ${headers} ${script}
     COMMENT "Compiling shaders of ${target}"
     VERBATIM)
-  target_sources(${target} PRIVATE ${out_dir}/${ARG_FUNCTION}.cpp ${out_dir}/${ARG_FUNCTION}.h)
-  target_include_directories(${target} PRIVATE ${out_dir})
+  target_sources(${target} PRIVATE ${outputs})
+  target_include_directories(${target} ${scope} ${out_dir})
 endfunction()

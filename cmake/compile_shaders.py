@@ -6,8 +6,9 @@ For each HLSL stage (file name ending in _VS, _GS or _PS; entry point "main"):
   register shifts so b#, t# and s# stay apart) -> SPIR-V -> spirv-cross -> GLSL 4.50 and its
   reflection. The stage blob (see Source/Platform/D3D11/D3D11ShaderRecord.h) joins the GLSL with a
   reflection record in Direct3D terms, and all blobs of a target are written into one C++ source
-  with a look-up function. Tools run directly (no shell); any failure stops the build with the
-  compiler's message.
+  with a look-up function. With --layouts, each constant buffer of the stages is also written as
+  a C++ structure (same member names, HLSL byte offsets, static_asserts) into one header. Tools
+  run directly (no shell); any failure stops the build with the compiler's message.
 
 Limits: stages of one pipeline declare their outputs and the next stage's inputs in the same order
 (GL links them by location; the layer reports a mismatch at draw time), and a cbuffer layout must
@@ -159,6 +160,8 @@ def compile_stage(path, work_dir, glslang, spirv_cross):
     semantics = semantics_of(listing)
 
     cbuffers, resources = [], []
+    # (A cbuffer the stage does not read is not in the SPIR-V, so it gets no C++ image.)
+    layouts = [cpp_layout(ubo, types, path) for ubo in reflection.get("ubos", [])]
     for ubo in sorted(reflection.get("ubos", []), key=lambda u: u["binding"]):
         variables = []
         for m in types[ubo["type"]]["members"]:
@@ -222,7 +225,127 @@ def compile_stage(path, work_dir, glslang, spirv_cross):
     record_bytes = json.dumps(record, separators=(",", ":")).encode()
     glsl_bytes = glsl.encode()
     blob = b"RCSH" + struct.pack("<IIII", 1, stage, len(record_bytes), len(glsl_bytes)) + record_bytes + glsl_bytes + b"\0"
-    return name, blob
+    return name, blob, layouts
+
+
+# ---- C++ images of the constant buffers ----
+# Each cbuffer becomes a C++ structure with the same member names at the HLSL byte offsets; gaps
+# become padding members and static_asserts check every offset and the size. A structure member of
+# a cbuffer (such as CTexture2D) names a C++ type of the same name that a header given with
+# --layout-include defines; its members' offsets are checked too.
+
+SCALAR_CPP = {"float": "float", "int": "std::int32_t", "uint": "std::uint32_t", "bool": "std::uint32_t"}
+
+
+def cpp_member(member, types, path):
+    """(declaration without the name's array suffix, array suffix, size in bytes, nested struct or None)."""
+    t = member["type"]
+    if member.get("array"):
+        sys.exit("%s: %s: arrays in constant buffers have no C++ image yet" % (path, member["name"]))
+    if t in types:
+        return types[t]["name"], "", None, types[t]
+    if t in SCALAR_CPP:
+        return SCALAR_CPP[t], "", 4, None
+    m = re.fullmatch(r"(vec|ivec|uvec|bvec)([234])", t)
+    if m:
+        n = int(m.group(2))
+        if m.group(1) == "vec":
+            return "glm::vec%d" % n, "", 4 * n, None
+        return SCALAR_CPP[VECTOR_PREFIX[m.group(1)]], "[%d]" % n, 4 * n, None
+    m = re.fullmatch(r"mat([234])(?:x([234]))?", t)
+    if m:
+        cols = int(m.group(1))
+        rows = int(m.group(2) or m.group(1))
+        if member.get("matrix_stride", 16) != 16:
+            sys.exit("%s: %s: a matrix stride other than 16 bytes" % (path, member["name"]))
+        if cols == 4 and rows == 4:
+            return "glm::mat4", "", 64, None
+        # One 16-byte register per column (per row when row_major); the last is used in part.
+        registers = rows if member.get("row_major") else cols
+        return "glm::vec4", "[%d]" % registers, 16 * registers, None
+    sys.exit("%s: %s: no C++ image of the type %s" % (path, member["name"], t))
+
+
+def cpp_layout(ubo, types, path):
+    """The C++ text and the checks of one cbuffer: {"name", "text", "checks", "nested"}."""
+    record = types[ubo["type"]]
+    name = ubo["name"]
+    size = (ubo["block_size"] + 15) // 16 * 16
+    lines, checks, nested = [], [], {}
+    at, paddings = 0, 0
+
+    def pad(upto):
+        nonlocal at, paddings
+        gap = upto - at
+        if gap < 0 or gap % 4:
+            sys.exit("%s: %s: members overlap or sit off a 4-byte boundary" % (path, name))
+        if gap:
+            paddings += 1
+            field = "m_Padding" + (str(paddings) if paddings > 1 else "")
+            lines.append("    std::uint32_t %s%s;" % (field, "[%d]" % (gap // 4) if gap > 4 else ""))
+        at = upto
+
+    for m in sorted(record["members"], key=lambda m: m["offset"]):
+        pad(m["offset"])
+        decl, suffix, bytes_, struct = cpp_member(m, types, path)
+        if struct is not None:
+            nested[struct["name"]] = nested_checks(struct, types, path)
+            bytes_ = max((sm["offset"] + cpp_member(sm, types, path)[2] for sm in struct["members"]), default=0)
+        note = ""
+        if m["type"].startswith("mat") and decl == "glm::vec4":
+            note = " // %s as %s 16-byte registers" % (m["type"], suffix.strip("[]"))
+        lines.append("    %s %s%s;%s" % (decl, m["name"], suffix, note))
+        checks.append("static_assert(offsetof(%s, %s) == %d);" % (name, m["name"], m["offset"]))
+        at += bytes_
+    pad(size)
+    checks.append("static_assert(sizeof(%s) == %d);" % (name, size))
+    text = "// Constant buffer \"%s\" (b%d).\nstruct %s\n{\n%s\n};" % (name, ubo["binding"], name, "\n".join(lines))
+    return {"name": name, "text": text, "checks": checks, "nested": nested}
+
+
+def nested_checks(struct, types, path):
+    checks = []
+    end = 0
+    for m in struct["members"]:
+        if m["type"] in types:
+            sys.exit("%s: %s: structures inside structures of a constant buffer" % (path, struct["name"]))
+        checks.append("static_assert(offsetof(%s, %s) == %d);" % (struct["name"], m["name"], m["offset"]))
+        end = max(end, m["offset"] + cpp_member(m, types, path)[2])
+    checks.append("static_assert(sizeof(%s) == %d);" % (struct["name"], end))
+    return checks
+
+
+def layout_header(layouts, namespace, includes):
+    """One header with the C++ image of every constant buffer of the target's stages (a cbuffer
+    that several stages declare must have one layout)."""
+    by_name, order = {}, []
+    for stage_path, layout in layouts:
+        known = by_name.get(layout["name"])
+        if known and known["text"] != layout["text"]:
+            sys.exit("%s: the constant buffer %s differs from its declaration in another stage" %
+                     (stage_path, layout["name"]))
+        if not known:
+            by_name[layout["name"]] = layout
+            order.append(layout)
+    nested = {}
+    for layout in order:
+        nested.update(layout["nested"])
+    text = ["#pragma once",
+            "// Generated by cmake/compile_shaders.py from the reflection of the target's HLSL stages: each",
+            "// constant buffer as a C++ structure with the HLSL byte offsets. Do not edit.",
+            ""]
+    text += ["#include \"%s\"" % include for include in includes]
+    text += ["", "#include <glm/mat4x4.hpp>", "#include <glm/vec2.hpp>", "#include <glm/vec3.hpp>",
+             "#include <glm/vec4.hpp>", "", "#include <cstddef>", "#include <cstdint>", "",
+             "namespace %s" % namespace, "{"]
+    body = []
+    for layout in sorted(order, key=lambda l: l["name"]):
+        body += layout["text"].split("\n") + layout["checks"] + [""]
+    for name in sorted(nested):
+        body += nested[name]
+    text += [("    " + line) if line else line for line in body]
+    text += ["} // namespace %s" % namespace, ""]
+    return "\n".join(text)
 
 
 def main():
@@ -231,6 +354,10 @@ def main():
     ap.add_argument("--out-dir", required=True)
     ap.add_argument("--glslang", required=True)
     ap.add_argument("--spirv-cross", required=True)
+    ap.add_argument("--layouts", help="also write <name>.h with the C++ image of every constant buffer")
+    ap.add_argument("--layout-namespace", default="Graphics")
+    ap.add_argument("--layout-include", action="append", default=[],
+                    help="a header defining the structures that constant buffers hold")
     ap.add_argument("files", nargs="+")
     args = ap.parse_args()
     os.makedirs(args.out_dir, exist_ok=True)
@@ -243,17 +370,21 @@ def main():
     lines = ["#include \"Utility/ExecutableTimestamp.h\"", "UTILITY_UNIT_TIMESTAMP()",
              "// Generated by cmake/compile_shaders.py from the target's HLSL stages. Do not edit.",
              "#include \"%s.h\"" % fn, "", "namespace", "{"]
-    for name, blob in stages:
+    for name, blob, _ in stages:
         lines.append("    const unsigned char k_%s[] = {" % name)
         for i in range(0, len(blob), 24):
             lines.append("        " + ",".join(str(b) for b in blob[i:i + 24]) + ",")
         lines.append("    };")
     lines.append("    const D3D11Layer::EmbeddedShader k_Stages[] = {")
-    for name, _ in stages:
+    for name, _, _ in stages:
         lines.append("        {\"%s\", k_%s, sizeof(k_%s)}," % (name, name, name))
     lines += ["    };", "}", "", "std::span<const D3D11Layer::EmbeddedShader> %s() { return k_Stages; }" % fn, ""]
-    for path, text in ((os.path.join(args.out_dir, fn + ".h"), header),
-                       (os.path.join(args.out_dir, fn + ".cpp"), "\n".join(lines))):
+    outputs = [(os.path.join(args.out_dir, fn + ".h"), header), (os.path.join(args.out_dir, fn + ".cpp"), "\n".join(lines))]
+    if args.layouts:
+        layouts = [(f, layout) for f, (_, _, stage_layouts) in zip(args.files, stages) for layout in stage_layouts]
+        outputs.append((os.path.join(args.out_dir, args.layouts + ".h"),
+                        layout_header(layouts, args.layout_namespace, args.layout_include)))
+    for path, text in outputs:
         old = open(path).read() if os.path.exists(path) else None
         if old != text:
             with open(path, "w") as f:

@@ -2,7 +2,8 @@
 """Sets the look of the flow's levels (Data/levels/kssplash.json, Level_CharacterSelect.json,
 Level_HowTo_Keyboard.json, credits.json, Level_1.json) to the pictures of tools/gen-screen-art.py:
 backdrops, portraits, cursors with their players' labels, the how-to picture, the credits roll and
-the prompts of each screen; Level_1's stage pictures, its song timer bar and its intro camera path;
+the prompts of each screen; Level_1's stage pictures (floor, crate, crowd, band riser, lift), its
+song timer bar and its intro camera path;
 the stage, camera, skeletons, health bars and speakers of the fight, abilities and enemies samples.
 Only the look is set; the objects' behaviour stays as the files have it.
 The files keep their form (comment lines, then the JSON indented by two)."""
@@ -160,7 +161,7 @@ STAGE_BACKDROP = """      "Name": "Stage_Backdrop",
     }, {
 """
 STAGE_PICTURES = {"Stage_Floor": ("Levels/stage_floor.png", False), "Stage_Crate": ("Levels/crate.png", False),
-                  "Stage_Crowd": ("Levels/stage_crowd.png", True)}
+                  "Stage_Crowd": ("Levels/stage_crowd.png", True), "Band": ("Levels/riser.png", True)}
 
 
 def stage_look(text):
@@ -171,6 +172,8 @@ def stage_look(text):
     for i, line in enumerate(lines):
         if line.startswith('      "Name": "'):
             name = line.split('"')[3]
+        elif name == "Stage_Lift" and line.strip() == '"BaseTexture": "Levels/checker.png",':
+            lines[i] = line.replace("checker.png", "lift.png")
         elif name == "Stage_Crowd" and line.strip().startswith('"Position": [0.0, -300.0'):
             # The crowd stands in the pit below the stage's edge, not over the fighters' feet.
             lines[i] = line.replace("-300.0", "-470.0")
@@ -225,10 +228,18 @@ def crowd_width(named):
     named["Stage_Crowd"]["Transform"]["Scale"][0] = 3200.0
 
 
+PAUSE_MENU = "levels/pausemenu.json"
+
+
 def level_1():
     path = os.path.join(LEVELS, "Level_1.json")
     with open(path) as f:
         level = json.loads(stage_look(f.read()))
+    # The lift no longer uses the checker: the saver writes only the configurations in use.
+    level["Textures"] = [t for t in level["Textures"] if t["Name"] != "Levels/checker.png"]
+    # The pause menu's pictures load with the stage, so that the first pause shows its panel at once.
+    if PAUSE_MENU not in level["TextureImports"]:
+        level["TextureImports"].append(PAUSE_MENU)
     named = {o["Name"]: o for o in level["GameObjects"]}
     song_timer(named)
     intro_camera(named)
@@ -305,11 +316,21 @@ def sample_character(name, obj, kind, bar):
         obj["Health"]["HealthBarPath"] = "HealthBar"
 
 
+def sample_lift(obj):
+    """A moving platform drawn as Level_1's lift, over its collider."""
+    points = obj["ColliderPolygon"]["PointOffsets"]
+    obj["Transform"]["Scale"] = [max(p[0] for p in points) * 2.0, max(p[1] for p in points) * 2.0]
+    obj["Renderable"] = {"Mesh": None, "AnimationTimescale": 0.0, "UpdateFullFrameFB": False,
+                         "UseFullScreenMesh": False, "Material": match.material(texture="Levels/lift.png")}
+
+
 def samples():
     for file, characters in SAMPLE_CHARACTERS.items():
         rel = "levels/" + file
         level, text = match.load(rel)
         sample_stage(level)
+        if match.find(level, "MovingPlatform"):
+            sample_lift(match.find(level, "MovingPlatform"))
         for name, (kind, bar) in characters.items():
             sample_character(name, match.find(level, name), kind, bar)
         level["GameObjects"] = [match.in_saver_order(o) for o in level["GameObjects"]]

@@ -2,7 +2,7 @@
 """Draws the pictures of the game's screens into Data/Assets/textures (run with Debian's Python,
 which has python3-pil): the stage backdrops of the menus and the match, the title, buttons, panels
 and knob of the menus, the studio splash, the character-select portraits and cursors, the how-to
-picture, the credits roll and the stage's floor and crate. Deterministic; run it again after an
+picture, the credits roll and the stage's floor, crate, band riser and lift. Deterministic; run it again after an
 edit. Text is set in the shipped DejaVu fonts (Data/Assets/Font, Bitstream Vera / DejaVu licence)."""
 import math
 import random
@@ -262,6 +262,27 @@ def crate():
     return p
 
 
+def riser():
+    """The band's riser (300 x 120 on the stage): a dark box with speaker grilles and an amber trim."""
+    p = Picture(500, 200)
+    p.rounded((0, 0, 500, 200), 10, (44, 34, 66, 255), (20, 14, 30, 255), 4)
+    p.rounded((0, 0, 500, 18), 6, AMBER + (255,))
+    for cx in (90, 250, 410):
+        p.ellipse((cx - 52, 50, cx + 52, 154), (22, 16, 34, 255), (120, 100, 150, 255), 5)
+        p.ellipse((cx - 18, 84, cx + 18, 120), (70, 56, 96, 255))
+    return p
+
+
+def lift():
+    """The moving platform (200 x 30 on the stage): a steel plate with hazard stripes."""
+    p = Picture(400, 60)
+    p.rounded((0, 0, 400, 60), 8, (70, 66, 88, 255), (24, 20, 34, 255), 3)
+    for x in range(-40, 400, 40):
+        p.line([(x, 56), (x + 30, 4)], AMBER + (255,), 10)
+    p.rounded((0, 14, 400, 46), 4, (52, 48, 70, 255))
+    return p
+
+
 def crowd_strip():
     """The crowd in front of the stage, on a clear ground (it sways with the Parallax component and
     follows the camera across, so it is as wide as the widest view of the stage)."""
@@ -288,6 +309,8 @@ def main():
     credits().save("Flow/credits.png")
     floor().save("Levels/stage_floor.png")
     crate().save("Levels/crate.png")
+    riser().save("Levels/riser.png")
+    lift().save("Levels/lift.png")
     crowd_strip().save("Levels/stage_crowd.png")
     return 0
 

@@ -43,8 +43,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 // The order of every step of start-up, frame and shut-down is fixed here, in one place: the
 // subsystems rely on which events come when, where input is read, where a pending level load
-// finishes, what the pause and the editor skip and what is released before what. A step whose
-// subsystem is not built yet is a comment naming the call that goes there.
+// finishes, what the pause and the editor skip and what is released before what.
 
 namespace Engine
 {
@@ -282,95 +281,86 @@ namespace Engine
         // The console's "listobjects" lists the store.
         Console::SetObjectLister(&ListGameObjects);
 
-        // 1. SDL, the hidden window, device and swap chain, state cache, resource managers,
-        //    shader library, render targets, renderer.
+        // SDL, the hidden window, device and swap chain, state cache, resource managers, shader
+        // library, render targets, renderer.
         Graphics::Initialize();
         // The effect shaders animate with the accumulated game time.
         Graphics::GetShaderEnvironment().TotalGameTime = [] { return std::int64_t(TotalTime); };
-        // 2.
+        // The developer tools; the editor may hold a loading screen open.
         ImGuiSystem::Init();
         LoadingScreen::SetHoldQuery(&EditorHoldsLoadingScreen);
-        // 3.
         Input::Init();
-        // 4. Audio: the sound system, its banks and the events of the event list.
+        // The sound system, its banks and the events of the event list.
         AudioEngine::Init();
 
-        // 5. Every engine system's Init, in system-list order.
+        // Every engine system's Init, in system-list order.
         auto& systems = GetSystems();
         for (std::size_t i = 0; i < systems.size(); ++i)
             systems[i]->Init();
 
-        // 6. Wait for the queued loads of the render-target manager, then of the texture manager.
+        // Wait for the queued loads of the render-target manager, then of the texture manager.
         Graphics::GetRenderTargetManager().WaitForAllLoads();
         Graphics::GetTextureManager().WaitForAllLoads();
-        // 7. The first level (full level switch, loading screen allowed).
+        // The first level (full level switch, loading screen allowed).
         Serialization::LoadLevel(GetFirstLevelPath());
 
-        // 8. One pass of the logic events with the value 0; no pause rule, no camera.
+        // One pass of the logic events with the value 0; no pause rule, no camera.
         BroadcastEventWithValue(Events::PreLogicUpdate, 0.0f);
         BroadcastEventWithValue(Events::LogicUpdate, 0.0f);
         BroadcastEventWithValue(Events::PostLogicUpdate, 0.0f);
 
-        // 9. The "+" switches as console commands.
+        // The "+" switches as console commands.
         RunStartupCommands();
 
-        // 10. One empty frame, so the window never shows an undrawn client area.
+        // One empty frame, so the window never shows an undrawn client area; then show it.
         Graphics::GetRenderer().BeginFrame();
         Graphics::GetRenderer().EndFrame();
 
-        // 11.
         Graphics::GetMainWindow().Show();
     }
 
     bool Update(std::int64_t frameStepNs)
     {
-        // 1. Mouse cursor.
         UpdatePointer();
-        // 2. Full screen.
         ToggleFullscreenOnF11();
 
-        // 3. Time scale.
         ApplyTimeScale(frameStepNs);
         const float seconds = static_cast<float>(FrameTime) / 1'000'000'000.0f;
 
-        // 4.
+        // Pools grow before anything of the frame creates components.
         BroadcastEvent(Events::ReserveCapacity);
 
         // Graphics steps run once graphics started (tests may drive frames without it).
         const bool graphics = Graphics::HasRenderer();
 
-        // 5.
         Graphics::ProcessD3D11InfoQueue();
-        // 6. SDL events, ImGui input, size listeners, quit flag.
+        // SDL events, ImGui input, size listeners, quit flag.
         if (graphics)
             Graphics::GetMainWindow().ProcessEvents();
-        // 7-11. Input: keyboard states, mouse position, wheel age, mouse buttons, controllers and
-        //    rumble, the telemetry record; only while the window exists.
+        // Input: keyboard states, mouse position, wheel age, mouse buttons, controllers and
+        // rumble, the telemetry record; only while the window exists.
         if (Graphics::HasMainWindow())
             Input::Update(FrameTime, &IsPaused);
-        // 12.
         if (graphics)
             Graphics::GetRenderer().BeginFrame();
-        // 13. Pending level load (Serialization::DeferredLoad): while its loading screen fades in or
-        //    resources load, continue at step 22; apply the kept document once, then fade "Load"
-        //    out, start the level's music and clear the load. A load whose loading-screen object
-        //    or LoadingScreen component is gone is applied at once with a warning.
+        // Pending level load (Serialization::DeferredLoad): while its loading screen fades in or
+        // resources load, the frame only draws; the kept document is applied once, then "Load"
+        // fades out, the level's music starts and the load is cleared. A load whose
+        // loading-screen object or LoadingScreen component is gone is applied at once with a
+        // warning.
         const bool levelSwitching =
             Serialization::DeferredLoad::UpdateLoadingScreen() == Serialization::DeferredLoad::FrameStep::SkipToDraw;
-        // 14. Editor stop: with "-editor" while Editor::PlayState is not 0, continue at step 21.
+        // With "-editor" while the level is not playing, logic and collisions stand still.
         const bool editing = EditorHoldsLogic();
 
-        // 15.
         if (!levelSwitching && !editing)
             BroadcastEvent(Events::ReserveCapacity);
 
-        // 16. Resource wait: with resource_wait_for_load set and a load pending, continue at step 21.
+        // With resource_wait_for_load set and a load pending, logic waits (collisions still run).
         if (!levelSwitching && !editing && !WaitingForResourceLoads())
         {
-            // 17. Pause input.
             HandlePauseInput();
-            // 18. Pause menu: when pausable and the window lacks input focus, set the paused flag.
-            //    Paused without a pause menu: open it; in every frame that is not paused: close it.
+            // Paused without a pause menu: open it; in every frame that is not paused: close it.
             if (IsPaused())
             {
                 const std::uint64_t menu = FindGameObjectByName("Pause_PauseMenu");
@@ -379,21 +369,19 @@ namespace Engine
             }
             else if (!IsPaused())
                 UI::ClosePause({});
-            // 19. Focus sleep.
             SleepWithoutFocus();
-
-            // 20. Logic.
             RunLogicEvents(seconds);
         }
 
-        // 21. Collision pass (skipped with "-editor" while not playing).
+        // Collision pass (skipped while a level switch draws its loading screen, and with "-editor"
+        // while not playing).
         if (!levelSwitching && !editing)
             UpdateCollisions();
 
-        // 22. Draw and late events.
+        // Draw and late events.
         DispatchDrawEvents();
 
-        // 23. Deferred events (skipped with "-editor" while not playing).
+        // Deferred events (skipped with "-editor" while not playing).
         if (!editing)
         {
             ProcessDeferredEvents();
@@ -401,72 +389,66 @@ namespace Engine
             UI::RunPendingLevelLoads();
         }
 
-        // 24. Audio: pause "bus:/" without input focus, resume it with focus; update the sound
-        //    system; advance the fades.
+        // Audio: pause "bus:/" without input focus, resume it with focus; update the sound system;
+        // advance the fades.
         AudioEngine::SetBusPaused("bus:/", !WindowHasInputFocus());
         if (FMOD::Studio::System* sound = AudioEngine::GetStudioSystem())
             sound->update();
         AudioEngine::Update(FrameTime);
-        // 25.
+        // The developer tools draw over the frame.
         if (graphics && ImGuiSystem::IsInitialized())
         {
             Graphics::GetRenderer().BeginGPUEvent(0, "ImGuiSystem::Update");
             const Graphics::GPUEventScope imguiEvent;
             ImGuiSystem::Update();
         }
-        // 26. Gamma pass and present.
+        // Gamma pass and present.
         if (graphics)
             Graphics::GetRenderer().EndFrame();
 
-        // 27.
         BroadcastEvent(Events::EndFrame);
 
-        // 28. The expiry sweep of every resource manager, in list order.
+        // The expiry sweep of every resource manager, in list order.
         for (Graphics::BaseResourceManager* manager : Graphics::BaseResourceManager::GetManagers())
             manager->ExpireUnusedResources();
 
-        // 29.
         ++FrameCount;
 
-        // 30. Go on unless quitting was asked for: "exit", "quit" or "stop" in the console, or the
-        //    window's quit flag (its close button, or a lost device).
+        // Go on unless quitting was asked for: "exit", "quit" or "stop" in the console, or the
+        // window's quit flag (its close button, or a lost device).
         return !Console::QuitRequested() && !(graphics && Graphics::GetMainWindow().IsQuitRequested());
     }
 
     void Shutdown()
     {
-        // 1. Level end: with a current level path (Serialization) and a loaded level, clear the
-        //    flag and call every system's OnLevelUnload(path) in system-list order.
+        // Level end: with a current level path and a loaded level, clear the flag and call every
+        // system's OnLevelUnload(path) in system-list order.
         if (!Serialization::CurrentLevelPath().empty() && IsLevelLoaded())
             Serialization::NotifyLevelUnload();
         Serialization::DeferredLoad::Clear();
         Serialization::ClearQueuedLoads();
 
-        // 2. Every system's Shutdown, in system-list order.
+        // Every system's Shutdown, in system-list order.
         auto& systems = GetSystems();
         for (std::size_t i = 0; i < systems.size(); ++i)
             systems[i]->Shutdown();
 
-        // 3. Destroy every game object with its components.
+        // Every game object with its components, then the report of components still alive.
         ClearGameObjects();
-
-        // 4. Leak report.
         ReportLeakedComponents();
 
-        // 5. ImGui: its Direct3D 11 back end, its SDL2 back end, then the context.
+        // ImGui: its Direct3D 11 back end, its SDL2 back end, then the context.
         ImGuiSystem::Shutdown();
-        // 6. Audio: every instance, every bank, then the sound system.
+        // Audio: every instance, every bank, then the sound system.
         AudioEngine::Shutdown();
-        // 7. Remove the input's mouse-wheel event watch (and close the controllers and rumbles).
+        // The input's mouse-wheel event watch, the controllers and their rumbles.
         Input::Shutdown();
-        // 8. Destroy the renderer.
-        // 9. Resource managers: render targets (shut down, destroy), shader library, textures
-        //    (shut down, drop the kept handle, destroy), meshes (shut down, destroy).
-        // 10. The state cache,
+        // The renderer; the resource managers: render targets (shut down, destroy), shader
+        // library, textures (shut down, drop the kept handle, destroy), meshes (shut down,
+        // destroy); the state cache.
         Graphics::DestroyGraphicsObjects();
-        //    then the swap chain, context, debug queue, device and DXGI objects,
-        // 11. SDL,
-        // 12. and the report of Direct3D objects still alive.
+        // The swap chain, context, debug queue, device and DXGI objects, SDL, and the report of
+        // Direct3D objects still alive.
         Graphics::ReleaseDevice();
 
         Console::SetObjectLister({});

@@ -4,6 +4,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Audio/DSPEffectVolumeAnalysis.h"
 
 #include "Audio/AudioEngine.h"
+#include "Utility/Assert.h"
 #include "Utility/CmdString.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
@@ -99,12 +100,9 @@ namespace AudioEngine
     {
         unsigned blockSize = 0;
         const FMOD_RESULT result = state->functions->getblocksize(state, &blockSize);
-        if (result != FMOD_OK)
-        {
-            Utility::LogError() << "ERROR: AudioEngine::DSPEffectVolumeAnalysis::DSPCreateCallback(): "
-                                << FMOD_ErrorString(result) << std::endl;
-            return result;
-        }
+        RC_FAIL_COND_V_MSG(
+            result != FMOD_OK, result,
+            "ERROR: AudioEngine::DSPEffectVolumeAnalysis::DSPCreateCallback(): " << FMOD_ErrorString(result));
         auto* capture = new (std::nothrow) Capture();
         if (capture)
         {
@@ -158,12 +156,9 @@ namespace AudioEngine
             return FMOD_ERR_INVALID_PARAM;
         unsigned blockSize = 0;
         const FMOD_RESULT result = state->functions->getblocksize(state, &blockSize);
-        if (result != FMOD_OK)
-        {
-            Utility::LogError() << "ERROR: AudioEngine::DSPEffectVolumeAnalysis::DSPGetParameterCallback(): "
-                                << FMOD_ErrorString(result) << std::endl;
-            return result;
-        }
+        RC_FAIL_COND_V_MSG(
+            result != FMOD_OK, result,
+            "ERROR: AudioEngine::DSPEffectVolumeAnalysis::DSPGetParameterCallback(): " << FMOD_ErrorString(result));
         *data = state->plugindata;
         *length = blockSize * MaxChannels;
         return FMOD_OK;
@@ -176,12 +171,9 @@ namespace AudioEngine
         void* data = nullptr;
         unsigned length = 0;
         const FMOD_RESULT result = m_DSP->getParameterData(0, &data, &length, nullptr, 0);
-        if (result != FMOD_OK || !data)
-        {
-            Utility::LogError() << "ERROR: AudioEngine::DSPEffectVolumeAnalysis::GetCurrentVolume(): "
-                                << FMOD_ErrorString(result) << std::endl;
-            return 0.0f;
-        }
+        RC_FAIL_COND_V_MSG(
+            result != FMOD_OK || !data, 0.0f,
+            "ERROR: AudioEngine::DSPEffectVolumeAnalysis::GetCurrentVolume(): " << FMOD_ErrorString(result));
         const auto* capture = static_cast<const Capture*>(data);
         const int channels = capture->channels.load(std::memory_order_relaxed);
         float peak = 0.0f;

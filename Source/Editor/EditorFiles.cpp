@@ -64,6 +64,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Physics/RigidBody.h"
 #include "Platform/Desktop/Desktop.h"
 #include "Serialization/OpenJSON.h"
+#include "Utility/Assert.h"
 #include "Utility/DataPath.h"
 #include "Utility/FileWriter.h"
 #include "Utility/Log.h"
@@ -163,11 +164,7 @@ namespace Editor
         else if (const Utility::DataPath resolved = Utility::ResolveDataPath(relative.generic_string());
                  resolved.Refused())
             error = resolved.error;
-        if (!error.empty())
-        {
-            Utility::LogError() << function << "(): " << error << std::endl;
-            return std::nullopt;
-        }
+        RC_FAIL_COND_V_MSG(!error.empty(), std::nullopt, function << "(): " << error);
         return relative;
     }
 

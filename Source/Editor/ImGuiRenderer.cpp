@@ -4,7 +4,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/ImGuiRenderer.h"
 
 #include "ImGuiShaders.h"
-#include "Utility/Log.h"
+#include "Utility/Assert.h"
 
 #include <imgui.h>
 
@@ -188,11 +188,8 @@ namespace Editor
                                         0};
         const D3D11_SUBRESOURCE_DATA data{pixels, desc.Width * 4, 0};
         ID3D11Texture2D* texture = nullptr;
-        if (FAILED(m_Device->CreateTexture2D(&desc, &data, &texture)))
-        {
-            Utility::LogError() << "Editor::ImGuiRenderer: the font atlas texture could not be created" << std::endl;
-            return;
-        }
+        RC_FAIL_COND_MSG(FAILED(m_Device->CreateTexture2D(&desc, &data, &texture)),
+                         "Editor::ImGuiRenderer: the font atlas texture could not be created");
         const auto held = Adopt(texture, "ImGui font atlas");
         D3D11_SHADER_RESOURCE_VIEW_DESC view{};
         view.Format = DXGI_FORMAT_R8G8B8A8_UNORM;

@@ -17,6 +17,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/Textures/TextureConfigFile.h"
 #include "Graphics/Textures/TextureData.h"
 #include "Graphics/Textures/TextureManager.h"
+#include "Utility/Assert.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
 
@@ -177,12 +178,8 @@ namespace Editor
         owned->GetDevice(&device);
         const auto owner = Graphics::UnknownPtr<ID3D11Device>::Attach(device);
         ID3D11ShaderResourceView* made = nullptr;
-        if (!owner || owner->CreateShaderResourceView(resource, &view, &made) < 0 || !made)
-        {
-            Utility::LogError() << "AutoSelectSingleFrame"
-                                << "(): Failed to create temporary SRV" << std::endl;
-            return ErrorPreview().View;
-        }
+        RC_FAIL_COND_V_MSG(!owner || owner->CreateShaderResourceView(resource, &view, &made) < 0 || !made,
+                           ErrorPreview().View, "AutoSelectSingleFrame(): Failed to create temporary SRV");
         auto result = Graphics::UnknownPtr<ID3D11ShaderResourceView>::Attach(made);
         ImGuiSystem::AddDeferredRelease(made);
         return result;

@@ -11,7 +11,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/ISystem.h"
 #include "Utility/Assert.h"
 #include "Utility/Console.h"
-#include "Utility/Log.h"
 #include <chrono>
 
 #include <algorithm>
@@ -63,12 +62,8 @@ namespace Engine
     {
         RC_ASSERT_MAIN_THREAD("Engine::DispatchEvent");
         const auto& active = ActiveDispatches();
-        if (std::find(active.begin(), active.end(), event.Name.Entry()) != active.end())
-        {
-            Utility::LogError() << "Engine::DispatchEvent(): \"" << event.Name.View()
-                                << "\" was sent from inside its own dispatch; it is dropped" << std::endl;
-            return;
-        }
+        RC_FAIL_COND_MSG(std::find(active.begin(), active.end(), event.Name.Entry()) != active.end(),
+                         "\"" << event.Name.View() << "\" was sent from inside its own dispatch; it is dropped");
         const ActiveDispatch scope(event.Name.Entry());
         // Indexed walks: a system may join or leave the list while it handles an event.
         auto& systems = GetSystems();
@@ -149,13 +144,10 @@ namespace Engine
         std::size_t handled = 0;
         while (!queue.empty())
         {
-            if (handled == MaxDeferredEventsPerFrame)
-            {
-                Utility::LogError() << "Engine::ProcessDeferredEvents(): Stopped after " << MaxDeferredEventsPerFrame
-                                    << " deferred events in one frame; " << queue.size() << " wait for the next frame"
-                                    << std::endl;
-                return;
-            }
+            RC_FAIL_COND_MSG(handled == MaxDeferredEventsPerFrame, "Engine::ProcessDeferredEvents(): Stopped after "
+                                                                       << MaxDeferredEventsPerFrame
+                                                                       << " deferred events in one frame; "
+                                                                       << queue.size() << " wait for the next frame");
             // Taken out first: handling may queue more entries.
             const Event entry = std::move(queue.front());
             queue.pop_front();

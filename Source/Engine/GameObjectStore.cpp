@@ -6,7 +6,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/PlacementWatch.h"
 #include "Engine/Transform.h"
 #include "Utility/Assert.h"
-#include "Utility/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,12 +107,9 @@ namespace Engine
         {
             const GameObject& object = GetGameObject(id);
             const Transform* transform = object.GetComponent<Transform>();
-            if (!transform)
-            {
-                Utility::LogError() << "Engine::FindNearestObject(): Missing " << Transform::TypeName
-                                    << " component on GameObject \"" << object.GetName() << "\"" << std::endl;
-                return 0;
-            }
+            RC_FAIL_COND_V_MSG(!transform, 0,
+                               "Engine::FindNearestObject(): Missing "
+                                   << Transform::TypeName << " component on GameObject \"" << object.GetName() << "\"");
             const glm::vec3 position = transform->GetCombinedValues().Position;
             const float dx = position.x - point.x;
             const float dy = position.y - point.y;

@@ -174,13 +174,11 @@ namespace Input
             std::size_t used = 0;
             const std::optional<float> strength =
                 line.size() == 4 ? Utility::ParseFloat(line[2], &used) : std::optional<float>();
-            if (line.size() != 4 || !ParseWhole(line[1], slot) || (slot != 0 && slot != 1) || !strength ||
-                used != line[2].size() || !std::isfinite(*strength) || !ParseWhole(line[3], milliseconds))
-            {
-                Utility::LogError() << "Usage: " << (line.empty() ? std::string_view("vibe") : line[0])
-                                    << " <controller 0/1> <strength 0-1> <milliseconds>" << std::endl;
-                return;
-            }
+            RC_FAIL_COND_MSG(line.size() != 4 || !ParseWhole(line[1], slot) || (slot != 0 && slot != 1) || !strength ||
+                                 used != line[2].size() || !std::isfinite(*strength) ||
+                                 !ParseWhole(line[3], milliseconds),
+                             "Usage: " << (line.empty() ? std::string_view("vibe") : line[0])
+                                       << " <controller 0/1> <strength 0-1> <milliseconds>");
             Rumble(slot, *strength, milliseconds);
         }
 

@@ -11,12 +11,12 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Physics/ColliderLine.h"
 #include "Physics/ColliderPolygon.h"
 #include "Physics/ComponentLookup.h"
+#include "Utility/Assert.h"
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include <algorithm>
-#include <cassert>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -89,7 +89,7 @@ namespace Physics
         public:
             ScratchUse()
             {
-                assert(!s_Scratch.InUse && "a cast must not start another cast (the scratch space is shared)");
+                RC_ASSERT(!s_Scratch.InUse, "a cast must not start another cast (the scratch space is shared)");
                 s_Scratch.InUse = true;
             }
             ~ScratchUse() { s_Scratch.InUse = false; }

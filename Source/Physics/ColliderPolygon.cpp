@@ -10,6 +10,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Physics/ColliderLine.h"
 #include "Physics/ComponentLookup.h"
 #include "Physics/PairTests.h"
+#include "Utility/Assert.h"
 #include "Utility/Log.h"
 
 #include <glm/geometric.hpp>
@@ -58,12 +59,9 @@ namespace Physics
 
     bool ColliderPolygon::SetPoints(const glm::vec2* points, std::size_t count)
     {
-        if (count < 3)
-        {
-            Utility::LogError() << "Physics::ColliderPolygon::SetPoints(): A polygon needs at least 3 points, got "
-                                << count << "; the points are refused" << std::endl;
-            return false;
-        }
+        RC_FAIL_COND_V_MSG(count < 3, false,
+                           "Physics::ColliderPolygon::SetPoints(): A polygon needs at least 3 points, got "
+                               << count << "; the points are refused");
         PointOffsets.assign(points, points + count);
         UpdateNormals();
         return true;

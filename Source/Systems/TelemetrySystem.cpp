@@ -9,6 +9,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Platform/Win32/Win32Files.h"
 #include "Serialization/JsonWriter.h"
 #include "Serialization/SerializeGeneric.h"
+#include "Utility/Assert.h"
 #include "Utility/CmdString.h"
 #include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"
@@ -144,11 +145,7 @@ namespace
         if (!folder)
             return;
         const Utility::DataPath target = Utility::ResolveDataPath(line[1], *folder);
-        if (target.Refused())
-        {
-            Utility::LogError() << "t_write: " << target.error << std::endl;
-            return;
-        }
+        RC_FAIL_COND_MSG(target.Refused(), "t_write: " << target.error);
         telemetry.WriteFile(target.path);
     }
 
@@ -316,12 +313,8 @@ bool TelemetrySystem::WriteFile(const fs::path& path)
     const std::string shown = path.string();
     Utility::LogInfo() << "Writing telemetry data to " << Utility::Quoted(shown) << "..." << std::endl;
     std::string error;
-    if (!Utility::WriteFileAtomically(path, WriteDocument(), &error))
-    {
-        Utility::LogError() << "Failed to write telemetry data to " << Utility::Quoted(shown) << ": " << error
-                            << std::endl;
-        return false;
-    }
+    RC_FAIL_COND_V_MSG(!Utility::WriteFileAtomically(path, WriteDocument(), &error), false,
+                       "Failed to write telemetry data to " << Utility::Quoted(shown) << ": " << error);
     Utility::LogInfo() << "Finished writing telemetry data to " << Utility::Quoted(shown) << "." << std::endl;
     return true;
 }

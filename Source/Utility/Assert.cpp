@@ -5,6 +5,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace Utility
 {
@@ -15,5 +16,11 @@ namespace Utility
         std::fflush(stderr);
         // SIGABRT reaches the crash handler when one is installed, so a dump is written.
         std::abort();
+    }
+
+    void EndFailureLine(std::ostream& log, const char* file, int line)
+    {
+        // Written as text: the stream may still be set to print numbers in hex.
+        log << " (" << file << ':' << std::to_string(line) << ')' << std::endl;
     }
 } // namespace Utility

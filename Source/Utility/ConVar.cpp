@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Utility/ConVar.h"
 
+#include "Utility/Assert.h"
 #include "Utility/DataPath.h"
 #include "Utility/FileWriter.h"
 #include "Utility/Log.h"
@@ -188,11 +189,7 @@ namespace Utility
                 return;
             }
             const DataPath target = ResolveDataPath(argument);
-            if (target.Refused())
-            {
-                LogError() << "Utility::SaveConVars(): " << target.error << std::endl;
-                return;
-            }
+            RC_FAIL_COND_MSG(target.Refused(), target.error);
             SaveConVars(target.path.string());
         }
 

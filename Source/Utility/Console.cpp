@@ -109,18 +109,10 @@ namespace Console
 
     void ExecFile(const std::string& relative, const std::vector<std::filesystem::path>& roots)
     {
-        if (s_ExecDepth >= MaxExecDepth)
-        {
-            Utility::LogError() << "Console::Exec(): Refused to run " << relative << ": exec nests deeper than "
-                                << MaxExecDepth << " files" << std::endl;
-            return;
-        }
+        RC_FAIL_COND_MSG(s_ExecDepth >= MaxExecDepth,
+                         "Refused to run " << relative << ": exec nests deeper than " << MaxExecDepth << " files");
         const Utility::DataPath path = Utility::ResolveDataPath(relative, roots);
-        if (path.Refused())
-        {
-            Utility::LogError() << "Console::Exec(): " << path.error << std::endl;
-            return;
-        }
+        RC_FAIL_COND_MSG(path.Refused(), path.error);
         std::ifstream file;
         std::error_code ec;
         if (path.Found() && !std::filesystem::is_directory(path.path, ec))

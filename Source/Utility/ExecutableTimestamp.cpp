@@ -3,6 +3,8 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Utility/Log.h"
 
+#include "Utility/Assert.h"
+
 #include <cstdlib>
 #include <ctime>
 
@@ -27,12 +29,8 @@ namespace Utility
     {
         static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-        if (date.size() != 11)
-        {
-            LogError() << "Utility::ExecutableTimestamp::ExecutableTimestamp(): Date string \"" << date
-                       << "\" was of incorrect length" << std::endl;
-            return;
-        }
+        RC_FAIL_COND_MSG(date.size() != 11, "Utility::ExecutableTimestamp::ExecutableTimestamp(): Date string \""
+                                                << date << "\" was of incorrect length");
         int month = -1;
         for (int i = 0; i < 12; ++i)
         {
@@ -51,12 +49,8 @@ namespace Utility
         }
         const int day = NumberAt(date, 4);
         const int year = NumberAt(date, 7);
-        if (time.size() != 8)
-        {
-            LogError() << "Utility::ExecutableTimestamp::ExecutableTimestamp(): Time string \"" << time
-                       << "\" was of incorrect length" << std::endl;
-            return;
-        }
+        RC_FAIL_COND_MSG(time.size() != 8, "Utility::ExecutableTimestamp::ExecutableTimestamp(): Time string \""
+                                               << time << "\" was of incorrect length");
         std::tm parts{};
         parts.tm_year = year - 1900;
         parts.tm_mon = month;

@@ -331,12 +331,7 @@ namespace Utility
     std::optional<ReflectEnum::Match> ReflectEnum::FindReflectValue(const ReflectEnum& enumeration, const void* value)
     {
         const std::optional<IntegralBits> bits = ReadIntegral(UnderlyingOf(enumeration), value);
-        if (!bits)
-        {
-            LogError() << "Utility::ReflectEnum::FindReflectValue(): (FindReflectValue void*) invalid type"
-                       << std::endl;
-            return std::nullopt;
-        }
+        RC_FAIL_COND_V_MSG(!bits, std::nullopt, "(FindReflectValue void*) invalid type");
         for (std::size_t i = 0; i < enumeration.Count; ++i)
         {
             if (enumeration.Entries[i].Value == bits->Bits)
@@ -453,24 +448,18 @@ namespace Utility
 
     int ReflectTypeInfo::StringType::Serialize(const void* object, Value& out) const
     {
-        if (!Get)
-        {
-            LogError() << "Utility::ReflectTypeInfo::StringType::Serialize"
-                       << "(): Attempted to serialize string that does not support getting value" << std::endl;
-            return 2;
-        }
+        RC_FAIL_COND_V_MSG(!Get, 2,
+                           "Utility::ReflectTypeInfo::StringType::Serialize(): Attempted to serialize string that does "
+                           "not support getting value");
         out = Get(object);
         return 0;
     }
 
     int ReflectTypeInfo::StringType::Deserialize(void* object, const Value& in) const
     {
-        if (!Set)
-        {
-            LogError() << "Utility::ReflectTypeInfo::StringType::Deserialize"
-                       << "(): Attempted to deserialize string into value that does not support setting" << std::endl;
-            return 2;
-        }
+        RC_FAIL_COND_V_MSG(!Set, 2,
+                           "Utility::ReflectTypeInfo::StringType::Deserialize(): Attempted to deserialize string into "
+                           "value that does not support setting");
         if (!in.IsString())
             return 2;
         Set(object, in.GetString());
@@ -525,13 +514,10 @@ namespace Utility
 
     std::size_t ReflectTypeInfo::GlmVecType::GetComponentOffset(std::size_t index) const
     {
-        if (index >= Count)
-        {
-            LogError() << "Utility::ReflectTypeInfo::GlmVecType::GetComponentOffset"
-                       << "(): Attempted to access offset for component " << index << ", but this type only has "
-                       << unsigned(Count) << " components" << std::endl;
-            return 0;
-        }
+        RC_FAIL_COND_V_MSG(
+            index >= Count, 0,
+            "Utility::ReflectTypeInfo::GlmVecType::GetComponentOffset(): Attempted to access offset for component "
+                << index << ", but this type only has " << unsigned(Count) << " components");
         return Offsets[index];
     }
 

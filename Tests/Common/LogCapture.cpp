@@ -84,6 +84,27 @@ namespace TestSupport
         return texts;
     }
 
+    std::string LogCapture::WithoutPlace(std::string_view line)
+    {
+        const std::size_t open = line.rfind(" (");
+        const std::size_t colon = line.rfind(':');
+        if (open == std::string_view::npos || colon == std::string_view::npos || colon < open || !line.ends_with(')') ||
+            colon + 2 > line.size() - 1)
+            return std::string(line);
+        const std::string_view number = line.substr(colon + 1, line.size() - colon - 2);
+        if (number.find_first_not_of("0123456789") != std::string_view::npos)
+            return std::string(line);
+        return std::string(line.substr(0, open));
+    }
+
+    std::vector<std::string> LogCapture::Messages(int level) const
+    {
+        std::vector<std::string> messages = Texts(level);
+        for (std::string& message : messages)
+            message = WithoutPlace(message);
+        return messages;
+    }
+
     int LogCapture::Count(std::string_view fragment) const
     {
         int count = 0;

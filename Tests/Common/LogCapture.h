@@ -30,6 +30,10 @@ namespace TestSupport
         // The captured lines of one level (0 information, 1 warning, 2 error), one entry per
         // line, without the newline.
         std::vector<std::string> Texts(int level) const;
+        // Texts(level) with the " (<file>:<line>)" taken off that ends the line of a failure
+        // reported through RC_FAIL_COND_V_MSG (Utility/Assert.h).
+        std::vector<std::string> Messages(int level) const;
+        static std::string WithoutPlace(std::string_view line);
         // Number of captured lines of any level that contain the fragment.
         int Count(std::string_view fragment) const;
         void Clear();

@@ -4,9 +4,7 @@
 // button and slider of the main menu, the options menu and the pause menu must show something in
 // its own rectangle: more than one colour, with contrast. Nothing is compared with stored
 // pictures; the frames are saved into $RC_TEST_OUTPUT.
-#include "App/Engine.h"
-#include "Common/ComponentFixture.h"
-#include "Common/Graphics/GraphicsDeviceFixture.h"
+#include "Common/EngineFrameFixture.h"
 #include "Common/LogCapture.h"
 #include "Engine/GameObject.h"
 #include "Engine/GameObjectStore.h"
@@ -16,10 +14,7 @@
 #include "Game/UI/Slider.h"
 #include "Game/UI/UIComponent.h"
 #include "Graphics/Rendering/IRenderer.h"
-#include "Graphics/Rendering/RenderTarget.h"
-#include "Graphics/Textures/TextureData.h"
 #include "Graphics/Textures/TextureManager.h"
-#include "Utility/CommandLine.h"
 
 #include <gtest/gtest.h>
 
@@ -77,33 +72,9 @@ namespace
         }
     };
 
-    class FlowScreens : public ::testing::Test
+    class FlowScreens : public TestSupport::EngineFrameTest
     {
     protected:
-        static void SetUpTestSuite() { TestSupport::RegisterComponentTypesOnce(); }
-        void SetUp() override
-        {
-            m_Previous = std::filesystem::current_path();
-            std::filesystem::current_path(RC_SAMPLE_DATA);
-        }
-        void TearDown() override
-        {
-            if (m_Started)
-                Engine::Shutdown();
-            Utility::CommandLine::Clear();
-            std::filesystem::current_path(m_Previous);
-        }
-
-        void Start(const std::string& level)
-        {
-            const char* args[] = {"rattlecage", "-level", level.c_str()};
-            Utility::CommandLine::Parse(3, args);
-            Engine::Initialize();
-            m_Started = true;
-            // The headless window never has input focus, which would pause a pausable level.
-            Engine::SetPausable(false);
-            Engine::SetPaused(false);
-        }
         // Frames of 50 ms, every texture loaded before each, as a player's machine would have them.
         static void Seconds(float seconds)
         {
@@ -116,15 +87,10 @@ namespace
         static Screen Frame(const std::string& png)
         {
             Screen screen;
-            const auto data = std::static_pointer_cast<Graphics::TextureData>(
-                Graphics::GetRenderTargetManager().m_Backbuffer.GetTexture().GetSnapshot().Data);
-            EXPECT_TRUE(data);
-            if (!data)
-                return screen;
             const glm::uvec2 size = Graphics::RenderTargetManager::GetBackbufferSize();
             screen.width = int(size.x);
             screen.height = int(size.y);
-            screen.pixels = TestSupport::ReadBackTexture(data->m_Texture.Get(), ("flow_" + png).c_str());
+            screen.pixels = Backbuffer(("flow_" + png).c_str());
             EXPECT_EQ(screen.pixels.size(), std::size_t(size.x) * size.y);
             return screen;
         }
@@ -189,9 +155,6 @@ namespace
             visit(ui->GetRoot());
             return checked;
         }
-
-        bool m_Started = false;
-        std::filesystem::path m_Previous;
     };
 
     struct Stage
@@ -210,7 +173,7 @@ namespace
     {
         const Stage stage = GetParam();
         TestSupport::LogCapture quiet;
-        Start(stage.level);
+        StartEngine({"-level", stage.level});
         const std::string name = std::filesystem::path(stage.level).stem().string();
         Seconds(0.5f);
         ExpectNotBlank(Frame(name + "_early"), std::string(stage.level) + " at 0.5 s");
@@ -243,7 +206,7 @@ namespace
     TEST_F(FlowScreens, MainMenuShowsItsTitleAndButtons)
     {
         TestSupport::LogCapture quiet;
-        Start("mainmenu.json");
+        StartEngine({"-level", "mainmenu.json"});
         // Past the loading wipe.
         Seconds(3.0f);
         const Screen screen = Frame("mainmenu_controls");
@@ -254,7 +217,7 @@ namespace
     TEST_F(FlowScreens, OptionsMenuShowsItsControls)
     {
         TestSupport::LogCapture quiet;
-        Start("mainmenu.json");
+        StartEngine({"-level", "mainmenu.json"});
         Seconds(3.0f);
         ASSERT_TRUE(Engine::UI::RunButtonAction("Open Options", ""));
         Seconds(1.0f);
@@ -269,7 +232,7 @@ namespace
     TEST_F(FlowScreens, ScoreBoardShowsItsContinueButtonOverTheStage)
     {
         TestSupport::LogCapture quiet;
-        Start("Level_1.json");
+        StartEngine({"-level", "Level_1.json"});
         Seconds(3.0f);
         ASSERT_TRUE(Serialization::LoadLevelFromFile("levels/Level_Score.json", false, false, nullptr));
         Seconds(1.0f);
@@ -281,7 +244,7 @@ namespace
     TEST_F(FlowScreens, PauseMenuShowsItsButtonsOverTheMatch)
     {
         TestSupport::LogCapture quiet;
-        Start("Level_1.json");
+        StartEngine({"-level", "Level_1.json"});
         Seconds(3.0f);
         ASSERT_TRUE(Engine::UI::RunButtonAction("Open Pause", ""));
         Seconds(1.0f);

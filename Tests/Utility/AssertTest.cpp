@@ -1,10 +1,12 @@
 #include "Utility/Assert.h"
 
 #include "Common/ChildProcess.h"
+#include "Common/LogCapture.h"
 #include "Common/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 TEST(AssertDeathTest, FailureNamesConditionMessageAndPlace)
@@ -26,4 +28,68 @@ TEST(AssertDeathTest, MainThreadContractHoldsHereAndStopsOtherThreads)
     RC_ASSERT_MAIN_THREAD("AssertTest");
     EXPECT_DEATH(std::thread([] { RC_ASSERT_MAIN_THREAD("Engine::Foo"); }).join(),
                  "Engine::Foo is for the main thread only");
+}
+
+namespace
+{
+    // Counts how often the condition is evaluated and how far the function runs.
+    int s_Evaluations = 0;
+    bool s_RanToEnd = false;
+    int s_CheckLine = 0;
+
+    bool Count(bool value)
+    {
+        ++s_Evaluations;
+        return value;
+    }
+
+    int Checked(bool fail, const std::string& name)
+    {
+        s_CheckLine = __LINE__ + 1;
+        RC_FAIL_COND_V_MSG(Count(fail), -1, "No item named \"" << name << "\"");
+        return 7;
+    }
+
+    void CheckedVoid(bool fail)
+    {
+        RC_FAIL_COND_MSG(Count(fail), "Nothing to do");
+        s_RanToEnd = true;
+    }
+} // namespace
+
+TEST(FailCondTest, FailureLogsOneLineWithThePlaceAndReturnsTheValue)
+{
+    TestSupport::LogCapture log;
+    s_Evaluations = 0;
+    EXPECT_EQ(Checked(true, "box"), -1);
+    EXPECT_EQ(s_Evaluations, 1);
+    const std::vector<std::string> lines = log.Texts(Utility::LogLevelError);
+    ASSERT_EQ(lines.size(), 1u) << log.All();
+    // The file as the compiler was given it, from the repository root (a build folder may reach
+    // the tests through "..").
+    EXPECT_TRUE(lines[0].starts_with("No item named \"box\" (")) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with("Tests/Utility/AssertTest.cpp:" + std::to_string(s_CheckLine) + ")")) << lines[0];
+    EXPECT_EQ(lines[0].find("/work/"), std::string::npos) << lines[0];
+    EXPECT_EQ(TestSupport::LogCapture::WithoutPlace(lines[0]), "No item named \"box\"");
+}
+
+TEST(FailCondTest, PassingCheckLogsNothingAndCarriesOn)
+{
+    TestSupport::LogCapture log;
+    s_Evaluations = 0;
+    EXPECT_EQ(Checked(false, "box"), 7);
+    s_RanToEnd = false;
+    CheckedVoid(false);
+    EXPECT_TRUE(s_RanToEnd);
+    EXPECT_EQ(s_Evaluations, 2);
+    EXPECT_TRUE(log.Lines().empty()) << log.All();
+}
+
+TEST(FailCondTest, VoidFormReturnsBeforeTheRest)
+{
+    TestSupport::LogCapture log;
+    s_RanToEnd = false;
+    CheckedVoid(true);
+    EXPECT_FALSE(s_RanToEnd);
+    EXPECT_EQ(log.Messages(Utility::LogLevelError), std::vector<std::string>{"Nothing to do"}) << log.All();
 }

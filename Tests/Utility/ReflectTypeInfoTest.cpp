@@ -390,9 +390,10 @@ TEST(ReflectGlmVec, ComponentsByIndex)
     {
         TestSupport::LogCapture log;
         EXPECT_EQ(vec3.GetComponentOffset(3), 0u);
-        EXPECT_EQ(log.Texts(2), std::vector<std::string>{"Utility::ReflectTypeInfo::GlmVecType::GetComponentOffset(): "
-                                                         "Attempted to access offset for component 3, but this type "
-                                                         "only has 3 components"});
+        EXPECT_EQ(log.Messages(2),
+                  std::vector<std::string>{"Utility::ReflectTypeInfo::GlmVecType::GetComponentOffset(): "
+                                           "Attempted to access offset for component 3, but this type "
+                                           "only has 3 components"});
     }
 
     glm::vec3 v(9.0f);
@@ -435,11 +436,12 @@ TEST(ReflectString, TextsAndPooledTexts)
     ReflectTypeInfo::StringType readOnly;
     EXPECT_EQ(readOnly.Serialize(&text, out), 2);
     EXPECT_EQ(readOnly.Deserialize(&text, Value("x")), 2);
-    EXPECT_EQ(log.Texts(2), (std::vector<std::string>{
-                                "Utility::ReflectTypeInfo::StringType::Serialize(): Attempted to serialize string that "
-                                "does not support getting value",
-                                "Utility::ReflectTypeInfo::StringType::Deserialize(): Attempted to deserialize string "
-                                "into value that does not support setting"}));
+    EXPECT_EQ(log.Messages(2),
+              (std::vector<std::string>{
+                  "Utility::ReflectTypeInfo::StringType::Serialize(): Attempted to serialize string that "
+                  "does not support getting value",
+                  "Utility::ReflectTypeInfo::StringType::Deserialize(): Attempted to deserialize string "
+                  "into value that does not support setting"}));
 }
 
 TEST(ReflectMap, WritesObjectsAndNeverReads)

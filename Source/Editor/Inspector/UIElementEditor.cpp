@@ -20,6 +20,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/Materials/Material.h"
 #include "Graphics/Textures/TextureConfigFile.h"
 #include "Graphics/Textures/TextureManager.h"
+#include "Utility/Assert.h"
 #include "Utility/Log.h"
 
 #include <imgui.h>
@@ -343,13 +344,9 @@ namespace Inspector
                                            ? Engine::GetGameObject(component.GetOwner()).GetComponent<Engine::Health>()
                                            : nullptr;
         const float length = health ? std::fabs(health->MaxHealth / health->HealthRegain) : -1.0f;
-        if (!std::isfinite(length) || length <= 0.0f)
-        {
-            Utility::LogError() << "Generate Crash Heads: the song length (MaxHealth / HealthRegain of this object's "
-                                   "Health) must be a finite number above 0; no heads were made"
-                                << std::endl;
-            return false;
-        }
+        RC_FAIL_COND_V_MSG(!std::isfinite(length) || length <= 0.0f, false,
+                           "Generate Crash Heads: the song length (MaxHealth / HealthRegain of this object's "
+                           "Health) must be a finite number above 0; no heads were made");
         const std::size_t n = spawners.size();
         const float step = n >= 2 ? 1.0f / float(n - 1) : 1.0f;
         float y = n == 1 ? 0.0f : -0.5f;

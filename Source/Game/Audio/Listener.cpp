@@ -8,7 +8,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Physics/RigidBody.h"
-#include "Utility/Log.h"
+#include "Utility/Assert.h"
 
 #include <iostream>
 
@@ -23,13 +23,9 @@ namespace Engine
     {
         const GameObject& owner = GetGameObject(listener.GetOwner());
         const Transform* transform = owner.GetComponent<Transform>();
-        if (!transform)
-        {
-            Utility::LogError() << "Engine::Listener::UpdatePosition"
-                                << "(): Missing " << Transform::TypeName << " component on GameObject \""
-                                << owner.GetName() << "\"" << std::endl;
-            return;
-        }
+        RC_FAIL_COND_MSG(!transform, "Engine::Listener::UpdatePosition(): Missing "
+                                         << Transform::TypeName << " component on GameObject \"" << owner.GetName()
+                                         << "\"");
         const glm::vec3 position = transform->GetCombinedValues().Position;
         if (listener.VelocityOn)
         {

@@ -8,6 +8,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Physics/RigidBody.h"
+#include "Utility/Assert.h"
 #include "Utility/Log.h"
 
 #include <algorithm>
@@ -40,13 +41,9 @@ namespace Engine
     {
         const GameObject& owner = GetGameObject(speaker.GetOwner());
         const Transform* transform = owner.GetComponent<Transform>();
-        if (!transform)
-        {
-            Utility::LogError() << "Engine::Speaker::UpdateSounds"
-                                << "(): Missing " << Transform::TypeName << " component on GameObject \""
-                                << owner.GetName() << "\"" << std::endl;
-            return;
-        }
+        RC_FAIL_COND_MSG(!transform, "Engine::Speaker::UpdateSounds(): Missing "
+                                         << Transform::TypeName << " component on GameObject \"" << owner.GetName()
+                                         << "\"");
         if (speaker.m_InstanceNames.empty())
             speaker.CreateSoundInstances();
         else

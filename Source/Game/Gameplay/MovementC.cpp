@@ -13,8 +13,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Physics/ColliderCircle.h"
 #include "Physics/ColliderLine.h"
 #include "Physics/ColliderPolygon.h"
+#include "Utility/Assert.h"
 #include "Utility/Easing.h"
-#include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
 
 #include <typeinfo>
@@ -71,11 +71,8 @@ namespace Engine
         // Cycles edited in the inspector may leave the index past the end.
         if (CycleIndex < 0 || static_cast<std::size_t>(CycleIndex) >= Cycles.size())
             CycleIndex = 0;
-        if (Cycles.empty() || Cycles[CycleIndex].TargetPoints.size() < 2)
-        {
-            Utility::LogError() << "Only one target point!: " << object.GetName() << std::endl;
-            return;
-        }
+        RC_FAIL_COND_MSG(Cycles.empty() || Cycles[CycleIndex].TargetPoints.size() < 2,
+                         "Only one target point!: " << object.GetName());
         const auto wrap = [](std::int32_t index, std::size_t size)
         { return index < 0 || static_cast<std::size_t>(index) >= size ? 0 : index; };
         {
@@ -119,11 +116,7 @@ namespace Engine
             CycleIndex = (CycleIndex + 1) % static_cast<std::int32_t>(Cycles.size());
             cycle = &Cycles[CycleIndex];
             SegmentClock = 0.0f;
-            if (cycle->TargetPoints.size() < 2)
-            {
-                Utility::LogError() << "Only one target point!: " << self.GetName() << std::endl;
-                return;
-            }
+            RC_FAIL_COND_MSG(cycle->TargetPoints.size() < 2, "Only one target point!: " << self.GetName());
             PreviousIndex = static_cast<std::int32_t>(cycle->TargetPoints.size()) - 1;
             TargetIndex = 0;
         }

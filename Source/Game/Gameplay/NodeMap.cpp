@@ -4,6 +4,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/NodeMap.h"
 
 #include "Engine/DebugDrawQueue.h"
+#include "Utility/Assert.h"
 #include "Utility/Log.h"
 #include "Utility/Random.h"
 #include "Utility/ReflectBuilders.h"
@@ -206,11 +207,7 @@ namespace Engine
         for (const Node& node : Nodes)
             if (node.HiHatAttack)
                 total += static_cast<float>(node.AttackCount) * cluster + 1.0f;
-        if (total == 0.0f)
-        {
-            Utility::LogError() << "there are no Nodes which HiHat can use to attack the band" << std::endl;
-            return {};
-        }
+        RC_FAIL_COND_V_MSG(total == 0.0f, {}, "there are no Nodes which HiHat can use to attack the band");
         const float r = Utility::RandomFloat(0.0f, total);
         float sum = 0.0f;
         const Node* lastAttackNode = nullptr;

@@ -9,6 +9,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/AI.h"
 #include "Game/Gameplay/PrefabSpawning.h"
 #include "Physics/ComponentLookup.h"
+#include "Utility/Assert.h"
 #include "Utility/Log.h"
 
 #include <algorithm>
@@ -93,12 +94,8 @@ namespace Engine
     bool Spawner::SpawnPrefab(const std::string& prefab, const glm::vec3& position)
     {
         const Utility::DataPath file = PrefabSpawning::ResolvePrefab(prefab);
-        if (file.Refused())
-        {
-            Utility::LogError() << "Engine::Spawner::Spawn(): prefab \"" << prefab << "\" refused: " << file.error
-                                << std::endl;
-            return false;
-        }
+        RC_FAIL_COND_V_MSG(file.Refused(), false,
+                           "Engine::Spawner::Spawn(): prefab \"" << prefab << "\" refused: " << file.error);
         if (!file.Found() || !std::filesystem::is_regular_file(file.path))
         {
             Utility::LogInfo() << "File couldn't be opened! - " << prefab << std::endl;

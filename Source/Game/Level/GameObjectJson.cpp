@@ -6,48 +6,13 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/ComponentRegistry.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
-#include "Game/Audio/AudioBump.h"
-#include "Game/Audio/Listener.h"
-#include "Game/Audio/Speaker.h"
-#include "Game/Gameplay/AI.h"
-#include "Game/Gameplay/Bomb.h"
-#include "Game/Gameplay/CharacterInput.h"
-#include "Game/Gameplay/CharacterMovementController.h"
-#include "Game/Gameplay/Combat.h"
-#include "Game/Gameplay/Explosion.h"
-#include "Game/Gameplay/Follow.h"
-#include "Game/Gameplay/Health.h"
-#include "Game/Gameplay/Laser.h"
-#include "Game/Gameplay/MonkeyAI.h"
-#include "Game/Gameplay/MovementC.h"
-#include "Game/Gameplay/NodeMap.h"
-#include "Game/Gameplay/ReviveEffect.h"
-#include "Game/Gameplay/RotateTowards.h"
-#include "Game/Gameplay/Spawner.h"
-#include "Game/Level/ComponentJson.h"
-#include "Game/UI/ImageToggler.h"
-#include "Game/UI/UIComponent.h"
-#include "Game/World/CameraPathController.h"
+#include "Game/Level/ComponentRows.h"
 #include "Game/World/CameraTarget.h"
-#include "Game/World/ClickCheck.h"
-#include "Game/World/ControlIcon.h"
-#include "Game/World/Light.h"
-#include "Game/World/LoadingScreen.h"
-#include "Game/World/MotionBlurEffect.h"
-#include "Game/World/Overtime.h"
-#include "Game/World/Parallax.h"
-#include "Game/World/ParticleSystem.h"
-#include "Game/World/Renderable.h"
-#include "Game/World/ScoreText.h"
-#include "Game/World/ShadowCaster.h"
-#include "Game/World/SpineAnimator.h"
-#include "Game/World/SplashScreenAnimator.h"
-#include "Game/World/UtiliMove.h"
-#include "Game/World/VFXEmitter.h"
 #include "Physics/ColliderCircle.h"
 #include "Physics/ColliderLine.h"
 #include "Physics/ColliderPolygon.h"
 #include "Physics/RigidBody.h"
+#include "Utility/Assert.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectTypeInfo.h"
 #include "Utility/ScopeTimer.h"
@@ -63,31 +28,30 @@ UTILITY_UNIT_TIMESTAMP()
 
 namespace Serialization
 {
-    namespace
+    // The rows of the engine's and the physics' types; the game's are in the unit of their domain.
+    namespace ComponentRows
     {
-        using WriteFunction = void (*)(const Engine::Component& component, JsonOut& out);
-        using ReadFunction = std::int64_t (*)(const JsonValue& value, const ReadContext& context);
-
-        // One component type of the object form: its key, how it is written and how it is read.
-        struct Row
+        ComponentRow Transform()
         {
-            std::string_view Key;
-            std::uint64_t (*TypeId)();
-            WriteFunction Write;
-            ReadFunction Read;
-            // Hand-written readers need an object; the reflected and the content-free rows take
-            // any value (the reflection reports what it cannot take).
-            bool NeedsObject = true;
-        };
-
-        template <class T, void (*F)(const T&, JsonOut&)> void WriteAs(const Engine::Component& component, JsonOut& out)
-        {
-            F(static_cast<const T&>(component), out);
+            return RC_JSON_HAND(Engine::Transform, "Transform", SerializeTransform, DeserializeTransform);
         }
-
-        template <class T> std::int64_t ReadDefault(const JsonValue&, const ReadContext&)
+        ComponentRow RigidBody()
         {
-            return static_cast<std::int64_t>(Engine::ComponentPool<T>::Create());
+            return RC_JSON_HAND(Physics::RigidBody, "RigidBody", SerializeRigidBody, DeserializeRigidBody);
+        }
+        ComponentRow ColliderCircle()
+        {
+            return RC_JSON_HAND(Physics::ColliderCircle, "ColliderCircle", SerializeColliderCircle,
+                                DeserializeColliderCircle);
+        }
+        ComponentRow ColliderPolygon()
+        {
+            return RC_JSON_HAND(Physics::ColliderPolygon, "ColliderPolygon", SerializeColliderPolygon,
+                                DeserializeColliderPolygon);
+        }
+        ComponentRow ColliderLine()
+        {
+            return RC_JSON_HAND(Physics::ColliderLine, "ColliderLine", SerializeColliderLine, DeserializeColliderLine);
         }
 
         void ReportGenericFailure(std::string_view function, const ReadContext& context)
@@ -96,150 +60,61 @@ namespace Serialization
                                 << " reading \"" << context.Component << "\" of GameObject \"" << context.ObjectName
                                 << "\"" << std::endl;
         }
+    } // namespace ComponentRows
 
-        // The reflected read of a new component (prepared by prepare): 0 keeps it, 1 keeps what
-        // was read (reported unless quiet), 2 drops it (-1, reported unless quiet).
-        template <class T>
-        std::int64_t ReadReflected(const JsonValue& value, const ReadContext& context, std::string_view function,
-                                   bool quiet, void (*prepare)(T&) = nullptr)
-        {
-            NewComponent<T> component;
-            if (prepare)
-                prepare(*component);
-            const Value tree(value);
-            const int result = Utility::TypeInfoOf<T>().GetTypeData().Deserialize(&*component, tree);
-            if (result != 0 && !quiet)
-                ReportGenericFailure(function, context);
-            if (result == 2)
-            {
-                if (quiet)
-                    JsonIn::Fail(context.Component, "is not in the reflected form of its type");
-                return -1;
-            }
-            return component.Keep();
-        }
-
-        template <class T> std::int64_t ReadGeneric(const JsonValue& value, const ReadContext& context)
-        {
-            return ReadReflected<T>(value, context, "Serialization::DeserializeGeneric", false);
-        }
-
-        // Types whose partial reads are attached silently; a value that is not even an object is
-        // still refused with an error.
-        template <class T> std::int64_t ReadGenericQuiet(const JsonValue& value, const ReadContext& context)
-        {
-            return ReadReflected<T>(value, context, "Serialization::DeserializeGeneric", true);
-        }
-
-        std::int64_t ReadCharacterInput(const JsonValue& value, const ReadContext& context)
-        {
-            return ReadReflected<Engine::CharacterInput>(value, context, "Serialization::DeserializeCharacterInput",
-                                                         false,
-                                                         [](Engine::CharacterInput& input)
-                                                         {
-                                                             // The lists in the file replace the
-                                                             // defaults; a list left out stays empty.
-                                                             input.AnalogMappings.clear();
-                                                             input.AnalogToDigitalMappings.clear();
-                                                             input.JoystickDigitalMappings.clear();
-                                                             input.ComputerKeyDigitalMappings.clear();
-                                                         });
-        }
-
-        template <class T> std::uint64_t TypeIdOf() { return Engine::ComponentPool<T>::TypeId(); }
-
-#define RC_JSON_HAND(Type, Key, Writer, Reader)                                                                        \
-    Row { Key, &TypeIdOf<Type>, &WriteAs<Type, &Writer>, &Reader }
-#define RC_JSON_GENERIC(Type, Name, Reader)                                                                            \
-    Row                                                                                                                \
-    {                                                                                                                  \
-        Name, &TypeIdOf<Type>,                                                                                         \
-            [](const Engine::Component& component, JsonOut& out)                                                       \
-        { out.GenericMember(Name, Utility::TypeInfoOf<Type>(), static_cast<const Type*>(&component)); },               \
-            &Reader<Type>, false                                                                                       \
-    }
-#define RC_JSON_EMPTY(Type, Name)                                                                                      \
-    Row                                                                                                                \
-    {                                                                                                                  \
-        Name, &TypeIdOf<Type>,                                                                                         \
-            [](const Engine::Component&, JsonOut& out)                                                                 \
-        {                                                                                                              \
-            out.Key(Name);                                                                                             \
-            out.StartObject();                                                                                         \
-            out.EndObject();                                                                                           \
-        },                                                                                                             \
-            &ReadDefault<Type>, false                                                                                  \
-    }
+    namespace
+    {
+        using Row = ComponentRow;
 
         // The object form's component members, in writing order.
         const std::array<Row, 42>& Rows()
         {
-            using namespace Engine;
             static const std::array<Row, 42> rows = {
-                RC_JSON_HAND(Transform, "Transform", SerializeTransform, DeserializeTransform),
-                RC_JSON_EMPTY(CameraTarget, "CameraTarget"),
-                RC_JSON_HAND(CameraPathController, "CameraPathController", SerializeCameraPathController,
-                             DeserializeCameraPathController),
-                RC_JSON_HAND(Renderable, "Renderable", SerializeRenderable, DeserializeRenderable),
-                RC_JSON_HAND(Physics::RigidBody, "RigidBody", SerializeRigidBody, DeserializeRigidBody),
-                RC_JSON_HAND(Physics::ColliderCircle, "ColliderCircle", SerializeColliderCircle,
-                             DeserializeColliderCircle),
-                RC_JSON_HAND(Physics::ColliderPolygon, "ColliderPolygon", SerializeColliderPolygon,
-                             DeserializeColliderPolygon),
-                RC_JSON_HAND(Physics::ColliderLine, "ColliderLine", SerializeColliderLine, DeserializeColliderLine),
-                RC_JSON_HAND(Speaker, "Speaker", SerializeSpeaker, DeserializeSpeaker),
-                RC_JSON_HAND(Listener, "Listener", SerializeListener, DeserializeListener),
-                RC_JSON_HAND(::CharacterMovementController, "CharacterMovementController",
-                             SerializeCharacterMovementController, DeserializeCharacterMovementController),
-                Row{"CharacterInput", &TypeIdOf<CharacterInput>,
-                    [](const Component& component, JsonOut& out)
-                    {
-                        out.GenericMember("CharacterInput", Utility::TypeInfoOf<CharacterInput>(),
-                                          static_cast<const CharacterInput*>(&component));
-                    },
-                    &ReadCharacterInput, false},
-                RC_JSON_HAND(Health, "Health", SerializeHealth, DeserializeHealth),
-                RC_JSON_HAND(SpineAnimator, "SpineAnimator", SerializeSpineAnimator, DeserializeSpineAnimator),
-                RC_JSON_HAND(ParticleSystem, "ParticleSystem", SerializeParticleSystem, DeserializeParticleSystem),
-                RC_JSON_HAND(Parallax, "Parallax", SerializeParallax, DeserializeParallax),
-                RC_JSON_HAND(AI, "AI", SerializeAI, DeserializeAI),
-                RC_JSON_HAND(Combat, "Combat", SerializeCombat, DeserializeCombat),
-                RC_JSON_HAND(UI::UIComponent, "UIComponent", SerializeUIComponent, DeserializeUIComponent),
-                RC_JSON_HAND(Spawner, "Spawner", SerializeSpawner, DeserializeSpawner),
-                RC_JSON_GENERIC(ControlIcon, "ControlIcon", ReadGenericQuiet),
-                RC_JSON_HAND(ShadowCaster, "ShadowCaster", SerializeShadowCaster, DeserializeShadowCaster),
-                RC_JSON_HAND(MonkeyAI, "MonkeyAI", SerializeMonkeyAI, DeserializeMonkeyAI),
-                RC_JSON_HAND(MotionBlurEffect, "MotionBlurEffect", SerializeMotionBlurEffect,
-                             DeserializeMotionBlurEffect),
-                Row{"Movement", &TypeIdOf<MovementC>,
-                    [](const Component& component, JsonOut& out) {
-                        out.GenericMember("Movement", Utility::TypeInfoOf<MovementC>(),
-                                          static_cast<const MovementC*>(&component));
-                    },
-                    &DeserializeMovement},
-                RC_JSON_GENERIC(AudioBump, "AudioBump", ReadGenericQuiet),
-                RC_JSON_GENERIC(Bomb, "Bomb", ReadGenericQuiet),
-                RC_JSON_GENERIC(UtiliMove, "UtiliMove", ReadGenericQuiet),
-                RC_JSON_EMPTY(Overtime, "OverTime"),
-                RC_JSON_HAND(Laser, "Laser", SerializeLaser, DeserializeLaser),
-                RC_JSON_GENERIC(Explosion, "Explosion", ReadGenericQuiet),
-                RC_JSON_HAND(NodeMap, "NodeMap", SerializeNodeMap, DeserializeNodeMap),
-                RC_JSON_HAND(VFXEmitter, "VFXEmitter", SerializeVFXEmitter, DeserializeVFXEmitter),
-                RC_JSON_GENERIC(Light, "Light", ReadGeneric),
-                RC_JSON_GENERIC(RotateTowards, "RotateTowards", ReadGeneric),
-                RC_JSON_GENERIC(LoadingScreen, "LoadingScreen", ReadGeneric),
-                RC_JSON_GENERIC(Follow, "Follow", ReadGeneric),
-                RC_JSON_GENERIC(ScoreText, "ScoreText", ReadGeneric),
-                RC_JSON_GENERIC(ClickCheck, "ClickCheck", ReadGeneric),
-                RC_JSON_GENERIC(UI::ImageToggler, "ImageToggler", ReadGeneric),
-                RC_JSON_GENERIC(ReviveEffect, "ReviveEffect", ReadGeneric),
-                RC_JSON_GENERIC(SplashScreenAnimator, "SplashScreenAnimator", ReadGeneric),
+                ComponentRows::Transform(),
+                ComponentRows::CameraTarget(),
+                ComponentRows::CameraPathController(),
+                ComponentRows::Renderable(),
+                ComponentRows::RigidBody(),
+                ComponentRows::ColliderCircle(),
+                ComponentRows::ColliderPolygon(),
+                ComponentRows::ColliderLine(),
+                ComponentRows::Speaker(),
+                ComponentRows::Listener(),
+                ComponentRows::CharacterMovementController(),
+                ComponentRows::CharacterInput(),
+                ComponentRows::Health(),
+                ComponentRows::SpineAnimator(),
+                ComponentRows::ParticleSystem(),
+                ComponentRows::Parallax(),
+                ComponentRows::AI(),
+                ComponentRows::Combat(),
+                ComponentRows::UIComponent(),
+                ComponentRows::Spawner(),
+                ComponentRows::ControlIcon(),
+                ComponentRows::ShadowCaster(),
+                ComponentRows::MonkeyAI(),
+                ComponentRows::MotionBlurEffect(),
+                ComponentRows::MovementC(),
+                ComponentRows::AudioBump(),
+                ComponentRows::Bomb(),
+                ComponentRows::UtiliMove(),
+                ComponentRows::Overtime(),
+                ComponentRows::Laser(),
+                ComponentRows::Explosion(),
+                ComponentRows::NodeMap(),
+                ComponentRows::VFXEmitter(),
+                ComponentRows::Light(),
+                ComponentRows::RotateTowards(),
+                ComponentRows::LoadingScreen(),
+                ComponentRows::Follow(),
+                ComponentRows::ScoreText(),
+                ComponentRows::ClickCheck(),
+                ComponentRows::ImageToggler(),
+                ComponentRows::ReviveEffect(),
+                ComponentRows::SplashScreenAnimator(),
             };
             return rows;
         }
-#undef RC_JSON_HAND
-#undef RC_JSON_GENERIC
-#undef RC_JSON_EMPTY
 
         const Row* FindRow(std::string_view key)
         {
@@ -328,12 +203,9 @@ namespace Serialization
     {
         Utility::ScopeTimer timer("Serialization::DeserializeGameObject");
         timer.threshold = 16'666'700;
-        if (!entry.IsObject())
-        {
-            Utility::LogError() << "Serialization::DeserializeGameObject"
-                                << "(): A GameObject entry must be a JSON object; the entry is skipped" << std::endl;
-            return 0;
-        }
+        RC_FAIL_COND_V_MSG(
+            !entry.IsObject(), 0,
+            "Serialization::DeserializeGameObject(): A GameObject entry must be a JSON object; the entry is skipped");
         const std::uint64_t id = Engine::CreateGameObject();
         Engine::GameObject& object = Engine::GetGameObject(id);
         const JsonValue* name = JsonIn::Find(entry, "Name");
@@ -389,21 +261,11 @@ namespace Serialization
         // has a fixed shape, and generic values convert without recursion).
         rapidjson::Document document;
         document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag>(text.data(), text.size());
-        if (document.HasParseError())
-        {
-            Utility::LogError() << "Serialization::ReadGameObjectsFromString"
-                                << "(): Cannot parse " << source << ": "
-                                << rapidjson::GetParseError_En(document.GetParseError()) << " (at byte offset "
-                                << document.GetErrorOffset() << ")" << std::endl;
-            return ids;
-        }
+        RC_FAIL_COND_V_MSG(document.HasParseError(), ids,
+                           "Cannot parse " << source << ": " << rapidjson::GetParseError_En(document.GetParseError())
+                                           << " (at byte offset " << document.GetErrorOffset() << ")");
         const JsonValue* objects = document.IsObject() ? JsonIn::Find(document, "GameObjects") : nullptr;
-        if (!objects || !objects->IsArray())
-        {
-            Utility::LogError() << "Serialization::ReadGameObjectsFromString"
-                                << "(): " << source << " has no \"GameObjects\" array" << std::endl;
-            return ids;
-        }
+        RC_FAIL_COND_V_MSG(!objects || !objects->IsArray(), ids, source << " has no \"GameObjects\" array");
         ids.reserve(objects->Size());
         for (const JsonValue& entry : objects->GetArray())
             if (const std::uint64_t id = DeserializeGameObject(entry))

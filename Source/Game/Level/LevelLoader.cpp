@@ -19,6 +19,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/Textures/TextureManager.h"
 #include "Input/Controllers.h"
 #include "Serialization/OpenJSON.h"
+#include "Utility/Assert.h"
 #include "Utility/ConVar.h"
 #include "Utility/DataPath.h"
 #include "Utility/Log.h"
@@ -124,12 +125,7 @@ namespace Serialization
     bool OpenLevelFile(const std::string& path, rapidjson::Document& document)
     {
         const Utility::DataPath resolved = Utility::ResolveDataPath(path);
-        if (resolved.Refused())
-        {
-            Utility::LogError() << "Serialization::OpenLevelFile"
-                                << "(): " << resolved.error << std::endl;
-            return false;
-        }
+        RC_FAIL_COND_V_MSG(resolved.Refused(), false, resolved.error);
         return OpenJSON(resolved.path.string(), document);
     }
 
@@ -146,12 +142,8 @@ namespace Serialization
     void LoadLevelDocument(std::unique_ptr<rapidjson::Document> document, bool fullSwitch, bool resetCamera,
                            std::vector<std::uint64_t>* created)
     {
-        if (!document || !document->IsObject())
-        {
-            Utility::LogError() << "Serialization::LoadLevelDocument"
-                                << "(): A level document must be a JSON object; nothing was loaded" << std::endl;
-            return;
-        }
+        RC_FAIL_COND_MSG(!document || !document->IsObject(),
+                         "A level document must be a JSON object; nothing was loaded");
         // Added objects join the level that runs; a full switch brings the current level file.
         const std::string levelPath =
             !fullSwitch && !s_AnnouncedPath.empty() ? s_AnnouncedPath : CurrentLevelPath().string();
@@ -212,13 +204,8 @@ namespace Serialization
         auto document = std::make_unique<rapidjson::Document>();
         if (!OpenLevelFile(path.string(), *document))
             return false;
-        if (!document->IsObject())
-        {
-            Utility::LogError() << "Serialization::LoadLevel"
-                                << "(): \"" << path.string() << "\" is not a level (its root is not an object)"
-                                << std::endl;
-            return false;
-        }
+        RC_FAIL_COND_V_MSG(!document->IsObject(), false,
+                           "\"" << path.string() << "\" is not a level (its root is not an object)");
         CurrentLevelPath() = path;
         LoadLevelDocument(std::move(document), true, true, nullptr);
         return true;

@@ -14,6 +14,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/Textures/TextureConfigFile.h"
 #include "Graphics/Textures/TextureConfigInternal.h"
 #include "Graphics/Textures/TextureManager.h"
+#include "Utility/Assert.h"
 #include "Utility/ConVar.h"
 #include "Utility/DataPath.h"
 #include "Utility/FileWriter.h"
@@ -227,12 +228,7 @@ namespace Serialization
                 std::filesystem::create_directories(levels, ec);
                 // Only inside "levels": a name that climbs out of it is refused.
                 const Utility::DataPath inside = Utility::ResolveDataPath(line[2], levels);
-                if (inside.Refused())
-                {
-                    Utility::LogError() << "Serialization::SaveLevel"
-                                        << "(): " << inside.error << std::endl;
-                    return;
-                }
+                RC_FAIL_COND_MSG(inside.Refused(), inside.error);
                 SaveLevel(std::filesystem::path("levels") /
                           std::filesystem::path(std::string(line[2])).lexically_normal());
                 return;
@@ -311,12 +307,7 @@ namespace Serialization
     bool SaveLevel(const std::filesystem::path& path)
     {
         const Utility::DataPath target = Utility::ResolveDataPath(path.string());
-        if (target.Refused())
-        {
-            Utility::LogError() << "Serialization::SaveLevel"
-                                << "(): " << target.error << std::endl;
-            return false;
-        }
+        RC_FAIL_COND_V_MSG(target.Refused(), false, target.error);
         const std::string text = SerializeLevelToString();
         std::string why;
         if (!Utility::WriteFileAtomically(target.path, text, &why))

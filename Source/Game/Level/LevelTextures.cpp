@@ -6,6 +6,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/Materials/MaterialParam.h"
 #include "Graphics/Textures/TextureManager.h"
 #include "Serialization/OpenJSON.h"
+#include "Utility/Assert.h"
 #include "Utility/DataPath.h"
 #include "Utility/Log.h"
 #include "Utility/ScopeTimer.h"
@@ -121,12 +122,8 @@ namespace Serialization
             const auto imports = document.FindMember("TextureImports");
             if (imports == document.MemberEnd())
                 return;
-            if (!imports->value.IsArray())
-            {
-                Utility::LogError() << "Serialization::DeferredLoad::DeserializeTextureImports"
-                                    << "(): \"" << name << "\": TextureImports is not an array" << std::endl;
-                return;
-            }
+            RC_FAIL_COND_MSG(!imports->value.IsArray(), "Serialization::DeferredLoad::DeserializeTextureImports(): \""
+                                                            << name << "\": TextureImports is not an array");
             for (const auto& element : imports->value.GetArray())
             {
                 if (element.IsString())
@@ -146,12 +143,8 @@ namespace Serialization
             const auto textures = document.FindMember("Textures");
             if (textures == document.MemberEnd())
                 return;
-            if (!textures->value.IsArray())
-            {
-                Utility::LogError() << "Serialization::DeferredLoad::GetTextureConfigs"
-                                    << "Level json -> Textures is not an array" << std::endl;
-                return;
-            }
+            RC_FAIL_COND_MSG(!textures->value.IsArray(),
+                             "Serialization::DeferredLoad::GetTextureConfigsLevel json -> Textures is not an array");
             const Utility::ReflectTypeInfo::ITypeData& type =
                 Utility::TypeInfoOf<Graphics::TextureConfigFile>().GetTypeData();
             for (const auto& element : textures->value.GetArray())

@@ -4,6 +4,7 @@ UTILITY_UNIT_TIMESTAMP()
 // JSON form of a UI component and its element tree.
 #include "Game/Level/ComponentJson.h"
 #include "Game/UI/Button.h"
+#include "Game/UI/ButtonActions.h"
 #include "Game/UI/Image.h"
 #include "Game/UI/Slider.h"
 #include "Game/UI/Text.h"
@@ -66,6 +67,12 @@ namespace Serialization
             }
             else
                 functions.push_back({OptionalString(v, "Function", ""), OptionalString(v, "Data", "")});
+            // Kept as written (the level saves it back), but a click would run nothing.
+            for (const Engine::UI::ButtonFunction& function : functions)
+                if (!function.HandlerName.empty() && !Engine::UI::ButtonActions().count(function.HandlerName))
+                    Utility::LogWarn() << "Serialization::DeserializeUIElement(): A Button's action \""
+                                       << function.HandlerName << "\" is not an action the game has; it does nothing"
+                                       << std::endl;
             const bool isActive = Bool(v, "IsActive");
             std::vector<glm::vec4> colors;
             if (const JsonValue* blends = OptionalArray(v, "Blends"))

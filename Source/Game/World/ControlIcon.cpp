@@ -13,9 +13,9 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/UI/Image.h"
 #include "Game/UI/UIComponent.h"
 #include "Graphics/Textures/TextureManager.h"
+#include "Utility/Assert.h"
 #include "Utility/ConVar.h"
 #include "Utility/Easing.h"
-#include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
 
 UTILITY_REFLECT_CLASS(Engine::ControlIcon, "Engine::ControlIcon", "class Engine::ControlIcon")
@@ -198,12 +198,9 @@ namespace Engine
             return;
         const GameObject& owner = GetGameObject(GetOwner());
         Transform* transform = owner.GetComponent<Transform>();
-        if (!transform)
-        {
-            Utility::LogError() << "Engine::ControlIcon::Update(): Missing " << Transform::TypeName
-                                << " component on GameObject \"" << owner.GetName() << "\"" << std::endl;
-            return;
-        }
+        RC_FAIL_COND_MSG(!transform, "Engine::ControlIcon::Update(): Missing "
+                                         << Transform::TypeName << " component on GameObject \"" << owner.GetName()
+                                         << "\"");
         const auto point = [&](int position)
         {
             switch (position)

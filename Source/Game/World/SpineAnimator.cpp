@@ -13,6 +13,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Skeleton/SpineRuntimeGlue.h"
 #include "Graphics/Textures/Texture.h"
+#include "Utility/Assert.h"
 #include "Utility/DataPath.h"
 #include "Utility/Log.h"
 #include "Utility/ScopeTimer.h"
@@ -32,11 +33,7 @@ namespace Engine
         std::optional<std::string> ReadSpineFile(const std::string& joined)
         {
             Utility::DataPath resolved = Utility::ResolveDataPath(joined);
-            if (resolved.Refused())
-            {
-                Utility::LogError() << "Engine::SpineAnimator: " << resolved.error << std::endl;
-                return std::nullopt;
-            }
+            RC_FAIL_COND_V_MSG(resolved.Refused(), std::nullopt, "Engine::SpineAnimator: " << resolved.error);
             std::ifstream file(resolved.path, std::ios::binary);
             if (!file)
                 return std::nullopt;
@@ -319,6 +316,12 @@ namespace Engine
                 // Already in the error log, from the loading thread.
                 m_Resources = std::monostate();
             }
+            catch (const std::exception& error) // no memory for what the files describe
+            {
+                Utility::LogError() << "Engine::SpineAnimator: " << m_AtlasFile << ", " << m_SkeletonFile
+                                    << " cannot be loaded: " << error.what() << std::endl;
+                m_Resources = std::monostate();
+            }
             SetDefaultAnimation(m_DefaultAnimation);
             if (m_PendingSkin && std::holds_alternative<SpineResources>(m_Resources))
             {
@@ -497,12 +500,7 @@ namespace Engine
             return;
         Transform* transform =
             GameObjectExists(GetOwner()) ? GetGameObject(GetOwner()).GetComponent<Transform>() : nullptr;
-        if (!transform)
-        {
-            Utility::LogError() << "GameObject with a SpineAnimator component does not have a Transform component"
-                                << std::endl;
-            return;
-        }
+        RC_FAIL_COND_MSG(!transform, "GameObject with a SpineAnimator component does not have a Transform component");
 
         Transform::Modifier& modifier = transform->GetOrAddModifier(typeid(SpineAnimator)).first;
         modifier.Scale = glm::vec2(resources->scaleFactor);

@@ -7,6 +7,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObjectStore.h"
 #include "Game/World/Renderable.h"
+#include "Utility/Assert.h"
 #include "Utility/DataPath.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
@@ -60,13 +61,10 @@ namespace Engine
         std::ifstream file;
         if (!resolved.Refused())
             file.open(resolved.path);
-        if (!file)
-        {
-            Utility::LogError() << "Engine::SplashScreenAnimator::LoadFrameDurations"
-                                << "(): Failed to load frametimes file from " << Utility::Quoted(FrametimesFile)
-                                << (resolved.Refused() ? " (" + resolved.error + ")" : std::string()) << std::endl;
-            return;
-        }
+        RC_FAIL_COND_MSG(!file,
+                         "Engine::SplashScreenAnimator::LoadFrameDurations(): Failed to load frametimes file from "
+                             << Utility::Quoted(FrametimesFile)
+                             << (resolved.Refused() ? " (" + resolved.error + ")" : std::string()));
         float seconds = 0.0f;
         while (file >> seconds)
             FrameTimes.push_back(seconds);

@@ -7,6 +7,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/Device/GraphicsObjects.h"
 #include "Graphics/Device/Window.h"
 #include "Graphics/Textures/TextureCreation.h"
+#include "Utility/Assert.h"
 #include "Utility/CommandLine.h"
 #include "Utility/Log.h"
 #include "Utility/ScopeTimer.h"
@@ -66,12 +67,9 @@ namespace Graphics
         UnknownPtr<ID3D11Buffer> MakeBuffer(const void* data, std::uint64_t size, D3D11_BIND_FLAG bindFlag,
                                             const char* signature, std::string_view debugName)
         {
-            if (size > std::numeric_limits<std::uint32_t>::max())
-            {
-                Utility::LogError() << "Call to ID3D11Device::CreateBuffer refused (from " << signature
-                                    << "): a size of " << size << " bytes does not fit a Direct3D buffer" << std::endl;
-                return {};
-            }
+            RC_FAIL_COND_V_MSG(size > std::numeric_limits<std::uint32_t>::max(), {},
+                               "Call to ID3D11Device::CreateBuffer refused (from "
+                                   << signature << "): a size of " << size << " bytes does not fit a Direct3D buffer");
             D3D11_BUFFER_DESC desc{};
             desc.ByteWidth = static_cast<UINT>(size);
             desc.Usage = data ? D3D11_USAGE_IMMUTABLE : D3D11_USAGE_DYNAMIC;
@@ -80,12 +78,9 @@ namespace Graphics
             const D3D11_SUBRESOURCE_DATA initial{data, 0, 0};
             ID3D11Buffer* buffer = nullptr;
             const HRESULT hr = s_Device ? s_Device->CreateBuffer(&desc, data ? &initial : nullptr, &buffer) : E_POINTER;
-            if (FAILED(hr))
-            {
-                Utility::LogError() << "Call to ID3D11Device::CreateBuffer failed (from " << signature
-                                    << ") with result " << static_cast<std::int32_t>(hr) << std::endl;
-                return {};
-            }
+            RC_FAIL_COND_V_MSG(FAILED(hr), {},
+                               "Call to ID3D11Device::CreateBuffer failed (from " << signature << ") with result "
+                                                                                  << static_cast<std::int32_t>(hr));
             auto held = UnknownPtr<ID3D11Buffer>::Attach(buffer);
             Name(held, debugName);
             return held;

@@ -5,6 +5,7 @@
 #include "Graphics/Meshes/VertexAttribute.h"
 #include "Graphics/Textures/CommonTextureDesc.h"
 #include "Graphics/Textures/TextureBuffer.h"
+#include "Utility/Assert.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
 #include "Utility/ScopeTimer.h"
@@ -301,17 +302,9 @@ namespace Graphics
     {
         Utility::ScopeTimer timer("StateManager::UpdateBufferData");
         timer.threshold = 1'000'000;
-        if (!buffer)
-        {
-            Utility::LogError() << "StateManager::UpdateBufferData(): No buffer to write" << std::endl;
-            return false;
-        }
-        if (count > 0xFFFFFFFFull)
-        {
-            Utility::LogError() << "StateManager::UpdateBufferData(): " << count
-                                << " bytes do not fit a Direct3D buffer" << std::endl;
-            return false;
-        }
+        RC_FAIL_COND_V_MSG(!buffer, false, "StateManager::UpdateBufferData(): No buffer to write");
+        RC_FAIL_COND_V_MSG(count > 0xFFFFFFFFull, false,
+                           "StateManager::UpdateBufferData(): " << count << " bytes do not fit a Direct3D buffer");
         D3D11_BUFFER_DESC desc{};
         buffer->GetDesc(&desc);
         if (desc.ByteWidth < count)

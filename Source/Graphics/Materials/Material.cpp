@@ -6,7 +6,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/Materials/MaterialSerializeFns.h"
 #include "Graphics/Shaders/ShaderLibrary.h"
 #include "Graphics/Textures/TextureManager.h"
-#include "Utility/Log.h"
+#include "Utility/Assert.h"
 #include "Utility/ReflectBuilders.h"
 #include "Utility/Value.h"
 
@@ -295,12 +295,8 @@ namespace Graphics
     template <class V> bool Material::SetByName(Utility::PooledString name, const V& value)
     {
         const MaterialParamBase* param = MaterialParamBase::FindByName(name);
-        if (!param)
-        {
-            Utility::LogError() << "Graphics::Material::SetParam(): Unknown parameter \"" << name.View() << "\""
-                                << std::endl;
-            return false;
-        }
+        RC_FAIL_COND_V_MSG(!param, false,
+                           "Graphics::Material::SetParam(): Unknown parameter \"" << name.View() << "\"");
         MaterialSlot& slot = m_Slots[param->GetIndex()];
         if (param->IsNumeric())
         {

@@ -6,6 +6,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/Materials/Material.h"
 #include "Graphics/Shaders/Shader.h"
 #include "Graphics/Shaders/ShaderLibrary.h"
+#include "Utility/Assert.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
 #include "Utility/Value.h"
@@ -447,12 +448,9 @@ namespace Graphics
     {
         auto& material = *static_cast<Material*>(context.Object);
         const Serialization::Value& in = context.In;
-        if (!in.IsObject())
-        {
-            Utility::LogError() << k_DeserializePrefix << "A material must be an object, not a value of type "
-                                << KindText(in) << "; the material is left unchanged" << std::endl;
-            return 1;
-        }
+        RC_FAIL_COND_V_MSG(!in.IsObject(), 1,
+                           k_DeserializePrefix << "A material must be an object, not a value of type " << KindText(in)
+                                               << "; the material is left unchanged");
 
         int result = 0;
         // Without graphics (tools, tests) only the parameters are read; the shader stays.

@@ -60,7 +60,8 @@ namespace Graphics
         MaterialParam<bool> m_AnimBlend;
     };
 
-    // The texture settings block of a shader constant buffer (28 bytes at a 16-byte boundary).
+    // The texture settings block of a shader constant buffer (28 bytes at a 16-byte boundary; the
+    // generated EngineShaderLayouts.h checks its offsets and size against the shaders).
     struct CTexture2D
     {
         std::int32_t m_ChannelSwizzles[4] = {0, 1, 2, 3}; // TextureSwizzleChannel per output channel
@@ -68,7 +69,6 @@ namespace Graphics
         std::uint32_t m_AnimLoop = 0;
         std::uint32_t m_AnimBlend = 0;
     };
-    static_assert(sizeof(CTexture2D) == 28);
 
     // The sampler key every binding starts from: Linear/Linear, Repeat on all axes, anisotropy 1,
     // LOD -1000 .. 1000, bias 0, border (1, 1, 1, 1).

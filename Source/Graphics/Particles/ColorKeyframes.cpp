@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Graphics/Particles/ColorKeyframes.h"
 
+#include "Utility/Assert.h"
 #include "Utility/Log.h"
 
 #include <algorithm>
@@ -14,12 +15,8 @@ namespace Graphics::ParticleComponents
     void ColorKeyframes::ApplyStops(Particle& particle, ParticleData& data, std::uint64_t i) const
     {
         const std::uint64_t n = Stops.size();
-        if (n < 2 || i > n - 2)
-        {
-            Utility::LogError() << "Graphics::ParticleComponents::ColorKeyframes::ApplyStops"
-                                << "(): Invalid stop index " << i << std::endl;
-            return;
-        }
+        RC_FAIL_COND_MSG(n < 2 || i > n - 2,
+                         "Graphics::ParticleComponents::ColorKeyframes::ApplyStops(): Invalid stop index " << i);
         particle.Color = Stops[i].Color;
         data.StopIndex = i;
         const float begin = i == 0 ? 0.0f : Stops[i].Ratio;

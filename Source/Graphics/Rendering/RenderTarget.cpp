@@ -7,6 +7,7 @@
 #include "Graphics/Textures/TextureConfigDataEmpty.h"
 #include "Graphics/Textures/TextureConfigInternal.h"
 #include "Graphics/Textures/TextureManager.h"
+#include "Utility/Assert.h"
 #include "Utility/Log.h"
 
 #include <chrono>
@@ -158,12 +159,8 @@ namespace Graphics
         case RenderTargetSizeMode::Framebuffer:
             return backbufferSize;
         case RenderTargetSizeMode::FramebufferDivided:
-            if (config.m_Size.x == 0 || config.m_Size.y == 0)
-            {
-                Utility::LogError() << "Graphics::RenderTargetManager::CreateResourceData(): Render target "
-                                    << std::quoted(config.Name.Str()) << " divides the framebuffer by 0" << std::endl;
-                return std::nullopt;
-            }
+            RC_FAIL_COND_V_MSG(config.m_Size.x == 0 || config.m_Size.y == 0, std::nullopt,
+                               "Render target " << std::quoted(config.Name.Str()) << " divides the framebuffer by 0");
             return backbufferSize / config.m_Size;
         }
         Utility::LogError() << "Graphics::RenderTargetManager::CreateResourceData(): Render target "

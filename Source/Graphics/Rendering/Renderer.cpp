@@ -10,6 +10,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/Materials/Material.h"
 #include "Graphics/Shaders/ShaderLibrary.h"
 #include "Graphics/Textures/ImageFormatInfo.h"
+#include "Utility/Assert.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
 #include "Utility/ScopeTimer.h"
@@ -301,12 +302,8 @@ namespace Graphics
     void Renderer::PopRenderTargets()
     {
         // The base entry stays: a pop too many is reported and ignored.
-        if (m_RenderTargetStack.size() <= 1)
-        {
-            Utility::LogError() << "Renderer::PopRenderTargets(): Unbalanced pop of the render-target stack"
-                                << std::endl;
-            return;
-        }
+        RC_FAIL_COND_MSG(m_RenderTargetStack.size() <= 1,
+                         "Renderer::PopRenderTargets(): Unbalanced pop of the render-target stack");
         m_RenderTargetStack.pop_back();
         ApplyTopRenderTargets();
     }

@@ -3,19 +3,13 @@
 #include "Graphics/Materials/MaterialParam.h"
 #include "Graphics/Shaders/ShaderStage.h"
 
+// The constant buffers of the stages, generated from their HLSL by the shader build.
+#include "EngineShaderLayouts.h"
+
 #include <array>
 
 namespace Graphics
 {
-    // Constant buffer "BloomMergePixelShaderParams" (b0).
-    struct BloomMergePixelShaderParams
-    {
-        float g_BloomOpacity;
-        float g_BloomExposure;
-        float m_Padding[2];
-    };
-    static_assert(sizeof(BloomMergePixelShaderParams) == 16);
-
     class BloomMergeShaderPS final : public IShaderStageLogic
     {
     public:

@@ -5,26 +5,14 @@
 #include "Graphics/Materials/TextureMaterialParams.h"
 #include "Graphics/Shaders/ShaderStage.h"
 
+// The constant buffers of the stages, generated from their HLSL by the shader build.
+#include "EngineShaderLayouts.h"
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 namespace Graphics
 {
-    // Constant buffer "BloomPixelShaderParams" (b0).
-    struct BloomPixelShaderParams
-    {
-        glm::vec2 g_BloomDirection;
-        std::uint32_t g_BloomFirstPass;
-        std::uint32_t m_Padding;
-        glm::vec3 g_BloomThreshold;
-        std::uint32_t m_Padding2;
-        glm::vec3 g_BloomIntensity;
-        float g_BloomSaturation;
-        CTexture2D BaseTexture;
-        std::uint32_t m_Padding3;
-    };
-    static_assert(sizeof(BloomPixelShaderParams) == 80);
-
     class BloomShaderPS final : public IShaderStageLogic
     {
     public:

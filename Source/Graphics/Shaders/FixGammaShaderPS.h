@@ -3,18 +3,11 @@
 #include "Graphics/Materials/TextureMaterialParams.h"
 #include "Graphics/Shaders/ShaderStage.h"
 
+// The constant buffers of the stages, generated from their HLSL by the shader build.
+#include "EngineShaderLayouts.h"
+
 namespace Graphics
 {
-    // Constant buffer "FixGammaPixelShaderParams" (b0).
-    struct FixGammaPixelShaderParams
-    {
-        float g_Gamma;
-        float m_Padding[3];
-        CTexture2D BaseTexture;
-        std::uint32_t m_Padding2;
-    };
-    static_assert(sizeof(FixGammaPixelShaderParams) == 48);
-
     class FixGammaShaderPS final : public IShaderStageLogic
     {
     public:

@@ -3,23 +3,13 @@
 #include "Graphics/Materials/MaterialParam.h"
 #include "Graphics/Shaders/ShaderStage.h"
 
+// The constant buffers of the stages, generated from their HLSL by the shader build.
+#include "EngineShaderLayouts.h"
+
 #include <glm/vec2.hpp>
 
 namespace Graphics
 {
-    // Constant buffer "LightningPixelShaderParams" (b0).
-    struct LightningPixelShaderParams
-    {
-        float totalTime;
-        float noiseScale;
-        float lineWidth;
-        float amplitude;
-        glm::vec2 timeScalar;
-        std::uint32_t debugDrawNoise;
-        std::uint32_t m_Padding;
-    };
-    static_assert(sizeof(LightningPixelShaderParams) == 32);
-
     class LightningShader final : public IShaderStageLogic
     {
     public:

@@ -3,25 +3,14 @@
 // stage expands it into a rotated quad with the draw's matrix.
 #include "Graphics/Shaders/ShaderStage.h"
 
+// The constant buffers of the stages, generated from their HLSL by the shader build.
+#include "EngineShaderLayouts.h"
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 
 namespace Graphics
 {
-    // Constant buffer "ParticlesVertexShaderParams" (b0).
-    struct ParticlesVertexShaderParams
-    {
-        glm::vec4 g_ColorScalar;
-    };
-    static_assert(sizeof(ParticlesVertexShaderParams) == 16);
-
-    // Constant buffer "ParticlesGeometryShaderParams" (b0).
-    struct ParticlesGeometryShaderParams
-    {
-        glm::mat4 g_MVPMatrix;
-    };
-    static_assert(sizeof(ParticlesGeometryShaderParams) == 64);
-
     class ParticlesShaderVS final : public IShaderStageLogic
     {
     public:

@@ -3,29 +3,13 @@
 #include "Graphics/Materials/MaterialParam.h"
 #include "Graphics/Shaders/ShaderStage.h"
 
+// The constant buffers of the stages, generated from their HLSL by the shader build.
+#include "EngineShaderLayouts.h"
+
 #include <glm/vec2.hpp>
 
 namespace Graphics
 {
-    // Constant buffer "RipplePixelShaderParams" (b0).
-    struct RipplePixelShaderParams
-    {
-        float totalTime;
-        float timeScalar;
-        float distanceScalar;
-        float maxDistance;
-        float colorThreshold;
-        float colorIntensity;
-        glm::vec2 centerpoint;
-        glm::vec2 scale;
-        float fadeFactor;
-        std::uint32_t debug;
-        float strength;
-        float ripplewidth;
-        float m_Padding[2];
-    };
-    static_assert(sizeof(RipplePixelShaderParams) == 64);
-
     class RippleShader final : public IShaderStageLogic
     {
     public:

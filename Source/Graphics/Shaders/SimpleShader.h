@@ -6,42 +6,14 @@
 #include "Graphics/Materials/TextureMaterialParams.h"
 #include "Graphics/Shaders/ShaderStage.h"
 
+// The constant buffers of the stages, generated from their HLSL by the shader build.
+#include "EngineShaderLayouts.h"
+
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 namespace Graphics
 {
-    // Constant buffer "SimpleVertexShaderParams" (b0).
-    struct SimpleVertexShaderParams
-    {
-        glm::vec4 m_ColorScalar;
-        glm::vec4 m_TextureMatrix[3]; // columns; the fourth float of each unused
-        glm::mat4 m_MVPMatrix;
-    };
-    static_assert(sizeof(SimpleVertexShaderParams) == 128);
-
-    // Constant buffer "SimplePixelShaderParams" (b0).
-    struct SimplePixelShaderParams
-    {
-        float m_AlphaTestReference;
-        float m_OverbrightScale;
-        float m_ReceiveLightScalar;
-        float m_ReceiveShadowScalar;
-        float g_LightAlphaScalar;
-        float g_LightExposure;
-        float g_ShadowDirectScalar;
-        float g_ShadowAmbientScalar;
-        glm::vec3 g_AmbientLight;
-        std::uint32_t g_EnableLighting;
-        std::uint32_t g_ViewportSize[2];
-        std::uint32_t m_Padding[2];
-        CTexture2D BaseTexture;
-        std::uint32_t m_Padding2;
-        CTexture2D OverbrightTexture;
-        std::uint32_t m_Padding3;
-    };
-    static_assert(sizeof(SimplePixelShaderParams) == 128);
-
     class SimpleShaderVS final : public IShaderStageLogic
     {
     public:

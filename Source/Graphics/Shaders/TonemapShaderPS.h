@@ -7,7 +7,8 @@
 namespace Graphics
 {
     // Constant buffer "TonemapPixelShaderParams": only the texture settings block, which the
-    // shader does not read (so the compiled stage has no constant buffer).
+    // shader does not read (so the compiled stage has no constant buffer, and the shader build,
+    // which generates the other stages' structures, does not see it).
     struct TonemapPixelShaderParams
     {
         CTexture2D BaseTexture;

@@ -4,7 +4,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/Textures/DDSTextureDataSource.h"
 
 #include "Graphics/Textures/TextureBuffer.h"
-#include "Utility/Log.h"
+#include "Utility/Assert.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,29 +24,19 @@ namespace Graphics
     bool DDSTextureDataSource::LoadData(const TextureConfigFile&, TextureBuffer& buffer, std::uint32_t, std::uint32_t)
     {
         const std::filesystem::path path(m_File->Path());
-        if (const std::string problem = m_DDS.Validate(); !problem.empty())
-        {
-            Utility::LogError() << LoadDataName << "(): " << path << ": " << problem << std::endl;
-            return false;
-        }
+        const std::string problem = m_DDS.Validate();
+        RC_FAIL_COND_V_MSG(!problem.empty(), false, LoadDataName << "(): " << path << ": " << problem);
         const ImageFormat format = m_DDS.GetFormat();
-        if (buffer.m_Format != format)
-        {
-            Utility::LogError() << LoadDataName << "(): Format conversion during DDS load is not currently supported"
-                                << std::endl;
-            return false;
-        }
+        RC_FAIL_COND_V_MSG(buffer.m_Format != format, false,
+                           LoadDataName << "(): Format conversion during DDS load is not currently supported");
         const glm::uvec3 resolution = m_DDS.GetResolution();
         const std::uint32_t slices = m_DDS.GetArraySize();
-        if (resolution != buffer.m_Resolution || slices > buffer.m_ArraySize || !buffer.HasStorage())
-        {
-            Utility::LogError() << LoadDataName << "(): " << path << " holds " << slices << " slices of "
-                                << resolution.x << "x" << resolution.y << "x" << resolution.z
-                                << ", which do not fit the texture's " << buffer.m_ArraySize << " slices of "
-                                << buffer.m_Resolution.x << "x" << buffer.m_Resolution.y << "x" << buffer.m_Resolution.z
-                                << std::endl;
-            return false;
-        }
+        RC_FAIL_COND_V_MSG(resolution != buffer.m_Resolution || slices > buffer.m_ArraySize || !buffer.HasStorage(),
+                           false,
+                           LoadDataName << "(): " << path << " holds " << slices << " slices of " << resolution.x << "x"
+                                        << resolution.y << "x" << resolution.z << ", which do not fit the texture's "
+                                        << buffer.m_ArraySize << " slices of " << buffer.m_Resolution.x << "x"
+                                        << buffer.m_Resolution.y << "x" << buffer.m_Resolution.z);
 
         const auto levels = std::uint8_t(std::min<std::uint32_t>(buffer.m_MipCount, m_DDS.GetStoredMipCount()));
         for (std::uint8_t level = 0; level < levels; ++level)

@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Graphics/Textures/ImageFormatInfo.h"
 
+#include "Utility/Assert.h"
 #include "Utility/Log.h"
 
 #include <algorithm>
@@ -216,14 +217,12 @@ namespace Graphics
             const FormatRow* row = Row(format);
             if (row && row->Dxgi == NoDxgiSilent)
                 return std::nullopt;
-            if (!row || row->Dxgi == NoDxgiUnknown)
-            {
-                Utility::LogError() << "Unrecognized or unsupported ImageFormat " << format
-                                    << " passed into class std::optional<enum DXGI_FORMAT> __cdecl "
-                                       "Graphics::ImageFormatInfo::GetGLInternalFormat(enum Graphics::ImageFormat,bool)"
-                                    << std::endl;
-                return std::nullopt;
-            }
+            RC_FAIL_COND_V_MSG(
+                !row || row->Dxgi == NoDxgiUnknown, std::nullopt,
+                "Unrecognized or unsupported ImageFormat "
+                    << format
+                    << " passed into class std::optional<enum DXGI_FORMAT> __cdecl "
+                       "Graphics::ImageFormatInfo::GetGLInternalFormat(enum Graphics::ImageFormat,bool)");
             return DXGI_FORMAT(row->Dxgi);
         }
 

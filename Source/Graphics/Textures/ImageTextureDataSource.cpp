@@ -7,6 +7,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/Textures/ImageManip.h"
 #include "Graphics/Textures/TextureBuffer.h"
 #include "Graphics/Textures/TextureConfigFile.h"
+#include "Utility/Assert.h"
 #include "Utility/Log.h"
 
 #include <stb_image.h>
@@ -80,15 +81,14 @@ namespace Graphics
             ImageManip::PremultiplyAlpha(format, decoded.Pixels, size.x, size.y);
 
         // The frame must fit its place: a frame larger than the texture's first one is refused.
-        if (!buffer.HasStorage() || arraySlice >= buffer.m_ArraySize || depthSlice >= buffer.m_Resolution.z ||
-            size.x > buffer.m_Resolution.x || size.y > buffer.m_Resolution.y)
-        {
-            Utility::LogError() << "Failed to load image " << FilePath() << ": a " << size.x << "x" << size.y
-                                << " frame does not fit slice " << arraySlice << ", depth " << depthSlice << " of a "
-                                << buffer.m_Resolution.x << "x" << buffer.m_Resolution.y << "x" << buffer.m_Resolution.z
-                                << " texture of " << buffer.m_ArraySize << " slices" << std::endl;
-            return false;
-        }
+        RC_FAIL_COND_V_MSG(
+            !buffer.HasStorage() || arraySlice >= buffer.m_ArraySize || depthSlice >= buffer.m_Resolution.z ||
+                size.x > buffer.m_Resolution.x || size.y > buffer.m_Resolution.y,
+            false,
+            "Failed to load image " << FilePath() << ": a " << size.x << "x" << size.y << " frame does not fit slice "
+                                    << arraySlice << ", depth " << depthSlice << " of a " << buffer.m_Resolution.x
+                                    << "x" << buffer.m_Resolution.y << "x" << buffer.m_Resolution.z << " texture of "
+                                    << buffer.m_ArraySize << " slices");
 
         const TextureLevelView level = buffer.GetLevel(0, arraySlice);
         std::uint8_t* dest = level.Data + std::uint64_t(depthSlice) * level.ImageSize;

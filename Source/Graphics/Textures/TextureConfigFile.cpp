@@ -10,6 +10,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/Textures/TextureCreation.h"
 #include "Graphics/Textures/TextureData.h"
 #include "Graphics/Textures/TextureManager.h"
+#include "Utility/Assert.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
@@ -55,23 +56,17 @@ namespace Graphics
 
     std::shared_ptr<TextureData> TextureConfigFile::CreateTextureData() const
     {
-        if (FrameFileNames.empty())
-        {
-            Utility::LogError() << "Failed to create texture data for " << '"' << Name.View() << '"'
-                                << ": no frames specified" << std::endl;
-            return nullptr;
-        }
+        RC_FAIL_COND_V_MSG(FrameFileNames.empty(), nullptr,
+                           "Failed to create texture data for " << '"' << Name.View() << '"'
+                                                                << ": no frames specified");
         std::vector<std::filesystem::path> paths;
         paths.reserve(FrameFileNames.size());
         for (const std::string& frame : FrameFileNames)
         {
             Utility::DataPath resolved = TextureManager::ResolveTextureName(frame);
-            if (resolved.Refused())
-            {
-                Utility::LogError() << "Failed to create texture data for " << '"' << Name.View() << '"' << ": "
-                                    << resolved.error << std::endl;
-                return nullptr;
-            }
+            RC_FAIL_COND_V_MSG(resolved.Refused(), nullptr,
+                               "Failed to create texture data for " << '"' << Name.View() << '"' << ": "
+                                                                    << resolved.error);
             paths.push_back(std::move(resolved.path));
         }
 
@@ -103,13 +98,8 @@ namespace Graphics
         for (const std::filesystem::path& path : paths)
         {
             auto source = ITextureDataSource::Create(path, config.m_IsSRGB);
-            if (!source)
-            {
-                Utility::LogError() << "LoadFromFiles"
-                                    << "(): Failed to create data source for " << std::quoted(config.Name.Str())
-                                    << std::endl;
-                return std::nullopt;
-            }
+            RC_FAIL_COND_V_MSG(!source, std::nullopt,
+                               "LoadFromFiles(): Failed to create data source for " << std::quoted(config.Name.Str()));
             // A DDS header is checked before its shape is trusted for the buffer's size.
             if (const auto* dds = dynamic_cast<const DDSTextureDataSource*>(source.get()))
                 if (const std::string problem = dds->Validate(); !problem.empty())
@@ -146,14 +136,11 @@ namespace Graphics
             resolution.z = std::uint32_t(std::min<std::uint64_t>(totalSlices, 2048));
             arraySize = totalSlices > 2048 ? 0 : 1;
         }
-        if (resolution.x == 0 || resolution.y == 0 || resolution.z == 0 || arraySize == 0 || arraySize > 255)
-        {
-            Utility::LogError() << "LoadFromFiles"
-                                << "(): " << std::quoted(config.Name.Str()) << " would be " << resolution.x << "x"
-                                << resolution.y << "x" << resolution.z << " with " << arraySize
-                                << " slices, which no texture can be" << std::endl;
-            return std::nullopt;
-        }
+        RC_FAIL_COND_V_MSG(
+            resolution.x == 0 || resolution.y == 0 || resolution.z == 0 || arraySize == 0 || arraySize > 255,
+            std::nullopt,
+            "LoadFromFiles(): " << std::quoted(config.Name.Str()) << " would be " << resolution.x << "x" << resolution.y
+                                << "x" << resolution.z << " with " << arraySize << " slices, which no texture can be");
 
         ImageFormat format = sources.front()->GetFormat();
         switch (format)
@@ -173,13 +160,10 @@ namespace Graphics
         default:
             break;
         }
-        if (format == ImageFormat::Invalid || !ImageFormatInfo::GetGLInternalFormat(format))
-        {
-            Utility::LogError() << "LoadFromFiles"
-                                << "(): " << paths.front() << " has a pixel format no texture can be made of ("
-                                << format << ") during load of " << std::quoted(config.Name.Str()) << std::endl;
-            return std::nullopt;
-        }
+        RC_FAIL_COND_V_MSG(format == ImageFormat::Invalid || !ImageFormatInfo::GetGLInternalFormat(format),
+                           std::nullopt,
+                           "LoadFromFiles(): " << paths.front() << " has a pixel format no texture can be made of ("
+                                               << format << ") during load of " << std::quoted(config.Name.Str()));
 
         Utility::IAllocator* heap = &Utility::ThreadLocalHeap::Current();
         TextureConfigData loaded(config.Name, format, resolution, !config.NoMips, std::uint8_t(arraySize), heap);
@@ -191,12 +175,8 @@ namespace Graphics
         for (std::size_t k = 0; k < sources.size(); ++k)
         {
             const auto slice = std::uint32_t(k);
-            if (!sources[k]->LoadData(config, loaded.m_Buffer, volume ? 0 : slice, volume ? slice : 0))
-            {
-                Utility::LogError() << "LoadFromFiles"
-                                    << "(): Failed to load data for " << paths[k] << std::endl;
-                return std::nullopt;
-            }
+            RC_FAIL_COND_V_MSG(!sources[k]->LoadData(config, loaded.m_Buffer, volume ? 0 : slice, volume ? slice : 0),
+                               std::nullopt, "LoadFromFiles(): Failed to load data for " << paths[k]);
         }
         return loaded;
     }

@@ -8,6 +8,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/Textures/TextureConfigData.h"
 #include "Graphics/Textures/TextureData.h"
 #include "Graphics/Textures/TextureManager.h"
+#include "Utility/Assert.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
 #include "Utility/ScopeTimer.h"
@@ -101,14 +102,10 @@ namespace Graphics
             // Reading a level's place never changes the buffer.
             auto& buffer = const_cast<TextureBuffer&>(source);
             std::vector<D3D11_SUBRESOURCE_DATA> data;
-            if (!buffer.HasStorage() || buffer.m_ArraySize < slices || buffer.m_MipCount < levels)
-            {
-                Utility::LogError() << "CreateTexture"
-                                    << "(): pixel buffer of " << std::quoted(name) << " holds " << buffer.m_ArraySize
-                                    << " slices of " << unsigned(buffer.m_MipCount) << " levels, but the texture needs "
-                                    << slices << " of " << levels << std::endl;
-                return data;
-            }
+            RC_FAIL_COND_V_MSG(!buffer.HasStorage() || buffer.m_ArraySize < slices || buffer.m_MipCount < levels, data,
+                               "pixel buffer of " << std::quoted(name) << " holds " << buffer.m_ArraySize
+                                                  << " slices of " << unsigned(buffer.m_MipCount)
+                                                  << " levels, but the texture needs " << slices << " of " << levels);
             data.reserve(std::size_t(slices) * levels);
             for (std::uint32_t slice = 0; slice < slices; ++slice)
                 for (std::uint32_t level = 0; level < levels; ++level)
@@ -164,12 +161,8 @@ namespace Graphics
     UnknownPtr<ID3D11Resource> CreateTexture2D(const TextureConfigDataEmpty& config, const TextureBuffer* buffer)
     {
         const UnknownPtr<ID3D11Device> device = GetTextureDevice();
-        if (!device)
-        {
-            Utility::LogError() << "CreateTexture2D"
-                                << "(): no device to create " << std::quoted(NameOf(config)) << " on" << std::endl;
-            return {};
-        }
+        RC_FAIL_COND_V_MSG(!device, {},
+                           "CreateTexture2D(): no device to create " << std::quoted(NameOf(config)) << " on");
         const detail::CommonTextureDesc d(config, device.Get());
         const D3D11_TEXTURE2D_DESC desc{d.m_Width, d.m_Height, d.m_MipLevels, d.m_DepthOrArraySize, d.m_Format,
                                         {1, 0},    d.m_Usage,  d.m_BindFlags, d.m_CPUAccessFlags,   d.m_MiscFlags};
@@ -212,12 +205,8 @@ namespace Graphics
     UnknownPtr<ID3D11Resource> CreateTexture3D(const TextureConfigDataEmpty& config, const TextureBuffer* buffer)
     {
         const UnknownPtr<ID3D11Device> device = GetTextureDevice();
-        if (!device)
-        {
-            Utility::LogError() << "CreateTexture3D"
-                                << "(): no device to create " << std::quoted(NameOf(config)) << " on" << std::endl;
-            return {};
-        }
+        RC_FAIL_COND_V_MSG(!device, {},
+                           "CreateTexture3D(): no device to create " << std::quoted(NameOf(config)) << " on");
         std::vector<D3D11_SUBRESOURCE_DATA> initial;
         const detail::CommonTextureDesc d(config, device.Get());
         D3D11_TEXTURE3D_DESC desc{d.m_Width, d.m_Height,    d.m_DepthOrArraySize, d.m_MipLevels, d.m_Format,

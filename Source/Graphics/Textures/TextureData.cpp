@@ -5,6 +5,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Graphics/Textures/ImageFormatInfo.h"
 #include "Graphics/Textures/TextureManager.h"
+#include "Utility/Assert.h"
 #include "Utility/Log.h"
 
 #include <algorithm>
@@ -108,26 +109,18 @@ namespace Graphics
             desc.Format = t.Format;
             bindFlags = t.BindFlags;
         }
-        if (!(bindFlags & D3D11_BIND_SHADER_RESOURCE))
-        {
-            Utility::LogError() << "GetCommonSRVData"
-                                << "(): " << std::quoted(m_Name.Str()) << " doesn't have D3D11_BIND_SHADER_RESOURCE"
-                                << std::endl;
-            return;
-        }
+        RC_FAIL_COND_MSG(!(bindFlags & D3D11_BIND_SHADER_RESOURCE),
+                         "GetCommonSRVData(): " << std::quoted(m_Name.Str())
+                                                << " doesn't have D3D11_BIND_SHADER_RESOURCE");
 
         ID3D11Device* device = nullptr;
         m_Texture->GetDevice(&device);
         const auto owner = UnknownPtr<ID3D11Device>::Attach(device);
         ID3D11ShaderResourceView* view = nullptr;
         const HRESULT hr = owner ? owner->CreateShaderResourceView(m_Texture.Get(), &desc, &view) : E_FAIL;
-        if (hr < 0 || !view)
-        {
-            Utility::LogError() << "Graphics::TextureData::CreateShaderResourceView"
-                                << "(): Failed to create SRV: HRESULT 0x" << std::hex << std::uint32_t(hr) << std::dec
-                                << std::endl;
-            return;
-        }
+        RC_FAIL_COND_MSG(hr < 0 || !view,
+                         "Graphics::TextureData::CreateShaderResourceView(): Failed to create SRV: HRESULT 0x"
+                             << std::hex << std::uint32_t(hr) << std::dec);
         m_View = UnknownPtr<ID3D11ShaderResourceView>::Attach(view);
         bool named = false;
         m_View.GetDebugName(&named);

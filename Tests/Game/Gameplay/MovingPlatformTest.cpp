@@ -126,7 +126,7 @@ namespace
         const std::uint64_t none = MakeMover({});
         Engine::GetGameObject(none).SetName("Empty");
         Get<MovementC>(none).Update(2.0f);
-        EXPECT_EQ(log.Texts(2),
+        EXPECT_EQ(log.Messages(2),
                   (std::vector<std::string>{"Only one target point!: Lift", "Only one target point!: Empty"}));
         EXPECT_EQ(Offset(one), glm::vec2(0.0f));
         EXPECT_EQ(Engine::GetDeferredEventCount(), 0u);

@@ -184,6 +184,29 @@ TEST_F(JsonFormTest, ButtonFormDefaultsAndOlderActionPair)
     EXPECT_EQ(listed->GetState(), Button::Pressed);
 }
 
+// A button action the game does not have is named when the level is read, and kept; known names
+// and the empty name of a button without actions are not reported.
+TEST_F(JsonFormTest, UnknownButtonActionIsAWarningAndKept)
+{
+    using Engine::UI::Button;
+    TestSupport::LogCapture log;
+    const Button* button = ReadElement<Button>(
+        R"({"Type": "Button", "Position": [0, 0, 0], "Scale": [1, 1], "Functions": [)"
+        R"({"HandlerName": "Open Pause", "HandlerData": ""}, {"HandlerName": "Open Pase", "HandlerData": "x"}]})");
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->Functions.size(), 2u);
+    EXPECT_EQ(button->Functions[1].HandlerName, "Open Pase");
+    // Only the unknown name is reported (a slow read on a busy machine adds its own timing line).
+    EXPECT_TRUE(log.Contains(Utility::LogLevelWarning, "Serialization::DeserializeUIElement(): A Button's action "
+                                                       "\"Open Pase\" is not an action the game has; it does nothing"))
+        << log.All();
+    EXPECT_EQ(log.Count("is not an action the game has"), 1) << log.All();
+
+    log.Clear();
+    ASSERT_NE(ReadElement<Button>(R"({"Type": "Button", "Position": [0, 0, 0], "Scale": [1, 1]})"), nullptr);
+    EXPECT_EQ(log.Count("is not an action the game has"), 0) << log.All();
+}
+
 TEST_F(JsonFormTest, InactiveButtonStaysInactiveThroughSaveAndLoad)
 {
     using Engine::UI::Button;

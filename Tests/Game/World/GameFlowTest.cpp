@@ -14,6 +14,7 @@
 #include "Game/World/DeadBehaviors.h"
 #include "Game/World/ScoreText.h"
 #include "Game/World/SpineAnimator.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Input/Input.h"
 #include "Systems/TelemetrySystem.h"
 #include "Utility/CommandLine.h"
@@ -55,18 +56,22 @@ namespace
         }
         void FrameWith(const std::vector<ComputerKey>& keys, std::uint32_t mouse = 0)
         {
-            WaitForSkeletons();
+            WaitForLoads();
             StepFrame(keys, mouse);
             const std::string level = Serialization::CurrentLevelPath().generic_string();
             if (Levels.empty() || Levels.back() != level)
                 Levels.push_back(level);
         }
 
-        // Skeletons load in the background, and a character or enemy acts on its animations only
-        // once its skeleton is in. The match waits for them before each frame, so that what
-        // happens in it does not depend on how busy the machine is.
-        static void WaitForSkeletons()
+        // Pictures and skeletons load in the background. A loading screen holds until the
+        // pictures are in, and the frames it holds draw from the random numbers the match draws
+        // from later; a character or enemy acts on its animations only once its skeleton is in.
+        // Each frame waits for both, so that what happens does not depend on how busy the
+        // machine is.
+        static void WaitForLoads()
         {
+            if (Graphics::HasTextureManager())
+                Graphics::GetTextureManager().WaitForAllLoads();
             for (const std::uint64_t id : Engine::CollectObjectsWith<Engine::SpineAnimator>())
             {
                 auto* animator = Engine::GetGameObject(id).GetComponent<Engine::SpineAnimator>();

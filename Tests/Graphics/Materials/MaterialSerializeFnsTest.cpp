@@ -186,7 +186,8 @@ namespace
             std::vector<std::string> lines;
             for (const auto& line : log.Lines())
                 if (line.level > 0)
-                    lines.push_back(line.text.substr(0, line.text.find_last_not_of('\n') + 1));
+                    lines.push_back(TestSupport::LogCapture::WithoutPlace(
+                        line.text.substr(0, line.text.find_last_not_of('\n') + 1)));
             EXPECT_EQ(lines, c.lines) << c.json;
         }
     }

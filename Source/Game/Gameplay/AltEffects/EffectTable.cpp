@@ -20,10 +20,10 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/World/Renderable.h"
 #include "Physics/ColliderPolygon.h"
 #include "Physics/RigidBody.h"
+#include "Utility/Assert.h"
 #include "Utility/ClampLength.h"
 #include "Utility/DataPath.h"
 #include "Utility/Easing.h"
-#include "Utility/Log.h"
 
 #include <glm/geometric.hpp>
 
@@ -133,12 +133,8 @@ namespace Engine::AltEffects
             if (!ownerTransform || !movement)
                 return;
             const Utility::DataPath file = PrefabSpawning::ResolvePrefab(settings->Prefab);
-            if (file.Refused())
-            {
-                Utility::LogError() << function << "(): Prefab \"" << settings->Prefab << "\" refused: " << file.error
-                                    << std::endl;
-                return;
-            }
+            RC_FAIL_COND_MSG(file.Refused(),
+                             function << "(): Prefab \"" << settings->Prefab << "\" refused: " << file.error);
             const std::vector<std::uint64_t> created = PrefabSpawning::AddPrefabObjects(file);
             const float facing = static_cast<float>(movement->Facing);
             const glm::vec3 owner = CombinedPosition(*ownerTransform);
