@@ -7,6 +7,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
+#include "Engine/GameObjectStore.h"
 #include "Engine/PlacementWatch.h"
 
 #include <stdexcept>
@@ -19,10 +20,18 @@ namespace Engine
     GameObject::~GameObject()
     {
         PlacementWatch::NoteStructureChange();
+        NoteStoreChange();
         const auto& registry = GetComponentRegistry();
         for (std::size_t type = 0; type < m_Components.size(); ++type)
             if (m_Components[type] != -1)
                 registry[type].Destroy(static_cast<std::uint64_t>(m_Components[type]));
+        NoteStoreChange();
+    }
+
+    void GameObject::SetName(std::string name)
+    {
+        m_Name = std::move(name);
+        NoteStoreChange();
     }
 
     Component* GameObject::SetComponent(std::uint64_t typeId, std::int64_t index)
@@ -37,6 +46,7 @@ namespace Engine
         if (entry != -1)
             record.Destroy(static_cast<std::uint64_t>(entry));
         entry = index;
+        NoteStoreChange();
         if (index == -1)
             return nullptr;
         Component* component = record.Get(static_cast<std::uint64_t>(index));
@@ -71,6 +81,7 @@ namespace Engine
                     registry[type].Destroy(index);
                     m_Components[type] = -1;
                     PlacementWatch::NoteComponentChange(type);
+                    NoteStoreChange();
                 }
             }
         }
