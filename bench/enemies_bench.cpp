@@ -8,7 +8,10 @@
 // movement, combat, health, rigid bodies and the collision pass run between the timed parts.
 // Reported: microseconds per frame and, for 300 enemies, the ratio to the 2 ms goal; after the
 // runs a table of 100, 200, 300, 400 and 800 enemies (two walkers to each flyer) with the growth
-// per doubling.
+// per doubling, on two stages: the 300 enemies' stage for every count, so that the crowd grows
+// denser, and a stage that grows with the enemies (as wide per enemy as the 300 enemies' one, the
+// maps' nodes spread over it), as a larger level holds more of them. Both are the same stage for
+// 300 enemies.
 #include "BenchRatio.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
@@ -38,8 +41,9 @@
 namespace
 {
     constexpr int GoalEnemies = 300;
-    // Microseconds per frame by enemy count, for the table after the runs.
-    std::map<int, double> s_Results;
+    // Microseconds per frame by stage (0: the same stage, 1: grown) and enemy count, for the
+    // table after the runs.
+    std::map<int, double> s_Results[2];
     constexpr int BandMembers = 10;
     constexpr int MapNodes = 64;
     constexpr float NodeSpacing = 100.0f;
@@ -88,7 +92,7 @@ namespace
 
     // 64 nodes in a row above the floor (walkers) or in two rows in the air (flyers), each linked
     // to its neighbours; every fourth flying node is an attack node.
-    void MakeMap(std::int32_t type, float height)
+    void MakeMap(std::int32_t type, float height, float stretch)
     {
         const std::uint64_t id = Engine::CreateGameObject();
         Engine::NodeMap& map = Attach<Engine::NodeMap>(id);
@@ -99,7 +103,7 @@ namespace
             Engine::NodeMap::Node node;
             const int row = i / perRow;
             const int column = i % perRow;
-            const float spacing = NodeSpacing * static_cast<float>(MapNodes) / static_cast<float>(perRow);
+            const float spacing = stretch * NodeSpacing * static_cast<float>(MapNodes) / static_cast<float>(perRow);
             node.Position = {static_cast<float>(column) * spacing, height + static_cast<float>(row) * 300.0f};
             node.HiHatAttack = type == Engine::NodeMap::HIHAT && i % 4 == 0;
             map.Nodes.push_back(node);
@@ -121,20 +125,23 @@ namespace
         }
     }
 
-    void BuildScene(int enemies, std::vector<std::uint64_t>& band)
+    // The stage's width is the 300 enemies' times the stretch.
+    float StageWidth(float stretch) { return stretch * NodeSpacing * static_cast<float>(MapNodes - 1); }
+
+    void BuildScene(int enemies, float stretch, std::vector<std::uint64_t>& band)
     {
         const int walkers = enemies * 2 / 3;
         std::mt19937 random(11);
         const auto uniform = [&random](float low, float high)
         { return std::uniform_real_distribution<float>(low, high)(random); };
-        const float width = NodeSpacing * static_cast<float>(MapNodes - 1);
+        const float width = StageWidth(stretch);
         const std::uint64_t floor = MakeBody({width / 2.0f, -50.0f}, false);
         const std::vector<glm::vec2> floorBox = Box(width, 50.0f);
         Attach<Physics::ColliderPolygon>(floor, floorBox.data(), floorBox.size(), false,
                                          Physics::ColliderGroup::PLATFORM);
-        MakeMap(Engine::NodeMap::MINICRASH, 40.0f);
-        MakeMap(Engine::NodeMap::CRASH, 60.0f);
-        MakeMap(Engine::NodeMap::HIHAT, 600.0f);
+        MakeMap(Engine::NodeMap::MINICRASH, 40.0f, stretch);
+        MakeMap(Engine::NodeMap::CRASH, 60.0f, stretch);
+        MakeMap(Engine::NodeMap::HIHAT, 600.0f, stretch);
         band.clear();
         for (int i = 0; i < BandMembers; ++i)
         {
@@ -168,6 +175,8 @@ namespace
         Engine::RegisterComponentTypes();
         Engine::FrameTime = static_cast<std::int64_t>(FrameSeconds * 1e9);
         const int enemies = static_cast<int>(state.range(0));
+        const int grown = static_cast<int>(state.range(1));
+        const float stretch = grown ? static_cast<float>(enemies) / static_cast<float>(GoalEnemies) : 1.0f;
         const Engine::ValueEvent pre(Engine::Events::PreLogicUpdate, FrameSeconds);
         const Engine::ValueEvent logic(Engine::Events::LogicUpdate, FrameSeconds);
         const Engine::ValueEvent post(Engine::Events::PostLogicUpdate, FrameSeconds);
@@ -178,14 +187,14 @@ namespace
         std::vector<std::uint64_t> band;
         for (auto _ : state)
         {
-            BuildScene(enemies, band);
+            BuildScene(enemies, stretch, band);
             double seconds = 0.0;
             for (int frame = 0; frame < Frames; ++frame)
             {
                 if (frame % 120 == 0)
                     for (const std::uint64_t id : band)
                         Engine::GetGameObject(id).GetComponent<Engine::Transform>()->SetPosition(
-                            {std::uniform_real_distribution<float>(0.0f, 6300.0f)(random), 150.0f, 0.0f});
+                            {std::uniform_real_distribution<float>(0.0f, StageWidth(stretch))(random), 150.0f, 0.0f});
                 Engine::ComponentPool<Physics::RigidBody>::Dispatch(pre);
                 const auto begin = std::chrono::steady_clock::now();
                 {
@@ -216,17 +225,13 @@ namespace
         state.counters["us_per_frame"] = microseconds;
         state.counters["ratio_to_2ms"] = microseconds / GoalMicroseconds;
         state.counters["band_damage_per_run"] = static_cast<double>(damage) / static_cast<double>(state.iterations());
-        s_Results[enemies] = microseconds;
+        s_Results[grown][enemies] = microseconds;
     }
 } // namespace
 
 BENCHMARK(EnemyUpdate)
-    ->ArgName("enemies")
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(GoalEnemies)
-    ->Arg(400)
-    ->Arg(800)
+    ->ArgNames({"enemies", "stage_grows"})
+    ->ArgsProduct({{100, 200, GoalEnemies, 400, 800}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
@@ -237,15 +242,21 @@ int main(int argc, char** argv)
         argc, argv,
         [](const BenchRatio::Recorder&)
         {
-            std::printf("%10s %12s %20s\n", "enemies", "us/frame", "growth per doubling");
-            for (const auto& [enemies, microseconds] : s_Results)
+            const char* stages[2] = {"same stage", "stage grows"};
+            for (int grown = 0; grown < 2; ++grown)
             {
-                char growth[32] = "";
-                if (const auto half = s_Results.find(enemies / 2); half != s_Results.end() && enemies % 2 == 0)
-                    std::snprintf(growth, sizeof growth, "%.2fx", microseconds / half->second);
-                std::printf("%10d %12.1f %20s\n", enemies, microseconds, growth);
+                const std::map<int, double>& results = s_Results[grown];
+                std::printf("%-12s %10s %12s %20s\n", stages[grown], "enemies", "us/frame", "growth per doubling");
+                for (const auto& [enemies, microseconds] : results)
+                {
+                    char growth[32] = "";
+                    if (const auto half = results.find(enemies / 2); half != results.end() && enemies % 2 == 0)
+                        std::snprintf(growth, sizeof growth, "%.2fx", microseconds / half->second);
+                    std::printf("%-12s %10d %12.1f %20s\n", "", enemies, microseconds, growth);
+                }
             }
-            if (const auto goal = s_Results.find(GoalEnemies); goal != s_Results.end())
+            const std::map<int, double>& same = s_Results[0];
+            if (const auto goal = same.find(GoalEnemies); goal != same.end())
                 std::printf("enemy AI update: %d enemies on %d-node maps, %.3fx the 2 ms goal: %s\n", GoalEnemies,
                             MapNodes, goal->second / GoalMicroseconds,
                             goal->second <= GoalMicroseconds ? "within" : "OVER");
