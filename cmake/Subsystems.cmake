@@ -55,12 +55,15 @@ function(rc_add_subsystem name)
   target_link_libraries(rc_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# Link model: every library made by rc_add_subsystem is linked whole (--whole-archive) into every
-# executable of the project: the game, each test executable and each benchmark alike. A unit that
-# only registers something at static initialisation (a console variable or command, a reflection
-# record, a timestamp) is therefore never dropped, whatever the executable references.
+# Link model: every library made by rc_add_subsystem that an executable links is linked whole
+# (--whole-archive) into it. The game, the benchmarks and the fuzzers get every library; a test
+# executable (rc_add_tests) gets every library its DEPS reach, directly or through other libraries,
+# and no other. A unit that only registers something at static initialisation (a console variable
+# or command, a reflection record, a timestamp) is therefore never dropped from an executable that
+# links its library, whatever the executable references; the game holds every registration, and a
+# test that needs a registration of a higher layer names that layer's library in its DEPS.
 # rc_link_whole_archives() runs once, at the end of the top-level CMakeLists.txt when every target
-# exists, and gives every executable every rc_* library: as a normal link item (build order and
+# exists, and gives every executable its rc_* libraries: as a normal link item (build order and
 # usage requirements) and once more inside one --whole-archive group at the front of the link
 # line, which loads every member. The later normal mentions then find nothing left to load.
 # (CMake's WHOLE_ARCHIVE link feature cannot be used for this: a library may not appear both with
@@ -77,23 +80,71 @@ function(_rc_all_targets dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-function(rc_link_whole_archives)
+# The rc_* libraries `target` links, directly or through any library it links, in the order of
+# RC_LIBRARIES.
+function(_rc_linked_libraries target out)
+  set(seen "")
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue item)
+    get_target_property(type ${item} TYPE)
+    set(properties INTERFACE_LINK_LIBRARIES)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      list(APPEND properties LINK_LIBRARIES)
+    endif()
+    foreach(property IN LISTS properties)
+      get_target_property(deps ${item} ${property})
+      foreach(dep IN LISTS deps)
+        # A static library's private dependencies appear as $<LINK_ONLY:dep>.
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.+)>$" "\\1" dep "${dep}")
+        if(NOT TARGET "${dep}" OR dep IN_LIST seen)
+          continue()
+        endif()
+        get_target_property(aliased ${dep} ALIASED_TARGET)
+        get_target_property(imported ${dep} IMPORTED)
+        list(APPEND seen ${dep})
+        if(aliased)
+          list(APPEND queue ${aliased})
+        elseif(NOT imported)
+          list(APPEND queue ${dep})
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
   get_property(libraries GLOBAL PROPERTY RC_LIBRARIES)
-  set(group "-Wl,--whole-archive")
+  set(linked "")
   foreach(lib IN LISTS libraries)
-    string(APPEND group " $<TARGET_FILE:${lib}>")
+    if(lib IN_LIST seen)
+      list(APPEND linked ${lib})
+    endif()
   endforeach()
-  string(APPEND group " -Wl,--no-whole-archive")
+  set(${out} ${linked} PARENT_SCOPE)
+endfunction()
+
+function(rc_link_whole_archives)
+  get_property(all_libraries GLOBAL PROPERTY RC_LIBRARIES)
   _rc_all_targets(${PROJECT_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     get_target_property(imported ${target} IMPORTED)
-    if(type STREQUAL "EXECUTABLE" AND NOT imported)
-      target_link_libraries(${target} PRIVATE ${libraries})
-      target_link_options(${target} PRIVATE "SHELL:${group}")
-      if(RC_SANITIZE)
-        target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/KeepLoadedModules.cpp)
-      endif()
+    if(NOT type STREQUAL "EXECUTABLE" OR imported)
+      continue()
+    endif()
+    get_target_property(own_libraries ${target} RC_LINK_OWN_LIBRARIES)
+    if(own_libraries)
+      _rc_linked_libraries(${target} libraries)
+    else()
+      set(libraries ${all_libraries})
+    endif()
+    set(group "-Wl,--whole-archive")
+    foreach(lib IN LISTS libraries)
+      string(APPEND group " $<TARGET_FILE:${lib}>")
+    endforeach()
+    string(APPEND group " -Wl,--no-whole-archive")
+    target_link_libraries(${target} PRIVATE ${libraries})
+    target_link_options(${target} PRIVATE "SHELL:${group}")
+    if(RC_SANITIZE)
+      target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/KeepLoadedModules.cpp)
     endif()
   endforeach()
 endfunction()
@@ -113,7 +164,9 @@ set(RC_TEST_ENVIRONMENT "LP_NUM_THREADS=0")
 # rc_add_tests(<folder> LABEL <label> DEPS <targets...> [EXCLUDE <subfolders...>])
 # One GoogleTest executable from the .cpp files under Tests/<folder> (recursively, leaving out the
 # listed sub-folders, which are executables of their own); every test gets the folder's LABEL as
-# its CTest label and name prefix.
+# its CTest label and name prefix. The executable holds the libraries DEPS reach (whole), not the
+# whole game: the suite starts one process per test, and a sanitizer process starts in a time
+# that grows with the program's size.
 function(rc_add_tests folder)
   cmake_parse_arguments(ARG "" "LABEL" "DEPS;EXCLUDE" ${ARGN})
   set(dir ${PROJECT_SOURCE_DIR}/Tests/${folder})
@@ -134,6 +187,7 @@ function(rc_add_tests folder)
   # whole program's globals (and the sanitizers' descriptors of them) cost a PIE at every start,
   # and the suite starts one process per test: 0.7 s instead of 1.9 s per start with ASan.
   target_link_options(${exe} PRIVATE -no-pie)
+  set_target_properties(${exe} PROPERTIES RC_LINK_OWN_LIBRARIES ON)
   rc_precompile_test_headers(${exe})
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST

@@ -12,7 +12,9 @@
 // The pool's code is compiled once per type: T's header declares
 // `extern template class Engine::ComponentPool<T>;` and T's own unit holds the one
 // `template class Engine::ComponentPool<T>;`. The registration table and the tests, which name
-// every type, then only call it.
+// every type, then only call it. The pool state and its growth are defined below the class, not
+// inside it: a unit that only looks components up or creates them calls them instead of building
+// its own inline copy of every pool's state, which made units naming many types slow to compile.
 #include "Engine/Component.h"
 #include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"
@@ -180,32 +182,10 @@ namespace Engine
         };
 
         // Constructed on first use, so the pool exists before T registers.
-        static State& GetState()
-        {
-            static State state;
-            return state;
-        }
-
-        static void Grow(std::uint64_t capacity)
-        {
-            State& s = GetState();
-            const std::uint64_t added = capacity - s.Capacity;
-            s.Blocks.push_back(std::make_unique<std::optional<T>[]>(added));
-            std::optional<T>* block = s.Blocks.back().get();
-            s.Slots.reserve(capacity);
-            for (std::uint64_t i = 0; i < added; ++i)
-                s.Slots.push_back(block + i);
-            s.Capacity = capacity;
-        }
-
+        static State& GetState();
+        static void Grow(std::uint64_t capacity);
         // Undoes the last Grow.
-        static void Shrink(std::uint64_t capacity)
-        {
-            State& s = GetState();
-            s.Blocks.pop_back();
-            s.Slots.resize(capacity);
-            s.Capacity = capacity;
-        }
+        static void Shrink(std::uint64_t capacity);
 
         static void Reserve()
         {
@@ -217,4 +197,30 @@ namespace Engine
             BroadcastEvent(Events::RevalidateParents);
         }
     };
+
+    template <class T> typename ComponentPool<T>::State& ComponentPool<T>::GetState()
+    {
+        static State state;
+        return state;
+    }
+
+    template <class T> void ComponentPool<T>::Grow(std::uint64_t capacity)
+    {
+        State& s = GetState();
+        const std::uint64_t added = capacity - s.Capacity;
+        s.Blocks.push_back(std::make_unique<std::optional<T>[]>(added));
+        std::optional<T>* block = s.Blocks.back().get();
+        s.Slots.reserve(capacity);
+        for (std::uint64_t i = 0; i < added; ++i)
+            s.Slots.push_back(block + i);
+        s.Capacity = capacity;
+    }
+
+    template <class T> void ComponentPool<T>::Shrink(std::uint64_t capacity)
+    {
+        State& s = GetState();
+        s.Blocks.pop_back();
+        s.Slots.resize(capacity);
+        s.Capacity = capacity;
+    }
 } // namespace Engine
