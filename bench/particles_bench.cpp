@@ -44,6 +44,20 @@ namespace
         return emitter;
     }
 
+    // The emitter's 60-byte vertex of a body: position, colour, texture bounds, half size,
+    // rotation and frame. Returns where the next one goes.
+    template <class Body> std::uint8_t* WriteVertex(std::uint8_t* v, const Body& b, const glm::vec4& bounds)
+    {
+        const glm::vec2 half = b.Scale * 0.5f;
+        std::memcpy(v, &b.Position, 12);
+        std::memcpy(v + 12, &b.Color, 16);
+        std::memcpy(v + 28, &bounds, 16);
+        std::memcpy(v + 44, &half, 8);
+        std::memcpy(v + 52, &b.Rotation, 4);
+        std::memcpy(v + 56, &b.Frame, 4);
+        return v + 60;
+    }
+
     void OneEmitter25000(benchmark::State& state)
     {
         auto emitter = FullEmitter(25000);
@@ -159,14 +173,7 @@ namespace
                     b.Velocity.x *= std::max(0.0f, 1.0f - friction * FrameTime);
                 }
                 b.Frame += FrameTime * b.Framerate;
-                const glm::vec2 half = b.Scale * 0.5f;
-                std::memcpy(v, &b.Position, 12);
-                std::memcpy(v + 12, &b.Color, 16);
-                std::memcpy(v + 28, &bounds, 16);
-                std::memcpy(v + 44, &half, 8);
-                std::memcpy(v + 52, &b.Rotation, 4);
-                std::memcpy(v + 56, &b.Frame, 4);
-                v += 60;
+                v = WriteVertex(v, b, bounds);
                 ++kept;
             }
             benchmark::DoNotOptimize(vertices.data());
@@ -198,14 +205,7 @@ namespace
             {
                 b.Position.x += b.Velocity.x * FrameTime;
                 b.Position.y += b.Velocity.y * FrameTime;
-                const glm::vec2 half = b.Scale * 0.5f;
-                std::memcpy(v, &b.Position, 12);
-                std::memcpy(v + 12, &b.Color, 16);
-                std::memcpy(v + 28, &bounds, 16);
-                std::memcpy(v + 44, &half, 8);
-                std::memcpy(v + 52, &b.Rotation, 4);
-                std::memcpy(v + 56, &b.Frame, 4);
-                v += 60;
+                v = WriteVertex(v, b, bounds);
             }
             benchmark::DoNotOptimize(vertices.data());
             benchmark::ClobberMemory();
