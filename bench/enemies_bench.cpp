@@ -1,15 +1,20 @@
-// The enemies' decisions: 300 enemies (200 walking, 100 flying) tick their behaviour trees and
-// walk or fly their paths over 64-node maps for 1,000 frames of 60 frames per second. Ten band
-// members stand on a long floor and jump to a new place every two seconds, so that the walkers
-// keep planning new paths, and the flyers pick attack nodes, fly to them and drop bombs.
+// The enemies' decisions: 300 enemies (200 walking, 100 flying; other counts for the table)
+// tick their behaviour trees and walk or fly their paths over 64-node maps for 1,000 frames of 60
+// frames per second. Ten band members stand on a long floor and jump to a new place every two
+// seconds, so that the walkers keep planning new paths, and the flyers pick attack nodes, fly to
+// them and drop bombs.
 //
 // Only the enemy AI's "LogicUpdate" is timed (trees, conditions, behaviours, path searches);
 // movement, combat, health, rigid bodies and the collision pass run between the timed parts.
-// Reported: microseconds per frame and the ratio to the 2 ms goal.
+// Reported: microseconds per frame and, for 300 enemies, the ratio to the 2 ms goal; after the
+// runs a table of 100, 200, 300, 400 and 800 enemies (two walkers to each flyer) with the growth
+// per doubling.
+#include "BenchRatio.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
+#include "Engine/PlacementWatch.h"
 #include "Engine/Transform.h"
 #include "Game/ComponentTypes.h"
 #include "Game/Gameplay/AI.h"
@@ -26,13 +31,15 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <vector>
 
 namespace
 {
-    constexpr int Walkers = 200;
-    constexpr int Flyers = 100;
+    constexpr int GoalEnemies = 300;
+    // Microseconds per frame by enemy count, for the table after the runs.
+    std::map<int, double> s_Results;
     constexpr int BandMembers = 10;
     constexpr int MapNodes = 64;
     constexpr float NodeSpacing = 100.0f;
@@ -114,8 +121,9 @@ namespace
         }
     }
 
-    void BuildScene(std::vector<std::uint64_t>& band)
+    void BuildScene(int enemies, std::vector<std::uint64_t>& band)
     {
+        const int walkers = enemies * 2 / 3;
         std::mt19937 random(11);
         const auto uniform = [&random](float low, float high)
         { return std::uniform_real_distribution<float>(low, high)(random); };
@@ -138,9 +146,9 @@ namespace
             Attach<Engine::Combat>(id);
             band.push_back(id);
         }
-        for (int i = 0; i < Walkers + Flyers; ++i)
+        for (int i = 0; i < enemies; ++i)
         {
-            const bool flying = i >= Walkers;
+            const bool flying = i >= walkers;
             const glm::vec2 start{uniform(0.0f, width), flying ? uniform(400.0f, 900.0f) : 100.0f};
             const std::uint64_t id = MakeBody(start, true, flying ? 0.0f : 1.0f);
             const std::vector<glm::vec2> box = Box(40.0f, 100.0f);
@@ -159,6 +167,7 @@ namespace
     {
         Engine::RegisterComponentTypes();
         Engine::FrameTime = static_cast<std::int64_t>(FrameSeconds * 1e9);
+        const int enemies = static_cast<int>(state.range(0));
         const Engine::ValueEvent pre(Engine::Events::PreLogicUpdate, FrameSeconds);
         const Engine::ValueEvent logic(Engine::Events::LogicUpdate, FrameSeconds);
         const Engine::ValueEvent post(Engine::Events::PostLogicUpdate, FrameSeconds);
@@ -169,7 +178,7 @@ namespace
         std::vector<std::uint64_t> band;
         for (auto _ : state)
         {
-            BuildScene(band);
+            BuildScene(enemies, band);
             double seconds = 0.0;
             for (int frame = 0; frame < Frames; ++frame)
             {
@@ -179,7 +188,10 @@ namespace
                             {std::uniform_real_distribution<float>(0.0f, 6300.0f)(random), 150.0f, 0.0f});
                 Engine::ComponentPool<Physics::RigidBody>::Dispatch(pre);
                 const auto begin = std::chrono::steady_clock::now();
-                Engine::ComponentPool<Engine::AI>::Dispatch(logic);
+                {
+                    const Engine::PlacementWatch::Scope watch; // as the engine dispatches
+                    Engine::ComponentPool<Engine::AI>::Dispatch(logic);
+                }
                 seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
                 Engine::ComponentPool<CharacterMovementController>::Dispatch(logic);
                 Engine::ComponentPool<Engine::Combat>::Dispatch(logic);
@@ -204,12 +216,38 @@ namespace
         state.counters["us_per_frame"] = microseconds;
         state.counters["ratio_to_2ms"] = microseconds / GoalMicroseconds;
         state.counters["band_damage_per_run"] = static_cast<double>(damage) / static_cast<double>(state.iterations());
-        std::printf("enemy AI update: %.1f us per frame for %d enemies on %d-node maps, %.3fx the 2 ms goal: %s\n",
-                    microseconds, Walkers + Flyers, MapNodes, microseconds / GoalMicroseconds,
-                    microseconds <= GoalMicroseconds ? "within" : "OVER");
+        s_Results[enemies] = microseconds;
     }
 } // namespace
 
-BENCHMARK(EnemyUpdate)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(EnemyUpdate)
+    ->ArgName("enemies")
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(GoalEnemies)
+    ->Arg(400)
+    ->Arg(800)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BenchRatio::Main(
+        argc, argv,
+        [](const BenchRatio::Recorder&)
+        {
+            std::printf("%10s %12s %20s\n", "enemies", "us/frame", "growth per doubling");
+            for (const auto& [enemies, microseconds] : s_Results)
+            {
+                char growth[32] = "";
+                if (const auto half = s_Results.find(enemies / 2); half != s_Results.end() && enemies % 2 == 0)
+                    std::snprintf(growth, sizeof growth, "%.2fx", microseconds / half->second);
+                std::printf("%10d %12.1f %20s\n", enemies, microseconds, growth);
+            }
+            if (const auto goal = s_Results.find(GoalEnemies); goal != s_Results.end())
+                std::printf("enemy AI update: %d enemies on %d-node maps, %.3fx the 2 ms goal: %s\n", GoalEnemies,
+                            MapNodes, goal->second / GoalMicroseconds,
+                            goal->second <= GoalMicroseconds ? "within" : "OVER");
+        });
+}

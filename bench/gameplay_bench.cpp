@@ -14,6 +14,7 @@
 #include "Engine/EventDispatch.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
+#include "Engine/PlacementWatch.h"
 #include "Engine/Transform.h"
 #include "Game/ComponentTypes.h"
 #include "Game/Gameplay/CharacterInput.h"
@@ -146,6 +147,7 @@ namespace
     template <class T> double Timed(const Engine::Event& event)
     {
         const auto begin = std::chrono::steady_clock::now();
+        const Engine::PlacementWatch::Scope watch; // as the engine dispatches
         Engine::ComponentPool<T>::Dispatch(event);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }

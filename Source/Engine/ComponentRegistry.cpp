@@ -4,6 +4,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/ComponentRegistry.h"
 
 #include "Engine/Event.h"
+#include "Engine/PlacementWatch.h"
 
 #include <algorithm>
 
@@ -54,6 +55,7 @@ namespace Engine
 
     void DispatchToComponentTypes(const Event& event)
     {
+        const PlacementWatch::Scope watch;
         const auto& order = UpdateOrder();
         const std::size_t count = order.size();
         for (std::size_t i = 0; i < count; ++i)

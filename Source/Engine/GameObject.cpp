@@ -7,6 +7,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
+#include "Engine/GameObjectStore.h"
+#include "Engine/PlacementWatch.h"
 
 #include <stdexcept>
 #include <string>
@@ -17,10 +19,19 @@ namespace Engine
 
     GameObject::~GameObject()
     {
+        PlacementWatch::NoteStructureChange();
+        NoteStoreChange();
         const auto& registry = GetComponentRegistry();
         for (std::size_t type = 0; type < m_Components.size(); ++type)
             if (m_Components[type] != -1)
                 registry[type].Destroy(static_cast<std::uint64_t>(m_Components[type]));
+        NoteStoreChange();
+    }
+
+    void GameObject::SetName(std::string name)
+    {
+        m_Name = std::move(name);
+        NoteStoreChange();
     }
 
     Component* GameObject::SetComponent(std::uint64_t typeId, std::int64_t index)
@@ -31,9 +42,11 @@ namespace Engine
                                      " was not registered when GameObject " + std::to_string(m_Id) + " was created");
         const ComponentTypeRecord& record = GetComponentRegistry()[typeId];
         std::int64_t& entry = m_Components[typeId];
+        PlacementWatch::NoteComponentChange(typeId);
         if (entry != -1)
             record.Destroy(static_cast<std::uint64_t>(entry));
         entry = index;
+        NoteStoreChange();
         if (index == -1)
             return nullptr;
         Component* component = record.Get(static_cast<std::uint64_t>(index));
@@ -67,6 +80,8 @@ namespace Engine
                 {
                     registry[type].Destroy(index);
                     m_Components[type] = -1;
+                    PlacementWatch::NoteComponentChange(type);
+                    NoteStoreChange();
                 }
             }
         }

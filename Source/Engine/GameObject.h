@@ -28,7 +28,7 @@ namespace Engine
 
         std::uint64_t GetId() const { return m_Id; }
         const std::string& GetName() const { return m_Name; }
-        void SetName(std::string name) { m_Name = std::move(name); }
+        void SetName(std::string name);
         // A flagged object is removed from the store at the next "CheckDestroy".
         bool GetDestroyFlag() const { return m_Destroy; }
         void SetDestroyFlag(bool destroy) { m_Destroy = destroy; }

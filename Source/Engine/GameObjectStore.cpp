@@ -3,11 +3,13 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/GameObjectStore.h"
 
+#include "Engine/PlacementWatch.h"
 #include "Engine/Transform.h"
 #include "Utility/Assert.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -18,6 +20,17 @@ namespace Engine
     namespace
     {
         std::uint64_t s_NextId = 1;
+        std::uint64_t s_StoreVersion = 0;
+
+        // The last answers of FindGameObjectsByPrefix, for the few prefixes the game asks for.
+        struct PrefixAnswer
+        {
+            std::string Prefix;
+            std::uint64_t Version;
+            std::vector<std::uint64_t> Ids;
+        };
+        constexpr std::size_t MaxPrefixAnswers = 16;
+        std::vector<PrefixAnswer> s_PrefixAnswers;
         bool s_ClearingAll = false;
 
         // Made right after the store, so it goes right before it at process exit.
@@ -45,7 +58,9 @@ namespace Engine
     std::uint64_t CreateGameObject()
     {
         const std::uint64_t id = s_NextId++;
+        PlacementWatch::NoteStructureChange(); // the store's order changes
         GetGameObjectStore().emplace(std::piecewise_construct, std::forward_as_tuple(id), std::forward_as_tuple(id));
+        NoteStoreChange();
         return id;
     }
 
@@ -78,13 +93,34 @@ namespace Engine
         return 0;
     }
 
+    std::uint64_t StoreVersion()
+    {
+        RC_ASSERT_MAIN_THREAD("Engine::StoreVersion");
+        return s_StoreVersion;
+    }
+
+    void NoteStoreChange() { ++s_StoreVersion; }
+
     std::vector<std::uint64_t> FindGameObjectsByPrefix(std::string_view prefix)
     {
-        std::vector<std::uint64_t> ids;
-        for (const auto& [id, object] : GetGameObjectStore())
-            if (std::string_view(object.GetName()).starts_with(prefix))
-                ids.push_back(id);
-        return ids;
+        auto answer = std::find_if(s_PrefixAnswers.begin(), s_PrefixAnswers.end(),
+                                   [prefix](const PrefixAnswer& a) { return a.Prefix == prefix; });
+        if (answer == s_PrefixAnswers.end())
+        {
+            if (s_PrefixAnswers.size() == MaxPrefixAnswers)
+                s_PrefixAnswers.erase(s_PrefixAnswers.begin());
+            s_PrefixAnswers.push_back({std::string(prefix), ~std::uint64_t{0}, {}});
+            answer = std::prev(s_PrefixAnswers.end());
+        }
+        if (answer->Version != StoreVersion())
+        {
+            answer->Ids.clear();
+            for (const auto& [id, object] : GetGameObjectStore())
+                if (std::string_view(object.GetName()).starts_with(prefix))
+                    answer->Ids.push_back(id);
+            answer->Version = StoreVersion();
+        }
+        return answer->Ids;
     }
 
     std::string ListGameObjects()

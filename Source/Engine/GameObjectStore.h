@@ -42,14 +42,26 @@ namespace Engine
     // Every object's listing (GameObject's stream form), by increasing id.
     std::string ListGameObjects();
 
-    // Objects that have a component of type T, in store order.
+    // Changes whenever an object is created, destroyed or renamed, or gains or loses a
+    // component: a list of objects taken from the store stays exact while it holds.
+    std::uint64_t StoreVersion();
+    void NoteStoreChange();
+
+    // Objects that have a component of type T, in store order. The list is kept until the store
+    // changes, as characters and AI ask for the same list every tick.
     template <class T> std::vector<std::uint64_t> CollectObjectsWith()
     {
-        std::vector<std::uint64_t> ids;
-        const std::uint64_t typeId = ComponentPool<T>::TypeId();
-        for (const auto& [id, object] : GetGameObjectStore())
-            if (object.GetComponentIndex(typeId) != -1)
-                ids.push_back(id);
+        static std::uint64_t version = ~std::uint64_t{0};
+        static std::vector<std::uint64_t> ids;
+        if (version != StoreVersion())
+        {
+            ids.clear();
+            const std::uint64_t typeId = ComponentPool<T>::TypeId();
+            for (const auto& [id, object] : GetGameObjectStore())
+                if (object.GetComponentIndex(typeId) != -1)
+                    ids.push_back(id);
+            version = StoreVersion();
+        }
         return ids;
     }
 

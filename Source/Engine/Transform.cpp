@@ -5,6 +5,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/DebugDrawQueue.h"
 #include "Engine/ITelemetrySystem.h"
+#include "Engine/PlacementWatch.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
 
@@ -110,6 +111,8 @@ namespace Engine
 
     std::pair<Transform::Modifier&, bool> Transform::GetOrAddModifier(std::type_index type)
     {
+        // The caller changes the modifier through the reference.
+        PlacementWatch::NoteMoved(GetOwner());
         auto [it, created] = m_Modifiers.try_emplace(type);
         return {it->second, created};
     }
@@ -141,6 +144,7 @@ namespace Engine
         TransformValues values{position, glm::vec2(1.0f), 0.0f};
         RemoveModifiers(values);
         Position = values.Position;
+        PlacementWatch::NoteMoved(GetOwner());
     }
 
     void Transform::SetScale(glm::vec2 scale)

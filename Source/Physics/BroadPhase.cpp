@@ -91,8 +91,8 @@ namespace Physics
                 Bucket(x, y).push_back(index);
     }
 
-    void BroadPhase::Query(const Box& box, std::span<const Box> boxes, std::uint32_t after,
-                           std::vector<std::uint32_t>& out)
+    void BroadPhase::QueryAbove(const Box& box, std::span<const Box> boxes, std::int64_t after,
+                                std::vector<std::uint32_t>& out)
     {
         out.clear();
         if (++m_Query == 0) // the stamps wrapped: start them again
@@ -102,7 +102,7 @@ namespace Physics
         }
         const auto consider = [&](std::uint32_t i)
         {
-            if (i <= after || m_Seen[i] == m_Query)
+            if (static_cast<std::int64_t>(i) <= after || m_Seen[i] == m_Query)
                 return;
             m_Seen[i] = m_Query;
             if (boxes[i].Overlaps(box))
@@ -111,7 +111,7 @@ namespace Physics
         CellRange range;
         if (!box.IsFinite() || !Cells(box, range))
         {
-            for (std::uint32_t i = after + 1; i < boxes.size(); ++i)
+            for (auto i = static_cast<std::uint32_t>(after + 1); i < boxes.size(); ++i)
                 if (boxes[i].Overlaps(box))
                     out.push_back(i);
             return;

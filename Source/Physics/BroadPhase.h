@@ -44,9 +44,20 @@ namespace Physics
         void Insert(std::uint32_t index, const Box& box);
         // Replaces out with the indices above after whose box in boxes (the list of Build, as it
         // is now) overlaps box, each once, in ascending order.
-        void Query(const Box& box, std::span<const Box> boxes, std::uint32_t after, std::vector<std::uint32_t>& out);
+        void Query(const Box& box, std::span<const Box> boxes, std::uint32_t after, std::vector<std::uint32_t>& out)
+        {
+            QueryAbove(box, boxes, after, out);
+        }
+        // The same for every index.
+        void Query(const Box& box, std::span<const Box> boxes, std::vector<std::uint32_t>& out)
+        {
+            QueryAbove(box, boxes, -1, out);
+        }
 
     private:
+        void QueryAbove(const Box& box, std::span<const Box> boxes, std::int64_t after,
+                        std::vector<std::uint32_t>& out);
+
         struct CellRange
         {
             std::int64_t X0, Y0, X1, Y1;

@@ -4,18 +4,22 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Physics/Casts.h"
 
 #include "Engine/GameObjectStore.h"
+#include "Engine/PlacementWatch.h"
 #include "Engine/Transform.h"
+#include "Physics/BroadPhase.h"
 #include "Physics/ColliderCircle.h"
 #include "Physics/ColliderLine.h"
 #include "Physics/ColliderPolygon.h"
 #include "Physics/ComponentLookup.h"
 #include "Utility/Assert.h"
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 
 namespace Physics
 {
@@ -237,12 +241,315 @@ namespace Physics
         }
 
         // Makes the cast polygon: its edge normals into the scratch space, its points moved to
-        // world coordinates.
-        void PrepareCastPolygon(glm::vec2 position, std::vector<glm::vec2>& points)
+        // world coordinates. Returns how its axes treat boxes apart.
+        PolygonAxes PrepareCastPolygon(glm::vec2 position, std::vector<glm::vec2>& points)
         {
             ColliderPolygon::ComputeEdgeNormals(points, s_Scratch.CastNormals);
+            const PolygonAxes axes = ClassifyPolygon(points, s_Scratch.CastNormals);
             for (glm::vec2& point : points)
                 point += position;
+            return axes;
+        }
+
+        float Magnitude(glm::vec2 v) { return std::max(glm::abs(v.x), glm::abs(v.y)); }
+
+        // The index of the casts, used inside a placement watch scope (Engine/PlacementWatch.h):
+        // the circles and polygons the store's objects hold, in store order, each with its box
+        // where its object is; the boxes of the objects moved since the last cast are brought up
+        // to date first. A cast visits the colliders whose boxes meet its own, and those the
+        // boxes cannot speak for: no Transform (the test reports it), a box that is not finite, a
+        // polygon whose axes need more than boxes apart. Every other one would be no hit and
+        // would report nothing. Lines are few: every cast visits them all.
+        template <class T> struct Kind
+        {
+            std::vector<Scratch::Candidate<T>> Entries; // store order
+            std::vector<std::uint64_t> Slots;           // each one's pool slot
+            std::vector<Box> Boxes;
+            std::vector<PolygonAxes> Axes;     // polygons
+            std::vector<std::uint32_t> Always; // ascending
+            std::vector<std::uint32_t> Unsure; // ascending: polygons not both regular and symmetric
+            BroadPhase Grid;
+
+            void Clear()
+            {
+                Entries.clear();
+                Slots.clear();
+                Boxes.clear();
+                Axes.clear();
+                Always.clear();
+                Unsure.clear();
+            }
+        };
+
+        struct Index
+        {
+            std::uint64_t Generation = 0;
+            float Largest = 0.0f; // the largest coordinate of a box, for the rounding margin
+            Kind<ColliderCircle> Circles;
+            Kind<ColliderPolygon> Polygons;
+            std::vector<Scratch::Candidate<ColliderLine>> Lines; // store order
+            std::vector<std::uint64_t> LineSlots;
+            // Per object: its circle's and its polygon's entry, -1 for none.
+            struct Entries
+            {
+                std::int64_t Circle = -1;
+                std::int64_t Polygon = -1;
+            };
+            std::unordered_map<std::uint64_t, Entries> ByObject;
+            std::vector<std::uint32_t> Visit;
+        };
+        Index s_Index;
+
+        // The collider of type T the object holds, with its slot; null for none.
+        template <class T> const T* Held(const Engine::GameObject& object, std::uint64_t& slot)
+        {
+            const std::int64_t index = object.GetComponentIndex(Engine::ComponentPool<T>::TypeId());
+            if (index < 0)
+                return nullptr;
+            slot = static_cast<std::uint64_t>(index);
+            return Engine::ComponentPool<T>::GetTyped(slot);
+        }
+
+        // The collider's box where its object is now, as the tests place it; false without a
+        // Transform or with a box that is not finite. A polygon without points hits nothing.
+        bool BoxOf(const ColliderCircle& circle, const Engine::GameObject& object, Box& box)
+        {
+            const Engine::Transform* transform = object.GetComponent<Engine::Transform>();
+            if (!transform)
+                return false;
+            const glm::vec2 centre = glm::vec2(transform->GetCombinedValues().Position) + circle.Offset;
+            const float r = glm::abs(circle.Radius);
+            box = {centre - r, centre + r};
+            return box.IsFinite();
+        }
+        bool BoxOf(const ColliderPolygon& polygon, const Engine::GameObject& object, Box& box)
+        {
+            const Engine::Transform* transform = object.GetComponent<Engine::Transform>();
+            if (!transform)
+                return false;
+            box = Box::Empty();
+            if (polygon.PointOffsets.empty())
+                return true;
+            const glm::vec2 p(transform->GetCombinedValues().Position);
+            box = {polygon.PointOffsets.front() + p, polygon.PointOffsets.front() + p};
+            for (const glm::vec2 offset : polygon.PointOffsets)
+            {
+                box.Min = glm::min(box.Min, offset + p);
+                box.Max = glm::max(box.Max, offset + p);
+            }
+            return box.IsFinite();
+        }
+
+        // Keeps the box of entry i (false: it must be visited always).
+        template <class T> bool Place(Kind<T>& kind, std::size_t i)
+        {
+            Box box;
+            if (!BoxOf(*kind.Entries[i].Collider, *kind.Entries[i].Object, box))
+                return false;
+            kind.Boxes[i] = box;
+            if (box.IsFinite())
+                s_Index.Largest = std::max({s_Index.Largest, Magnitude(box.Min), Magnitude(box.Max)});
+            return true;
+        }
+
+        template <class T>
+        std::int64_t Add(Kind<T>& kind, std::uint64_t id, const Engine::GameObject& object, const T& collider,
+                         std::uint64_t slot)
+        {
+            const auto i = static_cast<std::uint32_t>(kind.Entries.size());
+            kind.Entries.push_back({id, &object, &collider});
+            kind.Slots.push_back(slot);
+            kind.Boxes.push_back(Box::Empty());
+            if (!Place(kind, i))
+            {
+                kind.Boxes[i] = Box::Empty();
+                kind.Always.push_back(i);
+            }
+            if constexpr (std::is_same_v<T, ColliderPolygon>)
+            {
+                kind.Axes.push_back(ClassifyPolygon(collider.PointOffsets, collider.GetNormals()));
+                if (!kind.Axes.back().Regular || !kind.Axes.back().Symmetric)
+                    kind.Unsure.push_back(i);
+            }
+            return i;
+        }
+
+        void Rebuild()
+        {
+            using namespace Engine;
+            Index& index = s_Index;
+            index.Largest = 0.0f;
+            index.Circles.Clear();
+            index.Polygons.Clear();
+            index.Lines.clear();
+            index.LineSlots.clear();
+            index.ByObject.clear();
+            for (const std::uint64_t type :
+                 {ComponentPool<Transform>::TypeId(), ComponentPool<ColliderCircle>::TypeId(),
+                  ComponentPool<ColliderPolygon>::TypeId(), ComponentPool<ColliderLine>::TypeId()})
+                PlacementWatch::WatchType(type);
+            for (const auto& [id, object] : GetGameObjectStore())
+            {
+                Index::Entries entries;
+                std::uint64_t slot = 0;
+                if (const auto* circle = Held<ColliderCircle>(object, slot))
+                    entries.Circle = Add(index.Circles, id, object, *circle, slot);
+                if (const auto* polygon = Held<ColliderPolygon>(object, slot))
+                    entries.Polygon = Add(index.Polygons, id, object, *polygon, slot);
+                if (const auto* line = Held<ColliderLine>(object, slot))
+                {
+                    index.Lines.push_back({id, &object, line});
+                    index.LineSlots.push_back(slot);
+                }
+                if (entries.Circle >= 0 || entries.Polygon >= 0)
+                    index.ByObject.emplace(id, entries);
+            }
+            index.Circles.Grid.Build(index.Circles.Boxes);
+            index.Polygons.Grid.Build(index.Polygons.Boxes);
+            index.Generation = PlacementWatch::Generation();
+            PlacementWatch::ClearMoved();
+        }
+
+        // Brings the moved objects' boxes up to date; false when one must be visited always from
+        // now on (the index starts over).
+        template <class T> bool Follow(Kind<T>& kind, std::int64_t entry)
+        {
+            if (entry < 0)
+                return true;
+            const auto i = static_cast<std::uint32_t>(entry);
+            if (std::binary_search(kind.Always.begin(), kind.Always.end(), i))
+                return true;
+            if (!Place(kind, i))
+                return false;
+            kind.Grid.Insert(i, kind.Boxes[i]);
+            return true;
+        }
+        bool CatchUp()
+        {
+            for (const std::uint64_t id : Engine::PlacementWatch::Moved())
+            {
+                const auto it = s_Index.ByObject.find(id);
+                if (it != s_Index.ByObject.end() &&
+                    (!Follow(s_Index.Circles, it->second.Circle) || !Follow(s_Index.Polygons, it->second.Polygon)))
+                    return false;
+            }
+            Engine::PlacementWatch::ClearMoved();
+            return true;
+        }
+
+        // The shape of a cast as far as the index is concerned.
+        struct CastShape
+        {
+            Box Bounds;
+            bool Circle;
+            PolygonAxes Axes; // a polygon's
+        };
+
+        // Whether the index may answer the cast (brought up to date when it may).
+        bool UseIndex(const CastShape& shape)
+        {
+            if (!Engine::PlacementWatch::Watching() || !shape.Bounds.IsFinite() ||
+                !(shape.Circle || shape.Axes.Regular || shape.Axes.Symmetric))
+                return false;
+            if (s_Index.Generation != Engine::PlacementWatch::Generation() || !CatchUp())
+                Rebuild();
+            return true;
+        }
+
+        // Replaces out with the entries of the kind that the cast visits, ascending; every entry
+        // when the boxes say nothing for this cast, else those whose boxes meet the query, those
+        // always visited, and the unsure polygons whose axes do not suit the cast's.
+        template <class T>
+        void Candidates(Kind<T>& kind, const Box& query, bool boxesDecide, const CastShape& shape,
+                        std::vector<std::uint32_t>& out)
+        {
+            if (!boxesDecide)
+            {
+                out.resize(kind.Entries.size());
+                for (std::uint32_t i = 0; i < out.size(); ++i)
+                    out[i] = i;
+                return;
+            }
+            kind.Grid.Query(query, kind.Boxes, out);
+            out.insert(out.end(), kind.Always.begin(), kind.Always.end());
+            if constexpr (std::is_same_v<T, ColliderPolygon>)
+                for (const std::uint32_t i : kind.Unsure)
+                {
+                    const PolygonAxes& axes = kind.Axes[i];
+                    const bool suits =
+                        shape.Circle ? axes.Regular
+                                     : (shape.Axes.Regular && axes.Regular) || (shape.Axes.Symmetric && axes.Symmetric);
+                    if (!suits)
+                        out.push_back(i);
+                }
+            std::sort(out.begin(), out.end());
+            out.erase(std::unique(out.begin(), out.end()), out.end());
+        }
+
+        // Visits the kind's candidates: with a list all of them in store order, without one in
+        // pool order until the first hit (true).
+        template <class T, class Test>
+        bool Visit(const std::vector<Scratch::Candidate<T>>& entries, const std::vector<std::uint64_t>& slots,
+                   std::vector<std::uint32_t>& candidates, HitList* hits, int mask, Test test)
+        {
+            if (!hits)
+                std::sort(candidates.begin(), candidates.end(),
+                          [&slots](std::uint32_t a, std::uint32_t b) { return slots[a] < slots[b]; });
+            for (const std::uint32_t i : candidates)
+            {
+                const auto& [id, object, collider] = entries[i];
+                if ((collider->ColliderGroup & mask) != 0 && test(*collider, *object, id, hits) && !hits)
+                    return true;
+            }
+            return false;
+        }
+
+        // A cast through the index when it may answer, else over every collider: the circles,
+        // then the polygons, then the lines (see the header for the order of the hits).
+        template <class CircleTest, class PolygonTest, class LineTest>
+        bool Cast(const CastShape& shape, HitList* hits, int mask, CircleTest circleTest, PolygonTest polygonTest,
+                  LineTest lineTest)
+        {
+            if (hits)
+                hits->clear();
+            if (UseIndex(shape))
+            {
+                Index& index = s_Index;
+                const float margin =
+                    0.01f + 1e-5f * std::max({index.Largest, Magnitude(shape.Bounds.Min), Magnitude(shape.Bounds.Max)});
+                const Box query = shape.Bounds.Grown(margin);
+                std::vector<std::uint32_t>& visit = index.Visit;
+                Candidates(index.Circles, query, shape.Circle || shape.Axes.Regular, shape, visit);
+                if (Visit(index.Circles.Entries, index.Circles.Slots, visit, hits, mask, circleTest))
+                    return true;
+                Candidates(index.Polygons, query, true, shape, visit);
+                if (Visit(index.Polygons.Entries, index.Polygons.Slots, visit, hits, mask, polygonTest))
+                    return true;
+                visit.clear();
+                for (std::uint32_t i = 0; i < index.Lines.size(); ++i)
+                    visit.push_back(i);
+                if (Visit(index.Lines, index.LineSlots, visit, hits, mask, lineTest))
+                    return true;
+                return hits && !hits->empty();
+            }
+            if (!hits)
+                return WalkPool<ColliderCircle>(
+                           mask, [&](const ColliderCircle& collider, const Engine::GameObject& object, std::uint64_t id)
+                           { return circleTest(collider, object, id, nullptr); }) ||
+                       WalkPool<ColliderPolygon>(mask, [&](const ColliderPolygon& collider,
+                                                           const Engine::GameObject& object, std::uint64_t id)
+                                                 { return polygonTest(collider, object, id, nullptr); }) ||
+                       WalkPool<ColliderLine>(
+                           mask, [&](const ColliderLine& collider, const Engine::GameObject& object, std::uint64_t id)
+                           { return lineTest(collider, object, id, nullptr); });
+            CollectCandidates(mask);
+            for (const auto& [id, object, collider] : s_Scratch.Circles)
+                circleTest(*collider, *object, id, hits);
+            for (const auto& [id, object, collider] : s_Scratch.Polygons)
+                polygonTest(*collider, *object, id, hits);
+            for (const auto& [id, object, collider] : s_Scratch.Lines)
+                lineTest(*collider, *object, id, hits);
+            return !hits->empty();
         }
     } // namespace
 
@@ -293,51 +600,32 @@ namespace Physics
     bool CircleCast(glm::vec2 centre, float radius, HitList* hits, int mask)
     {
         const ScratchUse use;
-        if (!hits)
-            return WalkPool<ColliderCircle>(
-                       mask, [&](const ColliderCircle& collider, const Engine::GameObject& object, std::uint64_t id)
-                       { return CircleVsCircleOn(centre, radius, collider, object, id, nullptr); }) ||
-                   WalkPool<ColliderPolygon>(
-                       mask, [&](const ColliderPolygon& collider, const Engine::GameObject& object, std::uint64_t id)
-                       { return CircleVsPolygonOn(centre, radius, collider, object, id, nullptr); }) ||
-                   WalkPool<ColliderLine>(
-                       mask, [&](const ColliderLine& collider, const Engine::GameObject& object, std::uint64_t id)
-                       { return CircleVsLineOn(centre, radius, collider, object, id, nullptr); });
-        hits->clear();
-        CollectCandidates(mask);
-        for (const auto& [id, object, collider] : s_Scratch.Circles)
-            CircleVsCircleOn(centre, radius, *collider, *object, id, hits);
-        for (const auto& [id, object, collider] : s_Scratch.Polygons)
-            CircleVsPolygonOn(centre, radius, *collider, *object, id, hits);
-        for (const auto& [id, object, collider] : s_Scratch.Lines)
-            CircleVsLineOn(centre, radius, *collider, *object, id, hits);
-        return !hits->empty();
+        const float r = glm::abs(radius);
+        return Cast(
+            CastShape{{centre - r, centre + r}, true, {}}, hits, mask,
+            [&](const ColliderCircle& collider, const Engine::GameObject& object, std::uint64_t id, HitList* list)
+            { return CircleVsCircleOn(centre, radius, collider, object, id, list); },
+            [&](const ColliderPolygon& collider, const Engine::GameObject& object, std::uint64_t id, HitList* list)
+            { return CircleVsPolygonOn(centre, radius, collider, object, id, list); },
+            [&](const ColliderLine& collider, const Engine::GameObject& object, std::uint64_t id, HitList* list)
+            { return CircleVsLineOn(centre, radius, collider, object, id, list); });
     }
 
     bool PolygonCast(glm::vec2 position, std::vector<glm::vec2> points, HitList* hits, int mask)
     {
         const ScratchUse use;
-        PrepareCastPolygon(position, points);
+        CastShape shape{Box::Empty(), false, PrepareCastPolygon(position, points)};
+        for (const glm::vec2 point : points)
+            shape.Bounds = {glm::min(shape.Bounds.Min, point), glm::max(shape.Bounds.Max, point)};
         const PointSpan normals = s_Scratch.CastNormals;
-        if (!hits)
-            return WalkPool<ColliderCircle>(
-                       mask, [&](const ColliderCircle& collider, const Engine::GameObject& object, std::uint64_t id)
-                       { return PolygonVsCircleOn(position, normals, points, collider, object, id, nullptr); }) ||
-                   WalkPool<ColliderPolygon>(
-                       mask, [&](const ColliderPolygon& collider, const Engine::GameObject& object, std::uint64_t id)
-                       { return PolygonVsPolygonOn(position, normals, points, collider, object, id, nullptr); }) ||
-                   WalkPool<ColliderLine>(
-                       mask, [&](const ColliderLine& collider, const Engine::GameObject& object, std::uint64_t id)
-                       { return PolygonVsLineOn(points, collider, object, id, nullptr); });
-        hits->clear();
-        CollectCandidates(mask);
-        for (const auto& [id, object, collider] : s_Scratch.Circles)
-            PolygonVsCircleOn(position, normals, points, *collider, *object, id, hits);
-        for (const auto& [id, object, collider] : s_Scratch.Polygons)
-            PolygonVsPolygonOn(position, normals, points, *collider, *object, id, hits);
-        for (const auto& [id, object, collider] : s_Scratch.Lines)
-            PolygonVsLineOn(points, *collider, *object, id, hits);
-        return !hits->empty();
+        return Cast(
+            shape, hits, mask,
+            [&](const ColliderCircle& collider, const Engine::GameObject& object, std::uint64_t id, HitList* list)
+            { return PolygonVsCircleOn(position, normals, points, collider, object, id, list); },
+            [&](const ColliderPolygon& collider, const Engine::GameObject& object, std::uint64_t id, HitList* list)
+            { return PolygonVsPolygonOn(position, normals, points, collider, object, id, list); },
+            [&](const ColliderLine& collider, const Engine::GameObject& object, std::uint64_t id, HitList* list)
+            { return PolygonVsLineOn(points, collider, object, id, list); });
     }
 
     bool PolygonCastVsCollider(glm::vec2 position, std::vector<glm::vec2> points, const Collider& collider)

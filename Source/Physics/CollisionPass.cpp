@@ -151,36 +151,6 @@ namespace Engine
         bool IsFinite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
         float Magnitude(glm::vec2 v) { return std::max(std::abs(v.x), std::abs(v.y)); }
 
-        // True when every gap between the polygon and another convex shape shows on one of the
-        // axes the separating-axis tests try: the polygon is convex, its points run
-        // counter-clockwise with the normals of their edges, and its owner's position lies
-        // inside it. An edge without a normal makes the tests report no hit at all, so it is
-        // passed over.
-        bool IsRegular(const Physics::ColliderPolygon& polygon)
-        {
-            const std::vector<glm::vec2>& points = polygon.PointOffsets;
-            const std::vector<glm::vec2>& normals = polygon.GetNormals();
-            if (normals.size() != points.size())
-                return false;
-            float scale = 0.0f;
-            for (const glm::vec2 point : points)
-                scale = std::max(scale, Magnitude(point));
-            const float tolerance = 1e-5f * scale;
-            for (std::size_t i = 0; i < points.size(); ++i)
-            {
-                const glm::vec2 n = normals[i];
-                if (n == glm::vec2(0.0f))
-                    continue;
-                const glm::vec2 edge = points[(i + 1) % points.size()] - points[i];
-                if (std::abs(glm::dot(n, edge)) > tolerance || glm::dot(n, -points[i]) > tolerance)
-                    return false;
-                for (const glm::vec2 point : points)
-                    if (glm::dot(n, point - points[i]) > tolerance)
-                        return false;
-            }
-            return true;
-        }
-
         // Fills everything but the current box; returns the largest coordinate met.
         float Prepare(Shape& shape, const GameObject& object)
         {
@@ -213,7 +183,9 @@ namespace Engine
             // The tests report a missing Transform or RigidBody for every pair, so such a shape
             // meets them all.
             const bool known = shape.OwnerTransform && body && shape.Local.IsFinite() && IsFinite(position);
-            shape.PairsAlways = !known || (shape.Polygon && !IsRegular(*shape.Polygon));
+            shape.PairsAlways =
+                !known || (shape.Polygon &&
+                           !Physics::ClassifyPolygon(shape.Polygon->PointOffsets, shape.Polygon->GetNormals()).Regular);
             shape.LinesAlways = !known || !shape.Previous.IsFinite();
             return std::max(
                 {Magnitude(position), Magnitude(previous), Magnitude(shape.Local.Min), Magnitude(shape.Local.Max)});

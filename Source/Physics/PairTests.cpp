@@ -59,6 +59,34 @@ namespace Physics
         return true;
     }
 
+    PolygonAxes ClassifyPolygon(PointSpan points, PointSpan normals)
+    {
+        if (normals.size() != points.size())
+            return {};
+        float scale = 0.0f;
+        for (const glm::vec2 point : points)
+            scale = std::max({scale, std::abs(point.x), std::abs(point.y)});
+        const float tolerance = 1e-5f * scale;
+        PolygonAxes axes{true, true};
+        for (std::size_t i = 0; i < points.size(); ++i)
+        {
+            const glm::vec2 n = normals[i];
+            if (n == glm::vec2(0.0f))
+                continue;
+            const glm::vec2 edge = points[(i + 1) % points.size()] - points[i];
+            if (std::abs(glm::dot(n, edge)) > tolerance)
+                return {};
+            for (const glm::vec2 point : points)
+                if (glm::dot(n, point - points[i]) > tolerance)
+                    return {};
+            if (glm::dot(n, -points[i]) > tolerance)
+                axes.Regular = false;
+            if (std::find(normals.begin(), normals.end(), -n) == normals.end())
+                axes.Symmetric = false;
+        }
+        return axes;
+    }
+
     bool SeparatedOnAxis(glm::vec2 axis, PointSpan a, PointSpan b, bool negate, CollisionInfo* info)
     {
         return Separated(axis, a, b, negate, info);

@@ -36,6 +36,20 @@ namespace Physics
     bool PolygonVsCircle(glm::vec2 position, PointSpan normals, PointSpan points, glm::vec2 centre, float radius,
                          CollisionInfo* info = nullptr);
 
+    // When boxes apart mean that the tests above find no overlap for a polygon: both polygons
+    // regular, or both symmetric, or a regular polygon against a circle (two circles always).
+    struct PolygonAxes
+    {
+        // Convex, counter-clockwise with the normals of its edges, its position inside it.
+        bool Regular = false;
+        // Convex, counter-clockwise with the normals of its edges, and the opposite of each
+        // normal among them, so that the tests try every axis whatever the positions.
+        bool Symmetric = false;
+    };
+    // The points are offsets from the polygon's position. An edge without a normal makes the
+    // tests report no overlap at all, so it is passed over.
+    PolygonAxes ClassifyPolygon(PointSpan points, PointSpan normals);
+
     // Sweeps a point from previous to current against the segment left-right with its unit
     // normal. A hit (recorded: depth = the point's distance behind the line, normal = the line's)
     // needs the point to end less than 0.1 in front of the line after starting no more than 0.1

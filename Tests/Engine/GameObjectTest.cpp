@@ -154,6 +154,55 @@ TEST_F(GameObjectTest, ListingAndCollectObjectsWith)
     EXPECT_THAT(Engine::CollectObjectsWith<Engine::Transform>(), ::testing::ElementsAre(id));
 }
 
+// The store keeps the answers of its list queries between changes; after every kind of change
+// they must equal a fresh walk of the store, in store order.
+TEST_F(GameObjectTest, KeptListsFollowEveryChangeOfTheStore)
+{
+    using Engine::Transform;
+    const auto walk = [](auto keep)
+    {
+        std::vector<std::uint64_t> ids;
+        for (const auto& [id, object] : Engine::GetGameObjectStore())
+            if (keep(object))
+                ids.push_back(id);
+        return ids;
+    };
+    const std::uint64_t transformType = Engine::ComponentPool<Transform>::TypeId();
+    const auto check = [&](const char* step)
+    {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(Engine::CollectObjectsWith<Transform>(),
+                  walk([&](const Engine::GameObject& o) { return o.GetComponentIndex(transformType) != -1; }));
+        EXPECT_EQ(Engine::FindGameObjectsByPrefix("Band"),
+                  walk([](const Engine::GameObject& o) { return o.GetName().starts_with("Band"); }));
+    };
+
+    const std::uint64_t a = MakeObjectWith<Transform>("BandA", glm::vec3(0), glm::vec2(1));
+    check("first object");
+    const std::uint64_t b = MakeObjectWith<Transform>("Crowd", glm::vec3(0), glm::vec2(1));
+    check("second object");
+    for (int i = 0; i < 20; ++i) // enough new objects to grow the store's table
+        Engine::GetGameObject(Engine::CreateGameObject()).SetName("Band" + std::to_string(i));
+    check("objects without components");
+    Engine::GetGameObject(b).SetName("BandB");
+    check("renamed into the prefix");
+    Engine::GetGameObject(a).SetName("Solo");
+    check("renamed out of the prefix");
+    Engine::GetGameObject(a).SetComponent(transformType, -1);
+    check("component detached");
+    Engine::GetGameObject(a).SetComponent(
+        transformType, static_cast<std::int64_t>(Engine::ComponentPool<Transform>::Create(glm::vec3(0), glm::vec2(1))));
+    check("component attached");
+    Engine::GetGameObject(b).GetComponent<Transform>()->SetRemoveFlag(true);
+    Engine::BroadcastEvent(Events::CheckDestroy);
+    check("component removed by its flag");
+    Engine::GetGameObject(a).SetDestroyFlag(true);
+    Engine::BroadcastEvent(Events::CheckDestroy);
+    check("object destroyed");
+    Engine::ClearGameObjects();
+    check("store cleared");
+}
+
 namespace
 {
     struct Element

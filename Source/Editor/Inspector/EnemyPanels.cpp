@@ -297,14 +297,14 @@ namespace Inspector
                 if (const ScopedTreeNode open(ImGui::TreeNode(("Session " + std::to_string(d)).c_str())); open)
                 {
                     Engine::Spawner::SpawnSession& session = spawner.SpawnSessions[at];
-                    // The hidden labels grow as one text, one part per field.
+                    // The hidden labels grow as one text, one suffix per field.
                     std::string id = "##offsetTime" + previous;
                     column.Label("Time");
                     ImGui::DragFloat(id.c_str(), &session.Time, 1.0f, 0.0f, 0.0f, "%.3f");
                     const struct
                     {
                         const char* Label;
-                        const char* Part;
+                        const char* Suffix;
                         std::int32_t& Value;
                     } counts[] = {
                         {"NumMiniCrash", "##offsetMini", session.NumMiniCrash},
@@ -313,7 +313,7 @@ namespace Inspector
                     };
                     for (const auto& row : counts)
                     {
-                        id += row.Part + previous;
+                        id += row.Suffix + previous;
                         column.Label(row.Label);
                         ImGui::DragInt(id.c_str(), &row.Value, 1.0f, 0, 0, "%d");
                     }

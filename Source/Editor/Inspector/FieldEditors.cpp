@@ -39,7 +39,7 @@ namespace Inspector
 
         OpenFileDialog s_OpenFileDialog = DesktopOpenDialog;
 
-        // The tree-node ID every vector editor shares; the label (with its count) is not part of it.
+        // The tree-node ID every vector editor shares; the label (with its count) does not enter it.
         // Its address is the ID (an int, so that ImGui does not take it for a text).
         const int s_VectorNodeId = 0;
 

@@ -4,6 +4,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/PrefabSpawning.h"
 
 #include "Engine/GameObjectStore.h"
+#include "Engine/PlacementWatch.h"
 #include "Engine/Transform.h"
 #include "Game/Audio/Speaker.h"
 #include "Game/Level/LevelLoader.h"
@@ -50,6 +51,7 @@ namespace Engine::PrefabSpawning
             values.CenterPoint = {0.5f, 0.5f};
             transform->RemoveModifiers(values);
             transform->Position = values.Position;
+            PlacementWatch::NoteMoved(id);
         }
         if (Physics::RigidBody* body = object.GetComponent<Physics::RigidBody>())
             body->PreviousPosition = position;

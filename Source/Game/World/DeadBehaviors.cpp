@@ -6,6 +6,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Audio/AudioEngine.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
+#include "Engine/PlacementWatch.h"
 #include "Engine/ScoreTracker.h"
 #include "Engine/Transform.h"
 #include "Game/Audio/Speaker.h"
@@ -173,7 +174,10 @@ namespace Engine::DeadBehaviors
             const glm::vec3 position = transform->Position;
             for (const std::uint64_t id : created)
                 if (Transform* placed = Get<Transform>(id))
+                {
                     placed->Position = position;
+                    PlacementWatch::NoteMoved(id);
+                }
         }
 
         void DestroySpawners()
