@@ -15,9 +15,12 @@ namespace BenchRatio
     public:
         void ReportRuns(const std::vector<Run>& runs) override
         {
+            // With repetitions the median (reported after the repetitions) stands for the name.
             for (const Run& run : runs)
                 if (run.run_type == Run::RT_Iteration && !run.error_occurred)
                     m_Runs[run.benchmark_name()] = run;
+                else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
+                    m_Runs[run.run_name.str()] = run;
             ConsoleReporter::ReportRuns(runs);
         }
 
@@ -39,6 +42,16 @@ namespace BenchRatio
             const double ratio = a->GetAdjustedCPUTime() / b->GetAdjustedCPUTime();
             std::printf("%-44s %6.2fx the CPU time of %s (limit %.1fx): %s\n", name.c_str(), ratio, peer.c_str(), limit,
                         ratio <= limit ? "within" : "OVER");
+        }
+
+        // The same ratio without a limit, shown for comparison.
+        void PrintInformationRatio(const std::string& name, const std::string& peer) const
+        {
+            const Run* a = Find(name);
+            const Run* b = Find(peer);
+            if (a && b)
+                std::printf("%-44s %6.2fx the CPU time of %s (for comparison)\n", name.c_str(),
+                            a->GetAdjustedCPUTime() / b->GetAdjustedCPUTime(), peer.c_str());
         }
 
         // Bytes per second of name over those of peer ("0.83x").

@@ -108,6 +108,27 @@ namespace Utility
         m_Status[index] = status;
     }
 
+    ThreadPool::ForegroundScope::ForegroundScope(ThreadPool& pool) : m_Pool(pool)
+    {
+        std::lock_guard lock(m_Pool.m_Mutex);
+        if (m_Pool.m_Foreground++ == 0)
+            m_Pool.SetWorkersBackground(false);
+    }
+
+    ThreadPool::ForegroundScope::~ForegroundScope()
+    {
+        std::lock_guard lock(m_Pool.m_Mutex);
+        if (--m_Pool.m_Foreground == 0)
+            m_Pool.SetWorkersBackground(true);
+    }
+
+    void ThreadPool::SetWorkersBackground(bool background)
+    {
+        if (m_Background)
+            for (std::thread& worker : m_Workers)
+                Win32::SetThreadBackgroundMode(worker.native_handle(), background);
+    }
+
     ThreadPoolTaskResult ThreadPool::GetStatus(TaskId id) const
     {
         std::lock_guard lock(m_Mutex);
@@ -160,6 +181,7 @@ namespace Utility
             return status;
 
         // Finishing workers release the semaphore once per waiting caller.
+        const ForegroundScope foreground(*this);
         ++m_Waiters;
         lock.unlock();
         for (;;)
@@ -183,8 +205,12 @@ namespace Utility
 
     void ThreadPool::WorkerMain(int index)
     {
-        if (m_Background)
-            Win32::SetThreadBackgroundMode(true);
+        {
+            // A caller may already be waiting: then the worker starts at normal priority.
+            std::lock_guard lock(m_Mutex);
+            if (m_Background && m_Foreground == 0)
+                Win32::SetThreadBackgroundMode(true);
+        }
         Win32::SetThreadDescription("\"" + m_Name + "\" thread pool - #" + std::to_string(index));
 
         while (!m_Stop.load(std::memory_order_acquire))

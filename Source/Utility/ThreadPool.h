@@ -50,7 +50,7 @@ namespace Utility
 
         // workerCount below 1 means one worker per hardware thread (at least 1). Workers are
         // described as '"name" thread pool - #index' and, with background set, run at idle
-        // priority. Returns once every worker runs.
+        // priority, except while a caller waits for them (below). Returns once every worker runs.
         ThreadPool(std::string name, bool background, int workerCount);
         // Joins every worker (each finishes its current task); queued tasks never run and
         // keep the status Waiting.
@@ -69,6 +69,21 @@ namespace Utility
 
         ThreadPoolTaskResult GetStatus(TaskId id) const;
 
+        // While one exists, background workers run at normal priority: a caller that waits for
+        // their work makes it foreground work, and on a busy machine idle-priority workers would
+        // hardly run. WaitForTask holds one while it waits for a running task.
+        class ForegroundScope
+        {
+        public:
+            explicit ForegroundScope(ThreadPool& pool);
+            ~ForegroundScope();
+            ForegroundScope(const ForegroundScope&) = delete;
+            ForegroundScope& operator=(const ForegroundScope&) = delete;
+
+        private:
+            ThreadPool& m_Pool;
+        };
+
         std::size_t WorkerCount() const { return m_Workers.size(); }
         const std::string& Name() const { return m_Name; }
 
@@ -82,6 +97,7 @@ namespace Utility
         void WorkerMain(int index);
         // Call with m_Mutex held.
         void SetStatus(TaskId id, ThreadPoolTaskResult status);
+        void SetWorkersBackground(bool background);
 
         std::vector<std::thread> m_Workers;
         mutable std::recursive_mutex m_Mutex;
@@ -89,7 +105,8 @@ namespace Utility
         std::deque<QueuedTask> m_Queue;
         std::vector<ThreadPoolTaskResult> m_Status;
         SemaphoreHandle m_Semaphore;
-        int m_Waiters = 0; // callers of WaitForTask waiting for a running task (under m_Mutex)
+        int m_Waiters = 0;    // callers of WaitForTask waiting for a running task (under m_Mutex)
+        int m_Foreground = 0; // live ForegroundScopes (under m_Mutex)
         std::atomic<bool> m_Stop{false};
         std::string m_Name;
         bool m_Background;

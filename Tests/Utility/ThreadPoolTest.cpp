@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -48,6 +51,30 @@ namespace
             }
         }
     };
+
+    // The calling thread's scheduling policy (SCHED_IDLE for a background worker).
+    int Policy()
+    {
+        int policy = -1;
+        sched_param param{};
+        pthread_getschedparam(pthread_self(), &policy, &param);
+        return policy;
+    }
+
+    // Runs a task on the single worker (never inline) and returns the policy it ran with.
+    int PolicyOfNextTask(ThreadPool& pool)
+    {
+        std::atomic<int> seen{-1};
+        const auto id = pool.AddTask(
+            [&seen]
+            {
+                seen = Policy();
+                return Result::Success;
+            });
+        for (int i = 0; i < 10000 && pool.GetStatus(id) != Result::Success; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return seen;
+    }
 } // namespace
 
 TEST(ThreadPoolTest, WorkerCountBelowOneMeansHardwareThreads)
@@ -216,4 +243,42 @@ TEST(ThreadPoolTest, ConcurrentAddsGetTheirOwnEntriesAndQueuedTasksNeverRunAfter
     pool.reset();
     releaser.join();
     EXPECT_EQ(ran.load(), 0);
+}
+
+TEST(ThreadPoolTest, BackgroundWorkersRunAtNormalPriorityWhileSomeoneWaitsForThem)
+{
+    ThreadPool pool("Foreground", true, 1);
+    EXPECT_EQ(PolicyOfNextTask(pool), SCHED_IDLE);
+    {
+        const ThreadPool::ForegroundScope foreground(pool);
+        EXPECT_EQ(PolicyOfNextTask(pool), SCHED_OTHER);
+        {
+            const ThreadPool::ForegroundScope nested(pool);
+        }
+        EXPECT_EQ(PolicyOfNextTask(pool), SCHED_OTHER);
+    }
+    EXPECT_EQ(PolicyOfNextTask(pool), SCHED_IDLE);
+
+    // A task already running at idle priority is raised once a caller waits for it.
+    std::promise<void> started;
+    std::atomic<int> before{-1}, after{-1};
+    const auto id = pool.AddTask(
+        [&]
+        {
+            before = Policy();
+            started.set_value();
+            for (int i = 0; i < 10000 && Policy() != SCHED_OTHER; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            after = Policy();
+            return Result::Success;
+        });
+    started.get_future().wait();
+    EXPECT_EQ(pool.WaitForTask(id), Result::Success);
+    EXPECT_EQ(before, SCHED_IDLE);
+    EXPECT_EQ(after, SCHED_OTHER);
+    EXPECT_EQ(PolicyOfNextTask(pool), SCHED_IDLE);
+
+    ThreadPool foregroundPool("Normal", false, 1);
+    const ThreadPool::ForegroundScope foreground(foregroundPool);
+    EXPECT_EQ(PolicyOfNextTask(foregroundPool), SCHED_OTHER);
 }

@@ -155,6 +155,18 @@ namespace Graphics
         StartVertexFromDefault();
     }
 
+    std::uint8_t* MeshBuilder::AddVertices(std::uint32_t n)
+    {
+        RC_ASSERT(IsCommitted(), "MeshBuilder::AddVertices: commit the attributes first");
+        ReserveVertices(std::uint64_t(m_VertexCount) + n);
+        std::uint8_t* const first = m_Cursor;
+        for (std::uint32_t i = 0; i < n; ++i, m_Cursor += m_VertexStride)
+            StartVertexFromDefault();
+        m_VertexCount += n;
+        StartVertexFromDefault();
+        return first;
+    }
+
     void MeshBuilder::Clear()
     {
         m_VertexCount = 0;

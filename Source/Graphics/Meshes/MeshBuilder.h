@@ -58,6 +58,10 @@ namespace Graphics
             SetAttrib(attribute, &value, std::uint32_t(sizeof(T)));
         }
         void AddVertex();
+        // Finishes n vertices at once, each a copy of the default vertex, and returns the first
+        // of them for the caller to write what differs (stride apart). The vertex being built is
+        // among them, so what was written into it is replaced; the next one starts from default.
+        std::uint8_t* AddVertices(std::uint32_t n);
         void AddIndex(std::uint32_t index) { m_Indices.push_back(index); }
         // Forgets the vertices and indices; layout and current values stay.
         void Clear();

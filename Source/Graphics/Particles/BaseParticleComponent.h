@@ -36,5 +36,18 @@ namespace Graphics::ParticleComponents
         {
             return static_cast<Data*>(context.ParticleData[TypeIndex]);
         }
+
+        // Calls step(particle, block, i) for the i-th particle of the run, in order, the block
+        // being this type's (which must have one).
+        template <class Data, class Step>
+        static void ForEachParticle(const ParticleBatchUpdateContext& batch, Step step)
+        {
+            std::uint8_t* const data = batch.Data + batch.DataOffsets[TypeIndex];
+            for (std::uint64_t i = 0; i < batch.Count; ++i)
+            {
+                const std::uint64_t record = batch.Records[i];
+                step(batch.Particles[record], *reinterpret_cast<Data*>(data + record * batch.Stride), i);
+            }
+        }
     };
 } // namespace Graphics::ParticleComponents

@@ -54,11 +54,22 @@ namespace Graphics::ParticleComponents
 
     void ColorKeyframes::OnParticleUpdate(const ParticleUpdateContext& context)
     {
-        const std::uint64_t n = Stops.size();
-        if (n < 2)
+        if (Stops.size() >= 2)
+            Advance(*context.Particle, *DataOf<ParticleData>(context), context.DeltaTime);
+    }
+
+    void ColorKeyframes::OnParticlesUpdate(const ParticleBatchUpdateContext& batch)
+    {
+        if (Stops.size() < 2)
             return;
-        Particle& p = *context.Particle;
-        ParticleData& d = *DataOf<ParticleData>(context);
+        const float dt = batch.DeltaTime;
+        ForEachParticle<ParticleData>(batch,
+                                      [this, dt](Particle& p, ParticleData& d, std::uint64_t) { Advance(p, d, dt); });
+    }
+
+    void ColorKeyframes::Advance(Particle& p, ParticleData& d, float dt) const
+    {
+        const std::uint64_t n = Stops.size();
         const float a = 1.0f - p.RemainingLifetime / p.Lifetime;
         if (a > d.NextRatio)
         {
@@ -68,7 +79,7 @@ namespace Graphics::ParticleComponents
                 ++i;
             ApplyStops(p, d, i);
         }
-        p.Color += context.DeltaTime * d.ColorRate;
+        p.Color += dt * d.ColorRate;
     }
 } // namespace Graphics::ParticleComponents
 

@@ -34,10 +34,14 @@ namespace Graphics::ParticleComponents
         ParticleDataInfo GetParticleDataInfo() const override { return {sizeof(ParticleData), alignof(ParticleData)}; }
         void OnParticleSpawn(const ParticleSpawnContext& context) override;
         void OnParticleUpdate(const ParticleUpdateContext& context) override;
+        void OnParticlesUpdate(const ParticleBatchUpdateContext& batch) override;
 
         std::vector<Stop> Stops;
 
     private:
+        // One update of a particle with at least two stops.
+        void Advance(Particle& p, ParticleData& d, float dt) const;
+
         // "Must have at least 2 stops" is reported once per component, not once per particle,
         // until the stops are fixed.
         bool m_ReportedTooFewStops = false;

@@ -7,6 +7,15 @@ UTILITY_UNIT_TIMESTAMP()
 
 namespace Graphics::ParticleComponents
 {
+    namespace
+    {
+        void Blend(Particle& p, const ColorOverLifetime::ParticleData& d)
+        {
+            const float t = (p.Lifetime - p.RemainingLifetime) / p.Lifetime;
+            p.Color = d.StartColor + t * (d.EndColor - d.StartColor);
+        }
+    } // namespace
+
     glm::vec4 ColorOverLifetime::DrawColor(const glm::vec4& lo, const glm::vec4& hi, float uniformity)
     {
         const float s = Utility::RandomFloat(0.0f, 1.0f);
@@ -26,10 +35,12 @@ namespace Graphics::ParticleComponents
 
     void ColorOverLifetime::OnParticleUpdate(const ParticleUpdateContext& context)
     {
-        const ParticleData& d = *DataOf<ParticleData>(context);
-        Particle& p = *context.Particle;
-        const float t = (p.Lifetime - p.RemainingLifetime) / p.Lifetime;
-        p.Color = d.StartColor + t * (d.EndColor - d.StartColor);
+        Blend(*context.Particle, *DataOf<ParticleData>(context));
+    }
+
+    void ColorOverLifetime::OnParticlesUpdate(const ParticleBatchUpdateContext& batch)
+    {
+        ForEachParticle<ParticleData>(batch, [](Particle& p, const ParticleData& d, std::uint64_t) { Blend(p, d); });
     }
 } // namespace Graphics::ParticleComponents
 

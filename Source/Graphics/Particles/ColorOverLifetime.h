@@ -29,6 +29,7 @@ namespace Graphics::ParticleComponents
         ParticleDataInfo GetParticleDataInfo() const override { return {sizeof(ParticleData), alignof(ParticleData)}; }
         void OnParticleSpawn(const ParticleSpawnContext& context) override;
         void OnParticleUpdate(const ParticleUpdateContext& context) override;
+        void OnParticlesUpdate(const ParticleBatchUpdateContext& batch) override;
 
         float RandomizationUniformity = 0.0f;
         RandomizedSettings MinSettings;

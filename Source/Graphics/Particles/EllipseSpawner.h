@@ -19,6 +19,7 @@ namespace Graphics::ParticleComponents
         };
 
         void OnParticleSpawn(const ParticleSpawnContext& context) override;
+        void OnParticlesUpdate(const ParticleBatchUpdateContext&) override {} // spawning only
 
         MinMaxSettings MinSettings;
         MinMaxSettings MaxSettings;

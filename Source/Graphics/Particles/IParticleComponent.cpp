@@ -11,6 +11,21 @@ namespace Graphics::ParticleComponents
 {
     IParticleComponent::~IParticleComponent() = default;
 
+    void IParticleComponent::OnParticlesUpdate(const ParticleBatchUpdateContext& batch)
+    {
+        std::vector<void*> data(batch.TypeCount, nullptr);
+        ParticleUpdateContext update{nullptr, batch.Components,        data.data(),    batch.TextureFrameCount,
+                                     0,       batch.LiveParticleCount, batch.DeltaTime};
+        for (std::uint64_t i = 0; i < batch.Count; ++i)
+        {
+            for (std::uint64_t t = 0; t < batch.TypeCount; ++t)
+                data[t] = batch.DataAt(t, i);
+            update.Particle = &batch.ParticleAt(i);
+            update.ParticleOrdinal = batch.FirstOrdinal + i;
+            OnParticleUpdate(update);
+        }
+    }
+
     std::vector<ComponentTypeEntry>& GetComponentRegistry()
     {
         static std::vector<ComponentTypeEntry> registry;

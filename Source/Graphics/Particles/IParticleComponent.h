@@ -76,6 +76,36 @@ namespace Graphics
             float DeltaTime = 0.0f;
         };
 
+        // A run of live particles for one update pass of one component: the survivors of ageing
+        // in draw order, the i-th being record Records[i] with ordinal FirstOrdinal + i. A
+        // particle's block of type t lies at Data + record * Stride + DataOffsets[t];
+        // DataOffsets[t] is NoData when that slot has no block.
+        struct ParticleBatchUpdateContext
+        {
+            static constexpr std::uint64_t NoData = ~std::uint64_t(0);
+
+            Graphics::Particle* Particles = nullptr; // the emitter's records
+            const std::uint32_t* Records = nullptr;
+            std::uint64_t Count = 0;
+            std::uint64_t FirstOrdinal = 0;
+            IParticleComponent* const* Components = nullptr;
+            std::uint8_t* Data = nullptr;
+            std::uint64_t Stride = 0;
+            const std::uint64_t* DataOffsets = nullptr; // one per registered type
+            std::uint64_t TypeCount = 0;
+            float TextureFrameCount = 1.0f;
+            std::uint64_t LiveParticleCount = 0;
+            float DeltaTime = 0.0f;
+
+            Graphics::Particle& ParticleAt(std::uint64_t i) const { return Particles[Records[i]]; }
+            bool HasData(std::uint64_t t) const { return t < TypeCount && DataOffsets[t] != NoData; }
+            // The block of type t of the i-th particle, or null when the slot has none.
+            void* DataAt(std::uint64_t t, std::uint64_t i) const
+            {
+                return HasData(t) ? Data + Records[i] * Stride + DataOffsets[t] : nullptr;
+            }
+        };
+
         class IParticleComponent
         {
         public:
@@ -92,6 +122,10 @@ namespace Graphics
             virtual void PreUpdate(const EmitterUpdateContext&) {}
             virtual void OnParticleSpawn(const ParticleSpawnContext&) {}
             virtual void OnParticleUpdate(const ParticleUpdateContext&) {}
+            // The update of a whole run of particles, one call per component and run. By default
+            // OnParticleUpdate for each particle in order; components on the hot path override it
+            // with a loop over the run that gives every particle the same result.
+            virtual void OnParticlesUpdate(const ParticleBatchUpdateContext& batch);
             virtual std::int32_t GetUpdateOrder() const { return 0; }
 
             // The type index of the registered class of that exact name (case-sensitive), or all

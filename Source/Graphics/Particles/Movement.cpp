@@ -10,6 +10,18 @@ UTILITY_UNIT_TIMESTAMP()
 
 namespace Graphics::ParticleComponents
 {
+    namespace
+    {
+        void Move(Particle& p, Movement::ParticleData& d, float dt)
+        {
+            d.Velocity += d.Acceleration * dt;
+            p.Position.x += d.Velocity.x * dt;
+            p.Position.y += d.Velocity.y * dt;
+            d.AngularVelocity += d.AngularAcceleration * dt;
+            p.Rotation += d.AngularVelocity * dt;
+        }
+    } // namespace
+
     void Movement::OnParticleSpawn(const ParticleSpawnContext& context)
     {
         ParticleData& d = *DataOf<ParticleData>(context);
@@ -25,14 +37,13 @@ namespace Graphics::ParticleComponents
 
     void Movement::OnParticleUpdate(const ParticleUpdateContext& context)
     {
-        ParticleData& d = *DataOf<ParticleData>(context);
-        Particle& p = *context.Particle;
-        const float dt = context.DeltaTime;
-        d.Velocity += d.Acceleration * dt;
-        p.Position.x += d.Velocity.x * dt;
-        p.Position.y += d.Velocity.y * dt;
-        d.AngularVelocity += d.AngularAcceleration * dt;
-        p.Rotation += d.AngularVelocity * dt;
+        Move(*context.Particle, *DataOf<ParticleData>(context), context.DeltaTime);
+    }
+
+    void Movement::OnParticlesUpdate(const ParticleBatchUpdateContext& batch)
+    {
+        const float dt = batch.DeltaTime;
+        ForEachParticle<ParticleData>(batch, [dt](Particle& p, ParticleData& d, std::uint64_t) { Move(p, d, dt); });
     }
 } // namespace Graphics::ParticleComponents
 

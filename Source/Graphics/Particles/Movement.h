@@ -33,6 +33,7 @@ namespace Graphics::ParticleComponents
         ParticleDataInfo GetParticleDataInfo() const override { return {sizeof(ParticleData), alignof(ParticleData)}; }
         void OnParticleSpawn(const ParticleSpawnContext& context) override;
         void OnParticleUpdate(const ParticleUpdateContext& context) override;
+        void OnParticlesUpdate(const ParticleBatchUpdateContext& batch) override;
 
         MinMaxSettings MinSettings;
         MinMaxSettings MaxSettings;

@@ -35,11 +35,9 @@ namespace Graphics
             return alignment > 1 ? (value + alignment - 1) / alignment * alignment : value;
         }
 
-        // Byte offsets inside one particle vertex, relative to its position.
-        struct VertexOffsets
-        {
-            std::uint32_t Color, Size, Rotation, Frame; // the bounds come from the default vertex
-        };
+        // Survivors of ageing are updated and written in runs of this many, so that a run's
+        // records and data blocks stay in the cache while every component passes over them.
+        constexpr std::size_t RunLength = 256;
     } // namespace
 
     ParticleEmitter::ParticleEmitter() : ParticleEmitter(Graphics::Material()) {}
@@ -295,18 +293,28 @@ namespace Graphics
         m_Mesh.Clear();
         SortParticles();
 
-        const float frames = float(GetTextureFrameCount());
+        // Ageing walks the draw order; the survivors go in runs through every component (one call
+        // per component and run) and into the mesh, in draw order.
         const std::uint64_t liveAtStart = GetLiveParticleCount();
-        std::uint64_t kept = 0;
         m_Mesh.ReserveVertices(liveAtStart);
-        const auto offsetOf = [&](const VertexAttributeBase& attribute) {
-            return m_Mesh.GetAttribState(attribute).m_Offset -
-                   m_Mesh.GetAttribState(VertexAttributes::Position).m_Offset;
-        };
-        const VertexOffsets offsets{offsetOf(VertexAttributes::Color), offsetOf(VertexAttributes::ParticleSize),
-                                    offsetOf(VertexAttributes::ParticleRotation),
-                                    offsetOf(VertexAttributes::ParticleTextureFrame)};
-        ParticleUpdateContext update{nullptr, components, m_DataPointers.data(), frames, 0, liveAtStart, deltaTime};
+        m_DataOffsets.assign(m_Slots.size(), ParticleBatchUpdateContext::NoData);
+        for (const std::uint32_t i : m_DataSlots)
+            m_DataOffsets[i] = m_Slots[i].DataOffset;
+        ParticleBatchUpdateContext batch{m_Particles.data(),
+                                         m_Run.data(),
+                                         0,
+                                         0,
+                                         components,
+                                         m_ParticleData.Data(),
+                                         m_ParticleStride,
+                                         m_DataOffsets.data(),
+                                         m_DataOffsets.size(),
+                                         float(GetTextureFrameCount()),
+                                         liveAtStart,
+                                         deltaTime};
+        std::uint64_t kept = 0;
+        m_Run.clear();
+        m_Run.reserve(RunLength);
         for (const std::uint32_t record : m_DrawOrder)
         {
             Particle& p = m_Particles[record];
@@ -319,22 +327,43 @@ namespace Graphics
                 m_FreeList.push_back(record);
                 continue;
             }
-            FillDataPointers(record);
-            update.Particle = &p;
-            update.ParticleOrdinal = kept;
-            for (IParticleComponent* component : m_Active)
-                component->OnParticleUpdate(update);
-
-            std::uint8_t* vertex = m_Mesh.GetAttribPointer(VertexAttributes::Position);
-            const glm::vec2 halfSize = p.Scale * 0.5f;
-            std::memcpy(vertex, &p.Position, sizeof(glm::vec3));
-            std::memcpy(vertex + offsets.Color, &p.Color, sizeof(glm::vec4));
-            std::memcpy(vertex + offsets.Size, &halfSize, sizeof(glm::vec2));
-            std::memcpy(vertex + offsets.Rotation, &p.Rotation, sizeof(float));
-            std::memcpy(vertex + offsets.Frame, &p.TextureFrame, sizeof(float));
-            m_Mesh.AddVertex();
-            ++kept;
+            m_Run.push_back(record);
+            if (++kept % RunLength == 0)
+                UpdateRun(batch);
         }
+        UpdateRun(batch);
+    }
+
+    void ParticleEmitter::UpdateRun(ParticleComponents::ParticleBatchUpdateContext& batch)
+    {
+        if (m_Run.empty())
+            return;
+        batch.Records = m_Run.data();
+        batch.Count = m_Run.size();
+        for (ParticleComponents::IParticleComponent* component : m_Active)
+            component->OnParticlesUpdate(batch);
+
+        const auto offsetOf = [this](const VertexAttributeBase& attribute)
+        { return m_Mesh.GetAttribState(attribute).m_Offset; };
+        const std::uint32_t position = offsetOf(VertexAttributes::Position), color = offsetOf(VertexAttributes::Color),
+                            size = offsetOf(VertexAttributes::ParticleSize),
+                            rotation = offsetOf(VertexAttributes::ParticleRotation),
+                            frame = offsetOf(VertexAttributes::ParticleTextureFrame);
+        const std::uint32_t stride = m_Mesh.GetVertexStride();
+        std::uint8_t* vertex = m_Mesh.AddVertices(std::uint32_t(m_Run.size()));
+        for (const std::uint32_t record : m_Run)
+        {
+            const Particle& p = m_Particles[record];
+            const glm::vec2 halfSize = p.Scale * 0.5f;
+            std::memcpy(vertex + position, &p.Position, sizeof(glm::vec3));
+            std::memcpy(vertex + color, &p.Color, sizeof(glm::vec4));
+            std::memcpy(vertex + size, &halfSize, sizeof(glm::vec2));
+            std::memcpy(vertex + rotation, &p.Rotation, sizeof(float));
+            std::memcpy(vertex + frame, &p.TextureFrame, sizeof(float));
+            vertex += stride;
+        }
+        batch.FirstOrdinal += batch.Count;
+        m_Run.clear();
     }
 
     void ParticleEmitter::SortParticles()

@@ -125,6 +125,8 @@ namespace Graphics
         void FillDataPointers(std::uint32_t record);
         void EnsureDataStore();
         void KillAll();
+        // Every active component's update over the run of survivors in m_Run, then their vertices.
+        void UpdateRun(ParticleComponents::ParticleBatchUpdateContext& batch);
 
         std::vector<ComponentSlot> m_Slots;
         Utility::Buffer m_ParticleData;
@@ -143,6 +145,10 @@ namespace Graphics
         std::vector<void*> m_DataPointers;
         std::vector<std::uint32_t> m_DataSlots;
         std::vector<ParticleComponents::IParticleComponent*> m_Active;
+        // Per-update scratch of the update pass: each slot's data offset (NoData without a block)
+        // and the records of the run of survivors being updated.
+        std::vector<std::uint64_t> m_DataOffsets;
+        std::vector<std::uint32_t> m_Run;
     };
 
     // The JSON form of an emitter: the reflected settings, then "Components", an object keyed by

@@ -14,15 +14,35 @@ namespace Graphics::ParticleComponents
         m_FloorHeight = context.EmitterPosition.y + FloorOffset;
     }
 
+    bool ParticleFloor::Clamp(Particle& p) const
+    {
+        if (!(m_FloorHeight > p.Position.y))
+            return false;
+        p.Position.y = m_FloorHeight;
+        return true;
+    }
+
+    float ParticleFloor::FrictionFactor(float dt) const
+    {
+        // Friction slows the particle down to a stop; a long frame never turns it around.
+        return std::max(0.0f, 1.0f - Friction * dt);
+    }
+
     void ParticleFloor::OnParticleUpdate(const ParticleUpdateContext& context)
     {
-        Particle& p = *context.Particle;
-        if (!(m_FloorHeight > p.Position.y))
+        if (!Clamp(*context.Particle))
             return;
-        p.Position.y = m_FloorHeight;
         if (auto* movement = Movement::DataOf<Movement::ParticleData>(context))
-            // Friction slows the particle down to a stop; a long frame never turns it around.
-            movement->Velocity.x *= std::max(0.0f, 1.0f - Friction * context.DeltaTime);
+            movement->Velocity.x *= FrictionFactor(context.DeltaTime);
+    }
+
+    void ParticleFloor::OnParticlesUpdate(const ParticleBatchUpdateContext& batch)
+    {
+        const bool moving = batch.HasData(Movement::TypeIndex);
+        const float factor = FrictionFactor(batch.DeltaTime);
+        for (std::uint64_t i = 0; i < batch.Count; ++i)
+            if (Clamp(batch.ParticleAt(i)) && moving)
+                static_cast<Movement::ParticleData*>(batch.DataAt(Movement::TypeIndex, i))->Velocity.x *= factor;
     }
 } // namespace Graphics::ParticleComponents
 

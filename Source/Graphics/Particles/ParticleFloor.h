@@ -13,6 +13,7 @@ namespace Graphics::ParticleComponents
     public:
         void PreUpdate(const EmitterUpdateContext& context) override;
         void OnParticleUpdate(const ParticleUpdateContext& context) override;
+        void OnParticlesUpdate(const ParticleBatchUpdateContext& batch) override;
         std::int32_t GetUpdateOrder() const override { return 1; }
 
         float GetFloorHeight() const { return m_FloorHeight; }
@@ -21,6 +22,10 @@ namespace Graphics::ParticleComponents
         float Friction = 0.0f;    // fraction of horizontal velocity removed per second on the floor
 
     private:
+        // Lifts the particle onto the floor when it is below; true when it was.
+        bool Clamp(Particle& p) const;
+        float FrictionFactor(float dt) const;
+
         // World y of the floor, set before every spawn pass; NaN (nothing clamped) until then.
         float m_FloorHeight = std::numeric_limits<float>::quiet_NaN();
     };

@@ -17,6 +17,7 @@ namespace Graphics::ParticleComponents
         };
 
         void OnParticleSpawn(const ParticleSpawnContext& context) override;
+        void OnParticlesUpdate(const ParticleBatchUpdateContext&) override {} // spawning only
 
         Settings MinSettings;
         Settings MaxSettings;

@@ -10,6 +10,14 @@ UTILITY_UNIT_TIMESTAMP()
 
 namespace Graphics::ParticleComponents
 {
+    namespace
+    {
+        void Turn(Particle& p, const Movement::ParticleData& movement, float offset)
+        {
+            p.Rotation = std::atan2(movement.Velocity.y, movement.Velocity.x) + offset;
+        }
+    } // namespace
+
     void RotationByVelocity::OnParticleSpawn(const ParticleSpawnContext& context)
     {
         *DataOf<float>(context) = Utility::RandomFloat(MinSettings.RotationOffset, MaxSettings.RotationOffset);
@@ -20,7 +28,16 @@ namespace Graphics::ParticleComponents
         const auto* movement = Movement::DataOf<Movement::ParticleData>(context);
         if (!movement)
             return;
-        context.Particle->Rotation = std::atan2(movement->Velocity.y, movement->Velocity.x) + *DataOf<float>(context);
+        Turn(*context.Particle, *movement, *DataOf<float>(context));
+    }
+
+    void RotationByVelocity::OnParticlesUpdate(const ParticleBatchUpdateContext& batch)
+    {
+        if (!batch.HasData(Movement::TypeIndex))
+            return;
+        ForEachParticle<float>(
+            batch, [&batch](Particle& p, float offset, std::uint64_t i)
+            { Turn(p, *static_cast<const Movement::ParticleData*>(batch.DataAt(Movement::TypeIndex, i)), offset); });
     }
 } // namespace Graphics::ParticleComponents
 

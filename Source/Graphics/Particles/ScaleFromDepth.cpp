@@ -7,6 +7,17 @@ UTILITY_UNIT_TIMESTAMP()
 
 namespace Graphics::ParticleComponents
 {
+    namespace
+    {
+        void Resize(Particle& p, const ScaleFromDepth::ParticleData& d)
+        {
+            const float range = d.MaxDepth - d.MinDepth;
+            // Equal depths would divide by zero: such a particle keeps the near size.
+            const float t = range != 0.0f ? (p.Position.z - d.MinDepth) / range : 0.0f;
+            p.Scale = d.MinScale + (d.MaxScale - d.MinScale) * t;
+        }
+    } // namespace
+
     void ScaleFromDepth::OnParticleSpawn(const ParticleSpawnContext& context)
     {
         ParticleData& d = *DataOf<ParticleData>(context);
@@ -20,12 +31,12 @@ namespace Graphics::ParticleComponents
 
     void ScaleFromDepth::OnParticleUpdate(const ParticleUpdateContext& context)
     {
-        const ParticleData& d = *DataOf<ParticleData>(context);
-        Particle& p = *context.Particle;
-        const float range = d.MaxDepth - d.MinDepth;
-        // Equal depths would divide by zero: such a particle keeps the near size.
-        const float t = range != 0.0f ? (p.Position.z - d.MinDepth) / range : 0.0f;
-        p.Scale = d.MinScale + (d.MaxScale - d.MinScale) * t;
+        Resize(*context.Particle, *DataOf<ParticleData>(context));
+    }
+
+    void ScaleFromDepth::OnParticlesUpdate(const ParticleBatchUpdateContext& batch)
+    {
+        ForEachParticle<ParticleData>(batch, [](Particle& p, const ParticleData& d, std::uint64_t) { Resize(p, d); });
     }
 } // namespace Graphics::ParticleComponents
 

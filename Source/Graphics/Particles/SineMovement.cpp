@@ -51,9 +51,19 @@ namespace Graphics::ParticleComponents
 
     void SineMovement::OnParticleUpdate(const ParticleUpdateContext& context)
     {
-        const Settings& d = *DataOf<Settings>(context);
+        Swing(*context.Particle, *DataOf<Settings>(context), context.ParticleOrdinal, context.LiveParticleCount);
+    }
+
+    void SineMovement::OnParticlesUpdate(const ParticleBatchUpdateContext& batch)
+    {
+        ForEachParticle<Settings>(batch, [this, &batch](Particle& p, const Settings& d, std::uint64_t i)
+                                  { Swing(p, d, batch.FirstOrdinal + i, batch.LiveParticleCount); });
+    }
+
+    void SineMovement::Swing(Particle& p, const Settings& d, std::uint64_t ordinal, std::uint64_t live) const
+    {
         const float t = m_Time;
-        const float r = float(context.ParticleOrdinal) / float(context.LiveParticleCount);
+        const float r = float(ordinal) / float(live);
         glm::vec3 phase = d.StartOffset;
         for (int c = 0; c < 3; ++c)
             phase[c] = EvenlySpaceParticles[c] ? r : phase[std::clamp(StartOffsetLink[c], 0, 2)] + r;
@@ -63,7 +73,6 @@ namespace Graphics::ParticleComponents
         const float k = (1.0f - sz) / 2.0f;
         const float fx = d.ScaleMagnitudeByDepth.x + (1.0f - d.ScaleMagnitudeByDepth.x) * k;
         const float fy = d.ScaleMagnitudeByDepth.y + (1.0f - d.ScaleMagnitudeByDepth.y) * k;
-        Particle& p = *context.Particle;
         p.Position = {sx * d.Magnitude.x * fx, sy * d.Magnitude.y * fy, sz * d.Magnitude.z};
         // Without a swing the angle is the base (a finite sine times 0 adds nothing).
         p.Rotation =

@@ -36,6 +36,7 @@ namespace Graphics::ParticleComponents
         void PreUpdate(const EmitterUpdateContext& context) override;
         void OnParticleSpawn(const ParticleSpawnContext& context) override;
         void OnParticleUpdate(const ParticleUpdateContext& context) override;
+        void OnParticlesUpdate(const ParticleBatchUpdateContext& batch) override;
 
         Settings MinSettings;
         Settings MaxSettings;
@@ -45,6 +46,9 @@ namespace Graphics::ParticleComponents
         glm::bvec3 EvenlySpaceParticles{false};
 
     private:
+        // Places the particle of that ordinal among `live` and sets its angle.
+        void Swing(Particle& p, const Settings& d, std::uint64_t ordinal, std::uint64_t live) const;
+
         float m_Time = 0.0f; // seconds, as of the last PreUpdate
     };
 } // namespace Graphics::ParticleComponents

@@ -34,13 +34,22 @@ namespace Graphics::ParticleComponents
         d.ScaleChange = d.InitialScale * scalar + add - d.InitialScale;
     }
 
-    void SizeOverLifetime::OnParticleUpdate(const ParticleUpdateContext& context)
+    void SizeOverLifetime::Resize(Particle& p, const ParticleData& d) const
     {
-        const ParticleData& d = *DataOf<ParticleData>(context);
-        Particle& p = *context.Particle;
         const float f = (p.Lifetime - p.RemainingLifetime) / p.Lifetime;
         p.Scale.x = m_EaseX(f) * d.ScaleChange.x + d.InitialScale.x;
         p.Scale.y = m_EaseY(f) * d.ScaleChange.y + d.InitialScale.y;
+    }
+
+    void SizeOverLifetime::OnParticleUpdate(const ParticleUpdateContext& context)
+    {
+        Resize(*context.Particle, *DataOf<ParticleData>(context));
+    }
+
+    void SizeOverLifetime::OnParticlesUpdate(const ParticleBatchUpdateContext& batch)
+    {
+        ForEachParticle<ParticleData>(batch,
+                                      [this](Particle& p, const ParticleData& d, std::uint64_t) { Resize(p, d); });
     }
 
     int SizeOverLifetime::SerializeFns::Serialize(const Utility::SerializeContext& context) const

@@ -50,6 +50,7 @@ namespace Graphics::ParticleComponents
         ParticleDataInfo GetParticleDataInfo() const override { return {sizeof(ParticleData), alignof(ParticleData)}; }
         void OnParticleSpawn(const ParticleSpawnContext& context) override;
         void OnParticleUpdate(const ParticleUpdateContext& context) override;
+        void OnParticlesUpdate(const ParticleBatchUpdateContext& batch) override;
 
         float RandomizationUniformity = 1.0f;
         RandomizedSettings MinSettings;
@@ -58,6 +59,8 @@ namespace Graphics::ParticleComponents
         std::string EaseY = "LinIn";
 
     private:
+        void Resize(Particle& p, const ParticleData& d) const;
+
         Utility::EasingFunction m_EaseX = nullptr;
         Utility::EasingFunction m_EaseY = nullptr;
     };

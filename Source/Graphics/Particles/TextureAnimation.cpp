@@ -15,13 +15,23 @@ namespace Graphics::ParticleComponents
         *DataOf<float>(context) = Utility::RandomFloat(MinSettings.Framerate, MaxSettings.Framerate);
     }
 
+    void TextureAnimation::Animate(Particle& p, float framerate, float frameCount, float dt) const
+    {
+        if (Mode == AnimateMode::OverLifetime)
+            p.TextureFrame = (1.0f - p.RemainingLifetime / p.Lifetime) * (frameCount - 1.0f);
+        else
+            p.TextureFrame += dt * framerate;
+    }
+
     void TextureAnimation::OnParticleUpdate(const ParticleUpdateContext& context)
     {
-        Particle& p = *context.Particle;
-        if (Mode == AnimateMode::OverLifetime)
-            p.TextureFrame = (1.0f - p.RemainingLifetime / p.Lifetime) * (context.TextureFrameCount - 1.0f);
-        else
-            p.TextureFrame += context.DeltaTime * *DataOf<float>(context);
+        Animate(*context.Particle, *DataOf<float>(context), context.TextureFrameCount, context.DeltaTime);
+    }
+
+    void TextureAnimation::OnParticlesUpdate(const ParticleBatchUpdateContext& batch)
+    {
+        ForEachParticle<float>(batch, [&](Particle& p, float framerate, std::uint64_t)
+                               { Animate(p, framerate, batch.TextureFrameCount, batch.DeltaTime); });
     }
 } // namespace Graphics::ParticleComponents
 

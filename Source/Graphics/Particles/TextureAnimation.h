@@ -24,11 +24,15 @@ namespace Graphics::ParticleComponents
         ParticleDataInfo GetParticleDataInfo() const override { return {sizeof(float), alignof(float)}; }
         void OnParticleSpawn(const ParticleSpawnContext& context) override;
         void OnParticleUpdate(const ParticleUpdateContext& context) override;
+        void OnParticlesUpdate(const ParticleBatchUpdateContext& batch) override;
 
         // JSON key "AnimateMode"; the member cannot share the nested type's name.
         AnimateMode Mode = AnimateMode::Framerate;
         RandomizedSettings MinSettings;
         RandomizedSettings MaxSettings;
+
+    private:
+        void Animate(Particle& p, float framerate, float frameCount, float dt) const;
     };
 } // namespace Graphics::ParticleComponents
 

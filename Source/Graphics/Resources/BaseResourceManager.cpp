@@ -360,6 +360,10 @@ namespace Graphics
         // Each scheduled load is waited for once, so a load that never leaves the table (a
         // broken publication, a stopped pool) cannot keep this loop running.
         std::set<std::shared_ptr<LoadingGroup>> waited;
+        // The loaders run at normal priority for the whole wait, not only during each task's.
+        std::optional<Utility::ThreadPool::ForegroundScope> foreground;
+        if (s_LoadingPool && m_PendingCount.load(std::memory_order_relaxed) != 0)
+            foreground.emplace(*s_LoadingPool);
         while (m_PendingCount.load(std::memory_order_relaxed) != 0)
         {
             SharedResource resource;

@@ -475,9 +475,11 @@ namespace Win32
         pthread_setname_np(pthread_self(), buffer);
     }
 
-    bool SetThreadBackgroundMode(bool background)
+    bool SetThreadBackgroundMode(bool background) { return SetThreadBackgroundMode(pthread_self(), background); }
+
+    bool SetThreadBackgroundMode(std::thread::native_handle_type thread, bool background)
     {
         sched_param param{};
-        return pthread_setschedparam(pthread_self(), background ? SCHED_IDLE : SCHED_OTHER, &param) == 0;
+        return pthread_setschedparam(thread, background ? SCHED_IDLE : SCHED_OTHER, &param) == 0;
     }
 } // namespace Win32

@@ -13,7 +13,8 @@
 //   GetLastError/FormatErrorText
 //                            errno and strerror in place of the system message table
 //   SetThreadDescription     pthread_setname_np (names are cut to 15 bytes)
-//   SetThreadBackgroundMode  SCHED_IDLE for the calling thread
+//   SetThreadBackgroundMode  SCHED_IDLE for the calling thread, or for another thread of the
+//                            process given by its handle
 //   CreateSemaphoreA/ReleaseSemaphore/WaitForSingleObject/CloseHandle
 //                            counting semaphores over a mutex and condition variable
 //   HeapCreate/HeapAlloc/HeapReAlloc/HeapFree/HeapDestroy/HeapLock/HeapUnlock/HeapWalk
@@ -36,6 +37,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace Win32
 {
@@ -125,4 +127,5 @@ namespace Win32
 
     void SetThreadDescription(std::string_view name);
     bool SetThreadBackgroundMode(bool background);
+    bool SetThreadBackgroundMode(std::thread::native_handle_type thread, bool background);
 } // namespace Win32

@@ -102,6 +102,36 @@ namespace
         EXPECT_EQ(ReadAt<glm::vec4>(unset, 1, Attributes::Color), glm::vec4(0));
     }
 
+    TEST(MeshBuilderTest, AddVerticesFinishesDefaultVerticesAndReplacesTheOneBeingBuilt)
+    {
+        MeshBuilder mesh(PrimitiveType::Points, false);
+        mesh.SetAttribEnabled(Attributes::Position);
+        mesh.SetAttribEnabled(Attributes::Color);
+        mesh.CommitAttribs();
+        const glm::vec4 red(1, 0, 0, 1);
+        mesh.SetAttrib(Attributes::Color, red);
+        *mesh.GetAttribPointer<glm::vec3>(Attributes::Position) = glm::vec3(9, 9, 9);
+        mesh.AddVertex();
+        *mesh.GetAttribPointer<glm::vec3>(Attributes::Position) = glm::vec3(7, 7, 7); // replaced below
+
+        EXPECT_EQ(mesh.AddVertices(0), mesh.GetAttribPointer(Attributes::Position));
+        EXPECT_EQ(mesh.GetVertexCount(), 1u);
+        std::uint8_t* first = mesh.AddVertices(3);
+        ASSERT_EQ(mesh.GetVertexCount(), 4u);
+        EXPECT_EQ(first, mesh.GetVertexData().data() + mesh.GetVertexStride());
+        const glm::vec3 written(1, 0, 0); // the caller writes the third one's position
+        std::memcpy(first + mesh.GetVertexStride() * 2 + mesh.GetAttribState(Attributes::Position).m_Offset, &written,
+                    sizeof written);
+        EXPECT_EQ(ReadAt<glm::vec3>(mesh, 0, Attributes::Position), glm::vec3(9, 9, 9));
+        for (std::uint32_t v = 1; v < 4; ++v)
+            EXPECT_EQ(ReadAt<glm::vec4>(mesh, v, Attributes::Color), red) << v;
+        EXPECT_EQ(ReadAt<glm::vec3>(mesh, 1, Attributes::Position), glm::vec3(0));
+        EXPECT_EQ(ReadAt<glm::vec3>(mesh, 3, Attributes::Position), glm::vec3(1, 0, 0));
+        mesh.AddVertex(); // the next vertex started from the default again
+        EXPECT_EQ(ReadAt<glm::vec3>(mesh, 4, Attributes::Position), glm::vec3(0));
+        EXPECT_EQ(ReadAt<glm::vec4>(mesh, 4, Attributes::Color), red);
+    }
+
     TEST(MeshBuilderTest, MisuseThrowsWithItsMessage)
     {
         MeshBuilder mesh(PrimitiveType::Triangles, false);
