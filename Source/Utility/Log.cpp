@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Utility/Log.h"
 
+#include "Utility/LogCount.h"
 #include "Utility/ThreadedFileLogger.h"
 
 #include "Platform/Win32/Win32.h"
@@ -39,6 +40,8 @@ namespace Utility
 {
     namespace
     {
+        thread_local std::uint64_t t_MessageCount = 0;
+
         // Thread-local streams, created on the thread's first write and destroyed when it ends.
         LogStream& ThreadStream(int level)
         {
@@ -61,6 +64,7 @@ namespace Utility
     std::ostream& LogWarn() { return ThreadStream(LogLevelWarning); }
     std::ostream& LogError() { return ThreadStream(LogLevelError); }
     std::ostream& LogStreamFor(int level) { return ThreadStream(level); }
+    std::uint64_t ThreadLogMessageCount() { return t_MessageCount; }
 
     void SetLogLineSink(LogLineSink sink) { s_LogLineSink.store(sink); }
     LogLineSink GetLogLineSink() { return s_LogLineSink.load(); }
@@ -94,6 +98,7 @@ std::streamsize LogStream::xsputn(const char* text, std::streamsize count)
 
 int LogStream::sync()
 {
+    ++Utility::t_MessageCount;
     std::string text;
     text.swap(m_Buffer);
 

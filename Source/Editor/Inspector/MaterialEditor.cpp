@@ -138,8 +138,7 @@ namespace Inspector
             }
             if (!groupOpen)
                 continue;
-            // The material is ours to edit; its slots are only handed out read-only.
-            auto& slot = const_cast<Graphics::MaterialSlot&>(material.GetSlot(param->GetIndex()));
+            Graphics::MaterialSlot& slot = material.EditSlot(param->GetIndex());
             ScopedID id(&slot);
             result |= slot.IsSet() ? EditSetParamValue(slot) : EditDefaultParamValue(*param, slot);
         }

@@ -267,6 +267,7 @@ namespace Serialization
         const JsonValue* objects = document.IsObject() ? JsonIn::Find(document, "GameObjects") : nullptr;
         RC_FAIL_COND_V_MSG(!objects || !objects->IsArray(), ids, source << " has no \"GameObjects\" array");
         ids.reserve(objects->Size());
+        const MaterialShareScope sharing;
         for (const JsonValue& entry : objects->GetArray())
             if (const std::uint64_t id = DeserializeGameObject(entry))
                 ids.push_back(id);

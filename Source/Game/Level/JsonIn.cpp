@@ -6,11 +6,15 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/Materials/Material.h"
 #include "Graphics/Materials/MaterialSerializeFns.h"
 #include "Utility/Log.h"
+#include "Utility/LogCount.h"
 #include "Utility/Value.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace Serialization
 {
@@ -32,13 +36,94 @@ namespace Serialization
         return material;
     }
 
+    namespace
+    {
+        // The materials of the outermost MaterialShareScope, by the exact form of their JSON.
+        std::unordered_map<std::string, Graphics::Material>* s_SharedMaterials = nullptr;
+
+        template <class T> void AppendBytes(std::string& key, const T& value)
+        {
+            key.append(reinterpret_cast<const char*>(&value), sizeof(value));
+        }
+
+        // A key equal for two values exactly when they have the same members in the same order,
+        // the same texts byte for byte and the same numbers as parsed. Without recursion: a
+        // material object may hold anything.
+        std::string MaterialKey(const rapidjson::Value& root)
+        {
+            std::string key;
+            std::vector<const rapidjson::Value*> stack{&root};
+            while (!stack.empty())
+            {
+                const rapidjson::Value& value = *stack.back();
+                stack.pop_back();
+                key.push_back(char('0' + value.GetType()));
+                switch (value.GetType())
+                {
+                case rapidjson::kStringType:
+                    AppendBytes(key, value.GetStringLength());
+                    key.append(value.GetString(), value.GetStringLength());
+                    break;
+                case rapidjson::kNumberType:
+                    key.push_back(value.IsDouble() ? 'd' : value.IsInt64() ? 'i' : 'u');
+                    if (value.IsDouble())
+                        AppendBytes(key, value.GetDouble());
+                    else
+                        AppendBytes(key, value.IsInt64() ? std::uint64_t(value.GetInt64()) : value.GetUint64());
+                    break;
+                case rapidjson::kArrayType:
+                    AppendBytes(key, value.Size());
+                    for (auto element = value.End(); element != value.Begin();)
+                        stack.push_back(--element);
+                    break;
+                case rapidjson::kObjectType:
+                    AppendBytes(key, value.MemberCount());
+                    for (auto member = value.MemberEnd(); member != value.MemberBegin();)
+                    {
+                        --member;
+                        stack.push_back(&member->value);
+                        stack.push_back(&member->name);
+                    }
+                    break;
+                default:
+                    break;
+                }
+            }
+            return key;
+        }
+    } // namespace
+
+    MaterialShareScope::MaterialShareScope()
+    {
+        if (s_SharedMaterials)
+            return;
+        m_Materials = std::make_unique<Materials>();
+        s_SharedMaterials = m_Materials.get();
+    }
+
+    MaterialShareScope::~MaterialShareScope()
+    {
+        if (m_Materials)
+            s_SharedMaterials = nullptr;
+    }
+
     Graphics::Material ReadMaterial(const rapidjson::Value& value)
     {
         if (!value.IsObject())
             JsonIn::Fail("Material", "is not a material object");
+        std::string key;
+        if (s_SharedMaterials)
+        {
+            key = MaterialKey(value);
+            if (const auto found = s_SharedMaterials->find(key); found != s_SharedMaterials->end())
+                return found->second;
+        }
+        const std::uint64_t messages = Utility::ThreadLogMessageCount();
         std::optional<Graphics::Material> material = ReadOptionalMaterial(Value(value));
         if (!material)
             JsonIn::Fail("Material", "could not be read");
+        if (s_SharedMaterials && Utility::ThreadLogMessageCount() == messages)
+            s_SharedMaterials->emplace(std::move(key), *material);
         return std::move(*material);
     }
 

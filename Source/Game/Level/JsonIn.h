@@ -15,10 +15,12 @@
 #include <rapidjson/document.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace Graphics
 {
@@ -95,6 +97,24 @@ namespace Serialization
         // reported by the material reader and skipped.
         Graphics::Material RequiredMaterial(const JsonValue& object);
     } // namespace JsonIn
+
+    // While one lives, identical material objects read by ReadMaterial give copies of the
+    // material made for the first of them (its textures requested once), as long as that read
+    // reported nothing; a read that reports is done again each time, so every report stays.
+    // Scopes nest (the outermost one holds the materials). Main thread only.
+    class MaterialShareScope
+    {
+    public:
+        MaterialShareScope();
+        ~MaterialShareScope();
+        MaterialShareScope(const MaterialShareScope&) = delete;
+        MaterialShareScope& operator=(const MaterialShareScope&) = delete;
+
+    private:
+        using Materials = std::unordered_map<std::string, Graphics::Material>;
+        // Only the outermost scope holds the map.
+        std::unique_ptr<Materials> m_Materials;
+    };
 
     // The default material with the value's parameters applied; none when the value is not a
     // material object.

@@ -9,6 +9,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/GameState.h"
 #include "Engine/ISystem.h"
 #include "Game/Level/GameObjectJson.h"
+#include "Game/Level/JsonIn.h"
 #include "Game/Level/LevelMusic.h"
 #include "Game/Level/LevelSettings.h"
 #include "Game/Level/LevelTextures.h"
@@ -183,12 +184,15 @@ namespace Serialization
                 Utility::LogError() << "Serialization::LoadLevelImpl"
                                     << "(): GameObjects is not an array; no object was created" << std::endl;
             else if (objects != document.MemberEnd())
+            {
+                const MaterialShareScope sharing;
                 for (const auto& entry : objects->value.GetArray())
                 {
                     const std::uint64_t id = DeserializeGameObject(entry);
                     if (id != 0 && created)
                         created->push_back(id);
                 }
+            }
         }
 
         Engine::SetLevelLoaded(true);

@@ -234,14 +234,11 @@ namespace Graphics
 
     Material::Material(const Shader* shader)
         : m_Shader(shader ? shader : (HasShaderLibrary() ? &GetShaderLibrary().GetSimple() : nullptr)),
-          m_Slots(std::make_unique<MaterialSlot[]>(MaterialParamBase::GetRegistry().size())),
           m_SlotCount(MaterialParamBase::GetRegistry().size())
     {
     }
 
-    Material::Material(const Material& other)
-        : m_Shader(other.m_Shader), m_Slots(std::make_unique<MaterialSlot[]>(other.m_SlotCount)),
-          m_SlotCount(other.m_SlotCount)
+    Material::Material(const Material& other) : m_Shader(other.m_Shader), m_SlotCount(other.m_SlotCount)
     {
         *this = other;
     }
@@ -253,26 +250,43 @@ namespace Graphics
         m_Shader = other.m_Shader;
         if (m_SlotCount != other.m_SlotCount)
         {
-            m_Slots = std::make_unique<MaterialSlot[]>(other.m_SlotCount);
+            m_Slots.reset();
             m_SlotCount = other.m_SlotCount;
         }
+        if (!other.m_Slots)
+        {
+            ResetParams();
+            return *this;
+        }
+        MaterialSlot* slots = Slots();
         for (std::size_t i = 0; i < m_SlotCount; ++i)
         {
-            m_Slots[i].m_Value = other.m_Slots[i].m_Value;
-            m_Slots[i].m_Setter = other.m_Slots[i].m_Setter;
+            slots[i].m_Value = other.m_Slots[i].m_Value;
+            slots[i].m_Setter = other.m_Slots[i].m_Setter;
         }
         return *this;
     }
 
-    Material::~Material()
+    // The slots go last to first, as they were made.
+    Material::~Material() = default;
+
+    MaterialSlot* Material::Slots()
     {
-        // Last to first, as the slots were made.
-        for (std::size_t i = m_SlotCount; i-- > 0;)
-            m_Slots[i].m_Value.emplace<MaterialValueIndex::Empty>();
+        if (!m_Slots)
+            m_Slots = std::make_unique<MaterialSlot[]>(m_SlotCount);
+        return m_Slots.get();
+    }
+
+    const MaterialSlot& Material::UnsetSlot()
+    {
+        static const MaterialSlot unset;
+        return unset;
     }
 
     void Material::ResetParams()
     {
+        if (!m_Slots)
+            return;
         for (std::size_t i = 0; i < m_SlotCount; ++i)
         {
             m_Slots[i].m_Value.emplace<MaterialValueIndex::Empty>();
@@ -297,7 +311,7 @@ namespace Graphics
         const MaterialParamBase* param = MaterialParamBase::FindByName(name);
         RC_FAIL_COND_V_MSG(!param, false,
                            "Graphics::Material::SetParam(): Unknown parameter \"" << name.View() << "\"");
-        MaterialSlot& slot = m_Slots[param->GetIndex()];
+        MaterialSlot& slot = Slots()[param->GetIndex()];
         if (param->IsNumeric())
         {
             if constexpr (std::is_arithmetic_v<V>)
@@ -338,7 +352,7 @@ namespace Graphics
         const MaterialParamBase* param = MaterialParamBase::FindByName(name);
         if (!param)
             return false;
-        MaterialSlot& slot = m_Slots[param->GetIndex()];
+        MaterialSlot& slot = Slots()[param->GetIndex()];
         switch (param->GetValueType())
         {
         case MaterialValueIndex::Bool:

@@ -49,8 +49,10 @@ namespace Graphics
         void ResetParams();
 
         std::size_t GetSlotCount() const { return m_SlotCount; }
-        const MaterialSlot& GetSlot(std::size_t index) const { return m_Slots[index]; }
-        bool IsSet(const MaterialParamBase& param) const { return m_Slots[param.GetIndex()].IsSet(); }
+        const MaterialSlot& GetSlot(std::size_t index) const { return m_Slots ? m_Slots[index] : UnsetSlot(); }
+        // The slot to change in place (the material editor).
+        MaterialSlot& EditSlot(std::size_t index) { return Slots()[index]; }
+        bool IsSet(const MaterialParamBase& param) const { return GetSlot(param.GetIndex()).IsSet(); }
 
         // ---- By parameter object (no checks: the parameter's own type) ----
         template <class T> void SetParam(const MaterialParam<T>& param, const T& value)
@@ -69,7 +71,7 @@ namespace Graphics
         template <class T> const T& GetParam(const MaterialParam<T>& param) const
         {
             static_assert(!std::is_enum_v<T>, "enumerations use GetEnumParam");
-            const MaterialSlot& slot = m_Slots[param.GetIndex()];
+            const MaterialSlot& slot = GetSlot(param.GetIndex());
             if (!slot.IsSet())
                 return param.GetDefaultValue();
             return std::get<detail::MaterialValueTypeOf<T>()>(slot.m_Value);
@@ -77,7 +79,7 @@ namespace Graphics
         template <class E> E GetEnumParam(const MaterialParam<E>& param) const
         {
             static_assert(std::is_enum_v<E>);
-            const MaterialSlot& slot = m_Slots[param.GetIndex()];
+            const MaterialSlot& slot = GetSlot(param.GetIndex());
             if (!slot.IsSet())
                 return param.GetDefaultValue();
             return E(std::get<MaterialValueIndex::UInt8>(slot.m_Value));
@@ -126,7 +128,7 @@ namespace Graphics
         template <std::size_t I, class V>
         void Store(const MaterialParamBase& param, std::in_place_index_t<I>, const V& value)
         {
-            MaterialSlot& slot = m_Slots[param.GetIndex()];
+            MaterialSlot& slot = Slots()[param.GetIndex()];
             if (slot.m_Value.index() == I)
                 std::get<I>(slot.m_Value) = value;
             else
@@ -134,8 +136,12 @@ namespace Graphics
             slot.m_Setter = &param;
         }
         template <class V> bool SetByName(Utility::PooledString name, const V& value);
+        // The slots, made when the first one is set: until then every slot reads as unset.
+        MaterialSlot* Slots();
+        static const MaterialSlot& UnsetSlot();
 
         const Shader* m_Shader;
+        // Null while no slot was ever set: most materials keep the defaults.
         std::unique_ptr<MaterialSlot[]> m_Slots;
         std::size_t m_SlotCount = 0;
     };

@@ -157,6 +157,63 @@ TEST_F(JsonFormTest, MaterialsAreReadIntoTheirMembersAndOlderRenderablesKeepTheD
     EXPECT_TRUE(log.Texts(2).empty()) << log.All();
 }
 
+// Objects of one read whose materials have the same text get their material made once: each
+// object still gets the material (and the reports) it gets when read alone, and its own copy.
+TEST_F(JsonFormTest, MaterialsOfOneReadComeOutAsEachWouldAlone)
+{
+    const std::vector<std::string> materials = {
+        R"({"__Shader": "Simple", "ColorScalar": [0.5, 0.25, 1, 1]})",
+        R"({"ColorScalar": [0.5, 0.25, 1, 1], "__Shader": "Simple"})",
+        R"({"__Shader": "Simple", "ColorScalar": [0.5, 0.25, 1, 2]})",
+        R"({"__Shader": "Simple", "ColorScalar": [0.5, 0.25, 1, 1.0], "DepthTest": false})",
+        R"({"ColorScalar": [1, 0, 0, 1], "ColorScalar": [0, 1, 0, 1]})",
+        R"({"ColorScalar": [0, 1, 0, 1], "ColorScalar": [1, 0, 0, 1]})",
+        R"({"DepthTest": 2, "TextureScale": [2, 3, 4]})",
+        R"({"BaseTexture": "a.png", "NoSuchParameter": 1})",
+    };
+    const auto objectForm = [&](std::size_t i)
+    { return R"({"Name": "M)" + std::to_string(i) + R"(", "Renderable": {"Material": )" + materials[i] + "}}"; };
+    // The reports of the reads; a slow read on a busy machine adds a timing line of its own.
+    const auto lines = [](const LogCapture& log)
+    {
+        std::vector<std::string> texts;
+        for (const LogCapture::Line& line : log.Lines())
+            if (!line.text.ends_with("s: Serialization::DeserializeGameObject\n"))
+                texts.push_back(std::to_string(line.level) + line.text);
+        return texts;
+    };
+
+    std::vector<std::string> alone;
+    std::vector<std::string> aloneLines;
+    for (std::size_t i = 0; i < materials.size(); ++i)
+    {
+        LogCapture log;
+        alone.push_back(Write(ReadOne(objectForm(i))));
+        Engine::ClearGameObjects();
+        for (int twice = 0; twice < 2; ++twice)
+            for (std::string& line : lines(log))
+                aloneLines.push_back(line);
+    }
+
+    std::string document = R"({"GameObjects": [)";
+    for (std::size_t i = 0; i < materials.size(); ++i)
+        document += (i ? ", " : "") + objectForm(i) + ", " + objectForm(i);
+    document += "]}";
+    LogCapture log;
+    const std::vector<std::uint64_t> ids = Read(document, 2 * materials.size());
+    ASSERT_EQ(ids.size(), 2 * materials.size());
+    EXPECT_EQ(lines(log), aloneLines);
+    for (std::size_t i = 0; i < materials.size(); ++i)
+    {
+        EXPECT_EQ(Write(ids[2 * i]), alone[i]) << materials[i];
+        EXPECT_EQ(Write(ids[2 * i + 1]), alone[i]) << materials[i];
+    }
+
+    Get<Engine::Renderable>(ids[0])->Material.SetColorScalar(glm::vec4(0.0f));
+    EXPECT_EQ(Get<Engine::Renderable>(ids[1])->Material.GetParam(Graphics::MaterialParams::ColorScalar),
+              glm::vec4(0.5f, 0.25f, 1.0f, 1.0f));
+}
+
 TEST_F(JsonFormTest, UnknownOrMiscasedComponentIsOneErrorAndTheRestIsRead)
 {
     LogCapture log;

@@ -160,6 +160,38 @@ namespace
         EXPECT_EQ(material.GetShader(), &GetShaderLibrary().GetSimple());
     }
 
+    // Materials that keep every default and materials with set slots, copied and assigned both
+    // ways: each ends with its source's values, and changing one never reaches another.
+    TEST_F(MaterialTest, DefaultAndSetMaterialsCopyAndAssignIndependently)
+    {
+        const glm::vec4 red(1.0f, 0.0f, 0.0f, 1.0f);
+        const Material fresh;
+        Material set;
+        set.SetColorScalar(red);
+
+        Material copyOfFresh(fresh);
+        Material assignedSet;
+        assignedSet = set;
+        Material assignedFresh(set);
+        assignedFresh = fresh;
+        EXPECT_FALSE(copyOfFresh.IsSet(MaterialParams::ColorScalar));
+        EXPECT_EQ(assignedSet.GetParam(MaterialParams::ColorScalar), red);
+        EXPECT_FALSE(assignedFresh.IsSet(MaterialParams::ColorScalar));
+
+        copyOfFresh.SetBlendMode(BlendMode::Add);
+        copyOfFresh.EditSlot(MaterialParams::TextureRotate.GetIndex()).m_Value = 2.0f;
+        copyOfFresh.EditSlot(MaterialParams::TextureRotate.GetIndex()).m_Setter = &MaterialParams::TextureRotate;
+        EXPECT_EQ(copyOfFresh.GetParam(MaterialParams::TextureRotate), 2.0f);
+        for (const Material* other : std::initializer_list<const Material*>{&fresh, &assignedFresh, &set})
+        {
+            EXPECT_FALSE(other->IsSet(MaterialParams::BlendMode));
+            EXPECT_FALSE(other->IsSet(MaterialParams::TextureRotate));
+            EXPECT_EQ(other->GetSlot(MaterialParams::TextureRotate.GetIndex()).m_Setter, nullptr);
+        }
+        EXPECT_EQ(set.GetParam(MaterialParams::ColorScalar), red);
+        EXPECT_EQ(fresh.GetSlotCount(), set.GetSlotCount());
+    }
+
     TEST_F(MaterialTest, SetByNameConvertsNumbers)
     {
         Material material;
