@@ -15,22 +15,30 @@ UTILITY_UNIT_TIMESTAMP()
 
 namespace Engine
 {
-    GameObject::GameObject(std::uint64_t id) : m_Components(GetComponentRegistry().size(), -1), m_Id(id) {}
+    GameObject::GameObject(std::uint64_t id) : m_Components(GetComponentRegistry().size(), -1), m_Id(id)
+    {
+        NoteNameChange(m_Name);
+    }
 
     GameObject::~GameObject()
     {
         PlacementWatch::NoteStructureChange();
         NoteStoreChange();
+        NoteNameChange(m_Name);
         const auto& registry = GetComponentRegistry();
         for (std::size_t type = 0; type < m_Components.size(); ++type)
             if (m_Components[type] != -1)
                 registry[type].Destroy(static_cast<std::uint64_t>(m_Components[type]));
         NoteStoreChange();
+        // A component's destructor may have asked for the name while the object was leaving.
+        NoteNameChange(m_Name);
     }
 
     void GameObject::SetName(std::string name)
     {
+        NoteNameChange(m_Name);
         m_Name = std::move(name);
+        NoteNameChange(m_Name);
         NoteStoreChange();
     }
 

@@ -31,6 +31,17 @@ namespace Engine
         };
         constexpr std::size_t MaxPrefixAnswers = 16;
         std::vector<PrefixAnswer> s_PrefixAnswers;
+
+        // The last answers of FindGameObjectByName for names that no object (Id 0) or exactly one
+        // object has: such an answer does not depend on the store's order, so it holds until an
+        // object takes or leaves the name.
+        struct NameAnswer
+        {
+            std::string Name;
+            std::uint64_t Id;
+        };
+        constexpr std::size_t MaxNameAnswers = 16;
+        std::vector<NameAnswer> s_NameAnswers;
         bool s_ClearingAll = false;
 
         // Made right after the store, so it goes right before it at process exit.
@@ -87,10 +98,31 @@ namespace Engine
 
     std::uint64_t FindGameObjectByName(std::string_view name)
     {
+        const auto kept = std::find_if(s_NameAnswers.begin(), s_NameAnswers.end(),
+                                       [name](const NameAnswer& answer) { return answer.Name == name; });
+        if (kept != s_NameAnswers.end())
+            return kept->Id;
+        std::uint64_t first = 0;
         for (const auto& [id, object] : GetGameObjectStore())
             if (object.GetName() == name)
-                return id;
-        return 0;
+            {
+                // A second holder: the answer is the first in store order, which may change.
+                if (first)
+                    return first;
+                first = id;
+            }
+        if (s_NameAnswers.size() == MaxNameAnswers)
+            s_NameAnswers.erase(s_NameAnswers.begin());
+        s_NameAnswers.push_back({std::string(name), first});
+        return first;
+    }
+
+    void NoteNameChange(std::string_view name)
+    {
+        // While every object goes at once the answers go with them (ClearGameObjects, exit).
+        if (s_ClearingAll)
+            return;
+        std::erase_if(s_NameAnswers, [name](const NameAnswer& answer) { return answer.Name == name; });
     }
 
     std::uint64_t StoreVersion()
@@ -169,6 +201,7 @@ namespace Engine
         GameObjectStore& store = GetGameObjectStore();
         s_ClearingAll = true;
         store.clear();
+        s_NameAnswers.clear();
         s_ClearingAll = false;
     }
 

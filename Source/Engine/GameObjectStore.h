@@ -30,7 +30,8 @@ namespace Engine
         return GameObjectExists(id) ? GetGameObject(id).GetComponent<T>() : nullptr;
     }
     std::vector<std::uint64_t> GetAllGameObjects();
-    // Exact, case-sensitive; 0 when no object has that name.
+    // Exact, case-sensitive; 0 when no object has that name. An answer for a name that no object
+    // or exactly one object has is kept until an object takes or leaves that name.
     std::uint64_t FindGameObjectByName(std::string_view name);
     // Objects whose names begin with the prefix; an empty prefix yields every object.
     std::vector<std::uint64_t> FindGameObjectsByPrefix(std::string_view prefix);
@@ -46,6 +47,8 @@ namespace Engine
     // component: a list of objects taken from the store stays exact while it holds.
     std::uint64_t StoreVersion();
     void NoteStoreChange();
+    // An object takes or leaves this name (made, renamed, destroyed): kept name answers for it go.
+    void NoteNameChange(std::string_view name);
 
     // Objects that have a component of type T, in store order. The list is kept until the store
     // changes, as characters and AI ask for the same list every tick.

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <random>
 #include <sstream>
 
 using namespace EngineTests;
@@ -201,6 +202,50 @@ TEST_F(GameObjectTest, KeptListsFollowEveryChangeOfTheStore)
     check("object destroyed");
     Engine::ClearGameObjects();
     check("store cleared");
+}
+
+// Name lookups keep answers for names held by no object or by one; after any sequence of
+// creations, renames and destructions every answer must equal a fresh walk (the first holder in
+// store order).
+TEST_F(GameObjectTest, NameAnswersFollowEveryChangeOfTheStore)
+{
+    const std::vector<std::string> names = {"Band", "Crowd", "GameObject", "Solo", ""};
+    const auto walk = [](std::string_view name) -> std::uint64_t
+    {
+        for (const auto& [id, object] : Engine::GetGameObjectStore())
+            if (object.GetName() == name)
+                return id;
+        return 0;
+    };
+    const auto check = [&](int step)
+    {
+        for (const std::string& name : names)
+            ASSERT_EQ(Engine::FindGameObjectByName(name), walk(name)) << "\"" << name << "\" after step " << step;
+    };
+    std::mt19937 random(38);
+    const auto pick = [&](std::size_t count)
+    { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
+    for (int step = 0; step < 400; ++step)
+    {
+        const std::vector<std::uint64_t> ids = Engine::GetAllGameObjects();
+        const std::size_t action = ids.empty() ? 0 : pick(4);
+        if (action == 0)
+            Engine::CreateGameObject();
+        else if (action == 1)
+            Engine::GetGameObject(ids[pick(ids.size())]).SetName(names[pick(names.size())]);
+        else if (action == 2)
+            Engine::GetGameObject(ids[pick(ids.size())]).SetName("Band"); // Band comes and goes often
+        else
+        {
+            Engine::GetGameObject(ids[pick(ids.size())]).SetDestroyFlag(true);
+            Engine::BroadcastEvent(Events::CheckDestroy);
+        }
+        check(step);
+    }
+    Engine::ClearGameObjects();
+    check(-1);
+    Engine::GetGameObject(Engine::CreateGameObject()).SetName("Solo");
+    check(-2);
 }
 
 namespace

@@ -43,7 +43,9 @@ namespace Serialization
             }
 
             // Depth first, in document order, without recursion (any document is safe). A stack
-            // entry is a value to look into or, with `reference` set, a found name to append.
+            // entry is a container to look into or, with `reference` set, a found name to append.
+            // Only containers and the texts of texture parameters are stacked: nothing else can
+            // hold a reference.
             void FindTextureReferences(const rapidjson::Value& root, const std::vector<std::string>& parameterNames,
                                        std::vector<std::string>& out)
             {
@@ -52,10 +54,15 @@ namespace Serialization
                     const rapidjson::Value* Value;
                     bool Reference;
                 };
-                // Every member name of the document is looked up: a hash set keeps that cheap.
+                // Member names with a text value are looked up: a hash set keeps that cheap.
                 const std::unordered_set<std::string_view> parameters(parameterNames.begin(), parameterNames.end());
-                std::vector<Item> stack{{&root, false}};
-                std::vector<Item> children;
+                std::vector<Item> stack;
+                const auto stackContainer = [&stack](const rapidjson::Value& value)
+                {
+                    if (value.IsObject() || value.IsArray())
+                        stack.push_back({&value, false});
+                };
+                stackContainer(root);
                 while (!stack.empty())
                 {
                     const Item item = stack.back();
@@ -65,29 +72,26 @@ namespace Serialization
                         out.push_back(TextOf(*item.Value));
                         continue;
                     }
-                    children.clear();
+                    // Children are stacked last first, so they come off in document order.
                     if (item.Value->IsObject())
                     {
-                        for (const auto& member : item.Value->GetObject())
+                        for (auto member = item.Value->MemberEnd(); member != item.Value->MemberBegin();)
                         {
-                            const std::string_view key(member.name.GetString(), member.name.GetStringLength());
-                            const bool isParameter = parameters.contains(key);
-                            if (isParameter && member.value.IsString())
-                            {
-                                if (!IsIgnoredReference(
-                                        std::string_view(member.value.GetString(), member.value.GetStringLength())))
-                                    children.push_back({&member.value, true});
-                                continue;
-                            }
-                            children.push_back({&member.value, false});
+                            --member;
+                            const rapidjson::Value& value = member->value;
+                            if (!value.IsString())
+                                stackContainer(value);
+                            else if (parameters.contains(
+                                         std::string_view(member->name.GetString(), member->name.GetStringLength())) &&
+                                     !IsIgnoredReference(std::string_view(value.GetString(), value.GetStringLength())))
+                                stack.push_back({&value, true});
                         }
                     }
-                    else if (item.Value->IsArray())
+                    else
                     {
-                        for (const auto& element : item.Value->GetArray())
-                            children.push_back({&element, false});
+                        for (auto element = item.Value->End(); element != item.Value->Begin();)
+                            stackContainer(*--element);
                     }
-                    stack.insert(stack.end(), children.rbegin(), children.rend());
                 }
             }
 

@@ -102,4 +102,27 @@ namespace
         EXPECT_TRUE(ConfigOf("Tex/old.png")->AllowExpiration);
         EXPECT_FALSE(ConfigOf("Tex/a.png")->AllowExpiration);
     }
+
+    // A level's references come in document order, depth first, repeats kept: only the text of a
+    // texture parameter counts, wherever it sits; the same texts elsewhere do not.
+    TEST_F(LevelTextures, ReferencesComeInDocumentOrder)
+    {
+        const struct
+        {
+            const char* Text;
+            std::vector<std::string> Expected;
+        } cases[] = {
+            {R"({"BaseTexture": "Tex/1.png", "A": {"BaseTexture": "Tex/2.png"}, "OverbrightTexture": "Tex/3.png"})",
+             {"Tex/1.png", "Tex/2.png", "Tex/3.png"}},
+            {R"([{"BaseTexture": "Tex/1.png"}, [[{"OverbrightTexture": "Tex/2.png"}]], 7,
+                 {"BaseTexture": 5, "X": {"BaseTexture": "Tex/1.png"}}])",
+             {"Tex/1.png", "Tex/2.png", "Tex/1.png"}},
+            {R"({"BaseTexture": {"BaseTexture": "Tex/1.png"}, "B": [1, true, null, "x", {"BaseTexture": "Tex/2.png"}]})",
+             {"Tex/1.png", "Tex/2.png"}},
+            {R"({"List": ["BaseTexture", "Tex/9.png"], "Name": "Tex/8.png", "BaseTexture": "_color_white"})", {}},
+            {R"("Tex/1.png")", {}},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(DeferredLoad::GetLevelTextures(Parse(c.Text), "level").LevelNames, c.Expected) << c.Text;
+    }
 } // namespace
