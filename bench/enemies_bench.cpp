@@ -1,17 +1,18 @@
 // The enemies' decisions: 300 enemies (200 walking, 100 flying; other counts for the table)
-// tick their behaviour trees and walk or fly their paths over 64-node maps for 1,000 frames of 60
-// frames per second. Ten band members stand on a long floor and jump to a new place every two
-// seconds, so that the walkers keep planning new paths, and the flyers pick attack nodes, fly to
-// them and drop bombs.
+// tick their behaviour trees and walk or fly their paths over node maps for 1,000 frames of 60
+// frames per second. Ten band members stand on a long floor, each in its own stretch of it, and
+// jump to a new place in that stretch every two seconds, so that the walkers keep planning new
+// paths, and the flyers pick attack nodes, fly to them and drop bombs.
 //
 // Only the enemy AI's "LogicUpdate" is timed (trees, conditions, behaviours, path searches);
 // movement, combat, health, rigid bodies and the collision pass run between the timed parts.
-// Reported: microseconds per frame and, for 300 enemies, the ratio to the 2 ms goal; after the
-// runs a table of 100, 200, 300, 400 and 800 enemies (two walkers to each flyer) with the growth
-// per doubling, on two stages: the 300 enemies' stage for every count, so that the crowd grows
-// denser, and a stage that grows with the enemies (as wide per enemy as the 300 enemies' one, the
-// maps' nodes spread over it), as a larger level holds more of them. Both are the same stage for
-// 300 enemies.
+// Reported: the main thread's CPU microseconds per frame (CPU time, because on a busy machine the
+// wall clock also counts the time other processes held the core) and, for 300 enemies, the ratio to the 2 ms goal;
+// after the runs a table of 100, 200, 300, 400 and 800 enemies (two walkers to each flyer) with the growth per
+// doubling, on two stages: the 300 enemies' stage for every count, so that the crowd grows denser, and a stage that
+// grows with the enemies, as a larger level holds more of them: as wide per enemy as the 300 enemies' one, with as many
+// band members and map nodes per width (the nodes as far apart), so that only the count changes and not the crowding.
+// Both are the same stage for 300 enemies.
 #include "BenchRatio.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
@@ -31,11 +32,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <random>
+#include <time.h>
 #include <vector>
 
 namespace
@@ -44,12 +47,21 @@ namespace
     // Microseconds per frame by stage (0: the same stage, 1: grown) and enemy count, for the
     // table after the runs.
     std::map<int, double> s_Results[2];
+    // On the 300 enemies' stage: band members, and nodes of a walking map (in one row; a flying
+    // map has two rows of half as many, twice as far apart).
     constexpr int BandMembers = 10;
     constexpr int MapNodes = 64;
     constexpr float NodeSpacing = 100.0f;
     constexpr int Frames = 1000;
     constexpr float FrameSeconds = 1.0f / 60.0f;
     constexpr double GoalMicroseconds = 2000.0;
+
+    double ThreadSeconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
 
     template <class T, class... Args> T& Attach(std::uint64_t id, Args&&... args)
     {
@@ -90,25 +102,35 @@ namespace
         }
     }
 
-    // 64 nodes in a row above the floor (walkers) or in two rows in the air (flyers), each linked
-    // to its neighbours; every fourth flying node is an attack node.
+    // The stage's width is the 300 enemies' times the stretch.
+    float StageWidth(float stretch) { return stretch * NodeSpacing * static_cast<float>(MapNodes - 1); }
+
+    // The stretch's share of the 300 enemies' count (at least 1), rounded.
+    int Scaled(int count, float stretch) { return std::max(1, static_cast<int>(std::lround(count * stretch))); }
+
+    // Nodes across the stage NodeSpacing apart in a row above the floor (walkers), or two rows
+    // twice as far apart in the air (flyers), each linked to its neighbours; every fourth flying
+    // node is an attack node. 64 nodes for the 300 enemies' stage.
     void MakeMap(std::int32_t type, float height, float stretch)
     {
         const std::uint64_t id = Engine::CreateGameObject();
         Engine::NodeMap& map = Attach<Engine::NodeMap>(id);
         map.Type = type;
-        const int perRow = type == Engine::NodeMap::HIHAT ? MapNodes / 2 : MapNodes;
-        for (int i = 0; i < MapNodes; ++i)
+        const bool flying = type == Engine::NodeMap::HIHAT;
+        const int rows = flying ? 2 : 1;
+        const int perRow = Scaled(MapNodes / rows - 1, stretch) + 1;
+        const int count = rows * perRow;
+        const float spacing = NodeSpacing * static_cast<float>(rows);
+        for (int i = 0; i < count; ++i)
         {
             Engine::NodeMap::Node node;
             const int row = i / perRow;
             const int column = i % perRow;
-            const float spacing = stretch * NodeSpacing * static_cast<float>(MapNodes) / static_cast<float>(perRow);
             node.Position = {static_cast<float>(column) * spacing, height + static_cast<float>(row) * 300.0f};
-            node.HiHatAttack = type == Engine::NodeMap::HIHAT && i % 4 == 0;
+            node.HiHatAttack = flying && i % 4 == 0;
             map.Nodes.push_back(node);
         }
-        for (int i = 0; i < MapNodes; ++i)
+        for (int i = 0; i < count; ++i)
         {
             const int column = i % perRow;
             std::vector<int> links;
@@ -116,7 +138,7 @@ namespace
                 links.push_back(i - 1);
             if (column + 1 < perRow)
                 links.push_back(i + 1);
-            if (i + perRow < MapNodes)
+            if (i + perRow < count)
                 links.push_back(i + perRow);
             if (i - perRow >= 0)
                 links.push_back(i - perRow);
@@ -125,8 +147,14 @@ namespace
         }
     }
 
-    // The stage's width is the 300 enemies' times the stretch.
-    float StageWidth(float stretch) { return stretch * NodeSpacing * static_cast<float>(MapNodes - 1); }
+    // A place for band member i of count: somewhere in its own stretch of the floor.
+    glm::vec2 BandPlace(int i, int count, float stretch, std::mt19937& random)
+    {
+        const float share = StageWidth(stretch) / static_cast<float>(count);
+        return {std::uniform_real_distribution<float>(share * static_cast<float>(i),
+                                                      share * static_cast<float>(i + 1))(random),
+                150.0f};
+    }
 
     void BuildScene(int enemies, float stretch, std::vector<std::uint64_t>& band)
     {
@@ -143,9 +171,10 @@ namespace
         MakeMap(Engine::NodeMap::CRASH, 60.0f, stretch);
         MakeMap(Engine::NodeMap::HIHAT, 600.0f, stretch);
         band.clear();
-        for (int i = 0; i < BandMembers; ++i)
+        const int members = Scaled(BandMembers, stretch);
+        for (int i = 0; i < members; ++i)
         {
-            const std::uint64_t id = MakeBody({uniform(0.0f, width), 150.0f}, false);
+            const std::uint64_t id = MakeBody(BandPlace(i, members, stretch, random), false);
             Engine::GetGameObject(id).SetName("BandMember" + std::to_string(i));
             const std::vector<glm::vec2> box = Box(50.0f, 150.0f);
             Attach<Physics::ColliderPolygon>(id, box.data(), box.size(), false, Physics::ColliderGroup::BAND);
@@ -162,7 +191,9 @@ namespace
             Attach<Physics::ColliderPolygon>(id, box.data(), box.size(), false, Physics::ColliderGroup::ENEMY);
             Attach<CharacterMovementController>(id, 300.0f, 6000.0f);
             Attach<Engine::Health>(id, 1e9f, Engine::Health::BADGUYS);
-            AddCombos(Attach<Engine::Combat>(id));
+            Engine::Combat& combat = Attach<Engine::Combat>(id);
+            AddCombos(combat);
+            combat.SetOwner(id); // the attacks added since know their owner, as after loading a level
             Engine::AI& ai = Attach<Engine::AI>(id, 100.0f, 60.0f, 40.0f, 5.0f, 2.0f, 5.0f, glm::vec2(0.0f),
                                                 flying ? Engine::NodeMap::HIHAT : i % 2);
             ai.Cluster = 0.5f;
@@ -192,16 +223,16 @@ namespace
             for (int frame = 0; frame < Frames; ++frame)
             {
                 if (frame % 120 == 0)
-                    for (const std::uint64_t id : band)
-                        Engine::GetGameObject(id).GetComponent<Engine::Transform>()->SetPosition(
-                            {std::uniform_real_distribution<float>(0.0f, StageWidth(stretch))(random), 150.0f, 0.0f});
+                    for (std::size_t i = 0; i < band.size(); ++i)
+                        Engine::GetGameObject(band[i]).GetComponent<Engine::Transform>()->SetPosition(glm::vec3(
+                            BandPlace(static_cast<int>(i), static_cast<int>(band.size()), stretch, random), 0.0f));
                 Engine::ComponentPool<Physics::RigidBody>::Dispatch(pre);
-                const auto begin = std::chrono::steady_clock::now();
+                const double begin = ThreadSeconds();
                 {
                     const Engine::PlacementWatch::Scope watch; // as the engine dispatches
                     Engine::ComponentPool<Engine::AI>::Dispatch(logic);
                 }
-                seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+                seconds += ThreadSeconds() - begin;
                 Engine::ComponentPool<CharacterMovementController>::Dispatch(logic);
                 Engine::ComponentPool<Engine::Combat>::Dispatch(logic);
                 Engine::ComponentPool<Physics::RigidBody>::Dispatch(logic);

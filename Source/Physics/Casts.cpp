@@ -19,7 +19,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include <algorithm>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 
 namespace Physics
 {
@@ -292,10 +291,14 @@ namespace Physics
             // Per object: its circle's and its polygon's entry, -1 for none.
             struct Entries
             {
+                std::uint64_t Object = 0;
                 std::int64_t Circle = -1;
                 std::int64_t Polygon = -1;
             };
-            std::unordered_map<std::uint64_t, Entries> ByObject;
+            // Listed in store order by Rebuild; sorted by object only once a move must be
+            // followed, as most indexes are rebuilt before anything moves.
+            std::vector<Entries> ByObject;
+            bool ByObjectSorted = false;
             std::vector<std::uint32_t> Visit;
         };
         Index s_Index;
@@ -384,13 +387,14 @@ namespace Physics
             index.Lines.clear();
             index.LineSlots.clear();
             index.ByObject.clear();
+            index.ByObjectSorted = false;
             for (const std::uint64_t type :
                  {ComponentPool<Transform>::TypeId(), ComponentPool<ColliderCircle>::TypeId(),
                   ComponentPool<ColliderPolygon>::TypeId(), ComponentPool<ColliderLine>::TypeId()})
                 PlacementWatch::WatchType(type);
             for (const auto& [id, object] : GetGameObjectStore())
             {
-                Index::Entries entries;
+                Index::Entries entries{id};
                 std::uint64_t slot = 0;
                 if (const auto* circle = Held<ColliderCircle>(object, slot))
                     entries.Circle = Add(index.Circles, id, object, *circle, slot);
@@ -402,7 +406,7 @@ namespace Physics
                     index.LineSlots.push_back(slot);
                 }
                 if (entries.Circle >= 0 || entries.Polygon >= 0)
-                    index.ByObject.emplace(id, entries);
+                    index.ByObject.push_back(entries);
             }
             index.Circles.Grid.Build(index.Circles.Boxes);
             index.Polygons.Grid.Build(index.Polygons.Boxes);
@@ -426,11 +430,19 @@ namespace Physics
         }
         bool CatchUp()
         {
+            Index& index = s_Index;
+            const auto byObject = [](const Index::Entries& a, const Index::Entries& b) { return a.Object < b.Object; };
+            if (!Engine::PlacementWatch::Moved().empty() && !index.ByObjectSorted)
+            {
+                std::sort(index.ByObject.begin(), index.ByObject.end(), byObject);
+                index.ByObjectSorted = true;
+            }
             for (const std::uint64_t id : Engine::PlacementWatch::Moved())
             {
-                const auto it = s_Index.ByObject.find(id);
-                if (it != s_Index.ByObject.end() &&
-                    (!Follow(s_Index.Circles, it->second.Circle) || !Follow(s_Index.Polygons, it->second.Polygon)))
+                const auto it =
+                    std::lower_bound(index.ByObject.begin(), index.ByObject.end(), Index::Entries{id}, byObject);
+                if (it != index.ByObject.end() && it->Object == id &&
+                    (!Follow(index.Circles, it->Circle) || !Follow(index.Polygons, it->Polygon)))
                     return false;
             }
             Engine::PlacementWatch::ClearMoved();

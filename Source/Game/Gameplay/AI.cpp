@@ -622,13 +622,19 @@ namespace Engine
         const glm::vec2 c{p.x + static_cast<float>(controller->Facing) * CheckReach, p.y};
         Physics::HitList hits;
         Physics::CircleCast(c, CheckRadius, &hits, -1);
+        const GameObjectStore& store = GetGameObjectStore();
         for (const std::uint64_t id : hits)
         {
-            if (id == GetOwner() || id == TargetId || id == BandId || !GameObjectExists(id))
+            if (id == GetOwner() || id == TargetId || id == BandId)
                 continue;
-            const GameObject& object = GetGameObject(id);
-            const Health* health = object.GetComponent<Health>();
-            if (object.GetComponent<CharacterInput>() && health && !health->Dead)
+            const auto found = store.find(id);
+            if (found == store.end())
+                continue;
+            // Most hits are enemies and scenery without input: their health is never read.
+            const GameObject& object = found->second;
+            if (!object.GetComponent<CharacterInput>())
+                continue;
+            if (const Health* health = object.GetComponent<Health>(); health && !health->Dead)
                 return true;
         }
         return false;

@@ -12,6 +12,9 @@ UTILITY_UNIT_TIMESTAMP()
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 
 UTILITY_REFLECT_ENUM(Engine::NodeMap::ENEMYTYPES, "Engine::NodeMap::ENEMYTYPES", "enum Engine::NodeMap::ENEMYTYPES",
@@ -29,21 +32,118 @@ namespace Engine
         AddEventHandler(Events::DebugDraw, [](NodeMap& map, const Event& event) { map.OnDebugDraw(event); });
     }
 
+    const NodeMap::Lookup& NodeMap::CurrentLookup() const
+    {
+        Lookup& lookup = m_Lookup;
+        const auto same = [](glm::vec2 a, glm::vec2 b)
+        { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
+        bool current = lookup.Positions.size() == Nodes.size();
+        for (std::size_t i = 0; current && i < Nodes.size(); ++i)
+            current = same(lookup.Positions[i], Nodes[i].Position);
+        if (current)
+            return lookup;
+
+        const std::size_t count = Nodes.size();
+        lookup.Positions.resize(count);
+        lookup.Finite = true;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            lookup.Positions[i] = Nodes[i].Position;
+            lookup.Finite = lookup.Finite && std::isfinite(Nodes[i].Position.x) && std::isfinite(Nodes[i].Position.y);
+        }
+        lookup.ByX.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            lookup.ByX[i] = static_cast<std::uint32_t>(i);
+        lookup.Canonical.resize(count);
+        if (lookup.Finite)
+        {
+            // Equal positions end up side by side, the first node of each group in front.
+            const auto byPosition = [&](std::uint32_t a, std::uint32_t b)
+            {
+                const glm::vec2 p = Nodes[a].Position, q = Nodes[b].Position;
+                return p.x != q.x ? p.x < q.x : p.y != q.y ? p.y < q.y : a < b;
+            };
+            std::sort(lookup.ByX.begin(), lookup.ByX.end(), byPosition);
+            for (std::size_t k = 0; k < count; ++k)
+            {
+                const std::uint32_t i = lookup.ByX[k];
+                const bool sameAsBefore = k > 0 && Nodes[lookup.ByX[k - 1]].Position == Nodes[i].Position;
+                lookup.Canonical[i] = sameAsBefore ? lookup.Canonical[lookup.ByX[k - 1]] : i;
+            }
+        }
+        else
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                lookup.Canonical[i] = i;
+                for (std::size_t j = 0; j < i; ++j)
+                    if (Nodes[j].Position == Nodes[i].Position)
+                    {
+                        lookup.Canonical[i] = j;
+                        break;
+                    }
+            }
+        lookup.SortedX.resize(count);
+        for (std::size_t k = 0; k < count; ++k)
+            lookup.SortedX[k] = Nodes[lookup.ByX[k]].Position.x;
+        return lookup;
+    }
+
     std::size_t NodeMap::NearestIndex(glm::vec2 position, bool notAbove) const
+    {
+        return Nodes.empty() ? None : NearestIndex(CurrentLookup(), position, notAbove);
+    }
+
+    std::size_t NodeMap::NearestIndex(const Lookup& lookup, glm::vec2 position, bool notAbove) const
     {
         if (Nodes.empty())
             return None;
         std::size_t best = None;
         float bestDistance = 0.0f;
-        for (std::size_t i = 0; i < Nodes.size(); ++i)
+        // The earlier of equally near nodes wins, whichever order they are looked at in.
+        const auto consider = [&](std::size_t i)
         {
             if (notAbove && Nodes[i].Position.y > position.y)
-                continue;
+                return;
             const float d = glm::distance(Nodes[i].Position, position);
-            if (best == None || d < bestDistance)
+            if (best == None || d < bestDistance || (d == bestDistance && i < best))
             {
                 best = i;
                 bestDistance = d;
+            }
+        };
+        if (!lookup.Finite || !std::isfinite(position.x) || !std::isfinite(position.y))
+        {
+            // Distances that may not be numbers: every node in order, the first one taken keeps
+            // a distance that is not a number.
+            for (std::size_t i = 0; i < Nodes.size(); ++i)
+                consider(i);
+            return best == None ? 0 : best;
+        }
+        // Outwards from the position's x, the nearer side first, until the horizontal gap alone
+        // exceeds the best distance (with room for the rounding of the distance; a gap whose
+        // square may underflow bounds nothing).
+        constexpr float Rounding = 1e-5f;
+        constexpr float SmallestGap = 1e-18f;
+        const auto gapExceeds = [&](float gap)
+        { return best != None && gap > SmallestGap && gap * (1.0f - Rounding) > bestDistance; };
+        const std::vector<float>& xs = lookup.SortedX;
+        auto right = static_cast<std::size_t>(std::lower_bound(xs.begin(), xs.end(), position.x) - xs.begin());
+        std::size_t left = right; // the next one on the left is left - 1
+        while (left > 0 || right < xs.size())
+        {
+            const float leftGap = left > 0 ? position.x - xs[left - 1] : std::numeric_limits<float>::infinity();
+            const float rightGap = right < xs.size() ? xs[right] - position.x : std::numeric_limits<float>::infinity();
+            if (left > 0 && (right == xs.size() || leftGap <= rightGap))
+            {
+                if (gapExceeds(leftGap))
+                    break;
+                consider(lookup.ByX[--left]);
+            }
+            else
+            {
+                if (gapExceeds(rightGap))
+                    break;
+                consider(lookup.ByX[right++]);
             }
         }
         return best == None ? 0 : best;
@@ -77,10 +177,12 @@ namespace Engine
 
     std::vector<NodeMap::Connection> NodeMap::FindPath(glm::vec2 start, glm::vec2 goal, bool notAbove)
     {
-        const std::size_t s = NearestIndex(start, notAbove);
-        const std::size_t g = NearestIndex(goal, false);
-        if (s == None)
+        if (Nodes.empty())
             return {};
+        // Searching changes no position: the lookup stays current until the search ends.
+        const Lookup& lookup = CurrentLookup();
+        const std::size_t s = NearestIndex(lookup, start, notAbove);
+        const std::size_t g = NearestIndex(lookup, goal, false);
         const glm::vec2 startNode = Nodes[s].Position;
         const glm::vec2 goalNode = Nodes[g].Position;
         if (startNode == goalNode)
@@ -89,20 +191,10 @@ namespace Engine
         // Positions identify nodes: every node is known by the first node at its position, which
         // is also the one the nearest-node search returns for that position.
         const std::size_t count = Nodes.size();
-        m_Canonical.resize(count);
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            m_Canonical[i] = i;
-            for (std::size_t j = 0; j < i; ++j)
-                if (Nodes[j].Position == Nodes[i].Position)
-                {
-                    m_Canonical[i] = j;
-                    break;
-                }
-        }
+        const std::vector<std::size_t>& canonical = lookup.Canonical;
         m_CameFromIndex.assign(count, None);
-        const std::size_t startIndex = m_Canonical[s];
-        const std::size_t goalIndex = m_Canonical[g];
+        const std::size_t startIndex = canonical[s];
+        const std::size_t goalIndex = canonical[g];
 
         // The cost so far of a node reached through `via` (the node it came from), following the
         // links back to the start; bounded by the node count so that any links terminate.
@@ -151,7 +243,7 @@ namespace Engine
                 break;
             for (const Connection& c : Nodes[current].Connections)
             {
-                const std::size_t n = m_Canonical[NearestIndex(c.EndPoint, false)];
+                const std::size_t n = canonical[NearestIndex(lookup, c.EndPoint, false)];
                 if (!closed[n])
                 {
                     m_CameFromIndex[n] = current;

@@ -70,10 +70,24 @@ namespace Engine
         std::int32_t Type = MINICRASH;
 
     private:
+        // What the searches derive from the nodes' positions: kept between searches and made
+        // again whenever a position differs (bit for bit) from the copy, as Nodes is open to
+        // edits at any time.
+        struct Lookup
+        {
+            std::vector<glm::vec2> Positions;   // the copy, per node
+            bool Finite = false;                // every position is finite: ByX may answer
+            std::vector<std::uint32_t> ByX;     // the nodes by x, then by index
+            std::vector<float> SortedX;         // their x, in that order
+            std::vector<std::size_t> Canonical; // per node: the first node at its position
+        };
+        const Lookup& CurrentLookup() const;
         std::size_t NearestIndex(glm::vec2 position, bool notAbove) const;
-        // Search scratch, kept to avoid allocations: per node the first node at its position
-        // and the node through which the last search reached it.
-        std::vector<std::size_t> m_Canonical;
+        std::size_t NearestIndex(const Lookup& lookup, glm::vec2 position, bool notAbove) const;
+
+        mutable Lookup m_Lookup;
+        // Search scratch, kept to avoid allocations: per node the node through which the last
+        // search reached it.
         std::vector<std::size_t> m_CameFromIndex;
 
         // "DebugDraw": the nodes and connections, when DebugOn is set.
