@@ -20,7 +20,8 @@ def main() -> int:
     failed = [line.split(":", 1)[1].strip() for line in failed_file.read_text().splitlines() if ":" in line]
     log = log_file.read_text(errors="replace")
     blocks = {}
-    for match in re.finditer(r"^\d+/\d+ Testing: (\S+)\n(.*?)^\"\1\" end time", log, re.M | re.S):
+    # A parameterised test's name goes on after a space ("Case/Name  # GetParam() = ...").
+    for match in re.finditer(r"^\d+/\d+ Testing: ([^\n]+)\n(.*?)^\"\1\" end time", log, re.M | re.S):
         blocks[match.group(1)] = match.group(2)
     names = []
     for name in failed:
