@@ -1,4 +1,4 @@
-#include "EngineTestSupport.h"
+#include "Engine/EngineTestSupport.h"
 
 #include "App/Engine.h"
 #include "Audio/AudioEngine.h"

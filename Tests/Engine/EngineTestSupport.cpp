@@ -1,10 +1,10 @@
 #include "EngineTestSupport.h"
 
-#include "App/Engine.h"
 #include "Common/ObjectTeardown.h"
 #include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
+#include "Engine/GameState.h"
 #include "Engine/Transform.h"
 #include "Utility/CommandLine.h"
 
