@@ -38,6 +38,20 @@ TEST_F(GameObjectTest, IdsIncreaseAndAreNeverReused)
     EXPECT_FALSE(Engine::GameObjectExists(0));
 }
 
+// A new object has no component, also when it takes over the table of one that had some.
+TEST_F(GameObjectTest, NewObjectsStartWithoutComponents)
+{
+    const std::uint64_t old = MakeObjectWith<LateProbe>("old");
+    Engine::GetGameObject(old).SetComponent(Engine::ComponentPool<AIProbe>::TypeId(),
+                                            static_cast<std::int64_t>(Engine::ComponentPool<AIProbe>::Create()));
+    Engine::GetGameObject(old).SetDestroyFlag(true);
+    Engine::BroadcastEvent(Events::CheckDestroy);
+    const Engine::GameObject& fresh = Engine::GetGameObject(Engine::CreateGameObject());
+    EXPECT_EQ(fresh.GetComponentCount(), 0u);
+    for (std::uint64_t type = 0; type < Engine::GetComponentRegistry().size(); ++type)
+        EXPECT_EQ(fresh.GetComponentIndex(type), -1) << type;
+}
+
 TEST_F(GameObjectTest, UnknownIdRaisesRuntimeError)
 {
     try
