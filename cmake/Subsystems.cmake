@@ -161,14 +161,16 @@ set(RC_TEST_DISCOVERY_TIMEOUT 300)
 # test.sh exports the same value for everything it starts.
 set(RC_TEST_ENVIRONMENT "LP_NUM_THREADS=0")
 
-# rc_add_tests(<folder> LABEL <label> DEPS <targets...> [EXCLUDE <subfolders...>])
+# rc_add_tests(<folder> LABEL <label> DEPS <targets...> [EXCLUDE <subfolders...>] [SLOW])
 # One GoogleTest executable from the .cpp files under Tests/<folder> (recursively, leaving out the
 # listed sub-folders, which are executables of their own); every test gets the folder's LABEL as
-# its CTest label and name prefix. The executable holds the libraries DEPS reach (whole), not the
+# its CTest label and name prefix. SLOW marks an executable whose tests draw whole frames on the
+# software renderer (up to minutes each): a first run, with no times recorded yet, starts them
+# before the others, so the short tests fill the end of a parallel run instead of one long test. The executable holds the libraries DEPS reach (whole), not the
 # whole game: the suite starts one process per test, and a sanitizer process starts in a time
 # that grows with the program's size.
 function(rc_add_tests folder)
-  cmake_parse_arguments(ARG "" "LABEL" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "SLOW" "LABEL" "DEPS;EXCLUDE" ${ARGN})
   set(dir ${PROJECT_SOURCE_DIR}/Tests/${folder})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   foreach(ex IN LISTS ARG_EXCLUDE)
@@ -189,9 +191,13 @@ function(rc_add_tests folder)
   target_link_options(${exe} PRIVATE -no-pie)
   set_target_properties(${exe} PROPERTIES RC_LINK_OWN_LIBRARIES ON)
   rc_precompile_test_headers(${exe})
+  set(cost 0)
+  if(ARG_SLOW)
+    set(cost 100)
+  endif()
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT ${RC_TEST_DISCOVERY_TIMEOUT}
     TEST_PREFIX "${ARG_LABEL}."
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${RC_TEST_TIMEOUT} ENVIRONMENT "${RC_TEST_ENVIRONMENT}")
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${RC_TEST_TIMEOUT} COST ${cost} ENVIRONMENT "${RC_TEST_ENVIRONMENT}")
 endfunction()

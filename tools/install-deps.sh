@@ -7,6 +7,8 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang-format git
+  # The linker: links the test executables several times faster than the default one.
+  lld
   libsdl2-dev rapidjson-dev libglm-dev libstb-dev libimgui-dev libconcurrentqueue-dev
   libepoxy-dev glslang-tools spirv-cross python3
   libgtest-dev libgmock-dev libbenchmark-dev
