@@ -10,11 +10,18 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/GameObjectStore.h"
 #include "Engine/PlacementWatch.h"
 
+#include <bit>
 #include <stdexcept>
 #include <string>
 
 namespace Engine
 {
+    namespace
+    {
+        // Types with ids below this have a bit in the attached mask.
+        constexpr std::size_t MaskedTypes = 64;
+    } // namespace
+
     GameObject::GameObject(std::uint64_t id) : m_Components(GetComponentRegistry().size(), -1), m_Id(id)
     {
         NoteNameChange(m_Name);
@@ -26,9 +33,8 @@ namespace Engine
         NoteStoreChange();
         NoteNameChange(m_Name);
         const auto& registry = GetComponentRegistry();
-        for (std::size_t type = 0; type < m_Components.size(); ++type)
-            if (m_Components[type] != -1)
-                registry[type].Destroy(static_cast<std::uint64_t>(m_Components[type]));
+        for (std::size_t type = NextAttached(0); type < m_Components.size(); type = NextAttached(type + 1))
+            registry[type].Destroy(static_cast<std::uint64_t>(m_Components[type]));
         NoteStoreChange();
         // A component's destructor may have asked for the name while the object was leaving.
         NoteNameChange(m_Name);
@@ -49,11 +55,11 @@ namespace Engine
             throw std::runtime_error("Engine::GameObject::SetComponent(): Component type id " + std::to_string(typeId) +
                                      " was not registered when GameObject " + std::to_string(m_Id) + " was created");
         const ComponentTypeRecord& record = GetComponentRegistry()[typeId];
-        std::int64_t& entry = m_Components[typeId];
+        const std::int64_t entry = m_Components[typeId];
         PlacementWatch::NoteComponentChange(typeId);
         if (entry != -1)
             record.Destroy(static_cast<std::uint64_t>(entry));
-        entry = index;
+        SetEntry(typeId, index);
         NoteStoreChange();
         if (index == -1)
             return nullptr;
@@ -63,6 +69,30 @@ namespace Engine
         component->SetOwner(m_Id);
         component->HandleEvent(Event(Events::Init));
         return component;
+    }
+
+    void GameObject::SetEntry(std::uint64_t typeId, std::int64_t index)
+    {
+        m_Components[typeId] = index;
+        if (typeId < MaskedTypes)
+        {
+            const std::uint64_t bit = std::uint64_t{1} << typeId;
+            m_AttachedLow = index == -1 ? m_AttachedLow & ~bit : m_AttachedLow | bit;
+        }
+    }
+
+    std::size_t GameObject::NextAttached(std::size_t typeId) const
+    {
+        if (typeId < MaskedTypes)
+        {
+            const std::uint64_t later = m_AttachedLow & (~std::uint64_t{0} << typeId);
+            if (later != 0)
+                return static_cast<std::size_t>(std::countr_zero(later));
+            typeId = MaskedTypes;
+        }
+        while (typeId < m_Components.size() && m_Components[typeId] == -1)
+            ++typeId;
+        return typeId;
     }
 
     std::size_t GameObject::GetComponentCount() const
@@ -78,16 +108,14 @@ namespace Engine
         const auto& registry = GetComponentRegistry();
         if (event.Name == Events::CheckDestroy)
         {
-            for (std::size_t type = 0; type < m_Components.size(); ++type)
+            for (std::size_t type = NextAttached(0); type < m_Components.size(); type = NextAttached(type + 1))
             {
-                if (m_Components[type] == -1)
-                    continue;
                 const auto index = static_cast<std::uint64_t>(m_Components[type]);
                 Component* component = registry[type].Get(index);
                 if (component && component->GetRemoveFlag())
                 {
                     registry[type].Destroy(index);
-                    m_Components[type] = -1;
+                    SetEntry(type, -1);
                     PlacementWatch::NoteComponentChange(type);
                     NoteStoreChange();
                 }
@@ -95,18 +123,16 @@ namespace Engine
         }
         else if (event.Name == Events::RevalidateParents)
         {
-            for (std::size_t type = 0; type < m_Components.size(); ++type)
-                if (m_Components[type] != -1)
-                    if (Component* component = registry[type].Get(static_cast<std::uint64_t>(m_Components[type])))
-                        component->SetOwner(m_Id);
+            for (std::size_t type = NextAttached(0); type < m_Components.size(); type = NextAttached(type + 1))
+                if (Component* component = registry[type].Get(static_cast<std::uint64_t>(m_Components[type])))
+                    component->SetOwner(m_Id);
         }
         else if (deliver)
         {
             // The table is read afresh at every step: a component may attach or remove others.
-            for (std::size_t type = 0; type < m_Components.size(); ++type)
-                if (m_Components[type] != -1)
-                    if (Component* component = registry[type].Get(static_cast<std::uint64_t>(m_Components[type])))
-                        component->HandleEvent(event);
+            for (std::size_t type = NextAttached(0); type < m_Components.size(); type = NextAttached(type + 1))
+                if (Component* component = registry[type].Get(static_cast<std::uint64_t>(m_Components[type])))
+                    component->HandleEvent(event);
         }
     }
 

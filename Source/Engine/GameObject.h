@@ -62,9 +62,17 @@ namespace Engine
         friend std::ostream& operator<<(std::ostream& out, const GameObject& object);
 
     private:
+        // Attaches, detaches or replaces the table entry of that type.
+        void SetEntry(std::uint64_t typeId, std::int64_t index);
+        // The first type at or after typeId that has a component here; the table size or more
+        // when none does.
+        std::size_t NextAttached(std::size_t typeId) const;
+
         std::string m_Name = "GameObject";
         bool m_Destroy = false;
         std::vector<std::int64_t> m_Components;
+        // Bit t set when type t (below 64) has a component here, so walks skip absent types.
+        std::uint64_t m_AttachedLow = 0;
         std::uint64_t m_Id;
     };
 } // namespace Engine

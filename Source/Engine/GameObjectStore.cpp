@@ -14,6 +14,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace Engine
 {
@@ -22,26 +23,51 @@ namespace Engine
         std::uint64_t s_NextId = 1;
         std::uint64_t s_StoreVersion = 0;
 
-        // The last answers of FindGameObjectsByPrefix, for the few prefixes the game asks for.
+        // Up to 16 answers keyed by a text; a new answer pushes out the oldest.
+        template <class Answer> class KeptAnswers
+        {
+        public:
+            Answer* Find(std::string_view key)
+            {
+                const auto kept = std::find_if(m_Answers.begin(), m_Answers.end(),
+                                               [key](const Entry& entry) { return entry.Key == key; });
+                return kept == m_Answers.end() ? nullptr : &kept->Value;
+            }
+            Answer& Keep(std::string_view key, Answer answer)
+            {
+                if (m_Answers.size() == Capacity)
+                    m_Answers.erase(m_Answers.begin());
+                return m_Answers.emplace_back(Entry{std::string(key), std::move(answer)}).Value;
+            }
+            void Forget(std::string_view key)
+            {
+                std::erase_if(m_Answers, [key](const Entry& entry) { return entry.Key == key; });
+            }
+            void Clear() { m_Answers.clear(); }
+
+        private:
+            static constexpr std::size_t Capacity = 16;
+            struct Entry
+            {
+                std::string Key;
+                Answer Value;
+            };
+            std::vector<Entry> m_Answers;
+        };
+
+        // The last answers of FindGameObjectsByPrefix, for the few prefixes the game asks for,
+        // each refreshed when the store has changed since.
         struct PrefixAnswer
         {
-            std::string Prefix;
-            std::uint64_t Version;
+            std::uint64_t Version = ~std::uint64_t{0};
             std::vector<std::uint64_t> Ids;
         };
-        constexpr std::size_t MaxPrefixAnswers = 16;
-        std::vector<PrefixAnswer> s_PrefixAnswers;
+        KeptAnswers<PrefixAnswer> s_PrefixAnswers;
 
         // The last answers of FindGameObjectByName for names that no object (Id 0) or exactly one
         // object has: such an answer does not depend on the store's order, so it holds until an
         // object takes or leaves the name.
-        struct NameAnswer
-        {
-            std::string Name;
-            std::uint64_t Id;
-        };
-        constexpr std::size_t MaxNameAnswers = 16;
-        std::vector<NameAnswer> s_NameAnswers;
+        KeptAnswers<std::uint64_t> s_NameAnswers;
         bool s_ClearingAll = false;
 
         // Made right after the store, so it goes right before it at process exit.
@@ -98,10 +124,8 @@ namespace Engine
 
     std::uint64_t FindGameObjectByName(std::string_view name)
     {
-        const auto kept = std::find_if(s_NameAnswers.begin(), s_NameAnswers.end(),
-                                       [name](const NameAnswer& answer) { return answer.Name == name; });
-        if (kept != s_NameAnswers.end())
-            return kept->Id;
+        if (const std::uint64_t* kept = s_NameAnswers.Find(name))
+            return *kept;
         std::uint64_t first = 0;
         for (const auto& [id, object] : GetGameObjectStore())
             if (object.GetName() == name)
@@ -111,9 +135,7 @@ namespace Engine
                     return first;
                 first = id;
             }
-        if (s_NameAnswers.size() == MaxNameAnswers)
-            s_NameAnswers.erase(s_NameAnswers.begin());
-        s_NameAnswers.push_back({std::string(name), first});
+        s_NameAnswers.Keep(name, first);
         return first;
     }
 
@@ -122,7 +144,7 @@ namespace Engine
         // While every object goes at once the answers go with them (ClearGameObjects, exit).
         if (s_ClearingAll)
             return;
-        std::erase_if(s_NameAnswers, [name](const NameAnswer& answer) { return answer.Name == name; });
+        s_NameAnswers.Forget(name);
     }
 
     std::uint64_t StoreVersion()
@@ -135,15 +157,9 @@ namespace Engine
 
     std::vector<std::uint64_t> FindGameObjectsByPrefix(std::string_view prefix)
     {
-        auto answer = std::find_if(s_PrefixAnswers.begin(), s_PrefixAnswers.end(),
-                                   [prefix](const PrefixAnswer& a) { return a.Prefix == prefix; });
-        if (answer == s_PrefixAnswers.end())
-        {
-            if (s_PrefixAnswers.size() == MaxPrefixAnswers)
-                s_PrefixAnswers.erase(s_PrefixAnswers.begin());
-            s_PrefixAnswers.push_back({std::string(prefix), ~std::uint64_t{0}, {}});
-            answer = std::prev(s_PrefixAnswers.end());
-        }
+        PrefixAnswer* answer = s_PrefixAnswers.Find(prefix);
+        if (!answer)
+            answer = &s_PrefixAnswers.Keep(prefix, {});
         if (answer->Version != StoreVersion())
         {
             answer->Ids.clear();
@@ -201,7 +217,7 @@ namespace Engine
         GameObjectStore& store = GetGameObjectStore();
         s_ClearingAll = true;
         store.clear();
-        s_NameAnswers.clear();
+        s_NameAnswers.Clear();
         s_ClearingAll = false;
     }
 

@@ -49,8 +49,10 @@ namespace Engine
     }
 
     Transform::Transform(glm::vec3 position, glm::vec2 scale, float rotation)
-        : Position(position), Scale(scale), Rotation(rotation), m_Modifiers(8)
+        : Position(position), Scale(scale), Rotation(rotation)
     {
+        // The modifier table gets its buckets with the first modifier: most transforms never
+        // have one.
         m_Modifiers.max_load_factor(1.0f);
         AddEventHandler(Events::PostLogicUpdate, &OnPostLogicUpdate);
         AddEventHandler(Events::DebugDraw, &OnDebugDraw);
@@ -113,6 +115,9 @@ namespace Engine
     {
         // The caller changes the modifier through the reference.
         PlacementWatch::NoteMoved(GetOwner());
+        // The first modifier sizes the table for 8, which fixes the order the walks below take.
+        if (m_Modifiers.empty() && m_Modifiers.bucket_count() < 8)
+            m_Modifiers.rehash(8);
         auto [it, created] = m_Modifiers.try_emplace(type);
         return {it->second, created};
     }

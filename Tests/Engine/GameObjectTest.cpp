@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 
 #include "Common/LogCapture.h"
+#include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
@@ -11,6 +12,9 @@
 
 #include <random>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace EngineTests;
 using ::testing::UnorderedElementsAre;
@@ -32,6 +36,20 @@ TEST_F(GameObjectTest, IdsIncreaseAndAreNeverReused)
     EXPECT_FALSE(Engine::GameObjectExists(b));
     EXPECT_EQ(Engine::CreateGameObject(), b + 1);
     EXPECT_FALSE(Engine::GameObjectExists(0));
+}
+
+// A new object has no component, also when it takes over the table of one that had some.
+TEST_F(GameObjectTest, NewObjectsStartWithoutComponents)
+{
+    const std::uint64_t old = MakeObjectWith<LateProbe>("old");
+    Engine::GetGameObject(old).SetComponent(Engine::ComponentPool<AIProbe>::TypeId(),
+                                            static_cast<std::int64_t>(Engine::ComponentPool<AIProbe>::Create()));
+    Engine::GetGameObject(old).SetDestroyFlag(true);
+    Engine::BroadcastEvent(Events::CheckDestroy);
+    const Engine::GameObject& fresh = Engine::GetGameObject(Engine::CreateGameObject());
+    EXPECT_EQ(fresh.GetComponentCount(), 0u);
+    for (std::uint64_t type = 0; type < Engine::GetComponentRegistry().size(); ++type)
+        EXPECT_EQ(fresh.GetComponentIndex(type), -1) << type;
 }
 
 TEST_F(GameObjectTest, UnknownIdRaisesRuntimeError)
@@ -119,6 +137,93 @@ TEST_F(GameObjectTest, DeliveryGoesToOwnComponentsOnlyWhenAsked)
     // Type-id order: LateProbe registered before AIProbe.
     EXPECT_THAT(Trace(), ::testing::ElementsAre("struct EngineTests::LateProbe:LogicUpdate",
                                                 "struct EngineTests::AIProbe:LogicUpdate"));
+}
+
+namespace
+{
+    // Numbered<N> logs its deliveries and its destruction; 70 of them take type ids past 64.
+    std::vector<std::string>& NumberedLog()
+    {
+        static std::vector<std::string> log;
+        return log;
+    }
+    template <int N> struct Numbered : Engine::BaseComponent<Numbered<N>>
+    {
+        static constexpr std::string_view TypeName = "struct Numbered";
+        Numbered()
+        {
+            this->AddEventHandler(Events::LogicUpdate, [](Numbered&, const Engine::Event&)
+                                  { NumberedLog().push_back("update " + std::to_string(N)); });
+        }
+        Numbered(const Numbered&) = default;
+        ~Numbered() override { NumberedLog().push_back("destroy " + std::to_string(N)); }
+    };
+    constexpr std::size_t NumberedTypes = 70;
+    struct NumberedType
+    {
+        std::uint64_t TypeId;
+        std::uint64_t (*Create)();
+    };
+    template <std::size_t... N> std::vector<NumberedType> RegisterNumbered(std::index_sequence<N...>)
+    {
+        return {{Engine::ComponentPool<Numbered<int(N)>>::Register(10),
+                 &Engine::ComponentPool<Numbered<int(N)>>::template Create<>}...};
+    }
+    const std::vector<NumberedType>& NumberedTypesOnce()
+    {
+        static const std::vector<NumberedType> types = RegisterNumbered(std::make_index_sequence<NumberedTypes>());
+        return types;
+    }
+} // namespace
+
+// Whatever the order of attaching, an object hands events to its components and destroys them
+// (alone, with the object, or with every object) in type-id order, below and above id 64.
+TEST_F(GameObjectTest, ComponentsGoInTypeIdOrder)
+{
+    const std::vector<NumberedType>& types = NumberedTypesOnce();
+    ASSERT_GT(types.back().TypeId, 64u);
+    const std::vector<int> attached = {69, 3, 64, 40, 63, 0, 65, 54};
+    const auto make = [&]
+    {
+        const std::uint64_t id = Engine::CreateGameObject();
+        for (int n : attached)
+            Engine::GetGameObject(id).SetComponent(types[n].TypeId, static_cast<std::int64_t>(types[n].Create()));
+        NumberedLog().clear();
+        return id;
+    };
+    const auto lines = [](const char* what, std::vector<int> numbers)
+    {
+        std::vector<std::string> out;
+        for (int n : numbers)
+            out.push_back(what + (" " + std::to_string(n)));
+        return out;
+    };
+
+    const std::uint64_t a = make();
+    Engine::GetGameObject(a).SendEvent(Events::LogicUpdate, true);
+    EXPECT_EQ(NumberedLog(), lines("update", {0, 3, 40, 54, 63, 64, 65, 69}));
+
+    NumberedLog().clear();
+    for (int n : {69, 0, 64, 40})
+    {
+        const std::int64_t index = Engine::GetGameObject(a).GetComponentIndex(types[n].TypeId);
+        Engine::GetComponentRegistry()[types[n].TypeId].Get(static_cast<std::uint64_t>(index))->SetRemoveFlag(true);
+    }
+    Engine::BroadcastEvent(Events::CheckDestroy);
+    EXPECT_EQ(NumberedLog(), lines("destroy", {0, 40, 64, 69}));
+    EXPECT_EQ(Engine::GetGameObject(a).GetComponentCount(), 4u);
+    EXPECT_EQ(Engine::GetGameObject(a).GetComponentIndex(types[64].TypeId), -1);
+
+    NumberedLog().clear();
+    Engine::GetGameObject(a).SendEvent(Events::LogicUpdate, true);
+    Engine::GetGameObject(a).SetDestroyFlag(true);
+    Engine::BroadcastEvent(Events::CheckDestroy);
+    EXPECT_THAT(NumberedLog(), ::testing::ElementsAre("update 3", "update 54", "update 63", "update 65", "destroy 3",
+                                                      "destroy 54", "destroy 63", "destroy 65"));
+
+    make();
+    Engine::ClearGameObjects();
+    EXPECT_EQ(NumberedLog(), lines("destroy", {0, 3, 40, 54, 63, 64, 65, 69}));
 }
 
 TEST_F(GameObjectTest, FindNearestObject)

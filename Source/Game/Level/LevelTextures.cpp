@@ -42,56 +42,41 @@ namespace Serialization
                 return text.starts_with("_") || text.starts_with("UITextTex");
             }
 
-            // Depth first, in document order, without recursion (any document is safe). A stack
-            // entry is a container to look into or, with `reference` set, a found name to append.
-            // Only containers and the texts of texture parameters are stacked: nothing else can
-            // hold a reference.
+            // Depth first, in document order, without recursion (any document is safe): the stack
+            // holds the open containers, each with the position of its next child. Only the texts
+            // of texture parameters can be references.
             void FindTextureReferences(const rapidjson::Value& root, const std::vector<std::string>& parameterNames,
                                        std::vector<std::string>& out)
             {
-                struct Item
+                if (!root.IsObject() && !root.IsArray())
+                    return;
+                struct Open
                 {
-                    const rapidjson::Value* Value;
-                    bool Reference;
+                    const rapidjson::Value* Container;
+                    rapidjson::SizeType Next;
                 };
                 // Member names with a text value are looked up: a hash set keeps that cheap.
                 const std::unordered_set<std::string_view> parameters(parameterNames.begin(), parameterNames.end());
-                std::vector<Item> stack;
-                const auto stackContainer = [&stack](const rapidjson::Value& value)
-                {
-                    if (value.IsObject() || value.IsArray())
-                        stack.push_back({&value, false});
-                };
-                stackContainer(root);
+                std::vector<Open> stack = {{&root, 0}};
                 while (!stack.empty())
                 {
-                    const Item item = stack.back();
-                    stack.pop_back();
-                    if (item.Reference)
+                    Open& open = stack.back();
+                    const rapidjson::Value& container = *open.Container;
+                    const bool isObject = container.IsObject();
+                    if (open.Next == (isObject ? container.MemberCount() : container.Size()))
                     {
-                        out.push_back(TextOf(*item.Value));
+                        stack.pop_back();
                         continue;
                     }
-                    // Children are stacked last first, so they come off in document order.
-                    if (item.Value->IsObject())
-                    {
-                        for (auto member = item.Value->MemberEnd(); member != item.Value->MemberBegin();)
-                        {
-                            --member;
-                            const rapidjson::Value& value = member->value;
-                            if (!value.IsString())
-                                stackContainer(value);
-                            else if (parameters.contains(
-                                         std::string_view(member->name.GetString(), member->name.GetStringLength())) &&
-                                     !IsIgnoredReference(std::string_view(value.GetString(), value.GetStringLength())))
-                                stack.push_back({&value, true});
-                        }
-                    }
-                    else
-                    {
-                        for (auto element = item.Value->End(); element != item.Value->Begin();)
-                            stackContainer(*--element);
-                    }
+                    const rapidjson::SizeType at = open.Next++;
+                    const rapidjson::Value* name = isObject ? &container.MemberBegin()[at].name : nullptr;
+                    const rapidjson::Value& value = isObject ? container.MemberBegin()[at].value : container[at];
+                    if (value.IsObject() || value.IsArray())
+                        stack.push_back({&value, 0}); // `open` is not used after this
+                    else if (name && value.IsString() &&
+                             parameters.contains(std::string_view(name->GetString(), name->GetStringLength())) &&
+                             !IsIgnoredReference(std::string_view(value.GetString(), value.GetStringLength())))
+                        out.push_back(TextOf(value));
                 }
             }
 
