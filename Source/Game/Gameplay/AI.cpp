@@ -19,6 +19,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include <glm/geometric.hpp>
 
 #include <cmath>
+#include <type_traits>
 
 namespace Engine
 {
@@ -43,6 +44,20 @@ namespace Engine
         template <class T> T* Require(std::uint64_t id, const char* function)
         {
             return Physics::FindComponent<T>(GetGameObject(id), function);
+        }
+
+        // The objects that hold a node map, kept until the store changes: the flying enemies
+        // ask every tick, and this answers without copying the list.
+        const std::vector<std::uint64_t>& NodeMapObjects()
+        {
+            static std::uint64_t version = ~std::uint64_t{0};
+            static std::vector<std::uint64_t> ids;
+            if (version != StoreVersion())
+            {
+                ids = CollectObjectsWith<NodeMap>();
+                version = StoreVersion();
+            }
+            return ids;
         }
 
         glm::vec2 PositionOf(const Transform& transform) { return glm::vec2(transform.GetCombinedValues().Position); }
@@ -170,11 +185,34 @@ namespace Engine
 
     void AI::OnLogicUpdate(const Event& event) { Tick(event.Value); }
 
+    template <class T> T* AI::Own() const
+    {
+        if (!m_Own)
+            return Find<T>(GetOwner());
+        if constexpr (std::is_same_v<T, Transform>)
+            return m_Own->Place;
+        else if constexpr (std::is_same_v<T, CharacterMovementController>)
+            return m_Own->Controller;
+        else if constexpr (std::is_same_v<T, Combat>)
+            return m_Own->Fighting;
+        else
+            return m_Own->Object->GetComponent<T>();
+    }
+
+    template <class T> T* AI::RequireOwn(const char* function) const
+    {
+        T* component = Own<T>();
+        if (!component)
+            Physics::ReportMissingComponent(m_Own ? *m_Own->Object : GetGameObject(GetOwner()), T::TypeName, function);
+        return component;
+    }
+
     void AI::Tick(float dt)
     {
         if (Disabled)
             return;
-        if (const Health* health = Find<Health>(GetOwner()); health && health->StunTimer > 0.0f)
+        GameObject& object = GetGameObject(GetOwner());
+        if (const Health* health = object.GetComponent<Health>(); health && health->StunTimer > 0.0f)
             return;
         if (!GameObjectExists(TargetId))
         {
@@ -193,6 +231,14 @@ namespace Engine
         }
         if (TreeState.size() != Tree->size())
             TreeState.assign(Tree->size(), {});
+        const OwnParts own{&object, object.GetComponent<Transform>(),
+                           object.GetComponent<CharacterMovementController>(), object.GetComponent<Combat>()};
+        m_Own = &own;
+        struct Reset
+        {
+            const OwnParts*& Own;
+            ~Reset() { Own = nullptr; }
+        } reset{m_Own};
         Utility::TickTree(*Tree, *this, TreeState, dt);
     }
 
@@ -201,7 +247,7 @@ namespace Engine
     void AI::FindTarget()
     {
         const std::vector<std::uint64_t> candidates = FindGameObjectsByPrefix("Band");
-        const Transform* own = Find<Transform>(GetOwner());
+        const Transform* own = Own<Transform>();
         if (!own)
             return;
         const glm::vec3 position = own->GetCombinedValues().Position;
@@ -232,8 +278,8 @@ namespace Engine
 
     void AI::OnDebugDraw(const Event& /*event*/)
     {
-        const Transform* transform = Find<Transform>(GetOwner());
-        const CharacterMovementController* controller = Find<CharacterMovementController>(GetOwner());
+        const Transform* transform = Own<Transform>();
+        const CharacterMovementController* controller = Own<CharacterMovementController>();
         if (!transform || !controller)
             return;
         const glm::vec2 p = PositionOf(*transform) + Offset;
@@ -283,7 +329,7 @@ namespace Engine
             return !Path.empty();
         if (name == "IsActionable")
         {
-            const Combat* combat = Find<Combat>(GetOwner());
+            const Combat* combat = Own<Combat>();
             return combat && combat->IsActionable();
         }
         if (name == "IsBeingHurt")
@@ -319,12 +365,9 @@ namespace Engine
     float AI::FindDirection()
     {
         constexpr const char* function = "Engine::AI::FindDirection";
-        const Transform* transform = Find<Transform>(GetOwner());
+        const Transform* transform = RequireOwn<Transform>(function);
         if (!transform)
-        {
-            Physics::ReportMissingComponent(GetGameObject(GetOwner()), Transform::TypeName, function);
             return 1.0f;
-        }
         if (PathIndex >= Path.size())
             return 1.0f;
         return PositionOf(*transform).x > Path[PathIndex].EndPoint.x ? -1.0f : 1.0f;
@@ -335,10 +378,10 @@ namespace Engine
         constexpr const char* function = "Engine::AI::ApproachTargetBehavior";
         if (!GameObjectExists(TargetId))
             return Utility::Failure;
-        const Transform* transform = Require<Transform>(GetOwner(), function);
+        const Transform* transform = RequireOwn<Transform>(function);
         if (!transform)
             return Utility::Failure;
-        CharacterMovementController* controller = Require<CharacterMovementController>(GetOwner(), function);
+        CharacterMovementController* controller = RequireOwn<CharacterMovementController>(function);
         if (!controller)
             return Utility::Failure;
         if (PathIndex >= Path.size())
@@ -386,10 +429,10 @@ namespace Engine
     {
         if (clearPath)
             Path.clear();
-        CharacterMovementController* controller = Require<CharacterMovementController>(GetOwner(), function);
+        CharacterMovementController* controller = RequireOwn<CharacterMovementController>(function);
         if (!controller)
             return Utility::Failure;
-        Combat* combat = Require<Combat>(GetOwner(), function);
+        Combat* combat = RequireOwn<Combat>(function);
         if (!combat)
             return Utility::Failure;
         controller->Move(0.0f, false);
@@ -410,7 +453,7 @@ namespace Engine
         Path.clear();
         ActionTimer.Restart();
         CharacterMovementController* controller =
-            Require<CharacterMovementController>(GetOwner(), "Engine::AI::KnockedBackBehavior");
+            RequireOwn<CharacterMovementController>("Engine::AI::KnockedBackBehavior");
         if (!controller)
             return Utility::Failure;
         controller->Move(0.0f, 0.0f);
@@ -420,7 +463,7 @@ namespace Engine
     Utility::TreeStatus AI::JumpOverBehavior()
     {
         constexpr const char* function = "Engine::AI::JumpOverBehavior";
-        CharacterMovementController* controller = Require<CharacterMovementController>(GetOwner(), function);
+        CharacterMovementController* controller = RequireOwn<CharacterMovementController>(function);
         if (!controller)
             return Utility::Failure;
         if (PathIndex >= Path.size())
@@ -429,7 +472,7 @@ namespace Engine
             return Utility::Failure;
         }
         const NodeMap::Connection s = Path[PathIndex];
-        Physics::RigidBody* body = Require<Physics::RigidBody>(GetOwner(), function);
+        Physics::RigidBody* body = RequireOwn<Physics::RigidBody>(function);
         if (!body)
             return Utility::Failure;
         const float dx = s.EndPoint.x - s.BeginPoint.x;
@@ -465,9 +508,9 @@ namespace Engine
             FindTarget();
         if (!GameObjectExists(TargetId))
             return Utility::Failure;
-        if (CollectObjectsWith<NodeMap>().empty())
+        if (NodeMapObjects().empty())
             return Utility::Failure;
-        const Transform* own = Require<Transform>(GetOwner(), function);
+        const Transform* own = RequireOwn<Transform>(function);
         if (!own)
             return Utility::Failure;
         const Transform* target = Require<Transform>(TargetId, function);
@@ -489,7 +532,7 @@ namespace Engine
     NodeMap* AI::FindNodeMap(bool last) const
     {
         NodeMap* found = nullptr;
-        for (const std::uint64_t id : CollectObjectsWith<NodeMap>())
+        for (const std::uint64_t id : NodeMapObjects())
         {
             NodeMap* map = Find<NodeMap>(id);
             if (map && map->Type == Type)
@@ -505,7 +548,7 @@ namespace Engine
     Utility::TreeStatus AI::FindFlightPathBehavior()
     {
         PathIndex = 0;
-        const Transform* own = Require<Transform>(GetOwner(), "Engine::AI::FindFlightPathBehavior");
+        const Transform* own = RequireOwn<Transform>("Engine::AI::FindFlightPathBehavior");
         if (!own)
             return Utility::Failure;
         const glm::vec2 p = PositionOf(*own);
@@ -521,12 +564,12 @@ namespace Engine
 
     Utility::TreeStatus AI::FlyAroundBehavior()
     {
-        const Transform* own = Require<Transform>(GetOwner(), "Engine::AI::FlyAroundBehavior");
+        const Transform* own = RequireOwn<Transform>("Engine::AI::FlyAroundBehavior");
         if (!own)
             return Utility::Failure;
         const glm::vec2 p = PositionOf(*own);
-        CharacterMovementController* controller = Find<CharacterMovementController>(GetOwner());
-        Physics::RigidBody* body = Find<Physics::RigidBody>(GetOwner());
+        CharacterMovementController* controller = Own<CharacterMovementController>();
+        Physics::RigidBody* body = Own<Physics::RigidBody>();
         if (!controller || !body)
             return Utility::Failure;
         if (PathIndex >= Path.size())
@@ -560,13 +603,13 @@ namespace Engine
 
     Utility::TreeStatus AI::Launch(const char* function, const std::string& combo)
     {
-        Combat* combat = Require<Combat>(GetOwner(), function);
+        Combat* combat = RequireOwn<Combat>(function);
         if (!combat)
             return Utility::Failure;
-        const Transform* own = Require<Transform>(GetOwner(), function);
+        const Transform* own = RequireOwn<Transform>(function);
         if (!own)
             return Utility::Failure;
-        CharacterMovementController* controller = Require<CharacterMovementController>(GetOwner(), function);
+        CharacterMovementController* controller = RequireOwn<CharacterMovementController>(function);
         if (!controller)
             return Utility::Failure;
         const glm::vec2 p = PositionOf(*own);
@@ -598,7 +641,7 @@ namespace Engine
         constexpr const char* function = "Engine::AI::CheckInRange";
         if (!GameObjectExists(TargetId))
             return false;
-        const Transform* own = Require<Transform>(GetOwner(), function);
+        const Transform* own = RequireOwn<Transform>(function);
         if (!own)
             return false;
         const Transform* target = Require<Transform>(TargetId, function);
@@ -612,15 +655,17 @@ namespace Engine
     bool AI::SomethingBlocking()
     {
         constexpr const char* function = "Engine::AI::SomethingBlocking";
-        const Transform* own = Require<Transform>(GetOwner(), function);
+        const Transform* own = RequireOwn<Transform>(function);
         if (!own)
             return false;
-        const CharacterMovementController* controller = Require<CharacterMovementController>(GetOwner(), function);
+        const CharacterMovementController* controller = RequireOwn<CharacterMovementController>(function);
         if (!controller)
             return false;
         const glm::vec2 p = PositionOf(*own);
         const glm::vec2 c{p.x + static_cast<float>(controller->Facing) * CheckReach, p.y};
-        Physics::HitList hits;
+        // Kept between calls so that a check allocates nothing once warm (main thread only, and
+        // nothing below reaches this check again).
+        static Physics::HitList hits;
         Physics::CircleCast(c, CheckRadius, &hits, -1);
         const GameObjectStore& store = GetGameObjectStore();
         for (const std::uint64_t id : hits)
@@ -642,7 +687,7 @@ namespace Engine
 
     bool AI::AmIThere()
     {
-        const Transform* own = Require<Transform>(GetOwner(), "Engine::AI::AmIThere");
+        const Transform* own = RequireOwn<Transform>("Engine::AI::AmIThere");
         if (!own)
             return false;
         const glm::vec2 p = PositionOf(*own);

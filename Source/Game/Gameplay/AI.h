@@ -14,8 +14,14 @@
 #include <string_view>
 #include <vector>
 
+class CharacterMovementController;
+
 namespace Engine
 {
+    class Combat;
+    class GameObject;
+    class Transform;
+
     class AI : public BaseComponent<AI>, public Utility::TreeOwner
     {
     public:
@@ -111,6 +117,25 @@ namespace Engine
         NodeMap* FindNodeMap(bool last) const;
 
         bool m_ReportedType = false; // a Type outside 0 to 2 is reported once
+
+        // The owner's object and the components most leaves read, looked up once when a tick
+        // starts. A tick attaches and removes none of them, and a pool never moves a live
+        // component, so they hold for the whole tick.
+        struct OwnParts
+        {
+            GameObject* Object;
+            Transform* Place;
+            CharacterMovementController* Controller;
+            Combat* Fighting;
+        };
+        // Set only while a tick runs; the behaviours and conditions called outside a tick look
+        // the components up themselves.
+        const OwnParts* m_Own = nullptr;
+        // The owner's T: from the tick's parts when a tick runs, else from the store; null when
+        // the owner has none.
+        template <class T> T* Own() const;
+        // Own, reporting a missing component for the function.
+        template <class T> T* RequireOwn(const char* function) const;
 
         // "LogicUpdate" with the frame time: the tree tick, or a new target.
         void OnLogicUpdate(const Event& event);

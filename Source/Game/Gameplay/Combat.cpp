@@ -138,12 +138,46 @@ namespace Engine
 
     bool Combat::HasCombo(const std::string& name) const { return Combos.contains(name); }
 
+    std::uint64_t Combat::ComboTable::NextStamp()
+    {
+        static std::uint64_t s_Stamp = 0;
+        return ++s_Stamp;
+    }
+
+    void Combat::ComboTable::Touch() { m_Stamp = NextStamp(); }
+
+    Combat::ComboTable& Combat::ComboTable::operator=(const ComboTable& other)
+    {
+        Touched() = other.m_Map;
+        return *this;
+    }
+
+    Combat::ComboTable& Combat::ComboTable::operator=(ComboTable&& other) noexcept
+    {
+        Touched() = std::move(other.m_Map);
+        other.Touch();
+        return *this;
+    }
+
+    const Combat::AttackList* Combat::FindCurrentList() const
+    {
+        if (m_CurrentList.Stamp != Combos.Stamp() || m_CurrentList.Combo != CurrentCombo)
+        {
+            const auto it = Combos.find(CurrentCombo);
+            m_CurrentList.List = it == Combos.end() ? nullptr : &it->second;
+            m_CurrentList.Combo = CurrentCombo;
+            m_CurrentList.Stamp = Combos.Stamp();
+        }
+        return m_CurrentList.List;
+    }
+
     Combat::Attack* Combat::FindCurrentAttack()
     {
-        const auto it = Combos.find(CurrentCombo);
-        if (it == Combos.end() || AttackIndex < 0 || static_cast<std::size_t>(AttackIndex) >= it->second.size())
+        // The list is this component's own (only the const table calls found it).
+        auto* list = const_cast<AttackList*>(FindCurrentList());
+        if (!list || AttackIndex < 0 || static_cast<std::size_t>(AttackIndex) >= list->size())
             return nullptr;
-        return &it->second[static_cast<std::size_t>(AttackIndex)];
+        return &(*list)[static_cast<std::size_t>(AttackIndex)];
     }
 
     const Combat::Attack* Combat::FindCurrentAttack() const { return const_cast<Combat*>(this)->FindCurrentAttack(); }

@@ -120,6 +120,57 @@ namespace Engine
 
         using AttackList = std::vector<Attack>;
 
+        // The named combos: a hash map whose every non-const call (and every copy, move or
+        // assignment) gives the table a new stamp, unique in the process. An answer kept together
+        // with the stamp it was read under is current while the stamp is unchanged: the const
+        // calls, the only ones that leave the stamp, add and remove no combo.
+        class ComboTable
+        {
+        public:
+            using Map = std::unordered_map<std::string, AttackList>;
+            using iterator = Map::iterator;
+            using const_iterator = Map::const_iterator;
+
+            ComboTable() = default;
+            ComboTable(const ComboTable& other) : m_Map(other.m_Map) {}
+            ComboTable(ComboTable&& other) noexcept : m_Map(std::move(other.m_Map)) { other.Touch(); }
+            ComboTable& operator=(const ComboTable& other);
+            ComboTable& operator=(ComboTable&& other) noexcept;
+            ~ComboTable() = default;
+
+            std::uint64_t Stamp() const { return m_Stamp; }
+
+            AttackList& operator[](const std::string& name) { return Touched()[name]; }
+            AttackList& at(const std::string& name) { return Touched().at(name); }
+            const AttackList& at(const std::string& name) const { return m_Map.at(name); }
+            iterator find(const std::string& name) { return Touched().find(name); }
+            const_iterator find(const std::string& name) const { return m_Map.find(name); }
+            iterator begin() { return Touched().begin(); }
+            iterator end() { return Touched().end(); }
+            const_iterator begin() const { return m_Map.begin(); }
+            const_iterator end() const { return m_Map.end(); }
+            bool contains(const std::string& name) const { return m_Map.contains(name); }
+            std::size_t count(const std::string& name) const { return m_Map.count(name); }
+            std::size_t size() const { return m_Map.size(); }
+            bool empty() const { return m_Map.empty(); }
+            void clear() { Touched().clear(); }
+            std::size_t erase(const std::string& name) { return Touched().erase(name); }
+            iterator erase(const_iterator position) { return Touched().erase(position); }
+
+        private:
+            void Touch();
+            Map& Touched()
+            {
+                Touch();
+                return m_Map;
+            }
+
+            Map m_Map;
+            std::uint64_t m_Stamp = NextStamp();
+
+            static std::uint64_t NextStamp();
+        };
+
         // No combos, current combo "None", attack index -1, not attacking.
         Combat();
 
@@ -151,7 +202,7 @@ namespace Engine
 
         float ComboTimer = 0.0f;       // seconds before the combo falls back to none
         std::int32_t AttackIndex = -1; // in the current combo; -1 when none runs
-        std::unordered_map<std::string, AttackList> Combos;
+        ComboTable Combos;
         std::string CurrentCombo = "None";
         bool Attacking = false;
         bool HitLanded = false;
@@ -163,7 +214,21 @@ namespace Engine
         Attack::KeyFrame* FindCurrentKeyFrame();
         const Attack::KeyFrame* FindCurrentKeyFrame() const;
 
+        // The attack list of the current combo, null when the table has no such combo. Kept
+        // between calls with the table's stamp and the combo's name, so that the frequent
+        // questions (actionable, invulnerable, the running key frame) look nothing up by name
+        // until either changes.
+        const AttackList* FindCurrentList() const;
+
     private:
+        struct CurrentListAnswer
+        {
+            std::uint64_t Stamp = 0; // no table has stamp 0
+            std::string Combo;
+            const AttackList* List = nullptr;
+        };
+        mutable CurrentListAnswer m_CurrentList;
+
         // The attack is over: the default animation loops, movement and input return.
         void EndAttack();
 

@@ -200,6 +200,88 @@ TEST(Combat, QueriesReadTheCurrentKeyFrameAndSurviveStaleIndices)
     EXPECT_TRUE(combat.IsActionable());
 }
 
+namespace
+{
+    // An attack of one key frame with the given flag.
+    Attack OneFrame(bool actionable)
+    {
+        Attack attack(0.2f, "One", true, true, true);
+        attack.AddKeyFrame(KeyFrame(1.0f, "", actionable, false, false, "None", nullptr, 0));
+        return attack;
+    }
+
+    // The current combo's list found by name, as the kept answer must give it.
+    const Combat::AttackList* LookUp(const Combat& combat)
+    {
+        const auto it = combat.Combos.find(combat.CurrentCombo);
+        return it == combat.Combos.end() ? nullptr : &it->second;
+    }
+} // namespace
+
+TEST(Combat, KeptCurrentListEqualsALookupAfterEveryChange)
+{
+    Combat combat;
+    combat.AddCombo("Punches");
+    combat.AddAttack("Punches", OneFrame(false));
+    combat.CurrentCombo = "Punches";
+    combat.AttackIndex = 0;
+    combat.Attacking = true;
+    Combat other;
+    other.AddCombo("Punches");
+    other.AddAttack("Punches", OneFrame(true));
+
+    const struct
+    {
+        const char* change;
+        void (*apply)(Combat&, Combat&);
+        bool actionable;
+    } steps[] = {
+        {"start", [](Combat&, Combat&) {}, false},
+        {"other combo, missing", [](Combat& c, Combat&) { c.CurrentCombo = "Kicks"; }, true},
+        {"the missing combo is added",
+         [](Combat& c, Combat&)
+         {
+             c.AddCombo("Kicks");
+             c.AddAttack("Kicks", OneFrame(false));
+         },
+         false},
+        {"erased and added again",
+         [](Combat& c, Combat&)
+         {
+             c.Combos.erase("Kicks");
+             c.AddCombo("Kicks");
+             c.AddAttack("Kicks", OneFrame(true));
+         },
+         true},
+        {"back to the first", [](Combat& c, Combat&) { c.CurrentCombo = "Punches"; }, false},
+        {"table cleared", [](Combat& c, Combat&) { c.Combos.clear(); }, true},
+        {"table assigned", [](Combat& c, Combat& o) { c.Combos = o.Combos; }, true},
+        {"table moved in", [](Combat& c, Combat& o) { c.Combos = std::move(o.Combos); }, true},
+        {"list replaced through at", [](Combat& c, Combat&) { c.Combos.at("Punches") = {OneFrame(false)}; }, false},
+        {"combo replaced through []", [](Combat& c, Combat&) { c.Combos["Punches"] = {OneFrame(true)}; }, true},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.change);
+        step.apply(combat, other);
+        EXPECT_EQ(combat.FindCurrentList(), LookUp(combat));
+        EXPECT_EQ(combat.IsActionable(), step.actionable);
+        // A second question gives the same answer.
+        EXPECT_EQ(combat.FindCurrentList(), LookUp(combat));
+    }
+
+    // Copies and moves answer from their own table.
+    combat.Combos["Punches"] = {OneFrame(false)};
+    ASSERT_FALSE(combat.IsActionable());
+    const Combat copy = combat;
+    EXPECT_EQ(copy.FindCurrentList(), LookUp(copy));
+    EXPECT_NE(copy.FindCurrentList(), combat.FindCurrentList());
+    EXPECT_FALSE(copy.IsActionable());
+    Combat moved = std::move(combat);
+    EXPECT_EQ(moved.FindCurrentList(), LookUp(moved));
+    EXPECT_FALSE(moved.IsActionable());
+}
+
 // Attacks running on characters: combo choice, key-frame timing, hitboxes, hit-stop.
 namespace
 {
