@@ -28,6 +28,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Utility/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace Engine
@@ -140,8 +141,9 @@ namespace Engine
 
     std::uint64_t Combat::ComboTable::NextStamp()
     {
-        static std::uint64_t s_Stamp = 0;
-        return ++s_Stamp;
+        // Levels are read on loader threads too: two tables must never draw the same stamp.
+        static std::atomic<std::uint64_t> s_Stamp = 0;
+        return s_Stamp.fetch_add(1, std::memory_order_relaxed) + 1;
     }
 
     void Combat::ComboTable::Touch() { m_Stamp = NextStamp(); }
