@@ -51,8 +51,9 @@ namespace Engine
     void NoteNameChange(std::string_view name);
 
     // Objects that have a component of type T, in store order. The list is kept until the store
-    // changes, as characters and AI ask for the same list every tick.
-    template <class T> std::vector<std::uint64_t> CollectObjectsWith()
+    // changes, as characters and AI ask for the same list every tick; the reference holds until
+    // the next call after a change of the store.
+    template <class T> const std::vector<std::uint64_t>& KeptObjectsWith()
     {
         static std::uint64_t version = ~std::uint64_t{0};
         static std::vector<std::uint64_t> ids;
@@ -67,6 +68,8 @@ namespace Engine
         }
         return ids;
     }
+    // A copy of KeptObjectsWith, for callers that change the store while they walk the list.
+    template <class T> std::vector<std::uint64_t> CollectObjectsWith() { return KeptObjectsWith<T>(); }
 
     // Removes every object whose destroy flag is set (the "CheckDestroy" step of a dispatch).
     void RemoveDestroyedGameObjects();

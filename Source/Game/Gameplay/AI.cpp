@@ -46,20 +46,6 @@ namespace Engine
             return Physics::FindComponent<T>(GetGameObject(id), function);
         }
 
-        // The objects that hold a node map, kept until the store changes: the flying enemies
-        // ask every tick, and this answers without copying the list.
-        const std::vector<std::uint64_t>& NodeMapObjects()
-        {
-            static std::uint64_t version = ~std::uint64_t{0};
-            static std::vector<std::uint64_t> ids;
-            if (version != StoreVersion())
-            {
-                ids = CollectObjectsWith<NodeMap>();
-                version = StoreVersion();
-            }
-            return ids;
-        }
-
         glm::vec2 PositionOf(const Transform& transform) { return glm::vec2(transform.GetCombinedValues().Position); }
 
         // A velocity within the body's terminal velocity, when it has one.
@@ -508,7 +494,7 @@ namespace Engine
             FindTarget();
         if (!GameObjectExists(TargetId))
             return Utility::Failure;
-        if (NodeMapObjects().empty())
+        if (KeptObjectsWith<NodeMap>().empty())
             return Utility::Failure;
         const Transform* own = RequireOwn<Transform>(function);
         if (!own)
@@ -532,7 +518,7 @@ namespace Engine
     NodeMap* AI::FindNodeMap(bool last) const
     {
         NodeMap* found = nullptr;
-        for (const std::uint64_t id : NodeMapObjects())
+        for (const std::uint64_t id : KeptObjectsWith<NodeMap>())
         {
             NodeMap* map = Find<NodeMap>(id);
             if (map && map->Type == Type)
