@@ -17,6 +17,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string_view>
 #include <type_traits>
 
@@ -33,8 +35,16 @@ namespace Physics
         }
 
         // Step 3: the candidate's combined position; false after reporting a missing Transform.
-        bool FindPosition(const Engine::GameObject& object, std::string_view function, glm::vec2& position)
+        // `known` is where the cast index last placed the object (null when it does not know),
+        // which is where the object is: the index catches up with every move before a cast.
+        bool FindPosition(const Engine::GameObject& object, std::string_view function, const glm::vec2* known,
+                          glm::vec2& position)
         {
+            if (known)
+            {
+                position = *known;
+                return true;
+            }
             const Engine::Transform* transform = FindComponent<Engine::Transform>(object, function);
             if (!transform)
                 return false;
@@ -98,10 +108,10 @@ namespace Physics
 
         // The object-level tests behind the public per-object ones, for an object already found.
         bool CircleVsCircleOn(glm::vec2 centre, float radius, const ColliderCircle& circle,
-                              const Engine::GameObject& object, std::uint64_t id, HitList* hits)
+                              const Engine::GameObject& object, std::uint64_t id, HitList* hits, const glm::vec2* known)
         {
             glm::vec2 p;
-            if (!FindPosition(object, "Physics::CircleCastVsCircle", p))
+            if (!FindPosition(object, "Physics::CircleCastVsCircle", known, p))
                 return false;
             if (!CircleVsCircle(centre, radius, p + circle.Offset, circle.Radius))
                 return false;
@@ -109,10 +119,11 @@ namespace Physics
         }
 
         bool CircleVsPolygonOn(glm::vec2 centre, float radius, const ColliderPolygon& polygon,
-                               const Engine::GameObject& object, std::uint64_t id, HitList* hits)
+                               const Engine::GameObject& object, std::uint64_t id, HitList* hits,
+                               const glm::vec2* known)
         {
             glm::vec2 p;
-            if (!FindPosition(object, "Physics::CircleCastVsPolygon", p))
+            if (!FindPosition(object, "Physics::CircleCastVsPolygon", known, p))
                 return false;
             if (!PolygonVsCircle(p, polygon.GetNormals(), WorldPoints(polygon, p, s_Scratch.OwnerPoints), centre,
                                  radius))
@@ -121,10 +132,10 @@ namespace Physics
         }
 
         bool CircleVsLineOn(glm::vec2 centre, float radius, const ColliderLine& line, const Engine::GameObject& object,
-                            std::uint64_t id, HitList* hits)
+                            std::uint64_t id, HitList* hits, const glm::vec2* known)
         {
             glm::vec2 p;
-            if (!FindPosition(object, "Physics::CircleCastVsLine", p))
+            if (!FindPosition(object, "Physics::CircleCastVsLine", known, p))
                 return false;
             const glm::vec2 left = line.LeftPoint + p;
             const glm::vec2 right = line.RightPoint + p;
@@ -140,10 +151,11 @@ namespace Physics
         }
 
         bool PolygonVsCircleOn(glm::vec2 position, PointSpan normals, PointSpan points, const ColliderCircle& circle,
-                               const Engine::GameObject& object, std::uint64_t id, HitList* hits)
+                               const Engine::GameObject& object, std::uint64_t id, HitList* hits,
+                               const glm::vec2* known)
         {
             glm::vec2 p;
-            if (!FindPosition(object, "Physics::PolygonCastVsCircle", p))
+            if (!FindPosition(object, "Physics::PolygonCastVsCircle", known, p))
                 return false;
             if (!PolygonVsCircle(position, normals, points, p + circle.Offset, circle.Radius))
                 return false;
@@ -151,10 +163,11 @@ namespace Physics
         }
 
         bool PolygonVsPolygonOn(glm::vec2 position, PointSpan normals, PointSpan points, const ColliderPolygon& polygon,
-                                const Engine::GameObject& object, std::uint64_t id, HitList* hits)
+                                const Engine::GameObject& object, std::uint64_t id, HitList* hits,
+                                const glm::vec2* known)
         {
             glm::vec2 p;
-            if (!FindPosition(object, "Physics::PolygonCastVsPolygon", p))
+            if (!FindPosition(object, "Physics::PolygonCastVsPolygon", known, p))
                 return false;
             if (!PolygonVsPolygon(position, normals, points, p, polygon.GetNormals(),
                                   WorldPoints(polygon, p, s_Scratch.OwnerPoints)))
@@ -163,10 +176,10 @@ namespace Physics
         }
 
         bool PolygonVsLineOn(PointSpan points, const ColliderLine& line, const Engine::GameObject& object,
-                             std::uint64_t id, HitList* hits)
+                             std::uint64_t id, HitList* hits, const glm::vec2* known)
         {
             glm::vec2 p;
-            if (!FindPosition(object, "Physics::PolygonCastVsLine", p))
+            if (!FindPosition(object, "Physics::PolygonCastVsLine", known, p))
                 return false;
             if (points.empty())
                 return false;
@@ -264,6 +277,9 @@ namespace Physics
             std::vector<Scratch::Candidate<T>> Entries; // store order
             std::vector<std::uint64_t> Slots;           // each one's pool slot
             std::vector<Box> Boxes;
+            // Each one's object's combined position where its box was placed; not a number for
+            // those it never placed (the casts then read the Transform).
+            std::vector<glm::vec2> Positions;
             std::vector<PolygonAxes> Axes;     // polygons
             std::vector<std::uint32_t> Always; // ascending
             std::vector<std::uint32_t> Unsure; // ascending: polygons not both regular and symmetric
@@ -274,6 +290,7 @@ namespace Physics
                 Entries.clear();
                 Slots.clear();
                 Boxes.clear();
+                Positions.clear();
                 Axes.clear();
                 Always.clear();
                 Unsure.clear();
@@ -315,25 +332,27 @@ namespace Physics
 
         // The collider's box where its object is now, as the tests place it; false without a
         // Transform or with a box that is not finite. A polygon without points hits nothing.
-        bool BoxOf(const ColliderCircle& circle, const Engine::GameObject& object, Box& box)
+        bool BoxOf(const ColliderCircle& circle, const Engine::GameObject& object, Box& box, glm::vec2& position)
         {
             const Engine::Transform* transform = object.GetComponent<Engine::Transform>();
             if (!transform)
                 return false;
-            const glm::vec2 centre = glm::vec2(transform->GetCombinedValues().Position) + circle.Offset;
+            position = glm::vec2(transform->GetCombinedValues().Position);
+            const glm::vec2 centre = position + circle.Offset;
             const float r = glm::abs(circle.Radius);
             box = {centre - r, centre + r};
             return box.IsFinite();
         }
-        bool BoxOf(const ColliderPolygon& polygon, const Engine::GameObject& object, Box& box)
+        bool BoxOf(const ColliderPolygon& polygon, const Engine::GameObject& object, Box& box, glm::vec2& position)
         {
             const Engine::Transform* transform = object.GetComponent<Engine::Transform>();
             if (!transform)
                 return false;
+            position = glm::vec2(transform->GetCombinedValues().Position);
+            const glm::vec2 p = position;
             box = Box::Empty();
             if (polygon.PointOffsets.empty())
                 return true;
-            const glm::vec2 p(transform->GetCombinedValues().Position);
             box = {polygon.PointOffsets.front() + p, polygon.PointOffsets.front() + p};
             for (const glm::vec2 offset : polygon.PointOffsets)
             {
@@ -347,9 +366,11 @@ namespace Physics
         template <class T> bool Place(Kind<T>& kind, std::size_t i)
         {
             Box box;
-            if (!BoxOf(*kind.Entries[i].Collider, *kind.Entries[i].Object, box))
+            glm::vec2 position;
+            if (!BoxOf(*kind.Entries[i].Collider, *kind.Entries[i].Object, box, position))
                 return false;
             kind.Boxes[i] = box;
+            kind.Positions[i] = position;
             if (box.IsFinite())
                 s_Index.Largest = std::max({s_Index.Largest, Magnitude(box.Min), Magnitude(box.Max)});
             return true;
@@ -363,6 +384,7 @@ namespace Physics
             kind.Entries.push_back({id, &object, &collider});
             kind.Slots.push_back(slot);
             kind.Boxes.push_back(Box::Empty());
+            kind.Positions.push_back(glm::vec2(std::numeric_limits<float>::quiet_NaN()));
             if (!Place(kind, i))
             {
                 kind.Boxes[i] = Box::Empty();
@@ -499,10 +521,12 @@ namespace Physics
         }
 
         // Visits the kind's candidates: with a list all of them in store order, without one in
-        // pool order until the first hit (true).
+        // pool order until the first hit (true). The tests take each candidate's position from
+        // positions where it is a number (lines have none).
         template <class T, class Test>
         bool Visit(const std::vector<Scratch::Candidate<T>>& entries, const std::vector<std::uint64_t>& slots,
-                   std::vector<std::uint32_t>& candidates, HitList* hits, int mask, Test test)
+                   const std::vector<glm::vec2>* positions, std::vector<std::uint32_t>& candidates, HitList* hits,
+                   int mask, Test test)
         {
             if (!hits)
                 std::sort(candidates.begin(), candidates.end(),
@@ -510,7 +534,10 @@ namespace Physics
             for (const std::uint32_t i : candidates)
             {
                 const auto& [id, object, collider] = entries[i];
-                if ((collider->ColliderGroup & mask) != 0 && test(*collider, *object, id, hits) && !hits)
+                if ((collider->ColliderGroup & mask) == 0)
+                    continue;
+                const glm::vec2* known = positions && !std::isnan((*positions)[i].x) ? &(*positions)[i] : nullptr;
+                if (test(*collider, *object, id, hits, known) && !hits)
                     return true;
             }
             return false;
@@ -532,35 +559,37 @@ namespace Physics
                 const Box query = shape.Bounds.Grown(margin);
                 std::vector<std::uint32_t>& visit = index.Visit;
                 Candidates(index.Circles, query, shape.Circle || shape.Axes.Regular, shape, visit);
-                if (Visit(index.Circles.Entries, index.Circles.Slots, visit, hits, mask, circleTest))
+                if (Visit(index.Circles.Entries, index.Circles.Slots, &index.Circles.Positions, visit, hits, mask,
+                          circleTest))
                     return true;
                 Candidates(index.Polygons, query, true, shape, visit);
-                if (Visit(index.Polygons.Entries, index.Polygons.Slots, visit, hits, mask, polygonTest))
+                if (Visit(index.Polygons.Entries, index.Polygons.Slots, &index.Polygons.Positions, visit, hits, mask,
+                          polygonTest))
                     return true;
                 visit.clear();
                 for (std::uint32_t i = 0; i < index.Lines.size(); ++i)
                     visit.push_back(i);
-                if (Visit(index.Lines, index.LineSlots, visit, hits, mask, lineTest))
+                if (Visit(index.Lines, index.LineSlots, nullptr, visit, hits, mask, lineTest))
                     return true;
                 return hits && !hits->empty();
             }
             if (!hits)
                 return WalkPool<ColliderCircle>(
                            mask, [&](const ColliderCircle& collider, const Engine::GameObject& object, std::uint64_t id)
-                           { return circleTest(collider, object, id, nullptr); }) ||
+                           { return circleTest(collider, object, id, nullptr, nullptr); }) ||
                        WalkPool<ColliderPolygon>(mask, [&](const ColliderPolygon& collider,
                                                            const Engine::GameObject& object, std::uint64_t id)
-                                                 { return polygonTest(collider, object, id, nullptr); }) ||
+                                                 { return polygonTest(collider, object, id, nullptr, nullptr); }) ||
                        WalkPool<ColliderLine>(
                            mask, [&](const ColliderLine& collider, const Engine::GameObject& object, std::uint64_t id)
-                           { return lineTest(collider, object, id, nullptr); });
+                           { return lineTest(collider, object, id, nullptr, nullptr); });
             CollectCandidates(mask);
             for (const auto& [id, object, collider] : s_Scratch.Circles)
-                circleTest(*collider, *object, id, hits);
+                circleTest(*collider, *object, id, hits, nullptr);
             for (const auto& [id, object, collider] : s_Scratch.Polygons)
-                polygonTest(*collider, *object, id, hits);
+                polygonTest(*collider, *object, id, hits, nullptr);
             for (const auto& [id, object, collider] : s_Scratch.Lines)
-                lineTest(*collider, *object, id, hits);
+                lineTest(*collider, *object, id, hits, nullptr);
             return !hits->empty();
         }
     } // namespace
@@ -569,21 +598,21 @@ namespace Physics
     {
         const Engine::GameObject& found = Engine::GetGameObject(object);
         const auto* collider = FindCollider<ColliderCircle>(found, mask, "Physics::CircleCastVsCircle");
-        return collider && CircleVsCircleOn(centre, radius, *collider, found, object, hits);
+        return collider && CircleVsCircleOn(centre, radius, *collider, found, object, hits, nullptr);
     }
 
     bool CircleCastVsPolygon(glm::vec2 centre, float radius, std::uint64_t object, HitList* hits, int mask)
     {
         const Engine::GameObject& found = Engine::GetGameObject(object);
         const auto* collider = FindCollider<ColliderPolygon>(found, mask, "Physics::CircleCastVsPolygon");
-        return collider && CircleVsPolygonOn(centre, radius, *collider, found, object, hits);
+        return collider && CircleVsPolygonOn(centre, radius, *collider, found, object, hits, nullptr);
     }
 
     bool CircleCastVsLine(glm::vec2 centre, float radius, std::uint64_t object, HitList* hits, int mask)
     {
         const Engine::GameObject& found = Engine::GetGameObject(object);
         const auto* collider = FindCollider<ColliderLine>(found, mask, "Physics::CircleCastVsLine");
-        return collider && CircleVsLineOn(centre, radius, *collider, found, object, hits);
+        return collider && CircleVsLineOn(centre, radius, *collider, found, object, hits, nullptr);
     }
 
     bool PolygonCastVsCircle(glm::vec2 position, PointSpan normals, PointSpan points, std::uint64_t object,
@@ -591,7 +620,7 @@ namespace Physics
     {
         const Engine::GameObject& found = Engine::GetGameObject(object);
         const auto* collider = FindCollider<ColliderCircle>(found, mask, "Physics::PolygonCastVsCircle");
-        return collider && PolygonVsCircleOn(position, normals, points, *collider, found, object, hits);
+        return collider && PolygonVsCircleOn(position, normals, points, *collider, found, object, hits, nullptr);
     }
 
     bool PolygonCastVsPolygon(glm::vec2 position, PointSpan normals, PointSpan points, std::uint64_t object,
@@ -599,14 +628,14 @@ namespace Physics
     {
         const Engine::GameObject& found = Engine::GetGameObject(object);
         const auto* collider = FindCollider<ColliderPolygon>(found, mask, "Physics::PolygonCastVsPolygon");
-        return collider && PolygonVsPolygonOn(position, normals, points, *collider, found, object, hits);
+        return collider && PolygonVsPolygonOn(position, normals, points, *collider, found, object, hits, nullptr);
     }
 
     bool PolygonCastVsLine(PointSpan points, std::uint64_t object, HitList* hits, int mask)
     {
         const Engine::GameObject& found = Engine::GetGameObject(object);
         const auto* collider = FindCollider<ColliderLine>(found, mask, "Physics::PolygonCastVsLine");
-        return collider && PolygonVsLineOn(points, *collider, found, object, hits);
+        return collider && PolygonVsLineOn(points, *collider, found, object, hits, nullptr);
     }
 
     bool CircleCast(glm::vec2 centre, float radius, HitList* hits, int mask)
@@ -615,12 +644,13 @@ namespace Physics
         const float r = glm::abs(radius);
         return Cast(
             CastShape{{centre - r, centre + r}, true, {}}, hits, mask,
-            [&](const ColliderCircle& collider, const Engine::GameObject& object, std::uint64_t id, HitList* list)
-            { return CircleVsCircleOn(centre, radius, collider, object, id, list); },
-            [&](const ColliderPolygon& collider, const Engine::GameObject& object, std::uint64_t id, HitList* list)
-            { return CircleVsPolygonOn(centre, radius, collider, object, id, list); },
-            [&](const ColliderLine& collider, const Engine::GameObject& object, std::uint64_t id, HitList* list)
-            { return CircleVsLineOn(centre, radius, collider, object, id, list); });
+            [&](const ColliderCircle& collider, const Engine::GameObject& object, std::uint64_t id, HitList* list,
+                const glm::vec2* known) { return CircleVsCircleOn(centre, radius, collider, object, id, list, known); },
+            [&](const ColliderPolygon& collider, const Engine::GameObject& object, std::uint64_t id, HitList* list,
+                const glm::vec2* known)
+            { return CircleVsPolygonOn(centre, radius, collider, object, id, list, known); },
+            [&](const ColliderLine& collider, const Engine::GameObject& object, std::uint64_t id, HitList* list,
+                const glm::vec2* known) { return CircleVsLineOn(centre, radius, collider, object, id, list, known); });
     }
 
     bool PolygonCast(glm::vec2 position, std::vector<glm::vec2> points, HitList* hits, int mask)
@@ -632,12 +662,14 @@ namespace Physics
         const PointSpan normals = s_Scratch.CastNormals;
         return Cast(
             shape, hits, mask,
-            [&](const ColliderCircle& collider, const Engine::GameObject& object, std::uint64_t id, HitList* list)
-            { return PolygonVsCircleOn(position, normals, points, collider, object, id, list); },
-            [&](const ColliderPolygon& collider, const Engine::GameObject& object, std::uint64_t id, HitList* list)
-            { return PolygonVsPolygonOn(position, normals, points, collider, object, id, list); },
-            [&](const ColliderLine& collider, const Engine::GameObject& object, std::uint64_t id, HitList* list)
-            { return PolygonVsLineOn(points, collider, object, id, list); });
+            [&](const ColliderCircle& collider, const Engine::GameObject& object, std::uint64_t id, HitList* list,
+                const glm::vec2* known)
+            { return PolygonVsCircleOn(position, normals, points, collider, object, id, list, known); },
+            [&](const ColliderPolygon& collider, const Engine::GameObject& object, std::uint64_t id, HitList* list,
+                const glm::vec2* known)
+            { return PolygonVsPolygonOn(position, normals, points, collider, object, id, list, known); },
+            [&](const ColliderLine& collider, const Engine::GameObject& object, std::uint64_t id, HitList* list,
+                const glm::vec2* known) { return PolygonVsLineOn(points, collider, object, id, list, known); });
     }
 
     bool PolygonCastVsCollider(glm::vec2 position, std::vector<glm::vec2> points, const Collider& collider)
