@@ -9,10 +9,12 @@
 // Reported: the main thread's CPU microseconds per frame (CPU time, because on a busy machine the
 // wall clock also counts the time other processes held the core) and, for 300 enemies, the ratio to the 2 ms goal;
 // after the runs a table of 100, 200, 300, 400 and 800 enemies (two walkers to each flyer) with the growth per
-// doubling, on two stages: the 300 enemies' stage for every count, so that the crowd grows denser, and a stage that
-// grows with the enemies, as a larger level holds more of them: as wide per enemy as the 300 enemies' one, with as many
-// band members and map nodes per width (the nodes as far apart), so that only the count changes and not the crowding.
-// Both are the same stage for 300 enemies.
+// doubling, from the mean of all runs and from the fastest run (each run plays the 1,000 frames once; the fastest is
+// the one other processes disturbed least, so with --benchmark_repetitions and random interleaving it shows the cost
+// of the code on a busy machine), on two stages: the 300 enemies' stage for every count, so that the crowd grows
+// denser, and a stage that grows with the enemies, as a larger level holds more of them: as wide per enemy as the 300
+// enemies' one, with as many band members and map nodes per width (the nodes as far apart), so that only the count
+// changes and not the crowding. Both are the same stage for 300 enemies.
 #include "BenchRatio.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
@@ -45,8 +47,16 @@ namespace
 {
     constexpr int GoalEnemies = 300;
     // Microseconds per frame by stage (0: the same stage, 1: grown) and enemy count, for the
-    // table after the runs.
-    std::map<int, double> s_Results[2];
+    // table after the runs: the mean of every run and the fastest run.
+    struct Result
+    {
+        double Seconds = 0.0;
+        std::int64_t Frames = 0;
+        double Fastest = 0.0;
+
+        double Mean() const { return 1e6 * Seconds / static_cast<double>(Frames); }
+    };
+    std::map<int, Result> s_Results[2];
     // On the 300 enemies' stage: band members, and nodes of a walking map (in one row; a flying
     // map has two rows of half as many, twice as far apart).
     constexpr int BandMembers = 10;
@@ -245,6 +255,11 @@ namespace
                 damage += static_cast<std::int64_t>(
                     1e9f - Engine::GetGameObject(id).GetComponent<Engine::Health>()->CurrentHealth);
             state.SetIterationTime(seconds);
+            Result& result = s_Results[grown][enemies];
+            const double perFrame = 1e6 * seconds / Frames;
+            result.Fastest = result.Frames == 0 ? perFrame : std::min(result.Fastest, perFrame);
+            result.Seconds += seconds;
+            result.Frames += Frames;
             aiSeconds += seconds;
             frames += Frames;
             Engine::ClearGameObjects();
@@ -256,7 +271,6 @@ namespace
         state.counters["us_per_frame"] = microseconds;
         state.counters["ratio_to_2ms"] = microseconds / GoalMicroseconds;
         state.counters["band_damage_per_run"] = static_cast<double>(damage) / static_cast<double>(state.iterations());
-        s_Results[grown][enemies] = microseconds;
     }
 } // namespace
 
@@ -276,20 +290,28 @@ int main(int argc, char** argv)
             const char* stages[2] = {"same stage", "stage grows"};
             for (int grown = 0; grown < 2; ++grown)
             {
-                const std::map<int, double>& results = s_Results[grown];
-                std::printf("%-12s %10s %12s %20s\n", stages[grown], "enemies", "us/frame", "growth per doubling");
-                for (const auto& [enemies, microseconds] : results)
+                const std::map<int, Result>& results = s_Results[grown];
+                std::printf("%-12s %8s %6s %12s %12s %14s %14s\n", stages[grown], "enemies", "runs", "us/frame",
+                            "fastest", "growth (mean)", "growth (fastest)");
+                for (const auto& [enemies, result] : results)
                 {
                     char growth[32] = "";
+                    char fastestGrowth[32] = "";
                     if (const auto half = results.find(enemies / 2); half != results.end() && enemies % 2 == 0)
-                        std::snprintf(growth, sizeof growth, "%.2fx", microseconds / half->second);
-                    std::printf("%-12s %10d %12.1f %20s\n", "", enemies, microseconds, growth);
+                    {
+                        std::snprintf(growth, sizeof growth, "%.2fx", result.Mean() / half->second.Mean());
+                        std::snprintf(fastestGrowth, sizeof fastestGrowth, "%.2fx",
+                                      result.Fastest / half->second.Fastest);
+                    }
+                    std::printf("%-12s %8d %6lld %12.1f %12.1f %14s %14s\n", "", enemies,
+                                static_cast<long long>(result.Frames / Frames), result.Mean(), result.Fastest, growth,
+                                fastestGrowth);
                 }
             }
-            const std::map<int, double>& same = s_Results[0];
+            const std::map<int, Result>& same = s_Results[0];
             if (const auto goal = same.find(GoalEnemies); goal != same.end())
                 std::printf("enemy AI update: %d enemies on %d-node maps, %.3fx the 2 ms goal: %s\n", GoalEnemies,
-                            MapNodes, goal->second / GoalMicroseconds,
-                            goal->second <= GoalMicroseconds ? "within" : "OVER");
+                            MapNodes, goal->second.Mean() / GoalMicroseconds,
+                            goal->second.Mean() <= GoalMicroseconds ? "within" : "OVER");
         });
 }
