@@ -9,9 +9,7 @@
 // Reported: the main thread's CPU microseconds per frame (CPU time, because on a busy machine the
 // wall clock also counts the time other processes held the core) and, for 300 enemies, the ratio to the 2 ms goal;
 // after the runs a table of 100, 200, 300, 400 and 800 enemies (two walkers to each flyer) with the growth per
-// doubling, from the mean of all runs and from the fastest run (each run plays the 1,000 frames once; the fastest is
-// the one other processes disturbed least, so with --benchmark_repetitions and random interleaving it shows the cost
-// of the code on a busy machine), on two stages: the 300 enemies' stage for every count, so that the crowd grows
+// doubling (GrowthTable.h), on two stages: the 300 enemies' stage for every count, so that the crowd grows
 // denser, and a stage that grows with the enemies, as a larger level holds more of them: as wide per enemy as the 300
 // enemies' one, with as many band members and map nodes per width (the nodes as far apart), so that only the count
 // changes and not the crowding. Both are the same stage for 300 enemies.
@@ -28,6 +26,7 @@
 #include "Game/Gameplay/Combat.h"
 #include "Game/Gameplay/Health.h"
 #include "Game/Gameplay/NodeMap.h"
+#include "GrowthTable.h"
 #include "Physics/ColliderPolygon.h"
 #include "Physics/CollisionPass.h"
 #include "Physics/RigidBody.h"
@@ -40,23 +39,13 @@
 #include <cstdio>
 #include <map>
 #include <random>
-#include <time.h>
 #include <vector>
 
 namespace
 {
     constexpr int GoalEnemies = 300;
-    // Microseconds per frame by stage (0: the same stage, 1: grown) and enemy count, for the
-    // table after the runs: the mean of every run and the fastest run.
-    struct Result
-    {
-        double Seconds = 0.0;
-        std::int64_t Frames = 0;
-        double Fastest = 0.0;
-
-        double Mean() const { return 1e6 * Seconds / static_cast<double>(Frames); }
-    };
-    std::map<int, Result> s_Results[2];
+    // Cost by stage (0: the same stage, 1: grown) and enemy count, for the table after the runs.
+    GrowthTable::Results s_Results[2];
     // On the 300 enemies' stage: band members, and nodes of a walking map (in one row; a flying
     // map has two rows of half as many, twice as far apart).
     constexpr int BandMembers = 10;
@@ -65,13 +54,6 @@ namespace
     constexpr int Frames = 1000;
     constexpr float FrameSeconds = 1.0f / 60.0f;
     constexpr double GoalMicroseconds = 2000.0;
-
-    double ThreadSeconds()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-    }
 
     template <class T, class... Args> T& Attach(std::uint64_t id, Args&&... args)
     {
@@ -237,12 +219,12 @@ namespace
                         Engine::GetGameObject(band[i]).GetComponent<Engine::Transform>()->SetPosition(glm::vec3(
                             BandPlace(static_cast<int>(i), static_cast<int>(band.size()), stretch, random), 0.0f));
                 Engine::ComponentPool<Physics::RigidBody>::Dispatch(pre);
-                const double begin = ThreadSeconds();
+                const double begin = GrowthTable::ThreadSeconds();
                 {
                     const Engine::PlacementWatch::Scope watch; // as the engine dispatches
                     Engine::ComponentPool<Engine::AI>::Dispatch(logic);
                 }
-                seconds += ThreadSeconds() - begin;
+                seconds += GrowthTable::ThreadSeconds() - begin;
                 Engine::ComponentPool<CharacterMovementController>::Dispatch(logic);
                 Engine::ComponentPool<Engine::Combat>::Dispatch(logic);
                 Engine::ComponentPool<Physics::RigidBody>::Dispatch(logic);
@@ -255,11 +237,7 @@ namespace
                 damage += static_cast<std::int64_t>(
                     1e9f - Engine::GetGameObject(id).GetComponent<Engine::Health>()->CurrentHealth);
             state.SetIterationTime(seconds);
-            Result& result = s_Results[grown][enemies];
-            const double perFrame = 1e6 * seconds / Frames;
-            result.Fastest = result.Frames == 0 ? perFrame : std::min(result.Fastest, perFrame);
-            result.Seconds += seconds;
-            result.Frames += Frames;
+            s_Results[grown][enemies].Add(seconds, Frames);
             aiSeconds += seconds;
             frames += Frames;
             Engine::ClearGameObjects();
@@ -283,35 +261,17 @@ BENCHMARK(EnemyUpdate)
 
 int main(int argc, char** argv)
 {
-    return BenchRatio::Main(
-        argc, argv,
-        [](const BenchRatio::Recorder&)
-        {
-            const char* stages[2] = {"same stage", "stage grows"};
-            for (int grown = 0; grown < 2; ++grown)
-            {
-                const std::map<int, Result>& results = s_Results[grown];
-                std::printf("%-12s %8s %6s %12s %12s %14s %14s\n", stages[grown], "enemies", "runs", "us/frame",
-                            "fastest", "growth (mean)", "growth (fastest)");
-                for (const auto& [enemies, result] : results)
-                {
-                    char growth[32] = "";
-                    char fastestGrowth[32] = "";
-                    if (const auto half = results.find(enemies / 2); half != results.end() && enemies % 2 == 0)
-                    {
-                        std::snprintf(growth, sizeof growth, "%.2fx", result.Mean() / half->second.Mean());
-                        std::snprintf(fastestGrowth, sizeof fastestGrowth, "%.2fx",
-                                      result.Fastest / half->second.Fastest);
-                    }
-                    std::printf("%-12s %8d %6lld %12.1f %12.1f %14s %14s\n", "", enemies,
-                                static_cast<long long>(result.Frames / Frames), result.Mean(), result.Fastest, growth,
-                                fastestGrowth);
-                }
-            }
-            const std::map<int, Result>& same = s_Results[0];
-            if (const auto goal = same.find(GoalEnemies); goal != same.end())
-                std::printf("enemy AI update: %d enemies on %d-node maps, %.3fx the 2 ms goal: %s\n", GoalEnemies,
-                            MapNodes, goal->second.Mean() / GoalMicroseconds,
-                            goal->second.Mean() <= GoalMicroseconds ? "within" : "OVER");
-        });
+    return BenchRatio::Main(argc, argv,
+                            [](const BenchRatio::Recorder&)
+                            {
+                                const char* stages[2] = {"same stage", "stage grows"};
+                                for (int grown = 0; grown < 2; ++grown)
+                                    GrowthTable::Print(stages[grown], "enemies", s_Results[grown]);
+                                const GrowthTable::Results& same = s_Results[0];
+                                if (const auto goal = same.find(GoalEnemies); goal != same.end())
+                                    std::printf(
+                                        "enemy AI update: %d enemies on %d-node maps, %.3fx the 2 ms goal: %s\n",
+                                        GoalEnemies, MapNodes, goal->second.Mean() / GoalMicroseconds,
+                                        goal->second.Mean() <= GoalMicroseconds ? "within" : "OVER");
+                            });
 }

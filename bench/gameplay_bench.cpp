@@ -5,9 +5,9 @@
 //
 // Only the gameplay update is timed: the input, movement controller, combat, health and
 // hit-stop handlers of the three logic events. Input's own frame, rigid-body integration, the
-// collision pass and "CheckDestroy" run between the timed parts. Reported: microseconds per frame
-// and, for 200 characters, the ratio to the 1 ms goal; after the runs a table of the sizes with
-// the growth per doubling of the characters.
+// collision pass and "CheckDestroy" run between the timed parts. Reported: the main thread's CPU
+// microseconds per frame and, for 200 characters, the ratio to the 1 ms goal; after the runs a
+// table of the sizes with the growth per doubling of the characters (GrowthTable.h).
 #include "BenchRatio.h"
 #include "Common/Input/FakeInputBackend.h"
 #include "Engine/EngineEvents.h"
@@ -22,6 +22,7 @@
 #include "Game/Gameplay/Combat.h"
 #include "Game/Gameplay/Health.h"
 #include "Game/Gameplay/Hitstop.h"
+#include "GrowthTable.h"
 #include "Input/Input.h"
 #include "Physics/ColliderPolygon.h"
 #include "Physics/CollisionPass.h"
@@ -29,7 +30,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -40,7 +40,7 @@ namespace
 {
     constexpr int GoalCharacters = 200;
     // Microseconds per frame by character count, for the table after the runs.
-    std::map<int, double> s_Results;
+    GrowthTable::Results s_Results;
     constexpr int Frames = 1000;
     constexpr float FrameSeconds = 1.0f / 60.0f;
     constexpr double GoalMicroseconds = 1000.0;
@@ -146,10 +146,12 @@ namespace
 
     template <class T> double Timed(const Engine::Event& event)
     {
-        const auto begin = std::chrono::steady_clock::now();
-        const Engine::PlacementWatch::Scope watch; // as the engine dispatches
-        Engine::ComponentPool<T>::Dispatch(event);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        const double begin = GrowthTable::ThreadSeconds();
+        {
+            const Engine::PlacementWatch::Scope watch; // as the engine dispatches
+            Engine::ComponentPool<T>::Dispatch(event);
+        }
+        return GrowthTable::ThreadSeconds() - begin;
     }
 
     void GameplayUpdate(benchmark::State& state)
@@ -191,6 +193,7 @@ namespace
                 hits += static_cast<std::int64_t>(
                     1e6f - Engine::GetGameObject(id).GetComponent<Engine::Health>()->CurrentHealth);
             state.SetIterationTime(seconds);
+            s_Results[characters].Add(seconds, Frames);
             gameplaySeconds += seconds;
             frames += Frames;
             Engine::ClearGameObjects();
@@ -205,7 +208,6 @@ namespace
         state.counters["us_per_frame"] = microseconds;
         state.counters["ratio_to_1ms"] = microseconds / GoalMicroseconds;
         state.counters["damage_per_run"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
-        s_Results[characters] = microseconds;
     }
 } // namespace
 
@@ -224,19 +226,10 @@ int main(int argc, char** argv)
     return BenchRatio::Main(argc, argv,
                             [](const BenchRatio::Recorder&)
                             {
-                                std::printf("%10s %12s %20s\n", "characters", "us/frame", "growth per doubling");
-                                double previous = -1.0;
-                                for (const auto& [characters, microseconds] : s_Results)
-                                {
-                                    char growth[32] = "";
-                                    if (previous > 0.0)
-                                        std::snprintf(growth, sizeof growth, "%.2fx", microseconds / previous);
-                                    std::printf("%10d %12.1f %20s\n", characters, microseconds, growth);
-                                    previous = microseconds;
-                                }
+                                GrowthTable::Print("", "characters", s_Results);
                                 if (const auto goal = s_Results.find(GoalCharacters); goal != s_Results.end())
                                     std::printf("%d characters: %.3fx the 1 ms goal: %s\n", GoalCharacters,
-                                                goal->second / GoalMicroseconds,
-                                                goal->second <= GoalMicroseconds ? "within" : "OVER");
+                                                goal->second.Mean() / GoalMicroseconds,
+                                                goal->second.Mean() <= GoalMicroseconds ? "within" : "OVER");
                             });
 }
