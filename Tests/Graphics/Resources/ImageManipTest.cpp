@@ -405,3 +405,42 @@ TEST(ImageManip, HalvingFourBytePixelsTruncatesEveryByte)
             EXPECT_EQ(out.back(), 0xEE);
         }
 }
+
+// Every 8-bit colour value under every 8-bit alpha becomes value * (alpha / 255) in floats,
+// truncated, whatever the format puts where; alpha stays, and float pixels scale by their alpha.
+TEST(ImageManip, PremultiplyScalesEveryByteUnderEveryAlpha)
+{
+    const auto expected = [](int value, int alpha)
+    {
+        const float v = float(value) * (float(alpha) / 255.0f);
+        return v > 255.0f ? 255 : int(std::uint8_t(v));
+    };
+    for (const F format : {F::RGBA_8u8u8u8u, F::BGRA_8u8u8u8u, F::SRGBA_8u8u8u8u})
+    {
+        Bytes pixels;
+        for (int alpha = 0; alpha < 256; ++alpha)
+            for (int value = 0; value < 256; ++value)
+                pixels.insert(pixels.end(), {std::uint8_t(value), std::uint8_t(255 - value), std::uint8_t(value / 3),
+                                             std::uint8_t(alpha)});
+        ImageManip::PremultiplyAlpha(format, pixels.data(), 256, 256);
+        for (int alpha = 0, i = 0; alpha < 256; ++alpha)
+            for (int value = 0; value < 256; ++value, i += 4)
+            {
+                ASSERT_EQ(pixels[std::size_t(i)], expected(value, alpha))
+                    << int(format) << " " << value << " " << alpha;
+                ASSERT_EQ(pixels[std::size_t(i + 1)], expected(255 - value, alpha));
+                ASSERT_EQ(pixels[std::size_t(i + 2)], expected(value / 3, alpha));
+                ASSERT_EQ(pixels[std::size_t(i + 3)], alpha);
+            }
+    }
+    Bytes grey;
+    for (int alpha = 0; alpha < 256; ++alpha)
+        grey.insert(grey.end(), {std::uint8_t(200), std::uint8_t(alpha)});
+    ImageManip::PremultiplyAlpha(F::IA_8u8u, grey.data(), 16, 16);
+    for (int alpha = 0; alpha < 256; ++alpha)
+        ASSERT_EQ(grey[std::size_t(2 * alpha)], expected(200, alpha)) << alpha;
+
+    Bytes floats = Floats({0.5f, 2.0f, -1.0f, 0.25f});
+    ImageManip::PremultiplyAlpha(F::RGBA_32f32f32f32f, floats.data(), 1, 1);
+    EXPECT_EQ(floats, Floats({0.125f, 0.5f, -0.25f, 0.25f}));
+}
