@@ -230,7 +230,7 @@ namespace Serialization
             for (const auto& member : entry.GetObject())
             {
                 const std::string_view key(member.name.GetString(), member.name.GetStringLength());
-                if (key == "Name" || key == "Properties")
+                if (JsonIn::IsKey(key, "Name") || JsonIn::IsKey(key, "Properties"))
                     continue;
                 const Row* row = FindRow(key);
                 if (!row)
