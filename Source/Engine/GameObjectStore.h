@@ -4,10 +4,12 @@
 // objects walks the store's hash-map order (neither creation nor id order), and name lookups
 // return the first match in that order. Main thread only.
 #include "Engine/GameObject.h"
+#include "Engine/StoreAllocator.h"
 
 #include <glm/vec2.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,7 +17,9 @@
 
 namespace Engine
 {
-    using GameObjectStore = std::unordered_map<std::uint64_t, GameObject>;
+    using GameObjectStore =
+        std::unordered_map<std::uint64_t, GameObject, std::hash<std::uint64_t>, std::equal_to<std::uint64_t>,
+                           StoreAllocator<std::pair<const std::uint64_t, GameObject>>>;
 
     GameObjectStore& GetGameObjectStore();
 

@@ -24,6 +24,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include <rapidjson/stringbuffer.h>
 
 #include <array>
+#include <chrono>
 #include <exception>
 
 namespace Serialization
@@ -199,42 +200,75 @@ namespace Serialization
         SerializeWith(name, id, writer);
     }
 
+    namespace
+    {
+        constexpr std::string_view ObjectTimerName = "Serialization::DeserializeGameObject";
+        // An object that takes longer than a frame is reported.
+        constexpr std::int64_t ObjectTimerThreshold = 16'666'700;
+
+        std::uint64_t ReadGameObject(const rapidjson::Value& entry)
+        {
+            RC_FAIL_COND_V_MSG(!entry.IsObject(), 0,
+                               "Serialization::DeserializeGameObject(): A GameObject entry must be a JSON object; the "
+                               "entry is skipped");
+            const std::uint64_t id = Engine::CreateGameObject();
+            Engine::GameObject& object = Engine::GetGameObject(id);
+            const JsonValue* name = JsonIn::Find(entry, "Name");
+            if (name && name->IsString())
+                object.SetName(JsonIn::String(*name, "Name"));
+            else
+                Utility::LogError() << "Serialization::DeserializeGameObject"
+                                    << "(): A GameObject entry without a text \"Name\" is named \"" << object.GetName()
+                                    << "\"" << std::endl;
+
+            if (const JsonValue* properties = JsonIn::Find(entry, "Properties"))
+                if (properties->IsObject() && JsonIn::Has(*properties, "CameraTarget"))
+                    object.SetComponent(
+                        Engine::ComponentPool<Engine::CameraTarget>::TypeId(),
+                        static_cast<std::int64_t>(Engine::ComponentPool<Engine::CameraTarget>::Create()));
+
+            for (const auto& member : entry.GetObject())
+            {
+                const std::string_view key(member.name.GetString(), member.name.GetStringLength());
+                if (JsonIn::IsKey(key, "Name") || JsonIn::IsKey(key, "Properties"))
+                    continue;
+                const Row* row = FindRow(key);
+                if (!row)
+                {
+                    Utility::LogError() << "ERROR: Component cannot be Deserialized! - " << key << std::endl;
+                    continue;
+                }
+                ReadComponent(object, *row, member.value);
+            }
+            return id;
+        }
+    } // namespace
+
     std::uint64_t DeserializeGameObject(const rapidjson::Value& entry)
     {
-        Utility::ScopeTimer timer("Serialization::DeserializeGameObject");
-        timer.threshold = 16'666'700;
-        RC_FAIL_COND_V_MSG(
-            !entry.IsObject(), 0,
-            "Serialization::DeserializeGameObject(): A GameObject entry must be a JSON object; the entry is skipped");
-        const std::uint64_t id = Engine::CreateGameObject();
-        Engine::GameObject& object = Engine::GetGameObject(id);
-        const JsonValue* name = JsonIn::Find(entry, "Name");
-        if (name && name->IsString())
-            object.SetName(JsonIn::String(*name, "Name"));
-        else
-            Utility::LogError() << "Serialization::DeserializeGameObject"
-                                << "(): A GameObject entry without a text \"Name\" is named \"" << object.GetName()
-                                << "\"" << std::endl;
+        Utility::ScopeTimer timer(ObjectTimerName.data());
+        timer.threshold = ObjectTimerThreshold;
+        return ReadGameObject(entry);
+    }
 
-        if (const JsonValue* properties = JsonIn::Find(entry, "Properties"))
-            if (properties->IsObject() && JsonIn::Has(*properties, "CameraTarget"))
-                object.SetComponent(Engine::ComponentPool<Engine::CameraTarget>::TypeId(),
-                                    static_cast<std::int64_t>(Engine::ComponentPool<Engine::CameraTarget>::Create()));
-
-        for (const auto& member : entry.GetObject())
+    void DeserializeGameObjects(const rapidjson::Value& entries, std::vector<std::uint64_t>* created)
+    {
+        // One clock read per object: the end of one object's read is the start of the next's.
+        // As with the timer of a single object, an object whose read throws is not reported.
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point start = Clock::now();
+        for (const auto& entry : entries.GetArray())
         {
-            const std::string_view key(member.name.GetString(), member.name.GetStringLength());
-            if (key == "Name" || key == "Properties")
-                continue;
-            const Row* row = FindRow(key);
-            if (!row)
-            {
-                Utility::LogError() << "ERROR: Component cannot be Deserialized! - " << key << std::endl;
-                continue;
-            }
-            ReadComponent(object, *row, member.value);
+            const std::uint64_t id = ReadGameObject(entry);
+            const Clock::time_point end = Clock::now();
+            const std::int64_t elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count();
+            if (elapsed >= ObjectTimerThreshold)
+                Utility::ScopeTimer::DefaultPrint(ObjectTimerName, Utility::ScopeTimer::Automatic,
+                                                  float(elapsed) / 1e9f);
+            if (id != 0 && created)
+                created->push_back(id);
+            start = end;
         }
-        return id;
     }
 
     std::string WriteGameObjectsToString(const std::vector<std::uint64_t>& ids)
@@ -268,9 +302,7 @@ namespace Serialization
         RC_FAIL_COND_V_MSG(!objects || !objects->IsArray(), ids, source << " has no \"GameObjects\" array");
         ids.reserve(objects->Size());
         const MaterialShareScope sharing;
-        for (const JsonValue& entry : objects->GetArray())
-            if (const std::uint64_t id = DeserializeGameObject(entry))
-                ids.push_back(id);
+        DeserializeGameObjects(*objects, &ids);
         return ids;
     }
     std::vector<std::string_view> ComponentJsonNames()

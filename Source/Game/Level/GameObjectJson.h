@@ -29,6 +29,10 @@ namespace Serialization
     // Creates one object from its form and returns its id. An entry that is not a JSON object is
     // reported and creates nothing (0 is returned).
     std::uint64_t DeserializeGameObject(const rapidjson::Value& entry);
+    // Each entry of the array in turn, as DeserializeGameObject (with the same report of an object
+    // that takes longer than a frame); the ids of the objects made are appended to created when
+    // it is given.
+    void DeserializeGameObjects(const rapidjson::Value& entries, std::vector<std::uint64_t>* created);
 
     // The document {"GameObjects": [object forms]} of the objects, in the order given (the shape of
     // prefab files and of the editor's clipboard).

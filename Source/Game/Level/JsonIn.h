@@ -14,7 +14,9 @@
 #include <glm/vec4.hpp>
 #include <rapidjson/document.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -60,6 +62,12 @@ namespace Serialization
             return it == object.MemberEnd() ? nullptr : &it->value;
         }
         inline bool Has(const JsonValue& object, std::string_view key) { return Find(object, key) != nullptr; }
+        // A member name against a key known when compiling: the comparison of a fixed length
+        // compiles to a few instructions, where the general one calls the library.
+        template <std::size_t N> bool IsKey(std::string_view name, const char (&key)[N])
+        {
+            return name.size() == N - 1 && std::memcmp(name.data(), key, N - 1) == 0;
+        }
 
         // The value as an object; raises for anything else. what names it in the message.
         const JsonValue& AsObject(const JsonValue& value, std::string_view what);

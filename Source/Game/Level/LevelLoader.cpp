@@ -186,12 +186,7 @@ namespace Serialization
             else if (objects != document.MemberEnd())
             {
                 const MaterialShareScope sharing;
-                for (const auto& entry : objects->value.GetArray())
-                {
-                    const std::uint64_t id = DeserializeGameObject(entry);
-                    if (id != 0 && created)
-                        created->push_back(id);
-                }
+                DeserializeGameObjects(objects->value, created);
             }
         }
 

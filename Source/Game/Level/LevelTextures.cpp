@@ -15,6 +15,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <sstream>
 #include <unordered_set>
@@ -44,7 +45,8 @@ namespace Serialization
 
             // Depth first, in document order, without recursion (any document is safe): the stack
             // holds the open containers, each with the position of its next child. Only the texts
-            // of texture parameters can be references.
+            // of texture parameters can be references. The children of a container are scanned in
+            // one run up to the next container, since most of them are numbers and plain members.
             void FindTextureReferences(const rapidjson::Value& root, const std::vector<std::string>& parameterNames,
                                        std::vector<std::string>& out)
             {
@@ -55,28 +57,60 @@ namespace Serialization
                     const rapidjson::Value* Container;
                     rapidjson::SizeType Next;
                 };
-                // Member names with a text value are looked up: a hash set keeps that cheap.
+                // Member names with a text value are looked up: a hash set keeps that cheap, and
+                // a mask of the names' lengths (up to 63) answers most of them before hashing.
                 const std::unordered_set<std::string_view> parameters(parameterNames.begin(), parameterNames.end());
+                std::uint64_t lengths = 0;
+                for (const std::string& parameter : parameterNames)
+                    lengths |= parameter.size() < 64 ? std::uint64_t{1} << parameter.size() : std::uint64_t{1} << 63;
+                const auto isParameter = [&](const rapidjson::Value& name)
+                {
+                    const std::size_t length = name.GetStringLength();
+                    if (!(lengths & (std::uint64_t{1} << (length < 64 ? length : 63))))
+                        return false;
+                    return parameters.contains(std::string_view(name.GetString(), length));
+                };
+                const auto isContainer = [](const rapidjson::Value& value)
+                { return value.IsObject() || value.IsArray(); };
                 std::vector<Open> stack = {{&root, 0}};
                 while (!stack.empty())
                 {
                     Open& open = stack.back();
                     const rapidjson::Value& container = *open.Container;
-                    const bool isObject = container.IsObject();
-                    if (open.Next == (isObject ? container.MemberCount() : container.Size()))
+                    rapidjson::SizeType at = open.Next;
+                    const rapidjson::Value* child = nullptr;
+                    if (container.IsObject())
+                    {
+                        const auto members = container.MemberBegin();
+                        for (const rapidjson::SizeType count = container.MemberCount(); at < count; ++at)
+                        {
+                            const rapidjson::Value& value = members[at].value;
+                            if (isContainer(value))
+                            {
+                                child = &value;
+                                break;
+                            }
+                            if (value.IsString() && isParameter(members[at].name) &&
+                                !IsIgnoredReference(std::string_view(value.GetString(), value.GetStringLength())))
+                                out.push_back(TextOf(value));
+                        }
+                    }
+                    else
+                    {
+                        for (const rapidjson::SizeType count = container.Size(); at < count; ++at)
+                            if (isContainer(container[at]))
+                            {
+                                child = &container[at];
+                                break;
+                            }
+                    }
+                    if (!child)
                     {
                         stack.pop_back();
                         continue;
                     }
-                    const rapidjson::SizeType at = open.Next++;
-                    const rapidjson::Value* name = isObject ? &container.MemberBegin()[at].name : nullptr;
-                    const rapidjson::Value& value = isObject ? container.MemberBegin()[at].value : container[at];
-                    if (value.IsObject() || value.IsArray())
-                        stack.push_back({&value, 0}); // `open` is not used after this
-                    else if (name && value.IsString() &&
-                             parameters.contains(std::string_view(name->GetString(), name->GetStringLength())) &&
-                             !IsIgnoredReference(std::string_view(value.GetString(), value.GetStringLength())))
-                        out.push_back(TextOf(value));
+                    open.Next = at + 1;
+                    stack.push_back({child, 0}); // `open` is not used after this
                 }
             }
 

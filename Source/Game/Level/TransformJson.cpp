@@ -10,6 +10,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Physics/ColliderPolygon.h"
 #include "Physics/RigidBody.h"
 
+#include <array>
 #include <vector>
 
 namespace Serialization
@@ -123,20 +124,29 @@ namespace Serialization
 
     std::int64_t DeserializeColliderPolygon(const JsonValue& value, const ReadContext& context)
     {
-        std::vector<glm::vec2> points;
+        // Most polygons are boxes and short outlines: their points are read into a buffer on the
+        // stack, longer ones into a heap block.
+        std::array<glm::vec2, 8> shortPoints;
+        std::vector<glm::vec2> longPoints;
+        glm::vec2* points = shortPoints.data();
+        std::size_t count = 0;
         if (const JsonValue* offsets = OptionalArray(value, "PointOffsets"))
         {
-            points.reserve(offsets->Size());
+            if (offsets->Size() > shortPoints.size())
+            {
+                longPoints.resize(offsets->Size());
+                points = longPoints.data();
+            }
             for (const JsonValue& point : offsets->GetArray())
-                points.push_back(Vec2(point, "PointOffsets"));
+                points[count++] = Vec2(point, "PointOffsets");
         }
         // A polygon needs an area to collide; fewer points would be refused by the collider and
         // leave an empty shape behind.
-        if (points.size() < 3)
-            Fail("PointOffsets", "has " + std::to_string(points.size()) + " points, a polygon needs at least 3");
+        if (count < 3)
+            Fail("PointOffsets", "has " + std::to_string(count) + " points, a polygon needs at least 3");
         const int group = ReadColliderGroup(value, context);
         const bool trigger = Bool(value, "IsTriggerOnly");
-        NewComponent<Physics::ColliderPolygon> polygon(points.data(), points.size(), trigger, group);
+        NewComponent<Physics::ColliderPolygon> polygon(points, count, trigger, group);
         return polygon.Keep();
     }
 

@@ -68,20 +68,39 @@ namespace Serialization
 
     std::int64_t DeserializeRenderable(const JsonValue& v, const ReadContext&)
     {
-        const std::optional<float> timescale = OptionalNumber(v, "AnimationTimescale");
+        // Most drawn objects have one: a single pass over the members takes the first of each
+        // key, as a lookup by key would.
+        const JsonValue* timescaleMember = nullptr;
+        const JsonValue* materialMember = nullptr;
+        const JsonValue* fullFrameMember = nullptr;
+        const JsonValue* fullScreenMember = nullptr;
+        for (const auto& member : v.GetObject())
+        {
+            const std::string_view key(member.name.GetString(), member.name.GetStringLength());
+            const JsonValue** found = IsKey(key, "AnimationTimescale")  ? &timescaleMember
+                                      : IsKey(key, "Material")          ? &materialMember
+                                      : IsKey(key, "UpdateFullFrameFB") ? &fullFrameMember
+                                      : IsKey(key, "UseFullScreenMesh") ? &fullScreenMember
+                                                                        : nullptr;
+            if (found && !*found)
+                *found = &member.value;
+        }
+        std::optional<float> timescale;
+        if (timescaleMember)
+            timescale = Number(*timescaleMember, "AnimationTimescale");
         // Files written before materials were stored have none: those keep the default material.
         std::optional<Graphics::Material> material;
-        if (Has(v, "Material"))
-            material = RequiredMaterial(v);
+        if (materialMember)
+            material = ReadMaterial(*materialMember);
         NewComponent<Engine::Renderable> renderable;
         if (material)
             renderable->Material = std::move(*material);
         if (timescale)
             renderable->AnimationTimescale = *timescale;
-        if (Has(v, "UpdateFullFrameFB"))
-            renderable->UpdateFullFrameFB = Bool(v, "UpdateFullFrameFB");
-        if (Has(v, "UseFullScreenMesh"))
-            renderable->UseFullScreenMesh = Bool(v, "UseFullScreenMesh");
+        if (fullFrameMember)
+            renderable->UpdateFullFrameFB = fullFrameMember->IsTrue();
+        if (fullScreenMember)
+            renderable->UseFullScreenMesh = fullScreenMember->IsTrue();
         return renderable.Keep();
     }
 
