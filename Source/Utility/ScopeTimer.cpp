@@ -36,7 +36,20 @@ namespace Utility
     {
         if (!active || std::uncaught_exceptions() > 0)
             return;
-        const std::int64_t elapsed = Now() - start;
+        ReportUntil(Now());
+    }
+
+    void ScopeTimer::Lap()
+    {
+        const std::int64_t now = Now();
+        if (active)
+            ReportUntil(now);
+        start = now;
+    }
+
+    void ScopeTimer::ReportUntil(std::int64_t now) const
+    {
+        const std::int64_t elapsed = now - start;
         if (elapsed >= threshold && report)
             report(NameView(), target, float(elapsed) / 1e9f);
     }

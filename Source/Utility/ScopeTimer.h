@@ -25,6 +25,9 @@ namespace Utility
         explicit ScopeTimer(std::string name);
         explicit ScopeTimer(const char* name);
         ~ScopeTimer();
+        // Reports the time since start as leaving the scope would, and starts the next lap
+        // there: a loop that times each of its steps reads the clock once per step.
+        void Lap();
         ScopeTimer(const ScopeTimer&) = delete;
         ScopeTimer& operator=(const ScopeTimer&) = delete;
 
@@ -39,5 +42,7 @@ namespace Utility
 
     private:
         std::string_view NameView() const;
+        // Reports the time from start to now when it reaches the threshold.
+        void ReportUntil(std::int64_t now) const;
     };
 } // namespace Utility

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -53,6 +55,40 @@ TEST(ScopeTimer, ReportsOnceUnlessLeftByException)
         t.report = [&](std::string_view, std::int32_t, float) { ++slow.calls; };
     }
     EXPECT_EQ(slow.calls, 0);
+}
+
+// Laps report as leaving the scope would, each from where the last one ended, so together they
+// cover the time from the first start to the last lap; an inactive timer reports no lap.
+TEST(ScopeTimer, LapsTileTheTimeAndReportLikeTheScope)
+{
+    std::vector<double> laps;
+    Utility::ScopeTimer t("laps");
+    t.report = [&](std::string_view name, std::int32_t, float seconds)
+    {
+        EXPECT_EQ(name, "laps");
+        laps.push_back(seconds);
+    };
+    const std::int64_t first = t.start;
+    for (int i = 0; i < 3; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        t.Lap();
+    }
+    ASSERT_EQ(laps.size(), 3u);
+    double sum = 0.0;
+    for (const double lap : laps)
+    {
+        EXPECT_GE(lap, 0.002);
+        sum += lap;
+    }
+    EXPECT_NEAR(sum, double(t.start - first) / 1e9, 1e-6);
+
+    t.threshold = 3600LL * 1000000000LL;
+    t.Lap();
+    t.threshold = 0;
+    t.active = false;
+    t.Lap();
+    EXPECT_EQ(laps.size(), 3u);
 }
 
 TEST(ScopeTimer, DefaultPrintTargets)

@@ -24,7 +24,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include <rapidjson/stringbuffer.h>
 
 #include <array>
-#include <chrono>
 #include <exception>
 
 namespace Serialization
@@ -253,22 +252,19 @@ namespace Serialization
 
     void DeserializeGameObjects(const rapidjson::Value& entries, std::vector<std::uint64_t>* created)
     {
-        // One clock read per object: the end of one object's read is the start of the next's.
-        // As with the timer of a single object, an object whose read throws is not reported.
-        using Clock = std::chrono::steady_clock;
-        Clock::time_point start = Clock::now();
+        // One lap per object: the end of one object's read is the start of the next's. As with
+        // the timer of a single object, an object whose read throws is not reported.
+        Utility::ScopeTimer timer(ObjectTimerName.data());
+        timer.threshold = ObjectTimerThreshold;
         for (const auto& entry : entries.GetArray())
         {
             const std::uint64_t id = ReadGameObject(entry);
-            const Clock::time_point end = Clock::now();
-            const std::int64_t elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count();
-            if (elapsed >= ObjectTimerThreshold)
-                Utility::ScopeTimer::DefaultPrint(ObjectTimerName, Utility::ScopeTimer::Automatic,
-                                                  float(elapsed) / 1e9f);
+            timer.Lap();
             if (id != 0 && created)
                 created->push_back(id);
-            start = end;
         }
+        // Every object was timed by its own lap.
+        timer.active = false;
     }
 
     std::string WriteGameObjectsToString(const std::vector<std::uint64_t>& ids)
