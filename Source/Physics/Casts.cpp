@@ -132,10 +132,10 @@ namespace Physics
         }
 
         bool CircleVsLineOn(glm::vec2 centre, float radius, const ColliderLine& line, const Engine::GameObject& object,
-                            std::uint64_t id, HitList* hits, const glm::vec2* known)
+                            std::uint64_t id, HitList* hits)
         {
             glm::vec2 p;
-            if (!FindPosition(object, "Physics::CircleCastVsLine", known, p))
+            if (!FindPosition(object, "Physics::CircleCastVsLine", nullptr, p))
                 return false;
             const glm::vec2 left = line.LeftPoint + p;
             const glm::vec2 right = line.RightPoint + p;
@@ -176,10 +176,10 @@ namespace Physics
         }
 
         bool PolygonVsLineOn(PointSpan points, const ColliderLine& line, const Engine::GameObject& object,
-                             std::uint64_t id, HitList* hits, const glm::vec2* known)
+                             std::uint64_t id, HitList* hits)
         {
             glm::vec2 p;
-            if (!FindPosition(object, "Physics::PolygonCastVsLine", known, p))
+            if (!FindPosition(object, "Physics::PolygonCastVsLine", nullptr, p))
                 return false;
             if (points.empty())
                 return false;
@@ -330,26 +330,17 @@ namespace Physics
             return Engine::ComponentPool<T>::GetTyped(slot);
         }
 
-        // The collider's box where its object is now, as the tests place it; false without a
-        // Transform or with a box that is not finite. A polygon without points hits nothing.
-        bool BoxOf(const ColliderCircle& circle, const Engine::GameObject& object, Box& box, glm::vec2& position)
+        // The collider's box with its object at p, as the tests place it; false for a box that is
+        // not finite. A polygon without points hits nothing.
+        bool BoxOf(const ColliderCircle& circle, glm::vec2 p, Box& box)
         {
-            const Engine::Transform* transform = object.GetComponent<Engine::Transform>();
-            if (!transform)
-                return false;
-            position = glm::vec2(transform->GetCombinedValues().Position);
-            const glm::vec2 centre = position + circle.Offset;
+            const glm::vec2 centre = p + circle.Offset;
             const float r = glm::abs(circle.Radius);
             box = {centre - r, centre + r};
             return box.IsFinite();
         }
-        bool BoxOf(const ColliderPolygon& polygon, const Engine::GameObject& object, Box& box, glm::vec2& position)
+        bool BoxOf(const ColliderPolygon& polygon, glm::vec2 p, Box& box)
         {
-            const Engine::Transform* transform = object.GetComponent<Engine::Transform>();
-            if (!transform)
-                return false;
-            position = glm::vec2(transform->GetCombinedValues().Position);
-            const glm::vec2 p = position;
             box = Box::Empty();
             if (polygon.PointOffsets.empty())
                 return true;
@@ -362,12 +353,17 @@ namespace Physics
             return box.IsFinite();
         }
 
-        // Keeps the box of entry i (false: it must be visited always).
+        // Keeps the box of entry i where its object is now, and that position (false: without a
+        // Transform or a finite box it must be visited always).
         template <class T> bool Place(Kind<T>& kind, std::size_t i)
         {
+            const Engine::GameObject& object = *kind.Entries[i].Object;
+            const Engine::Transform* transform = object.GetComponent<Engine::Transform>();
+            if (!transform)
+                return false;
+            const glm::vec2 position(transform->GetCombinedValues().Position);
             Box box;
-            glm::vec2 position;
-            if (!BoxOf(*kind.Entries[i].Collider, *kind.Entries[i].Object, box, position))
+            if (!BoxOf(*kind.Entries[i].Collider, position, box))
                 return false;
             kind.Boxes[i] = box;
             kind.Positions[i] = position;
@@ -612,7 +608,7 @@ namespace Physics
     {
         const Engine::GameObject& found = Engine::GetGameObject(object);
         const auto* collider = FindCollider<ColliderLine>(found, mask, "Physics::CircleCastVsLine");
-        return collider && CircleVsLineOn(centre, radius, *collider, found, object, hits, nullptr);
+        return collider && CircleVsLineOn(centre, radius, *collider, found, object, hits);
     }
 
     bool PolygonCastVsCircle(glm::vec2 position, PointSpan normals, PointSpan points, std::uint64_t object,
@@ -635,7 +631,7 @@ namespace Physics
     {
         const Engine::GameObject& found = Engine::GetGameObject(object);
         const auto* collider = FindCollider<ColliderLine>(found, mask, "Physics::PolygonCastVsLine");
-        return collider && PolygonVsLineOn(points, *collider, found, object, hits, nullptr);
+        return collider && PolygonVsLineOn(points, *collider, found, object, hits);
     }
 
     bool CircleCast(glm::vec2 centre, float radius, HitList* hits, int mask)
@@ -650,7 +646,7 @@ namespace Physics
                 const glm::vec2* known)
             { return CircleVsPolygonOn(centre, radius, collider, object, id, list, known); },
             [&](const ColliderLine& collider, const Engine::GameObject& object, std::uint64_t id, HitList* list,
-                const glm::vec2* known) { return CircleVsLineOn(centre, radius, collider, object, id, list, known); });
+                const glm::vec2*) { return CircleVsLineOn(centre, radius, collider, object, id, list); });
     }
 
     bool PolygonCast(glm::vec2 position, std::vector<glm::vec2> points, HitList* hits, int mask)
@@ -669,7 +665,7 @@ namespace Physics
                 const glm::vec2* known)
             { return PolygonVsPolygonOn(position, normals, points, collider, object, id, list, known); },
             [&](const ColliderLine& collider, const Engine::GameObject& object, std::uint64_t id, HitList* list,
-                const glm::vec2* known) { return PolygonVsLineOn(points, collider, object, id, list, known); });
+                const glm::vec2*) { return PolygonVsLineOn(points, collider, object, id, list); });
     }
 
     bool PolygonCastVsCollider(glm::vec2 position, std::vector<glm::vec2> points, const Collider& collider)
