@@ -4,8 +4,6 @@
 // busy machine other processes slow some runs down (they share the caches and the cores), so with
 // --benchmark_repetitions and --benchmark_enable_random_interleaving the fastest run of each size
 // shows the cost of the code, and the mean what the machine gave it.
-#include <time.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -13,15 +11,6 @@
 
 namespace GrowthTable
 {
-    // The calling thread's CPU time: the work timed runs on the main thread, and the wall clock
-    // would also count the time other processes held the core.
-    inline double ThreadSeconds()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-    }
-
     struct Result
     {
         double Seconds = 0.0;

@@ -30,6 +30,7 @@
 #include "Physics/ColliderPolygon.h"
 #include "Physics/CollisionPass.h"
 #include "Physics/RigidBody.h"
+#include "ThreadTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,7 +38,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <vector>
 
@@ -219,12 +219,12 @@ namespace
                         Engine::GetGameObject(band[i]).GetComponent<Engine::Transform>()->SetPosition(glm::vec3(
                             BandPlace(static_cast<int>(i), static_cast<int>(band.size()), stretch, random), 0.0f));
                 Engine::ComponentPool<Physics::RigidBody>::Dispatch(pre);
-                const double begin = GrowthTable::ThreadSeconds();
+                const double begin = Bench::ThreadSeconds();
                 {
                     const Engine::PlacementWatch::Scope watch; // as the engine dispatches
                     Engine::ComponentPool<Engine::AI>::Dispatch(logic);
                 }
-                seconds += GrowthTable::ThreadSeconds() - begin;
+                seconds += Bench::ThreadSeconds() - begin;
                 Engine::ComponentPool<CharacterMovementController>::Dispatch(logic);
                 Engine::ComponentPool<Engine::Combat>::Dispatch(logic);
                 Engine::ComponentPool<Physics::RigidBody>::Dispatch(logic);

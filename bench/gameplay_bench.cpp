@@ -27,12 +27,12 @@
 #include "Physics/ColliderPolygon.h"
 #include "Physics/CollisionPass.h"
 #include "Physics/RigidBody.h"
+#include "ThreadTime.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <vector>
 
@@ -146,12 +146,12 @@ namespace
 
     template <class T> double Timed(const Engine::Event& event)
     {
-        const double begin = GrowthTable::ThreadSeconds();
+        const double begin = Bench::ThreadSeconds();
         {
             const Engine::PlacementWatch::Scope watch; // as the engine dispatches
             Engine::ComponentPool<T>::Dispatch(event);
         }
-        return GrowthTable::ThreadSeconds() - begin;
+        return Bench::ThreadSeconds() - begin;
     }
 
     void GameplayUpdate(benchmark::State& state)

@@ -24,12 +24,11 @@
 #include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Rendering/RenderTarget.h"
 #include "Graphics/Textures/TextureManager.h"
+#include "ThreadTime.h"
 #include "Utility/CommandLine.h"
 #include "Utility/Console.h"
 
 #include <benchmark/benchmark.h>
-
-#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -43,13 +42,6 @@ namespace
     constexpr int Skeletons = 200;
     constexpr float FrameSeconds = 1.0f / 60.0f;
     constexpr double BudgetSeconds = 0.004;
-
-    double ThreadSeconds()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-    }
 
     struct Crowd
     {
@@ -139,14 +131,14 @@ namespace
         for (auto _ : state)
         {
             renderer.BeginFrame();
-            double start = ThreadSeconds();
+            double start = Bench::ThreadSeconds();
             g_Crowd->Update();
-            double end = ThreadSeconds();
+            double end = Bench::ThreadSeconds();
             if (timeUpdate)
                 seconds += end - start;
-            start = ThreadSeconds();
+            start = Bench::ThreadSeconds();
             g_Crowd->Draw();
-            end = ThreadSeconds();
+            end = Bench::ThreadSeconds();
             if (timeDraw)
                 seconds += end - start;
             renderer.EndFrame();
@@ -162,9 +154,9 @@ namespace
         for (auto _ : state)
         {
             g_Crowd->Update();
-            const double start = ThreadSeconds();
+            const double start = Bench::ThreadSeconds();
             g_Crowd->DrawWithoutRenderer();
-            seconds += ThreadSeconds() - start;
+            seconds += Bench::ThreadSeconds() - start;
             ++frames;
         }
         Report(state, seconds, frames);
