@@ -72,13 +72,13 @@ namespace FileDialogs
             return folder.empty() || folder.back() == '/' ? folder : folder + "/";
         }
 
-        // Runs the program with the arguments and returns its standard output's first line when it
-        // exits with 0.
-        std::string RunDialog(const std::vector<std::string>& arguments)
+        // Runs the program with the arguments; its standard output's first line when it exits with
+        // 0, nothing otherwise (cancelled, answered "No", or it could not start).
+        std::optional<std::string> RunDialog(const std::vector<std::string>& arguments)
         {
             int pipeEnds[2];
             if (::pipe(pipeEnds) != 0)
-                return {};
+                return std::nullopt;
             posix_spawn_file_actions_t actions;
             posix_spawn_file_actions_init(&actions);
             posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
@@ -108,15 +108,47 @@ namespace FileDialogs
             }
             ::close(pipeEnds[0]);
             if (spawned != 0)
-                return {};
+                return std::nullopt;
             int status = 0;
             while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
             {
             }
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                return {};
+                return std::nullopt;
             output = output.substr(0, output.find('\n'));
             return output;
+        }
+
+        // Whether anything (a file, a folder, a link, even a broken one) has that name.
+        bool NameTaken(const std::string& path)
+        {
+            std::error_code ec;
+            return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+        }
+
+        // The desktop program's answer; a save answer with the default extension added. The
+        // program asks before it overwrites the name the user typed, but the extension can make
+        // it another file: that one is asked about here ("No" shows the dialog again). kdialog
+        // has no overwrite question of its own, so every existing name is asked about.
+        std::string RunDesktopDialog(Kind kind, const Request& request)
+        {
+            for (;;)
+            {
+                const std::string answer =
+                    RunDialog(kind == Kind::Zenity ? ZenityArguments(request) : KDialogArguments(request))
+                        .value_or(std::string());
+                if (!request.Save || answer.empty())
+                    return answer;
+                const std::string path = WithDefaultExtension(answer, request.DefaultExtension);
+                const bool askedByTheDialog = kind == Kind::Zenity && path == answer;
+                if (askedByTheDialog || !NameTaken(path))
+                    return path;
+                const std::vector<std::string> question = kind == Kind::Zenity
+                                                              ? ZenityOverwriteArguments(request, path)
+                                                              : KDialogOverwriteArguments(request, path);
+                if (RunDialog(question))
+                    return path;
+            }
         }
     } // namespace
 
@@ -147,6 +179,21 @@ namespace FileDialogs
                 filters};
     }
 
+    std::string OverwriteQuestion(const std::string& path)
+    {
+        return "\"" + path + "\" already exists.\nDo you want to replace it?";
+    }
+
+    std::vector<std::string> ZenityOverwriteArguments(const Request& request, const std::string& path)
+    {
+        return {"zenity", "--question", "--title=" + request.Title, "--no-markup", "--text=" + OverwriteQuestion(path)};
+    }
+
+    std::vector<std::string> KDialogOverwriteArguments(const Request& request, const std::string& path)
+    {
+        return {"kdialog", "--title", request.Title, "--warningyesno", OverwriteQuestion(path)};
+    }
+
     std::string WithDefaultExtension(std::string path, const std::string& extension)
     {
         if (!path.empty() && !std::filesystem::path(path).has_extension())
@@ -170,11 +217,8 @@ namespace FileDialogs
             }
             break;
         case Kind::Zenity:
-            answer = RunDialog(ZenityArguments(request));
-            break;
         case Kind::KDialog:
-            answer = RunDialog(KDialogArguments(request));
-            break;
+            return RunDesktopDialog(*s_Kind, request);
         case Kind::Fallback:
             if (s_Fallback)
                 answer = s_Fallback(request);
@@ -197,6 +241,12 @@ namespace FileDialogs
         s_Kind = Kind::Scripted;
         s_Answers.assign(answers.begin(), answers.end());
         s_Requests.clear();
+    }
+
+    void UseFallback()
+    {
+        ResetChoice();
+        s_Kind = Kind::Fallback;
     }
 
     const std::vector<Request>& ScriptedRequests() { return s_Requests; }

@@ -7,8 +7,11 @@
 // Which implementation answers is decided at the first request (or by the calls below):
 //   - a scripted queue (tests): answers in order, empty once used up; every request is recorded;
 //   - the desktop's own dialog: "zenity", else "kdialog", found on PATH while a display is set,
-//     started with posix_spawnp and an argument vector (no shell), the filters translated; the
-//     save dialog asks before it overwrites a file. The call blocks until the dialog closes;
+//     started with posix_spawnp and an argument vector (no shell), the filters translated. A save
+//     answer that names an existing file is asked about before it is returned: by zenity itself
+//     when the typed name is the one written, otherwise by a question of the same program about
+//     the name with its default extension ("No" shows the dialog again). The call blocks until
+//     the dialog closes;
 //   - otherwise the fallback installed with SetFallback (the editor's own picker), or none.
 // Main thread only.
 #include <functional>
@@ -41,13 +44,16 @@ namespace FileDialogs
         Fallback,
     };
 
-    // Shows the dialog. A save answer without an extension gets the default extension.
+    // Shows the dialog. A save answer without an extension gets the default extension; the user has
+    // agreed to replace the file it names, if there is one (the scripted queue asks nothing).
     std::string Show(const Request& request);
     Kind CurrentKind();
 
     // Tests: from now on the answers come from this queue (empty text: cancelled).
     void UseScripted(std::vector<std::string> answers);
     const std::vector<Request>& ScriptedRequests();
+    // Tests: from now on the fallback answers, as on a desktop without a dialog program.
+    void UseFallback();
     // Back to the choice at the next request.
     void ResetChoice();
 
@@ -58,6 +64,11 @@ namespace FileDialogs
     // The argument vectors the desktop programs are started with (tested without starting them).
     std::vector<std::string> ZenityArguments(const Request& request);
     std::vector<std::string> KDialogArguments(const Request& request);
+    // The question before a save replaces the existing file at path; "Yes" exits with 0.
+    std::vector<std::string> ZenityOverwriteArguments(const Request& request, const std::string& path);
+    std::vector<std::string> KDialogOverwriteArguments(const Request& request, const std::string& path);
+    // The question's text, naming the file that would be replaced.
+    std::string OverwriteQuestion(const std::string& path);
     // The default extension appended when the path's file name has none.
     std::string WithDefaultExtension(std::string path, const std::string& extension);
 } // namespace FileDialogs

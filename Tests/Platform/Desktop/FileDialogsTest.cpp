@@ -1,12 +1,15 @@
 // The dialog stand-in: the scripted queue records its requests; the desktop programs get their
 // request as an argument vector (texts reach them unchanged, no shell reads them) and answer on
-// their standard output; a save answer without an extension gets the default one.
+// their standard output; a save answer without an extension gets the default one, and the user
+// is asked before that name replaces a file.
 #include "Platform/Desktop/FileDialogs.h"
 #include "Common/FileText.h"
+#include "Common/StandInDialogProgram.h"
 #include "Common/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +39,13 @@ namespace
         EXPECT_EQ(FileDialogs::KDialogArguments(LevelRequest(false)),
                   (std::vector<std::string>{"kdialog", "--title", "Save Level...", "--getopenfilename", "/data/levels/",
                                             "*.json *.jsonc *.lvl|Level Files\n*|Any Files"}));
+        // The overwrite question names the file; zenity shows the text as typed, not as markup.
+        EXPECT_EQ(FileDialogs::ZenityOverwriteArguments(LevelRequest(true), "/d/a<b>.json"),
+                  (std::vector<std::string>{"zenity", "--question", "--title=Save Level...", "--no-markup",
+                                            "--text=\"/d/a<b>.json\" already exists.\nDo you want to replace it?"}));
+        EXPECT_EQ(FileDialogs::KDialogOverwriteArguments(LevelRequest(true), "/d/a.json"),
+                  (std::vector<std::string>{"kdialog", "--title", "Save Level...", "--warningyesno",
+                                            "\"/d/a.json\" already exists.\nDo you want to replace it?"}));
     }
 
     TEST(FileDialogs, DefaultExtensionOnlyWhenTheNameHasNone)
@@ -93,6 +103,63 @@ namespace
             setenv("DISPLAY", display.c_str(), 1);
         else
             unsetenv("DISPLAY");
+        FileDialogs::ResetChoice();
+    }
+
+    // A stand-in desktop program answers as the user would. The question about replacing a file
+    // is asked about the name that is really returned (with its default extension); zenity asks
+    // itself when the typed name is that name, kdialog never does. "No" shows the dialog again.
+    TEST(FileDialogs, SaveAsksBeforeTheReturnedNameReplacesAFile)
+    {
+        const struct
+        {
+            const char* Program;
+            bool Save;
+            std::vector<std::string> Answers; // names in the folder, or yes, no, cancel
+            const char* Returned;             // a name in the folder; "" for nothing
+            bool Asked;                       // about "keep.json"
+            std::size_t Starts;
+        } cases[] = {
+            {"zenity", true, {"new"}, "new.json", false, 1},
+            {"zenity", true, {"keep", "yes"}, "keep.json", true, 2},
+            {"zenity", true, {"keep", "no", "cancel"}, "", true, 3},
+            {"zenity", true, {"keep", "no", "other"}, "other.json", true, 3},
+            {"zenity", true, {"keep.json"}, "keep.json", false, 1}, // zenity asked about this name
+            {"zenity", true, {"cancel"}, "", false, 1},
+            {"zenity", false, {"keep"}, "keep", false, 1},
+            {"kdialog", true, {"new"}, "new.json", false, 1},
+            {"kdialog", true, {"keep", "yes"}, "keep.json", true, 2},
+            {"kdialog", true, {"keep", "no", "cancel"}, "", true, 3},
+            {"kdialog", true, {"keep.json", "no", "other.lvl"}, "other.lvl", true, 3},
+            {"kdialog", true, {"keep.json", "yes"}, "keep.json", true, 2},
+            {"kdialog", false, {"keep.json"}, "keep.json", false, 1},
+        };
+        TestSupport::TempFolder folder;
+        std::ofstream(folder.Path() / "keep.json") << "{}";
+        const std::string keep = (folder.Path() / "keep.json").string();
+        for (const auto& c : cases)
+        {
+            TestSupport::StandInDialogProgram program(c.Program);
+            std::vector<std::string> answers;
+            for (const std::string& answer : c.Answers)
+                answers.push_back(answer == "yes" || answer == "no" || answer == "cancel"
+                                      ? answer
+                                      : (folder.Path() / answer).string());
+            program.Answer(answers);
+            FileDialogs::ResetChoice();
+            const std::string label = std::string(c.Program) + " " + c.Answers.front();
+
+            const std::string returned = FileDialogs::Show(LevelRequest(c.Save));
+            EXPECT_EQ(returned, *c.Returned ? (folder.Path() / c.Returned).string() : "") << label;
+            const std::vector<std::string> calls = program.Calls();
+            EXPECT_EQ(calls.size(), c.Starts) << label;
+            const auto questions =
+                std::count_if(calls.begin(), calls.end(),
+                              [&](const std::string& call)
+                              { return call.find(FileDialogs::OverwriteQuestion(keep)) != std::string::npos; });
+            EXPECT_EQ(questions, c.Asked ? 1 : 0) << label;
+            EXPECT_EQ(TestSupport::ReadFileText(keep), "{}");
+        }
         FileDialogs::ResetChoice();
     }
 } // namespace
