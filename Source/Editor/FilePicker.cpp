@@ -13,6 +13,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Editor
@@ -26,14 +27,21 @@ namespace Editor
             bool Open = false;
             FileDialogs::Request Request;
             void (*Retry)() = nullptr;
-            fs::path Folder; // relative to the data root; empty: the root
+            unsigned int Widget = 0; // keeps the answer for this widget when there is no Retry
+            fs::path Folder;         // relative to the data root; empty: the root
             int Filter = 0;
             char Name[256] = {};
-            bool ConfirmOverwrite = false;
+            // The file a save would replace, once the user is asked about it (relative to the
+            // data root); the answer of "Yes".
+            std::optional<fs::path> Replacing;
         };
         Picker s_Picker;
         void (*s_Retry)() = nullptr;
+        unsigned int s_Widget = 0;
         std::optional<std::string> s_Answer;
+        // The answer kept for a widget until it takes it; a later request drops it.
+        unsigned int s_KeptFor = 0;
+        std::string s_Kept;
 
         std::string Lower(std::string text)
         {
@@ -67,6 +75,9 @@ namespace Editor
             s_Picker.Open = true;
             s_Picker.Request = request;
             s_Picker.Retry = s_Retry;
+            s_Picker.Widget = s_Widget;
+            s_KeptFor = 0;
+            s_Kept.clear();
             s_Picker.Folder = StartFolder(request.Folder);
             return {};
         }
@@ -75,10 +86,18 @@ namespace Editor
         {
             s_Picker.Open = false;
             ImGui::CloseCurrentPopup();
-            s_Answer = (Utility::DataRootFolder() / relative).string();
+            const std::string answer = (Utility::DataRootFolder() / relative).string();
             if (s_Picker.Retry)
+            {
+                s_Answer = answer;
                 s_Picker.Retry();
-            s_Answer.reset();
+                s_Answer.reset();
+            }
+            else if (s_Picker.Widget != 0)
+            {
+                s_KeptFor = s_Picker.Widget;
+                s_Kept = answer;
+            }
         }
 
         void Cancel()
@@ -114,6 +133,17 @@ namespace Editor
 
     RetryScope::RetryScope(void (*operation)()) : m_Previous(s_Retry) { s_Retry = operation; }
     RetryScope::~RetryScope() { s_Retry = m_Previous; }
+
+    KeepForWidget::KeepForWidget(unsigned int widget) : m_Previous(s_Widget) { s_Widget = widget; }
+    KeepForWidget::~KeepForWidget() { s_Widget = m_Previous; }
+
+    std::string TakePickedFile(unsigned int widget)
+    {
+        if (widget == 0 || widget != s_KeptFor)
+            return {};
+        s_KeptFor = 0;
+        return std::exchange(s_Kept, std::string());
+    }
 
     void ShowFilePicker()
     {
@@ -160,10 +190,16 @@ namespace Editor
         std::optional<fs::path> chosen;
         ImGui::BeginChild("##entries", ImVec2(0.0f, -2.0f * ImGui::GetFrameHeightWithSpacing()), true);
         if (!s_Picker.Folder.empty() && ImGui::Selectable("../"))
+        {
             s_Picker.Folder = s_Picker.Folder.parent_path();
+            s_Picker.Replacing.reset();
+        }
         for (const fs::path& folder : folders)
             if (ImGui::Selectable((folder.string() + "/").c_str()))
+            {
                 s_Picker.Folder /= folder;
+                s_Picker.Replacing.reset();
+            }
         for (const fs::path& file : files)
         {
             const bool picked = file.string() == s_Picker.Name;
@@ -171,7 +207,7 @@ namespace Editor
             {
                 const std::string name = file.string();
                 std::snprintf(s_Picker.Name, sizeof s_Picker.Name, "%s", name.c_str());
-                s_Picker.ConfirmOverwrite = false;
+                s_Picker.Replacing.reset();
                 if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) && !request.Save)
                     chosen = s_Picker.Folder / file;
             }
@@ -179,38 +215,40 @@ namespace Editor
         ImGui::EndChild();
 
         ImGui::SetNextItemWidth(-160.0f);
-        ImGui::InputText("##name", s_Picker.Name, sizeof s_Picker.Name,
-                         request.Save ? 0 : ImGuiInputTextFlags_ReadOnly);
+        // A question asked about one name does not answer for another.
+        if (ImGui::InputText("##name", s_Picker.Name, sizeof s_Picker.Name,
+                             request.Save ? 0 : ImGuiInputTextFlags_ReadOnly))
+            s_Picker.Replacing.reset();
         ImGui::SameLine();
         const std::string name = s_Picker.Name;
         // A plain file name: no folder parts, so the answer stays in the folder shown.
         const bool valid =
             !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
-        if (s_Picker.ConfirmOverwrite)
+        // While the question is open, Save waits for its answer.
+        if (ImGui::Button(request.Save ? "Save" : "Open") && valid && !s_Picker.Replacing)
         {
-            ImGui::TextColored(ImVec4(1.0f, 0.6f, 0.2f, 1.0f), "Replace it?");
+            const fs::path path =
+                s_Picker.Folder / FileDialogs::WithDefaultExtension(name, request.Save ? request.DefaultExtension : "");
+            const fs::path full = Utility::DataRootFolder() / path;
+            // Anything at a save's name, even a broken link, would be replaced.
+            if (request.Save && fs::exists(fs::symlink_status(full, ec)))
+                s_Picker.Replacing = path;
+            else if (request.Save || fs::exists(full, ec))
+                chosen = path;
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("Cancel"))
+            Cancel();
+        if (s_Picker.Replacing)
+        {
+            const std::string question = "Replace " + s_Picker.Replacing->filename().string() + "?";
+            ImGui::TextColored(ImVec4(1.0f, 0.6f, 0.2f, 1.0f), "%s", question.c_str());
             ImGui::SameLine();
             if (ImGui::Button("Yes"))
-                chosen = s_Picker.Folder / name;
+                chosen = *s_Picker.Replacing;
             ImGui::SameLine();
             if (ImGui::Button("No"))
-                s_Picker.ConfirmOverwrite = false;
-        }
-        else
-        {
-            if (ImGui::Button(request.Save ? "Save" : "Open") && valid)
-            {
-                const fs::path path = s_Picker.Folder / FileDialogs::WithDefaultExtension(
-                                                            name, request.Save ? request.DefaultExtension : "");
-                const bool exists = fs::exists(Utility::DataRootFolder() / path, ec);
-                if (request.Save && exists)
-                    s_Picker.ConfirmOverwrite = true;
-                else if (request.Save || exists)
-                    chosen = path;
-            }
-            ImGui::SameLine();
-            if (ImGui::Button("Cancel"))
-                Cancel();
+                s_Picker.Replacing.reset();
         }
         if (chosen)
             Choose(*chosen);
