@@ -354,22 +354,26 @@ namespace Inspector
         ImGui::SameLine();
 
         auto& texture = *static_cast<Graphics::Texture*>(value);
+        // "<Browse...>" is drawn inside the combo's popup, which is closed when the editor's own
+        // picker answers: the pick is kept under an ID of the field itself.
+        const ImGuiID browse = ImGui::GetID("<Browse...>");
+        bool changed = false;
+        const auto takeImage = [&](const std::string& relative)
+        {
+            if (relative.empty())
+                return;
+            texture = Graphics::Texture(Editor::NewFileTexture(relative), Graphics::ResourceCreateMode::GetOrCreate);
+            changed = true;
+        };
+        takeImage(BrowseForImage(browse, false));
+
         const Graphics::ResourceSnapshot snapshot = texture.GetSnapshot();
         const std::string preview = snapshot.Config ? snapshot.Config->Name.Str() : "<ERROR, CONFIG NOT LOADED>";
         const ScopedItemWidth width(-1.0f);
         if (!ImGui::BeginCombo("", preview.c_str()))
-            return false;
-        bool changed = false;
+            return changed;
         if (ImGui::Selectable("<Browse...>"))
-        {
-            const std::string relative = BrowseForImage();
-            if (!relative.empty())
-            {
-                texture =
-                    Graphics::Texture(Editor::NewFileTexture(relative), Graphics::ResourceCreateMode::GetOrCreate);
-                changed = true;
-            }
-        }
+            takeImage(BrowseForImage(browse, true));
         if (ImGui::Selectable("<Open Texture Editor>"))
             Editor::editor_tex.Set("1");
         for (const Graphics::ResourceSnapshot& listed : Editor::GetSortedTextureList())

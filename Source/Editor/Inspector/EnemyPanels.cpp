@@ -13,13 +13,14 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/NodeMap.h"
 #include "Game/Gameplay/Spawner.h"
 #include "Game/World/SpineAnimator.h"
-#include "Utility/DataPath.h"
+#include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
 
 #include <imgui.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace Inspector
 {
@@ -29,16 +30,14 @@ namespace Inspector
         return name.size() > Shown ? name.substr(0, Shown) + "..." : name;
     }
 
-    SkeletonChoice SkeletonFromBrowse(const std::string& chosen, const std::string& folder)
+    std::optional<SkeletonChoice> SkeletonFromBrowse(const std::string& chosen, std::string& error)
     {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        const fs::path base = fs::weakly_canonical(fs::absolute(folder, ec), ec);
-        const fs::path file = fs::weakly_canonical(fs::absolute(chosen, ec), ec);
-        fs::path relative = file.lexically_relative(base);
+        const std::string skeleton = BrowsedPathIn(chosen, "Assets/spine", error);
+        if (skeleton.empty())
+            return std::nullopt;
         SkeletonChoice choice;
-        choice.Skeleton = relative.string();
-        choice.Atlas = relative.replace_extension(".atlas").string();
+        choice.Skeleton = skeleton;
+        choice.Atlas = std::filesystem::path(skeleton).replace_extension(".atlas").string();
         return choice;
     }
 
@@ -65,16 +64,17 @@ namespace Inspector
             ImGui::EndTooltip();
         }
         ImGui::SameLine(0, 5);
-        if (ImGui::Button("Browse...##SkeletonFile"))
+        const ImGuiID browse = ImGui::GetID("Browse...##SkeletonFile");
+        if (const std::string chosen =
+                BrowseForFile(browse, ImGui::Button("Browse...##SkeletonFile"), "Assets/spine",
+                              "Skeleton Files (*.json)", "*.json", "Browse for Skeleton File...");
+            !chosen.empty())
         {
-            const std::string chosen =
-                BrowseForFile("Assets/spine", "Skeleton Files (*.json)", "*.json", "Browse for Skeleton File...");
-            if (!chosen.empty())
-            {
-                SkeletonChoice choice =
-                    SkeletonFromBrowse(chosen, (Utility::DataRootFolder() / "Assets" / "spine").string());
-                animator.LoadAsync(std::move(choice.Atlas), std::move(choice.Skeleton));
-            }
+            std::string error;
+            if (std::optional<SkeletonChoice> choice = SkeletonFromBrowse(chosen, error))
+                animator.LoadAsync(std::move(choice->Atlas), std::move(choice->Skeleton));
+            else
+                Utility::LogError() << "Browse for Skeleton File...: " << error << std::endl;
         }
         column.Label("Idle Animation");
         ImGui::TextUnformatted(animator.GetDefaultAnimation().c_str());

@@ -7,6 +7,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/Inspector/FieldEditors.h"
 
 #include "Editor/EditorFiles.h"
+#include "Editor/FilePicker.h"
 #include "Editor/Gui.h"
 #include "Editor/Inspector/ScopedImGui.h"
 #include "Graphics/Materials/Material.h"
@@ -367,9 +368,8 @@ namespace Inspector
         if (!browse)
             return result;
         ImGui::SameLine(0, -1);
-        if (!ImGui::Button("Browse..."))
-            return result;
-        const std::string relative = BrowseForImage();
+        const ImGuiID widget = ImGui::GetID("Browse...");
+        const std::string relative = BrowseForImage(widget, ImGui::Button("Browse..."));
         if (relative.empty())
             return result;
         if (type.Set)
@@ -377,12 +377,10 @@ namespace Inspector
         return true;
     }
 
-    std::string BrowseForImage()
+    std::string BrowseForImage(unsigned int widget, bool pressed)
     {
-        if (!s_OpenFileDialog)
-            return {};
-        const std::string chosen =
-            s_OpenFileDialog("Assets/textures", "Image Files", "*.png;*.jpg;*.dds;*.tga;*.bmp", "Browse for Image...");
+        const std::string chosen = BrowseForFile(widget, pressed, "Assets/textures", "Image Files",
+                                                 "*.png;*.jpg;*.dds;*.tga;*.bmp", "Browse for Image...");
         if (chosen.empty())
             return {};
         std::string error;
@@ -394,8 +392,14 @@ namespace Inspector
 
     std::string ImagePathFromBrowse(const std::string& chosen, std::string& error)
     {
+        return BrowsedPathIn(chosen, "Assets/textures", error);
+    }
+
+    std::string BrowsedPathIn(const std::string& chosen, std::string_view folder, std::string& error)
+    {
         namespace fs = std::filesystem;
         std::error_code ec;
+        // Both followed through their links: where the file really is decides.
         const fs::path root = fs::weakly_canonical(Utility::DataRootFolder(), ec);
         const fs::path file = fs::weakly_canonical(fs::absolute(chosen, ec), ec);
         const fs::path inRoot = file.lexically_relative(root);
@@ -404,8 +408,8 @@ namespace Inspector
             error = "\"" + chosen + "\" is outside the data folder " + root.string();
             return {};
         }
-        const fs::path textures = fs::weakly_canonical(root / "Assets" / "textures", ec);
-        return file.lexically_relative(textures).make_preferred().string();
+        const fs::path base = fs::weakly_canonical(root / folder, ec);
+        return file.lexically_relative(base).make_preferred().string();
     }
 
     void SetOpenFileDialog(OpenFileDialog dialog)
@@ -413,9 +417,15 @@ namespace Inspector
         s_OpenFileDialog = dialog ? std::move(dialog) : OpenFileDialog(DesktopOpenDialog);
     }
 
-    std::string BrowseForFile(std::string_view folder, std::string_view filterName, std::string_view filterPatterns,
-                              std::string_view title)
+    std::string BrowseForFile(unsigned int widget, bool pressed, std::string_view folder, std::string_view filterName,
+                              std::string_view filterPatterns, std::string_view title)
     {
-        return s_OpenFileDialog ? s_OpenFileDialog(folder, filterName, filterPatterns, title) : std::string();
+        if (pressed && s_OpenFileDialog)
+        {
+            const Editor::KeepForWidget keep(widget);
+            if (std::string chosen = s_OpenFileDialog(folder, filterName, filterPatterns, title); !chosen.empty())
+                return chosen;
+        }
+        return Editor::TakePickedFile(widget);
     }
 } // namespace Inspector

@@ -67,19 +67,27 @@ namespace Inspector
     // While the last item is hovered, the text as a tooltip at full opacity.
     void ItemTooltip(std::string_view text);
 
-    // The "Browse..." of image paths: shows an open-file dialog and returns the chosen absolute
-    // path, or empty when cancelled. The editor's desktop dialogs unless a test installs another;
-    // an empty function installs the desktop ones again.
+    // The "Browse..." of image paths and files: shows an open-file dialog and returns the chosen
+    // absolute path, or empty when cancelled. The editor's desktop dialogs unless a test installs
+    // another; an empty function installs the desktop ones again.
     using OpenFileDialog = std::function<std::string(std::string_view folder, std::string_view filterName,
                                                      std::string_view filterPatterns, std::string_view title)>;
     void SetOpenFileDialog(OpenFileDialog dialog);
-    // The installed dialog's chosen absolute path; empty when cancelled.
-    std::string BrowseForFile(std::string_view folder, std::string_view filterName, std::string_view filterPatterns,
-                              std::string_view title);
-    // The dialog opened on "Assets/textures" for an image; the chosen file as ImagePathFromBrowse
-    // gives it, or empty when cancelled, refused (logged) or without a dialog.
-    std::string BrowseForImage();
+    // The Browse... of a widget (its ImGui ID), called in every frame the widget is drawn, with
+    // `pressed` when it was pressed in this one: then the installed dialog is shown. A dialog that
+    // answers at once gives its chosen absolute path at once; the editor's own picker answers in
+    // a later frame, and its chosen path comes from the call for the same widget in the frame
+    // after the pick. Empty otherwise (nothing chosen, cancelled, no dialog).
+    std::string BrowseForFile(unsigned int widget, bool pressed, std::string_view folder, std::string_view filterName,
+                              std::string_view filterPatterns, std::string_view title);
+    // The same opened on "Assets/textures" for an image; the chosen file as ImagePathFromBrowse
+    // gives it, or empty when nothing was chosen or it was refused (logged).
+    std::string BrowseForImage(unsigned int widget, bool pressed);
     // The chosen file relative to "Assets/textures" of the data root (native separators), or
     // empty with the reason in error when the file lies outside the data root.
     std::string ImagePathFromBrowse(const std::string& chosen, std::string& error);
+    // The chosen file relative to the folder of the data root (native separators; "../" where it
+    // lies beside the folder), or empty with the reason in error when the file, followed through
+    // every link, lies outside the data root.
+    std::string BrowsedPathIn(const std::string& chosen, std::string_view folder, std::string& error);
 } // namespace Inspector

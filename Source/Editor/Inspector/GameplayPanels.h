@@ -65,14 +65,15 @@ namespace Inspector
     // The skeleton file name as the Spine Animator panel shows it: names longer than 18
     // characters are cut to their first 18 followed by "...".
     std::string ShortSkeletonName(const std::string& name);
-    // The atlas and skeleton paths of a skeleton file chosen in the file dialog: relative to the
-    // folder, the atlas beside the skeleton with the extension ".atlas".
+    // The atlas and skeleton paths of a skeleton file chosen in the file dialog: relative to
+    // "Assets/spine" of the data root, the atlas beside the skeleton with the extension ".atlas";
+    // nothing, with the reason in error, for a file outside the data root.
     struct SkeletonChoice
     {
         std::string Atlas;
         std::string Skeleton;
     };
-    SkeletonChoice SkeletonFromBrowse(const std::string& chosen, const std::string& folder);
+    std::optional<SkeletonChoice> SkeletonFromBrowse(const std::string& chosen, std::string& error);
     // The skin names offered for a skeleton: all but "default", in their stored order.
     std::vector<std::string> OfferedSkins(const std::vector<std::string>& skins);
 } // namespace Inspector

@@ -2,10 +2,14 @@
 // or Enter does to the component, and that merely showing a panel writes nothing.
 #include "Editor/Inspector/GameplayPanels.h"
 #include "Editor/Inspector/ComponentPanels.h"
+#include "Editor/Inspector/FieldEditors.h"
 
 #include "Common/ComponentFixture.h"
 #include "Common/Editor/ImGuiHarness.h"
 #include "Common/Graphics/RecordingRenderer.h"
+#include "Common/LogCapture.h"
+#include "Common/ScopedCurrentPath.h"
+#include "Common/TempFolder.h"
 #include "Editor/PlayControls.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
@@ -25,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 namespace
@@ -428,14 +433,64 @@ namespace
             EXPECT_EQ(Inspector::ShortSkeletonName(c.Name), c.Shown) << c.Name;
     }
 
-    TEST(SkeletonPanel, TheAtlasLiesBesideTheChosenSkeleton)
+    // Where the chosen file really is decides: inside the data folder it is stored relative to
+    // Assets/spine, with the atlas beside it; outside, even through a link, it is refused.
+    TEST(SkeletonPanel, TheAtlasLiesBesideTheChosenSkeletonInsideTheDataFolder)
     {
-        const auto inside = Inspector::SkeletonFromBrowse("/data/Assets/spine/robot.json", "/data/Assets/spine");
-        EXPECT_EQ(inside.Skeleton, "robot.json");
-        EXPECT_EQ(inside.Atlas, "robot.atlas");
-        const auto nested = Inspector::SkeletonFromBrowse("/data/Assets/spine/chars/a.b.json", "/data/Assets/spine/");
-        EXPECT_EQ(nested.Skeleton, "chars/a.b.json");
-        EXPECT_EQ(nested.Atlas, "chars/a.b.atlas");
+        namespace fs = std::filesystem;
+        TestSupport::TempFolder root;
+        TestSupport::TempFolder elsewhere;
+        fs::create_directories(root.Path() / "Assets" / "spine" / "chars");
+        fs::create_directories(root.Path() / "Assets" / "other");
+        fs::create_directory_symlink(elsewhere.Path(), root.Path() / "Assets" / "spine" / "linked");
+        const TestSupport::ScopedCurrentPath current(root.Path());
+        const fs::path spine = root.Path() / "Assets" / "spine";
+        const struct
+        {
+            fs::path Chosen;
+            const char* Skeleton; // "" when refused
+            const char* Atlas;
+        } cases[] = {
+            {spine / "robot.json", "robot.json", "robot.atlas"},
+            {spine / "chars" / "a.b.json", "chars/a.b.json", "chars/a.b.atlas"},
+            {root.Path() / "Assets" / "other" / "x.json", "../other/x.json", "../other/x.atlas"},
+            {elsewhere.Path() / "y.json", "", ""},
+            {spine / "linked" / "y.json", "", ""},
+            {spine / ".." / ".." / ".." / "z.json", "", ""},
+        };
+        for (const auto& c : cases)
+        {
+            std::string error;
+            const auto choice = Inspector::SkeletonFromBrowse(c.Chosen.string(), error);
+            ASSERT_EQ(choice.has_value(), *c.Skeleton != 0) << c.Chosen;
+            if (choice)
+            {
+                EXPECT_EQ(choice->Skeleton, c.Skeleton);
+                EXPECT_EQ(choice->Atlas, c.Atlas);
+            }
+            else
+                EXPECT_NE(error.find("is outside the data folder"), std::string::npos) << error;
+        }
+    }
+
+    TEST_F(GameplayPanels, ASkeletonOutsideTheDataFolderIsNotTaken)
+    {
+        TestSupport::TempFolder root;
+        TestSupport::TempFolder elsewhere;
+        std::filesystem::create_directories(root.Path() / "Assets" / "spine");
+        const TestSupport::ScopedCurrentPath current(root.Path());
+        std::string chosen = (elsewhere.Path() / "robot.json").string();
+        Inspector::SetOpenFileDialog([&](std::string_view, std::string_view, std::string_view, std::string_view)
+                                     { return chosen; });
+        const std::uint64_t id = MakeObjectAt(glm::vec3(0.0f));
+        auto& animator = Attach<Engine::SpineAnimator>(id);
+        ShowPanels(id);
+        Open("Spine Animator");
+        TestSupport::LogCapture log;
+        Open("Browse...##SkeletonFile");
+        EXPECT_EQ(animator.GetSkeletonFile(), "");
+        EXPECT_TRUE(log.Contains(2, "Browse for Skeleton File...: \"" + chosen + "\" is outside the data folder"));
+        Inspector::SetOpenFileDialog({});
     }
 
     TEST(SkeletonPanel, TheDefaultSkinIsNotOffered)
