@@ -7,6 +7,7 @@
 #include "Common/Editor/ImGuiHarness.h"
 #include "Common/FileText.h"
 #include "Common/LogCapture.h"
+#include "Common/StandInDialogProgram.h"
 #include "Common/TempFolder.h"
 #include "Editor/EditorFiles.h"
 #include "Editor/EditorWindows.h"
@@ -419,6 +420,30 @@ namespace
         Editor::OpenLevel();
         EXPECT_TRUE(log.Contains(2, "is not inside the data folder"));
         EXPECT_EQ(Serialization::CurrentLevelPath(), fs::path("levels/first.json"));
+    }
+
+    // With the desktop's dialog program (a stand-in answering as the user would), Save As of a
+    // name typed without extension asks about the file that name really writes.
+    TEST_F(EditorTest, SaveAsWithTheDesktopDialogAsksBeforeReplacingTheExtendedName)
+    {
+        Make("Crate");
+        std::ofstream("levels/first.json") << "{}";
+        const std::string typed = (fs::current_path() / "levels" / "first").string();
+        for (const char* program : {"zenity", "kdialog"})
+        {
+            TestSupport::StandInDialogProgram dialog(program);
+            FileDialogs::ResetChoice();
+            dialog.Answer({typed, "no", "cancel"});
+            Editor::SaveLevelAs();
+            EXPECT_EQ(dialog.Calls().size(), 3u) << program;
+            EXPECT_EQ(TestSupport::ReadFileText("levels/first.json"), "{}") << program;
+        }
+        TestSupport::StandInDialogProgram dialog("zenity");
+        FileDialogs::ResetChoice();
+        dialog.Answer({typed, "yes"});
+        Editor::SaveLevelAs();
+        EXPECT_NE(TestSupport::ReadFileText("levels/first.json").find("Crate"), std::string::npos);
+        FileDialogs::ResetChoice();
     }
 
     TEST_F(EditorTest, PrefabsHoldOnlyGameObjectsAndLoadSelected)
