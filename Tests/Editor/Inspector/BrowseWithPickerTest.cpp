@@ -95,7 +95,8 @@ namespace
             const char* Expected;
         } cases[] = {
             {"image path",
-             [&] { Inspector::ImGuiPropsFromReflection("Image", &image, Utility::TypeInfoOf<std::string>(), imageHints); },
+             [&]
+             { Inspector::ImGuiPropsFromReflection("Image", &image, Utility::TypeInfoOf<std::string>(), imageHints); },
              {"Browse..."},
              {"UI/", "button.png", "Open"},
              [&] { return image; },
