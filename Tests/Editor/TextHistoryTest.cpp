@@ -12,9 +12,9 @@ namespace
     TEST(TextHistory, TextsComeBackExactlyThroughPushPopAndReplace)
     {
         // Neighbours that share heads, tails, both, neither, or overlap inside each other.
-        const std::vector<std::string> texts = {"",          "abc",    "abc",  "abcabc", "ab",  "b",
-                                                "xyz",       "xyzxyz", "xyxz", "",       "aaa", "aa",
-                                                "aaaa",      "a{1}b",  "a{12}b", "{}",   "[]",  "[1, 2]"};
+        const std::vector<std::string> texts = {"",     "abc",    "abc",    "abcabc", "ab",  "b",
+                                                "xyz",  "xyzxyz", "xyxz",   "",       "aaa", "aa",
+                                                "aaaa", "a{1}b",  "a{12}b", "{}",     "[]",  "[1, 2]"};
         Editor::TextHistory history;
         for (const std::string& text : texts)
             history.Push(text);
