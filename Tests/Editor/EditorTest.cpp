@@ -30,6 +30,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -456,6 +457,22 @@ namespace
         ASSERT_TRUE(Harness().ClickItem("Enemy "));
         ASSERT_EQ(Editor::Selection.size(), 1u);
         EXPECT_EQ(Editor::Selection.front(), Editor::ListObjectRows("")[2].Id);
+    }
+
+    // A large level lists every object, but only the rows in view are drawn.
+    TEST_F(EditorTest, TheObjectsWindowDrawsOnlyTheRowsInView)
+    {
+        for (int i = 0; i < 300; ++i)
+        {
+            char name[16];
+            std::snprintf(name, sizeof name, "Row%03d", i);
+            Make(name);
+        }
+        Harness().Frame(2);
+        EXPECT_TRUE(Harness().FindItem("Row000"));
+        EXPECT_FALSE(Harness().FindItem("Row299")) << "far below the window's bottom";
+        ASSERT_TRUE(Harness().ClickItem("Row001"));
+        EXPECT_EQ(Editor::GetSelection(), std::vector<std::uint64_t>{Editor::ListObjectRows("")[1].Id});
     }
 
     TEST_F(EditorTest, RowClicksWithShiftAndCtrlSelectRangesAndToggle)
