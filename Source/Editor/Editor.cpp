@@ -34,6 +34,7 @@ namespace Editor
     namespace
     {
         constexpr const char* k_SettingsFile = "editorsettings.cfg";
+        bool s_ReleasedLastFrame = false;
 
         void PrintSelected()
         {
@@ -108,11 +109,20 @@ namespace Editor
         for (std::uint64_t id : Selection)
             DrawObjectHighlight(id, SelectedColour());
 
-        ForgetHistoryOnPathChange();
         // Recording is limited to the frames that end an edit (a click or a drag, Enter in a
-        // field) so that dragging a value adds one entry, not one per frame.
-        if (ForceSnapshot || LeftMouseReleased() || EnterReleased() || UndoHistory.empty())
-            RecordSnapshot();
+        // field) so that dragging a value adds one entry, not one per frame. What a click does (a
+        // menu item, a button, a check box) happens later in the frame of the release, and objects
+        // it deletes leave before the next one: the frame after a trigger records too. Nothing is
+        // recorded while the level is in play, and a level switch in play (Stop sets the path
+        // back) forgets nothing.
+        const bool released = LeftMouseReleased() || EnterReleased();
+        if (PlayState >= PausedWhileStopped)
+        {
+            ForgetHistoryOnPathChange();
+            if (ForceSnapshot || released || s_ReleasedLastFrame || UndoHistory.Empty())
+                RecordSnapshot();
+        }
+        s_ReleasedLastFrame = released;
         ForceSnapshot = false;
 
         HandleShortcuts();

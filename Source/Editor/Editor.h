@@ -20,9 +20,10 @@ namespace Editor
 
     // The editor's frame: the settings once, the recorder step, then the windows.
     void Update();
-    // Drops gone objects from the selection, outlines the selected ones, forgets the histories
-    // when the level path changed, records a snapshot on trigger frames (forced, the left mouse
-    // button or Enter released, or an empty undo history), then the shortcuts and the camera.
+    // Drops gone objects from the selection, outlines the selected ones; while the level is not
+    // in play forgets the histories when the level path changed and records a snapshot on
+    // trigger frames (forced, the left mouse button or Enter released in this frame or the one
+    // before, or an empty undo history); then the shortcuts and the camera.
     void UpdateSelectionAndHistory();
 
     // Stops every sound of "bus:/" and runs the settings file through the console's exec.

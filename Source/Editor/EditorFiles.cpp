@@ -216,7 +216,7 @@ namespace Editor
             return;
         const Utility::DataPath target = Utility::ResolveDataPath(path->generic_string());
         std::string why;
-        if (target.Refused() || !Utility::WriteFileAtomically(target.path, WriteObjects(Selection), &why))
+        if (target.Refused() || !Utility::WriteFileAtomically(target.path, WriteObjects(Selection.Ids()), &why))
             Utility::LogInfo() << "File couldn't be opened! - " << chosen << std::endl;
     }
 
@@ -254,7 +254,7 @@ namespace Editor
 
     // ---- Clipboard ----
 
-    std::string SelectionAsJSON() { return WriteObjects(Selection); }
+    std::string SelectionAsJSON() { return WriteObjects(Selection.Ids()); }
 
     void Copy()
     {

@@ -269,7 +269,7 @@ namespace Editor
         {
             const std::uint64_t anchor = Selection.back();
             if (!ctrl)
-                Selection.clear();
+                ClearSelection();
             const auto anchorRow =
                 std::find_if(rows.begin(), rows.end(), [&](const ObjectRow& row) { return row.Id == anchor; });
             std::size_t first = clicked;
@@ -315,16 +315,20 @@ namespace Editor
             ImGui::Separator();
 
             const std::vector<ObjectRow> rows = ListObjectRows(s_Filter);
-            for (std::size_t i = 0; i < rows.size(); ++i)
-            {
-                const ObjectRow& row = rows[i];
-                const bool selected = IsSelected(row.Id);
-                if (ImGui::Selectable(row.Label.c_str(), selected))
-                    ClickObjectRow(rows, i, ImGui::GetIO().KeyShift, ImGui::GetIO().KeyCtrl);
-                ObjectContextMenu(row.Id);
-                if (!selected && ImGui::IsItemHovered())
-                    DrawObjectHighlight(row.Id, HoverColour());
-            }
+            // Only the rows in view are drawn; the clipper steps over the others by their height.
+            ImGuiListClipper clipper;
+            clipper.Begin(static_cast<int>(rows.size()));
+            while (clipper.Step())
+                for (std::size_t i = std::size_t(clipper.DisplayStart); i < std::size_t(clipper.DisplayEnd); ++i)
+                {
+                    const ObjectRow& row = rows[i];
+                    const bool selected = IsSelected(row.Id);
+                    if (ImGui::Selectable(row.Label.c_str(), selected))
+                        ClickObjectRow(rows, i, ImGui::GetIO().KeyShift, ImGui::GetIO().KeyCtrl);
+                    ObjectContextMenu(row.Id);
+                    if (!selected && ImGui::IsItemHovered())
+                        DrawObjectHighlight(row.Id, HoverColour());
+                }
         }
         ImGui::End();
     }
@@ -452,8 +456,13 @@ namespace Editor
 
     void ShowInspector()
     {
-        Inspector::InspectorState state{Selection, SelectedName, [] { ShowAddComponentMenu(); }};
+        // The Inspector may empty the list it is given (an object it cannot show); the editor's
+        // selection then follows.
+        std::vector<std::uint64_t> selection = Selection.Ids();
+        Inspector::InspectorState state{selection, SelectedName, [] { ShowAddComponentMenu(); }};
         Inspector::ShowInspectorWindow(state);
+        if (selection.empty())
+            ClearSelection();
     }
 
     void HandleShortcuts()

@@ -4,6 +4,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/History.h"
 
 #include "Editor/Editor.h"
+#include "Editor/PlayControls.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSaver.h"
 
@@ -11,28 +12,38 @@ UTILITY_UNIT_TIMESTAMP()
 
 namespace Editor
 {
-    std::deque<std::string> UndoHistory;
-    std::deque<std::string> RedoHistory;
+    TextHistory UndoHistory;
+    TextHistory RedoHistory;
 
     namespace
     {
         std::string s_SeenLevelPath;
         bool s_SeenLevelPathSet = false;
 
-        void PushCapped(std::deque<std::string>& history, std::string text)
+        bool InPlay() { return PlayState < PausedWhileStopped; }
+
+        void PushUndo(std::string text)
         {
-            history.push_back(std::move(text));
-            while (history.size() > k_HistoryLimit)
-                history.pop_front();
+            UndoHistory.Push(std::move(text));
+            while (UndoHistory.Size() > k_UndoSteps + 1)
+                UndoHistory.DropOldest();
+            while (UndoHistory.Size() > 2 && UndoHistory.Bytes() + RedoHistory.Bytes() > k_HistoryBudget)
+                UndoHistory.DropOldest();
         }
 
-        // Loads a snapshot over the level and records what it became as the newest undo entry.
-        void LoadAsPresent(const std::string& text)
+        void PushRedo(std::string text)
         {
+            RedoHistory.Push(std::move(text));
+            while (RedoHistory.Size() > k_UndoSteps)
+                RedoHistory.DropOldest();
+        }
+
+        // Loads the newest undo entry over the level.
+        void LoadUndoTop()
+        {
+            const std::string text = UndoHistory.Top();
             LoadFromJSONString(text, true);
-            std::string present = WriteLevelSnapshot();
-            if (UndoHistory.empty() || UndoHistory.back() != present)
-                PushCapped(UndoHistory, std::move(present));
+            AdoptLoadedText(text);
         }
     } // namespace
 
@@ -42,11 +53,20 @@ namespace Editor
 
     void RecordSnapshot(std::string text)
     {
-        if (!UndoHistory.empty() && UndoHistory.back() == text)
+        if (!UndoHistory.Empty() && UndoHistory.Top() == text)
             return;
-        if (!UndoHistory.empty())
-            RedoHistory.clear();
-        PushCapped(UndoHistory, std::move(text));
+        if (!UndoHistory.Empty())
+            RedoHistory.Clear();
+        PushUndo(std::move(text));
+    }
+
+    void AdoptLoadedText(const std::string& loaded)
+    {
+        if (UndoHistory.Empty() || UndoHistory.Top() != loaded)
+            return;
+        std::string present = WriteLevelSnapshot();
+        if (present != loaded)
+            UndoHistory.ReplaceTop(std::move(present));
     }
 
     void ForgetHistoryOnPathChange()
@@ -60,32 +80,29 @@ namespace Editor
 
     void ClearHistory()
     {
-        UndoHistory.clear();
-        RedoHistory.clear();
+        UndoHistory.Clear();
+        RedoHistory.Clear();
     }
 
     void Undo()
     {
-        if (UndoHistory.empty())
+        if (InPlay() || UndoHistory.Empty())
             return;
-        UndoHistory.pop_back();
-        if (UndoHistory.empty())
+        RecordSnapshot();
+        if (UndoHistory.Size() < 2)
             return;
-        PushCapped(RedoHistory, WriteLevelSnapshot());
-        const std::string previous = std::move(UndoHistory.back());
-        UndoHistory.pop_back();
-        LoadAsPresent(previous);
+        PushRedo(UndoHistory.Pop());
+        LoadUndoTop();
     }
 
     void Redo()
     {
-        if (RedoHistory.empty())
+        if (InPlay() || RedoHistory.Empty())
             return;
         std::string present = WriteLevelSnapshot();
-        if (UndoHistory.empty() || UndoHistory.back() != present)
-            PushCapped(UndoHistory, std::move(present));
-        const std::string next = std::move(RedoHistory.back());
-        RedoHistory.pop_back();
-        LoadAsPresent(next);
+        if (UndoHistory.Empty() || UndoHistory.Top() != present)
+            PushUndo(std::move(present));
+        PushUndo(RedoHistory.Pop());
+        LoadUndoTop();
     }
 } // namespace Editor

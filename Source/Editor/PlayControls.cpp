@@ -17,6 +17,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Utility/CommandLine.h"
 
 #include <string>
+#include <utility>
 
 namespace Editor
 {
@@ -33,6 +34,9 @@ namespace Editor
             return;
         PlayLevelPath = Serialization::CurrentLevelPath().string();
         PlaySnapshot = WriteLevelSnapshot();
+        // The level as play found it is the newest undo entry: Stop brings back exactly that.
+        ForgetHistoryOnPathChange();
+        RecordSnapshot(PlaySnapshot);
         AudioEngine::PlayEvent(std::string(Serialization::CurrentLevelSettings().Get("Music")), false);
         if (PlayState == Stopped)
         {
@@ -49,13 +53,15 @@ namespace Editor
             return;
         if (!PlaySnapshot.empty())
         {
-            LoadFromJSONString(PlaySnapshot, true);
-            AudioEngine::StopAllBusEvents("bus:/", false);
+            const std::string restored = std::move(PlaySnapshot);
             PlaySnapshot.clear();
+            LoadFromJSONString(restored, true);
+            AudioEngine::StopAllBusEvents("bus:/", false);
             ClearSelection();
             Engine::BroadcastEventWithValue(Engine::Events::LogicUpdate, 0.0f);
             // The game may have switched levels meanwhile: the level played is the one edited.
             Serialization::CurrentLevelPath() = PlayLevelPath;
+            AdoptLoadedText(restored);
         }
         PlayState = Stopped;
     }

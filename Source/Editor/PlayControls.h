@@ -29,12 +29,13 @@ namespace Editor
     // True when the command line holds exactly the switch "-editor".
     bool IsEditorMode();
 
-    // 3 -> 0 (closing the combat editor) and 2 -> 1; takes the snapshot and starts the level's
-    // music ("Music" setting). In play already it does nothing, so the snapshot stays the one
-    // taken when play began.
+    // 3 -> 0 (closing the combat editor) and 2 -> 1; takes the snapshot, records it as the newest
+    // undo entry (History.h) and starts the level's music ("Music" setting). In play already it
+    // does nothing, so the snapshot stays the one taken when play began.
     void Play();
     // Any state -> 3. With a snapshot: the level and its path come back as they were at Play,
-    // every event of "bus:/" stops, the selection empties and "LogicUpdate" runs once with 0.
+    // every event of "bus:/" stops, the selection empties and "LogicUpdate" runs once with 0;
+    // the undo history is left as Play left it.
     void Stop();
     // Flips the pause of "bus:/"; 0 <-> 1 and 3 <-> 2.
     void TogglePause();

@@ -10,13 +10,33 @@ UTILITY_UNIT_TIMESTAMP()
 
 namespace Editor
 {
-    std::vector<std::uint64_t> Selection;
+    SelectionList Selection;
     char SelectedName[k_SelectedNameSize] = {};
     bool ForceSnapshot = false;
 
-    std::vector<std::uint64_t> GetSelection() { return Selection; }
+    bool SelectionList::Add(std::uint64_t id)
+    {
+        if (!m_Set.insert(id).second)
+            return false;
+        m_Ids.push_back(id);
+        return true;
+    }
 
-    bool IsSelected(std::uint64_t id) { return std::find(Selection.begin(), Selection.end(), id) != Selection.end(); }
+    void SelectionList::Remove(std::uint64_t id)
+    {
+        if (m_Set.erase(id) > 0)
+            std::erase(m_Ids, id);
+    }
+
+    void SelectionList::Clear()
+    {
+        m_Ids.clear();
+        m_Set.clear();
+    }
+
+    std::vector<std::uint64_t> GetSelection() { return Selection.Ids(); }
+
+    bool IsSelected(std::uint64_t id) { return Selection.Contains(id); }
 
     void SetSelectedName(const char* name)
     {
@@ -28,21 +48,20 @@ namespace Editor
     void SelectObject(std::uint64_t id, bool add)
     {
         if (!add)
-            Selection.clear();
+            Selection.Clear();
         if (!Engine::GameObjectExists(id))
             return;
-        if (!IsSelected(id))
-            Selection.push_back(id);
+        Selection.Add(id);
         SetSelectedName(Engine::GetGameObject(id).GetName().c_str());
     }
 
-    void Deselect(std::uint64_t id) { std::erase(Selection, id); }
+    void Deselect(std::uint64_t id) { Selection.Remove(id); }
 
-    void ClearSelection() { Selection.clear(); }
+    void ClearSelection() { Selection.Clear(); }
 
     void DropMissingFromSelection()
     {
-        std::erase_if(Selection, [](std::uint64_t id) { return !Engine::GameObjectExists(id); });
+        Selection.RemoveIf([](std::uint64_t id) { return !Engine::GameObjectExists(id); });
     }
 
     void DestroySelected()
@@ -50,6 +69,7 @@ namespace Editor
         for (std::uint64_t id : Selection)
             if (Engine::GameObjectExists(id))
                 Engine::GetGameObject(id).SetDestroyFlag(true);
-        Selection.clear();
+        Selection.Clear();
+        ForceSnapshot = true;
     }
 } // namespace Editor

@@ -16,6 +16,7 @@
 #include "Editor/PlayControls.h"
 #include "Editor/Selection.h"
 #include "Game/Gameplay/Health.h"
+#include "Game/Gameplay/Laser.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSaver.h"
 #include "Game/Level/LevelSettings.h"
@@ -30,8 +31,10 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace
 {
@@ -104,6 +107,27 @@ namespace
             ASSERT_TRUE(Harness().ClickItem(item)) << item;
             Harness().Frame();
         }
+
+        // Ctrl and the key, as the user presses them; one more frame lets Ctrl go up.
+        void Shortcut(std::int32_t key)
+        {
+            Harness().HoldKey(SDL_SCANCODE_LCTRL);
+            Harness().PressKey(key);
+            Harness().Frame(2);
+            Harness().ReleaseKey(SDL_SCANCODE_LCTRL);
+            Harness().Frame();
+        }
+
+        // Opens the context menu of the item (a row, a header) with a right click.
+        void RightClick(const char* label, const char* window)
+        {
+            const auto item = Harness().FindItem(label, window);
+            ASSERT_TRUE(item) << label;
+            Harness().Click(item->Rect.GetCenter(), 1);
+            Harness().Frame();
+        }
+
+        static std::string LevelText() { return Serialization::SerializeLevelToString(); }
 
         TestSupport::TempFolder m_Root;
         fs::path m_Previous;
@@ -188,21 +212,21 @@ namespace
     {
         const std::uint64_t id = Make("Crate");
         Harness().Frame();
-        ASSERT_EQ(Editor::UndoHistory.size(), 1u) << "the first frame records the level";
+        ASSERT_EQ(Editor::UndoHistory.Size(), 1u) << "the first frame records the level";
 
         GetGameObject(id).GetComponent<Engine::Transform>()->Position.x = 50.0f;
         Harness().Frame(3);
-        EXPECT_EQ(Editor::UndoHistory.size(), 1u) << "no trigger, no entry";
+        EXPECT_EQ(Editor::UndoHistory.Size(), 1u) << "no trigger, no entry";
 
         Harness().Click({800.0f, 450.0f});
-        EXPECT_EQ(Editor::UndoHistory.size(), 2u) << "the button's release records the change";
+        EXPECT_EQ(Editor::UndoHistory.Size(), 2u) << "the button's release records the change";
         Harness().Click({800.0f, 450.0f});
-        EXPECT_EQ(Editor::UndoHistory.size(), 2u) << "a click that changes nothing adds nothing";
+        EXPECT_EQ(Editor::UndoHistory.Size(), 2u) << "a click that changes nothing adds nothing";
 
         GetGameObject(id).SetName("Box");
         Editor::ForceSnapshot = true;
         Harness().Frame();
-        EXPECT_EQ(Editor::UndoHistory.size(), 3u) << "a forced frame records";
+        EXPECT_EQ(Editor::UndoHistory.Size(), 3u) << "a forced frame records";
     }
 
     TEST_F(EditorTest, UndoAndRedoRoundTripAlsoFromTheEditMenu)
@@ -228,18 +252,180 @@ namespace
         // The Edit menu: the clicks that open it record nothing that clears the redo entry.
         ClickEditMenu("Undo");
         EXPECT_EQ(PositionOf(Engine::GetAllGameObjects().front()).x, 0.0f);
-        ASSERT_FALSE(Editor::RedoHistory.empty());
+        ASSERT_FALSE(Editor::RedoHistory.Empty());
         ClickEditMenu("Redo");
         EXPECT_EQ(Serialization::SerializeLevelToString(), moved);
     }
 
+    // Clicks in play, objects moved and made by play, a level switch of the game: after Stop
+    // (the Play button) and a click, Ctrl+Z and Ctrl+Y walk the edits made before Play.
+    TEST_F(EditorTest, NothingOfPlayEntersTheHistory)
+    {
+        Serialization::CurrentLevelPath() = "levels/edited.json";
+        const std::uint64_t crate = Make("Crate");
+        Harness().Frame();
+        const std::string opened = LevelText();
+        GetGameObject(crate).GetComponent<Engine::Transform>()->Position.x = 50.0f;
+        Editor::ForceSnapshot = true;
+        Harness().Frame();
+        const std::string edited = LevelText();
+
+        Harness().Frame();
+        ASSERT_TRUE(Harness().ClickItem("PlayButton"));
+        ASSERT_EQ(Editor::PlayState, Editor::Playing);
+        GetGameObject(crate).GetComponent<Engine::Transform>()->Position = {400.0f, -268.0f, 0.0f};
+        Make("Spawned");
+        Harness().Click({800.0f, 450.0f});
+        Serialization::CurrentLevelPath() = "levels/other.json";
+        Harness().Click({800.0f, 450.0f});
+        Editor::ForceSnapshot = true;
+        Harness().Frame();
+        const std::string played = LevelText();
+        Shortcut(SDL_SCANCODE_Z);
+        EXPECT_EQ(LevelText(), played) << "no undo in play";
+
+        Harness().Frame();
+        ASSERT_TRUE(Harness().ClickItem("PlayButton"));
+        ASSERT_EQ(Editor::PlayState, Editor::Stopped);
+        ASSERT_EQ(LevelText(), edited);
+        Harness().Click({800.0f, 450.0f});
+        EXPECT_EQ(Editor::UndoHistory.Size(), 2u);
+
+        Shortcut(SDL_SCANCODE_Z);
+        EXPECT_EQ(LevelText(), opened);
+        Shortcut(SDL_SCANCODE_Y);
+        EXPECT_EQ(LevelText(), edited);
+        Shortcut(SDL_SCANCODE_Y);
+        EXPECT_EQ(LevelText(), edited) << "play left nothing to redo";
+    }
+
+    // Each change the editor makes, through its keys, menus and windows, is one undo step: Ctrl+Z
+    // gives the level before it, Ctrl+Y the level after it.
+    TEST_F(EditorTest, EveryEditIsOneUndoStep)
+    {
+        const struct
+        {
+            const char* Name;
+            std::function<void()> Edit;
+        } cases[] = {
+            {"Delete key on every object",
+             [this]
+             {
+                 for (std::uint64_t id : Engine::GetAllGameObjects())
+                     Editor::SelectObject(id, true);
+                 Harness().PressKey(SDL_SCANCODE_DELETE);
+                 Harness().Frame(2);
+             }},
+            {"Delete in a row's menu",
+             [this]
+             {
+                 RightClick("Band", "");
+                 ASSERT_TRUE(Harness().ClickItem("Delete"));
+             }},
+            {"Cut", [this] { Shortcut(SDL_SCANCODE_X); }},
+            {"Paste",
+             [this]
+             {
+                 Editor::Copy();
+                 Shortcut(SDL_SCANCODE_V);
+             }},
+            {"Duplicate", [this] { Shortcut(SDL_SCANCODE_D); }},
+            {"Create", [] { Editor::CreateEmptyObject(); }},
+            {"Add Component", [] { Editor::AddComponentToSelection("Health"); }},
+            {"Remove Component",
+             [this]
+             {
+                 ASSERT_TRUE(Harness().ClickItem("Laser", "Inspector"));
+                 Harness().Frame();
+                 RightClick("Laser", "Inspector");
+                 ASSERT_TRUE(Harness().ClickItem("Remove Component"));
+             }},
+            {"Rename",
+             [this]
+             {
+                 ASSERT_TRUE(Harness().ClickItem("##Name", "Inspector"));
+                 Harness().Frame();
+                 for (int i = 0; i < 4; ++i)
+                 {
+                     Harness().PressKey(SDL_SCANCODE_BACKSPACE);
+                     Harness().Frame(2);
+                 }
+                 Harness().Type("Drum");
+                 Harness().Frame();
+                 Harness().PressKey(SDL_SCANCODE_RETURN);
+                 Harness().Frame(2);
+             }},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            const std::uint64_t band = Make("Band", {1.0f, 2.0f, 0.0f});
+            Make("Drummer");
+            Attach<Engine::Laser>(band);
+            Editor::SelectObject(band, false);
+            Harness().Frame(2);
+            const std::string before = LevelText();
+
+            c.Edit();
+            RemoveDestroyed();
+            Harness().Frame(2);
+            const std::string after = LevelText();
+            EXPECT_NE(after, before);
+
+            Shortcut(SDL_SCANCODE_Z);
+            EXPECT_EQ(LevelText(), before);
+            Shortcut(SDL_SCANCODE_Y);
+            EXPECT_EQ(LevelText(), after);
+            Shortcut(SDL_SCANCODE_Z);
+            EXPECT_EQ(LevelText(), before);
+
+            for (std::uint64_t id : Engine::GetAllGameObjects())
+                GetGameObject(id).SetDestroyFlag(true);
+            RemoveDestroyed();
+            Editor::ClearSelection();
+            Editor::ClearHistory();
+        }
+    }
+
+    // A paste, then a deletion from a row's menu: Ctrl+Z takes back the deletion alone, then the
+    // paste; Ctrl+Y brings them back in turn.
+    TEST_F(EditorTest, UndoAndRedoWalkOneStepAtATime)
+    {
+        const std::uint64_t source = Make("PastedA");
+        Editor::SelectObject(source, false);
+        Editor::Copy();
+        GetGameObject(source).SetDestroyFlag(true);
+        RemoveDestroyed();
+        Make("Band");
+        Make("Drummer");
+        Harness().Frame(2);
+
+        Shortcut(SDL_SCANCODE_V);
+        RightClick("Band", "");
+        ASSERT_TRUE(Harness().ClickItem("Delete"));
+        RemoveDestroyed();
+        Harness().Frame();
+        ASSERT_EQ(Names(), (std::vector<std::string>{"Drummer", "PastedA"}));
+
+        Shortcut(SDL_SCANCODE_Z);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Band", "Drummer", "PastedA"}));
+        Shortcut(SDL_SCANCODE_Z);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Band", "Drummer"}));
+        Shortcut(SDL_SCANCODE_Y);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Band", "Drummer", "PastedA"}));
+        Shortcut(SDL_SCANCODE_Y);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Drummer", "PastedA"}));
+    }
+
     TEST_F(EditorTest, HistoriesKeepTheNewestEntriesUpToTheLimit)
     {
-        for (std::size_t i = 0; i < Editor::k_HistoryLimit + 20; ++i)
+        // The present and 100 steps back.
+        for (std::size_t i = 0; i < Editor::k_UndoSteps + 20; ++i)
             Editor::RecordSnapshot("{\"n\": " + std::to_string(i) + "}");
-        ASSERT_EQ(Editor::UndoHistory.size(), Editor::k_HistoryLimit);
-        EXPECT_EQ(Editor::UndoHistory.front(), "{\"n\": 20}");
-        EXPECT_EQ(Editor::UndoHistory.back(), "{\"n\": " + std::to_string(Editor::k_HistoryLimit + 19) + "}");
+        ASSERT_EQ(Editor::UndoHistory.Size(), 101u);
+        const std::vector<std::string> texts = Editor::UndoHistory.Texts();
+        EXPECT_EQ(texts.front(), "{\"n\": 19}");
+        EXPECT_EQ(texts.back(), "{\"n\": " + std::to_string(Editor::k_UndoSteps + 19) + "}");
     }
 
     TEST_F(EditorTest, AnotherLevelPathEmptiesBothHistories)
@@ -248,11 +434,11 @@ namespace
         Serialization::CurrentLevelPath() = "levels/a.json";
         Harness().Frame();
         Editor::RecordSnapshot("{}");
-        Editor::RedoHistory.push_back("{}");
+        Editor::RedoHistory.Push("{}");
         Serialization::CurrentLevelPath() = "levels/b.json";
         Harness().Frame();
-        EXPECT_EQ(Editor::UndoHistory.size(), 1u) << "emptied, then the new level recorded";
-        EXPECT_TRUE(Editor::RedoHistory.empty());
+        EXPECT_EQ(Editor::UndoHistory.Size(), 1u) << "emptied, then the new level recorded";
+        EXPECT_TRUE(Editor::RedoHistory.Empty());
     }
 
     TEST_F(EditorTest, ObjectsListFiltersSortsAndKeepsLabelsUnique)
@@ -272,6 +458,22 @@ namespace
         ASSERT_TRUE(Harness().ClickItem("Enemy "));
         ASSERT_EQ(Editor::Selection.size(), 1u);
         EXPECT_EQ(Editor::Selection.front(), Editor::ListObjectRows("")[2].Id);
+    }
+
+    // A large level lists every object, but only the rows in view are drawn.
+    TEST_F(EditorTest, TheObjectsWindowDrawsOnlyTheRowsInView)
+    {
+        for (int i = 0; i < 300; ++i)
+        {
+            char name[16];
+            std::snprintf(name, sizeof name, "Row%03d", i);
+            Make(name);
+        }
+        Harness().Frame(2);
+        EXPECT_TRUE(Harness().FindItem("Row000"));
+        EXPECT_FALSE(Harness().FindItem("Row299")) << "far below the window's bottom";
+        ASSERT_TRUE(Harness().ClickItem("Row001"));
+        EXPECT_EQ(Editor::GetSelection(), std::vector<std::uint64_t>{Editor::ListObjectRows("")[1].Id});
     }
 
     TEST_F(EditorTest, RowClicksWithShiftAndCtrlSelectRangesAndToggle)
@@ -296,7 +498,7 @@ namespace
             for (int i : c.Before)
                 Editor::SelectObject(rows[static_cast<std::size_t>(i)].Id, true);
             Editor::ClickObjectRow(rows, static_cast<std::size_t>(c.Clicked), c.Shift, c.Ctrl);
-            std::vector<std::uint64_t> selected = Editor::Selection;
+            std::vector<std::uint64_t> selected = Editor::GetSelection();
             std::sort(selected.begin(), selected.end());
             std::vector<std::uint64_t> expected;
             for (int i : c.After)
@@ -309,7 +511,7 @@ namespace
         Editor::SelectObject(rows[0].Id, false);
         const std::vector<Editor::ObjectRow> shown = {rows[3], rows[4], rows[5]};
         Editor::ClickObjectRow(shown, 1, true, false);
-        EXPECT_EQ(Editor::Selection, (std::vector<std::uint64_t>{rows[4].Id, rows[5].Id}));
+        EXPECT_EQ(Editor::GetSelection(), (std::vector<std::uint64_t>{rows[4].Id, rows[5].Id}));
     }
 
     TEST_F(EditorTest, ShortcutsDeleteDuplicateAndLeaveTextFieldsAlone)
@@ -323,7 +525,7 @@ namespace
         Harness().Frame(2);
         Harness().ReleaseKey(SDL_SCANCODE_LCTRL);
         EXPECT_EQ(Names(), (std::vector<std::string>{"Crate", "Crate "})) << "Ctrl+D duplicates";
-        EXPECT_EQ(Editor::Selection, std::vector<std::uint64_t>{crate}) << "the original stays selected";
+        EXPECT_EQ(Editor::GetSelection(), std::vector<std::uint64_t>{crate}) << "the original stays selected";
 
         Harness().Frame();
         // Ctrl+C while the Objects window's search field is being typed into copies no objects.
@@ -480,7 +682,7 @@ namespace
         Editor::Copy();
         Editor::Paste();
         EXPECT_EQ(Names(), (std::vector<std::string>{"Crate", "Lamp", "Lamp "}));
-        EXPECT_EQ(Editor::Selection, std::vector<std::uint64_t>{a});
+        EXPECT_EQ(Editor::GetSelection(), std::vector<std::uint64_t>{a});
 
         for (const char* text : {"word", "[1, 2]", "{\"Other\": []}", "{\"GameObjects\": 3}", "{\"GameObjects\": ["})
         {
@@ -512,7 +714,7 @@ namespace
         const std::uint64_t created = Editor::CreateEmptyObject();
         EXPECT_EQ(GetGameObject(created).GetName(), "GameObject");
         EXPECT_EQ(GetGameObject(created).GetComponent<Engine::Transform>()->Scale, glm::vec2(100.0f));
-        EXPECT_EQ(Editor::Selection, std::vector<std::uint64_t>{created});
+        EXPECT_EQ(Editor::GetSelection(), std::vector<std::uint64_t>{created});
     }
 
     // Open Level_1.json, select an object by clicking its row, move it, undo, redo, Save As a new
