@@ -72,9 +72,8 @@ namespace Utility
                       << aside.filename().string() << " and the defaults are used." << std::endl;
             return aside;
         }
-        LogWarn() << "The file " << path.string() << " cannot be used (" << reason
-                  << ") and could not be renamed aside" << (ec ? " (" + ec.message() + ")" : std::string())
-                  << "; the defaults are used." << std::endl;
+        LogWarn() << "The file " << path.string() << " cannot be used (" << reason << ") and could not be renamed aside"
+                  << (ec ? " (" + ec.message() + ")" : std::string()) << "; the defaults are used." << std::endl;
         return {};
     }
 } // namespace Utility

@@ -76,13 +76,15 @@ namespace
             const char* shown;
         } cases[] = {
             {"Ctrl+S on the level", "levels/Level_1.json",
-             [] {
+             []
+             {
                  Serialization::CurrentLevelPath() = "levels/Level_1.json";
                  Editor::Save();
              },
              "levels/Level_1.json was not saved."},
             {"Save Prefab", "Prefab/pair.json",
-             [&] {
+             [&]
+             {
                  Editor::SelectObject(crate, false);
                  FileDialogs::UseScripted({(root / "Prefab" / "pair.json").string()});
                  Editor::SaveSelectionAsPrefab();

@@ -106,10 +106,9 @@ namespace
                                  "[Table][0x00000002,-1]\nColumn 0 Width=5\n"
                                  "[Table][0x00000003,x]\n"
                                  "[Window][Objects]\nSize=200,300\n";
-        EXPECT_EQ(ImGuiSystem::DropUnreadableTables(text, dropped),
-                  "[Window][Glimmerforge Console]\nPos=340,60\n\n"
-                  "[Table][0x00000001,64]\nColumn 63 Width=5\n"
-                  "[Window][Objects]\nSize=200,300\n");
+        EXPECT_EQ(ImGuiSystem::DropUnreadableTables(text, dropped), "[Window][Glimmerforge Console]\nPos=340,60\n\n"
+                                                                    "[Table][0x00000001,64]\nColumn 63 Width=5\n"
+                                                                    "[Window][Objects]\nSize=200,300\n");
         EXPECT_EQ(dropped, 2);
     }
 
@@ -169,7 +168,9 @@ namespace
             const char* shown; // a text the window must show
         } cases[] = {
             {"one word", "Unknown component " + std::string(1000000, 'x'), "more bytes not shown]"},
-            {"words", [] {
+            {"words",
+             []
+             {
                  std::string words;
                  for (int i = 0; i < 200000; ++i)
                      words += "word ";

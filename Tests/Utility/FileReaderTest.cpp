@@ -27,8 +27,7 @@ namespace
         } cases[] = {
             {"folder", [](const fs::path& p) { fs::create_directory(p); }, "it is a folder"},
             {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
-            {"too large",
-             [](const fs::path& p) { std::ofstream(p) << std::string(Utility::k_UserFileLimit + 1, 'x'); },
+            {"too large", [](const fs::path& p) { std::ofstream(p) << std::string(Utility::k_UserFileLimit + 1, 'x'); },
              "larger than"},
         };
         int setAside = 0;
@@ -44,7 +43,8 @@ namespace
             EXPECT_TRUE(log.Contains(1, c.reason)) << c.name << ": " << log.All();
             EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << c.name;
             // A name taken by an earlier one gets the next number.
-            const std::string aside = ++setAside == 1 ? "imgui.ini.unusable" : "imgui.ini.unusable-" + std::to_string(setAside);
+            const std::string aside =
+                ++setAside == 1 ? "imgui.ini.unusable" : "imgui.ini.unusable-" + std::to_string(setAside);
             EXPECT_TRUE(fs::exists(fs::symlink_status(folder.Path() / aside))) << c.name;
 
             // Set aside: the next read finds no file, and says nothing.
