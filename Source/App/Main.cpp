@@ -4,6 +4,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "App/Engine.h"
 #include "Game/ComponentTypes.h"
 #include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32Files.h"
 #include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"
 #include "Utility/CrashHandler.h"
@@ -26,6 +27,9 @@ extern "C"
 int main(int argc, char** argv)
 {
     Win32::KeepHeapPages();
+    // A file-size limit (ulimit -f) fails the write that reaches it, which its writer reports,
+    // instead of ending the game with unsaved work.
+    Win32::IgnoreFileSizeSignal();
     Utility::InstallCrashHandler();
     Utility::PrintVersion();
     Utility::CommandLine::Parse(argc, argv);

@@ -141,7 +141,9 @@ namespace AudioEngine
         std::error_code error;
         for (std::filesystem::directory_iterator it(folder.path, error), end; !error && it != end; it.increment(error))
         {
-            if (it->path().extension().string() != ".bank")
+            // Only regular files: a FIFO named like a bank would block the reader.
+            std::error_code kind;
+            if (it->path().extension().string() != ".bank" || !it->is_regular_file(kind))
                 continue;
             // A bank is data like any other file: a link that leads out of the data root is refused.
             const Utility::DataPath bank =

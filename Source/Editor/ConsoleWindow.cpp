@@ -85,6 +85,38 @@ namespace Console
             s_ScrollRatio = maximum > 0.0f ? ImGui::GetScrollY() / maximum : 1.0f;
         }
 
+        // A line longer than one text item may draw is drawn a line break at a time, so a long
+        // listing stays whole and only its visible parts cost vertices; each part is cut for
+        // display by Gui (the console and the log keep the line whole). No gap between the parts.
+        void ShowLongLine(const ImVec4& colour, std::string_view text)
+        {
+            if (text.ends_with('\n'))
+                text.remove_suffix(1);
+            const ImVec2 spacing = ImGui::GetStyle().ItemSpacing;
+            ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(spacing.x, 0.0f));
+            for (;;)
+            {
+                const std::size_t end = text.find('\n');
+                if (end == std::string_view::npos)
+                {
+                    ImGui::PopStyleVar();
+                    Editor::Gui::TextWrapped(colour, text);
+                    return;
+                }
+                Editor::Gui::TextWrapped(colour, text.substr(0, end));
+                text.remove_prefix(end + 1);
+            }
+        }
+
+        void ShowLine(const Line& line)
+        {
+            const ImVec4 colour(line.colour.r, line.colour.g, line.colour.b, line.colour.a);
+            if (line.text.size() <= Editor::Gui::MaxShownTextBytes)
+                Editor::Gui::TextWrapped(colour, line.text);
+            else
+                ShowLongLine(colour, line.text);
+        }
+
         void ShowHints(const ImVec2& windowPosition, const ImVec2& windowSize)
         {
             ImGui::SetNextWindowPos(ImVec2(windowPosition.x, windowPosition.y + windowSize.y));
@@ -136,10 +168,7 @@ namespace Console
         ImGui::Begin("Glimmerforge Console", &ImGuiSystem::ConsoleOpen);
 
         ImGui::BeginChild("ConsoleOutput", ImVec2(0.0f, -k_InputLineHeight), true);
-        ForEachLine(
-            [](const Line& line) {
-                Editor::Gui::TextWrapped(ImVec4(line.colour.r, line.colour.g, line.colour.b, line.colour.a), line.text);
-            });
+        ForEachLine(ShowLine);
         if (!alreadyOpen)
         {
             ImGui::SetScrollHereY(1.0f);

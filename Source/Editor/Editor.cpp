@@ -10,6 +10,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/FilePicker.h"
 #include "Editor/History.h"
 #include "Editor/PlayControls.h"
+#include "Editor/SaveErrors.h"
 #include "Editor/Selection.h"
 #include "Editor/TextureEditor.h"
 #include "Engine/GameObjectStore.h"
@@ -19,6 +20,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Serialization/OpenJSON.h"
 #include "Utility/ConVar.h"
 #include "Utility/Console.h"
+#include "Utility/FileReader.h"
 #include "Utility/Log.h"
 #include "Utility/UserFolders.h"
 
@@ -35,6 +37,8 @@ namespace Editor
     {
         constexpr const char* k_SettingsFile = "editorsettings.cfg";
         bool s_ReleasedLastFrame = false;
+        // The file holds a few short lines; anything near this size is not one the editor wrote.
+        constexpr std::uint64_t k_SettingsFileLimit = 64 * 1024;
 
         void PrintSelected()
         {
@@ -45,8 +49,9 @@ namespace Editor
 
         Utility::ConCommand print_selected("print_selected", Utility::ConCommand::NoArgsHandler(PrintSelected),
                                            "Prints objects currently selected in the editor.");
-        Utility::ConCommand editor_save_settings("editor_save_settings",
-                                                 Utility::ConCommand::NoArgsHandler([] { SaveSettings(); }));
+        Utility::ConCommand
+            editor_save_settings("editor_save_settings",
+                                 Utility::ConCommand::NoArgsHandler([] { RunSave(k_SettingsFile, &SaveSettings); }));
 
         // The text of a whole document in memory: the rest of an open file.
         std::string ReadRest(std::FILE* file)
@@ -101,6 +106,7 @@ namespace Editor
             ShowPreferencesWindow();
         ShowTextureEditorWindow();
         ShowFilePicker();
+        ShowSaveFailures();
     }
 
     void UpdateSelectionAndHistory()
@@ -147,8 +153,15 @@ namespace Editor
         SettingsLoaded = true;
         try
         {
+            // A file that cannot be used is reported and set aside once; the variables keep their
+            // defaults. A missing one is exec's to report.
+            const std::filesystem::path& folder = Utility::UserDataFolder();
+            std::string text;
+            if (Utility::ReadUserFile(folder / k_SettingsFile, k_SettingsFileLimit, text) ==
+                Utility::UserFileState::SetAside)
+                return;
             // The file runs through the exec command's own routine, never as console text.
-            Console::ExecFile(k_SettingsFile, {Utility::UserDataFolder()});
+            Console::ExecFile(k_SettingsFile, {folder});
         }
         catch (const std::exception&)
         {
@@ -195,7 +208,12 @@ namespace Editor
     void LoadFromJSONFile(std::FILE* file, bool /*allowLoadingScreen: objects are only added*/,
                           std::vector<std::uint64_t>* created)
     {
-        std::unique_ptr<rapidjson::Document> document = ParseObject(ReadRest(file));
+        AddObjectsFromJSONText(ReadRest(file), created);
+    }
+
+    void AddObjectsFromJSONText(std::string_view text, std::vector<std::uint64_t>* created)
+    {
+        std::unique_ptr<rapidjson::Document> document = ParseObject(text);
         if (!document)
             return;
         Serialization::LoadLevelDocument(std::move(document), false, false, created);

@@ -26,7 +26,9 @@ namespace Editor
     // before, or an empty undo history); then the shortcuts and the camera.
     void UpdateSelectionAndHistory();
 
-    // Stops every sound of "bus:/" and runs the settings file through the console's exec.
+    // Stops every sound of "bus:/" and runs the settings file through the console's exec. A file
+    // that cannot be used (not a regular file, larger than 64 KiB, unreadable) is reported and
+    // renamed aside (Utility::ReadUserFile); the variables keep their defaults.
     void LoadSettings();
     // Writes the three editor colour variables to the settings file.
     bool SaveSettings();
@@ -40,4 +42,6 @@ namespace Editor
     // Reads the open file from its position and adds the document's "GameObjects" to the level;
     // the ids of the created objects are appended to `created` when given.
     void LoadFromJSONFile(std::FILE* file, bool allowLoadingScreen, std::vector<std::uint64_t>* created);
+    // LoadFromJSONFile's work on text already read.
+    void AddObjectsFromJSONText(std::string_view text, std::vector<std::uint64_t>* created);
 } // namespace Editor

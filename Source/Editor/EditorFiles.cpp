@@ -9,6 +9,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/Editor.h"
 #include "Editor/FilePicker.h"
 #include "Editor/PlayControls.h"
+#include "Editor/SaveErrors.h"
 #include "Editor/Selection.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
@@ -22,6 +23,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Serialization/OpenJSON.h"
 #include "Utility/Assert.h"
 #include "Utility/DataPath.h"
+#include "Utility/FileReader.h"
 #include "Utility/FileWriter.h"
 #include "Utility/Log.h"
 
@@ -185,7 +187,8 @@ namespace Editor
         }
         const auto start = std::chrono::steady_clock::now();
         const Desktop::WaitCursor cursor;
-        Serialization::SaveLevel(Serialization::CurrentLevelPath());
+        const std::filesystem::path path = Serialization::CurrentLevelPath();
+        RunSave(path.string(), [&] { return Serialization::SaveLevel(path); });
         // The wait cursor shows long enough to be seen.
         std::this_thread::sleep_until(start + std::chrono::milliseconds(100));
     }
@@ -198,8 +201,12 @@ namespace Editor
         if (chosen.empty())
             return;
         // The saved file becomes the current level file, so a later Save writes it again.
-        if (const std::optional<std::filesystem::path> path = DataRootRelative(chosen, "Editor::SaveLevelAs"))
-            Serialization::SaveLevel(*path);
+        RunSave(chosen,
+                [&]
+                {
+                    const std::optional<std::filesystem::path> path = DataRootRelative(chosen, "Editor::SaveLevelAs");
+                    return path && Serialization::SaveLevel(*path);
+                });
     }
 
     // ---- Prefabs ----
@@ -211,28 +218,38 @@ namespace Editor
         const std::string chosen = SaveFileDialog(k_PrefabFolder, PrefabFilter, "Save Prefab...", ".json");
         if (chosen.empty() || Selection.empty())
             return;
-        const std::optional<std::filesystem::path> path = DataRootRelative(chosen, "Editor::SaveSelectionAsPrefab");
-        if (!path)
-            return;
-        const Utility::DataPath target = Utility::ResolveDataPath(path->generic_string());
-        std::string why;
-        if (target.Refused() || !Utility::WriteFileAtomically(target.path, WriteObjects(Selection.Ids()), &why))
-            Utility::LogInfo() << "File couldn't be opened! - " << chosen << std::endl;
+        RunSave(chosen,
+                [&]
+                {
+                    const std::optional<std::filesystem::path> path =
+                        DataRootRelative(chosen, "Editor::SaveSelectionAsPrefab");
+                    if (!path)
+                        return false;
+                    const Utility::DataPath target = Utility::ResolveDataPath(path->generic_string());
+                    std::string why = target.error;
+                    if (!target.Refused() && Utility::WriteFileAtomically(target.path, WriteObjects(Selection.Ids()), &why))
+                        return true;
+                    Utility::LogInfo() << "File couldn't be opened! - " << chosen << std::endl;
+                    Utility::LogWarn() << "Editor::SaveSelectionAsPrefab(): " << chosen << " was not saved: " << why
+                                       << std::endl;
+                    return false;
+                });
     }
 
     bool LoadPrefabFile(const std::filesystem::path& path)
     {
+        // Listed entries may be anything: only a regular file is read, and a FIFO never blocks.
         const Utility::DataPath resolved = Utility::ResolveDataPath(path.generic_string());
-        std::FILE* file = resolved.Found() ? std::fopen(resolved.path.c_str(), "rb") : nullptr;
-        if (!file)
+        std::string text;
+        std::string why = resolved.error;
+        if (!resolved.Found() || !Utility::ReadFileText(resolved.path, Utility::k_DataFileLimit, text, &why))
         {
             Utility::LogInfo() << "File " << path.string() << " couldn't be opened! - "
-                               << (resolved.Refused() ? resolved.error : std::strerror(errno)) << std::endl;
+                               << (why.empty() ? std::strerror(ENOENT) : why) << std::endl;
             return false;
         }
         std::vector<std::uint64_t> created;
-        LoadFromJSONFile(file, false, &created);
-        std::fclose(file);
+        AddObjectsFromJSONText(text, &created);
         ClearSelection();
         for (std::uint64_t id : created)
             SelectObject(id, true);

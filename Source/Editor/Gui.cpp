@@ -7,7 +7,24 @@ UTILITY_UNIT_TIMESTAMP()
 
 namespace Editor::Gui
 {
-    void Text(std::string_view text) { ImGui::TextUnformatted(text.data(), text.data() + text.size()); }
+    std::string_view CutForDisplay(std::string_view text, std::string& storage)
+    {
+        if (text.size() <= MaxShownTextBytes)
+            return text;
+        std::size_t cut = MaxShownTextBytes;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        storage.assign(text.substr(0, cut));
+        storage.append(" [... ").append(std::to_string(text.size() - cut)).append(" more bytes not shown]");
+        return storage;
+    }
+
+    void Text(std::string_view text)
+    {
+        std::string storage;
+        const std::string_view shown = CutForDisplay(text, storage);
+        ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
+    }
 
     void TextColored(const ImVec4& colour, std::string_view text)
     {

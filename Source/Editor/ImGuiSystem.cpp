@@ -14,6 +14,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/Textures/TextureData.h"
 #include "Input/Input.h"
 #include "Utility/ConVar.h"
+#include "Utility/FileReader.h"
 #include "Utility/Log.h"
 #include "Utility/SpinLock.h"
 #include "Utility/UserFolders.h"
@@ -22,11 +23,11 @@ UTILITY_UNIT_TIMESTAMP()
 #include <SDL2/SDL_video.h>
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -100,15 +101,20 @@ namespace ImGuiSystem
                 Editor::StepOneFrame();
         }
 
-        // The library's own loader reads past the end of an empty file (the one its first save
-        // writes when no window was placed yet); a missing or empty file loads as no settings.
-        void LoadSettings(const char* path)
+        // The column count of a "[Table][0x<id>,<count>]" header, or -1 when the header does not
+        // read as one.
+        int TableColumnCount(std::string_view header)
         {
-            std::ifstream file(path, std::ios::binary);
-            const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-            ImGui::LoadIniSettingsFromMemory(text.c_str(), text.size());
+            const std::size_t comma = header.find(',');
+            const std::size_t close = header.find(']', comma == std::string_view::npos ? 0 : comma);
+            if (comma == std::string_view::npos || close == std::string_view::npos)
+                return -1;
+            int count = -1;
+            const char* first = header.data() + comma + 1;
+            const char* last = header.data() + close;
+            const auto [end, error] = std::from_chars(first, last, count);
+            return error == std::errc() && end == last ? count : -1;
         }
-
         void RemoveDeadTextureCommands(ImDrawData& drawData)
         {
             const Utility::SpinLockGuard guard(Graphics::TextureData::DeadViewListFlag);
@@ -146,6 +152,54 @@ namespace ImGuiSystem
         }
     }
 
+    std::string DropUnreadableTables(std::string_view text, int& dropped)
+    {
+        // The library's table reader trusts the header's column count: it sizes the entry's
+        // storage by it, and a negative or huge count corrupts memory or exhausts it.
+        constexpr std::string_view tableHeader = "[Table][";
+        std::string kept;
+        kept.reserve(text.size());
+        dropped = 0;
+        bool skipping = false;
+        while (!text.empty())
+        {
+            const std::size_t end = text.find('\n');
+            const std::string_view line = text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
+            text.remove_prefix(line.size());
+            if (line.starts_with('['))
+            {
+                const int count = line.starts_with(tableHeader) ? TableColumnCount(line.substr(tableHeader.size())) : 0;
+                skipping = count < 0 || count > IMGUI_TABLE_MAX_COLUMNS;
+                dropped += skipping;
+            }
+            if (!skipping)
+                kept.append(line);
+        }
+        return kept;
+    }
+
+    bool LoadSettingsFile(const char* path)
+    {
+        // The library is always handed text from memory, empty when there are no settings: it
+        // then counts its settings as loaded and never reads the file itself (its own reader
+        // goes past the end of an empty file).
+        std::string text;
+        const Utility::UserFileState state = Utility::ReadUserFile(path, Utility::k_UserFileLimit, text);
+        int dropped = 0;
+        const std::string kept = DropUnreadableTables(text, dropped);
+        if (dropped > 0)
+            Utility::LogWarn() << "ImGuiSystem::Init(): " << path << ": " << dropped
+                               << " table entries with a column count outside 0.." << IMGUI_TABLE_MAX_COLUMNS
+                               << " were left out." << std::endl;
+        ImGui::LoadIniSettingsFromMemory(kept.c_str(), kept.size());
+        if (state != Utility::UserFileState::SetAside)
+            return true;
+        // Still there when it could not be renamed: the library's own save would open it for
+        // writing (and wait forever on a FIFO), so this run keeps no settings file.
+        std::error_code ec;
+        return std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found;
+    }
+
     const char* MakeSettingsPath()
     {
         s_SettingsPath[0] = '\0';
@@ -178,8 +232,8 @@ namespace ImGuiSystem
         // Without a usable per-user folder the layout is simply not kept: never a settings file
         // in the working folder.
         io.IniFilename = MakeSettingsPath();
-        if (io.IniFilename)
-            LoadSettings(io.IniFilename);
+        if (io.IniFilename && !LoadSettingsFile(io.IniFilename))
+            io.IniFilename = nullptr;
 
         Renderer().Init(Graphics::GetDevice().Get(), Graphics::GetImmediateContext().Get());
         Graphics::Window& window = Graphics::GetMainWindow();

@@ -17,6 +17,8 @@
 
 #include <functional>
 #include <span>
+#include <string>
+#include <string_view>
 
 struct ImDrawData;
 struct ImGuiIO;
@@ -50,6 +52,14 @@ namespace ImGuiSystem
     // "imgui.ini" in the per-user data folder, or null (with the error line) when the folder
     // cannot be made or the path does not fit the settings path buffer of 260 characters.
     const char* MakeSettingsPath();
+    // Loads ImGui's settings from the file (at most Utility::k_UserFileLimit bytes): a missing
+    // file loads nothing; one that cannot be used (not a regular file, too large, unreadable) is
+    // reported and renamed aside (Utility::ReadUserFile) and the defaults stay. False when such a
+    // file is still at the name, so the library must not write settings there.
+    bool LoadSettingsFile(const char* path);
+    // The settings text without the "[Table]" sections whose column count the library cannot
+    // hold (below 0, above its column limit, or unreadable); dropped counts them.
+    std::string DropUnreadableTables(std::string_view text, int& dropped);
 
     // Tests: called every frame after the SDL back end's new frame and before ImGui's, to set
     // the frame's mouse, keys and characters. Empty: none.

@@ -3,19 +3,17 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Serialization/OpenJSON.h"
 
+#include "Utility/FileReader.h"
 #include "Utility/Log.h"
 #include "Utility/Value.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
-#include <rapidjson/filereadstream.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
-#include <vector>
+#include <string>
 
 namespace Serialization
 {
@@ -96,15 +94,15 @@ namespace Serialization
 
     bool OpenJSON(const std::string& path, rapidjson::Document& document)
     {
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-        if (!file)
+        // Only a regular file is read, and a FIFO at the name never blocks the caller.
+        std::string text;
+        if (!Utility::ReadFileText(path, Utility::k_DataFileLimit, text))
         {
             Utility::LogWarn() << "Serialization::OpenJSON"
                                << "(): Failed to open file \"" << path << "\"" << std::endl;
             return false;
         }
-        std::vector<char> buffer(65536);
-        rapidjson::FileReadStream stream(file.get(), buffer.data(), buffer.size());
+        rapidjson::MemoryStream stream(text.data(), text.size());
         bool tooDeep = false;
         const rapidjson::ParseResult result = ParseLimited(stream, document, tooDeep);
         if (result.IsError())

@@ -6,6 +6,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Utility/Assert.h"
 #include "Utility/ConVar.h"
 #include "Utility/DataPath.h"
+#include "Utility/FileReader.h"
 #include "Utility/Log.h"
 #include "Utility/SpinLock.h"
 #include "Utility/Text.h"
@@ -13,7 +14,6 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include <atomic>
 #include <cctype>
-#include <fstream>
 #include <sstream>
 #include <utility>
 
@@ -72,15 +72,17 @@ namespace Console
 
         // Lines of the file in order; a last line without a line break counts, a final line
         // break starts no extra line. Carriage returns before a line break are dropped.
-        std::vector<std::string> ReadLines(std::ifstream& file)
+        std::vector<std::string> SplitLines(std::string_view text)
         {
             std::vector<std::string> lines;
-            std::string line;
-            while (std::getline(file, line))
+            while (!text.empty())
             {
-                if (!line.empty() && line.back() == '\r')
-                    line.pop_back();
-                lines.push_back(std::move(line));
+                const std::size_t end = text.find('\n');
+                std::string_view line = text.substr(0, end);
+                text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+                if (line.ends_with('\r'))
+                    line.remove_suffix(1);
+                lines.emplace_back(line);
             }
             return lines;
         }
@@ -113,17 +115,14 @@ namespace Console
                          "Refused to run " << relative << ": exec nests deeper than " << MaxExecDepth << " files");
         const Utility::DataPath path = Utility::ResolveDataPath(relative, roots);
         RC_FAIL_COND_MSG(path.Refused(), path.error);
-        std::ifstream file;
-        std::error_code ec;
-        if (path.Found() && !std::filesystem::is_directory(path.path, ec))
-            file.open(path.path);
-        if (!file.is_open())
+        // Only a regular file of bounded size, opened without waiting on a FIFO.
+        std::string text;
+        if (!path.Found() || !Utility::ReadFileText(path.path, MaxExecFileSize, text))
         {
             Print("Bad Filename!");
             return;
         }
-        const std::vector<std::string> lines = ReadLines(file);
-        file.close();
+        const std::vector<std::string> lines = SplitLines(text);
 
         ++s_ExecDepth;
         struct DepthGuard

@@ -17,6 +17,7 @@
 #include <glm/vec4.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -43,11 +44,14 @@ namespace Console
     constexpr std::size_t MaxHistory = 64;
     // exec runs files inside files at most this deep.
     constexpr int MaxExecDepth = 16;
+    // exec reads regular files of at most this many bytes.
+    constexpr std::uint64_t MaxExecFileSize = std::uint64_t(1) << 20;
 
     // Splits the text into words and runs it.
     void Execute(std::string_view text);
     // The exec command's work: runs every line of the file named relative to the first of the
-    // roots that has it (Utility::ResolveDataPath), or prints "Bad Filename!".
+    // roots that has it (Utility::ResolveDataPath), or prints "Bad Filename!" (also for what is
+    // not a regular file, or is larger than MaxExecFileSize).
     void ExecFile(const std::string& relative, const std::vector<std::filesystem::path>& roots);
     // Records the line in the history, echoes it, then shows or sets a variable or runs the
     // first command (newest registration first) whose name equals the first word ignoring case.

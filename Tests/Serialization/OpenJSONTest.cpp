@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -79,5 +80,21 @@ TEST(OpenJSON, RefusesNestingBeyondTheLimitAtAnyDepth)
                                     "Serialization::OpenJSON(): Failed to parse file \"" + path +
                                     "\": objects and arrays nested deeper than 512 levels (at byte offset " +
                                     std::to_string(TestSupport::NestedJsonOffset(Serialization::MaxJsonDepth)) + ")"});
+    }
+}
+
+// What is not a regular file is refused at once; a FIFO opened for reading would wait for a writer.
+TEST(OpenJSON, RefusesAFolderOrAFifoWithoutBlocking)
+{
+    TestSupport::TempFolder folder;
+    const std::string fifo = (folder.Path() / "pipe.json").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, folder.Path().string()})
+    {
+        TestSupport::LogCapture log;
+        rapidjson::Document document;
+        EXPECT_FALSE(Serialization::OpenJSON(path, document));
+        EXPECT_EQ(log.Texts(1),
+                  std::vector<std::string>{"Serialization::OpenJSON(): Failed to open file \"" + path + "\""});
     }
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -12,12 +13,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace Win32
 {
     DWORD MapFileReadOnly(const char* path, MappedFile& out, MapFileStep& failedStep)
     {
-        const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+        // O_NONBLOCK: a FIFO at the name is refused below instead of waiting for a writer.
+        const int file = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (file < 0)
         {
             failedStep = MapFileStep::OpenFile;
@@ -97,6 +100,73 @@ namespace Win32
             ::munmap(const_cast<void*>(file.view), std::size_t(file.fileSize));
     }
 
+    DWORD ReadRegularFile(const char* path, std::uint64_t maxBytes, std::string& out, ReadFileStep& failedStep)
+    {
+        out.clear();
+        // O_NONBLOCK: opening a FIFO for reading would otherwise wait until a writer opens it.
+        const int file = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (file < 0)
+        {
+            failedStep = ReadFileStep::Open;
+            return DWORD(errno);
+        }
+        const auto fail = [&](ReadFileStep step, int code)
+        {
+            ::close(file);
+            out.clear();
+            failedStep = step;
+            return DWORD(code);
+        };
+        struct stat info
+        {
+        };
+        if (::fstat(file, &info) != 0)
+            return fail(ReadFileStep::Open, errno);
+        if (S_ISDIR(info.st_mode))
+            return fail(ReadFileStep::Kind, EISDIR);
+        if (!S_ISREG(info.st_mode))
+            return fail(ReadFileStep::Kind, ENODEV);
+        const auto size = std::uint64_t(info.st_size);
+        if (size > maxBytes)
+            return fail(ReadFileStep::Size, EFBIG);
+        out.resize(std::size_t(size));
+        std::size_t done = 0;
+        while (done < out.size())
+        {
+            const ssize_t got = ::read(file, out.data() + done, out.size() - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return fail(ReadFileStep::Read, got < 0 ? errno : EIO);
+            done += std::size_t(got);
+        }
+        // A file that grew since fstat is refused like one that shrank: its text is not whole.
+        char extra = 0;
+        ssize_t more = 0;
+        while ((more = ::read(file, &extra, 1)) < 0 && errno == EINTR)
+        {
+        }
+        if (more != 0)
+            return fail(ReadFileStep::Read, more < 0 ? errno : EIO);
+        ::close(file);
+        return 0;
+    }
+
+    void IgnoreFileSizeSignal()
+    {
+        static std::once_flag s_Once;
+        std::call_once(s_Once,
+                       []
+                       {
+                           struct sigaction action
+                           {
+                           };
+                           action.sa_handler = SIG_IGN;
+                           sigemptyset(&action.sa_mask);
+                           ::sigaction(SIGXFSZ, &action, nullptr);
+                       });
+    }
+
     namespace
     {
         // Creates a new file "<target>.tmp-XXXXXX" for writing with the mode of any file the user
@@ -126,6 +196,7 @@ namespace Win32
 
     DWORD ReplaceFileContents(const char* target, std::string_view content, const char*& failedStep)
     {
+        IgnoreFileSizeSignal();
         std::string pattern;
         const auto fail = [&](const char* step, int code, bool remove)
         {
@@ -134,9 +205,23 @@ namespace Win32
             failedStep = step;
             return DWORD(code);
         };
+        // The file being replaced: refused when the user may not write it, else its permission
+        // bits go to the new file.
+        struct stat existing
+        {
+        };
+        const bool replacing = ::stat(target, &existing) == 0 && S_ISREG(existing.st_mode);
+        if (replacing && ((existing.st_mode & S_IWUSR) == 0 || ::access(target, W_OK) != 0))
+            return fail("read-only", EACCES, false);
         const int fd = CreateSibling(target, pattern);
         if (fd < 0)
             return fail("create", errno, false);
+        if (replacing && ::fchmod(fd, existing.st_mode & 0777) != 0)
+        {
+            const int code = errno;
+            ::close(fd);
+            return fail("create", code, true);
+        }
         std::size_t written = 0;
         while (written < content.size())
         {

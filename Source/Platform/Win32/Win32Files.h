@@ -9,10 +9,18 @@
 //                              instead: unmapping a view interrupts every CPU that runs one of
 //                              the process's threads to flush its TLB, which costs more than
 //                              copying a small file when loading threads open many of them
+//   ReadRegularFile            CreateFile + GetFileSizeEx + ReadFile over open/fstat/read: the
+//                              whole content of a regular file up to a size limit. Opened with
+//                              O_NONBLOCK, so a FIFO or a device never waits for a writer; what is
+//                              not a regular file is refused before a byte is read
 //   ReplaceFileContents        a new file beside the target (open with O_CREAT | O_EXCL under a
-//                              fresh name, mode 0666 less the umask as the kernel applies it; the
-//                              process umask is never changed), written, flushed (fsync) and
-//                              renamed over the target (ReplaceFile's all-or-nothing)
+//                              fresh name, mode 0666 less the umask as the kernel applies it, or
+//                              the mode of the file it replaces; the process umask is never
+//                              changed), written, flushed (fsync) and renamed over the target
+//                              (ReplaceFile's all-or-nothing). A target the user may not write is
+//                              refused, as ReplaceFile refuses a read-only file. SIGXFSZ is
+//                              ignored from the first call on, so a file-size limit fails the write
+//                              (EFBIG) instead of ending the process
 //   CreatePrivateDirectory     CreateDirectory with access for the user only (mode 0700)
 //   CreatePrivateFile/CloseFile
 //                              a file for writing that only the user may read (mode 0600)
@@ -58,11 +66,33 @@ namespace Win32
     DWORD MapFileReadOnly(const char* path, MappedFile& out, MapFileStep& failedStep);
     void UnmapFile(const MappedFile& file);
 
+    // The step of ReadRegularFile that failed.
+    enum class ReadFileStep
+    {
+        Open, // the file is missing (ENOENT) or cannot be opened
+        Kind, // not a regular file: a folder (EISDIR) or a FIFO, socket or device (ENODEV)
+        Size, // larger than the limit (EFBIG)
+        Read, // a read failed, or the file changed size while it was read (EIO)
+    };
+
+    // The whole content of the regular file at path, of at most maxBytes bytes. Never blocks on
+    // a FIFO or device. Returns 0, or the system error code with the failed step (out is left
+    // empty then).
+    DWORD ReadRegularFile(const char* path, std::uint64_t maxBytes, std::string& out, ReadFileStep& failedStep);
+
     // Writes the content into a new file beside the target and renames it over the target, so a
-    // reader sees the old file or the new one, never a part. The file gets the permissions of
-    // any file the user writes (0666 less the umask). Returns 0, or the system error code with
-    // failedStep set to "create", "write", "close" or "rename"; the new file is removed then.
+    // reader sees the old file or the new one, never a part. A new file gets the permissions of
+    // any file the user writes (0666 less the umask); a replaced file keeps its permission bits.
+    // A target that exists but that the user may not write is refused (EACCES, step
+    // "read-only"): write access is the owner's write bit and access(2) together, so a file
+    // marked read-only stays so even for a user the kernel would let through (root). Returns 0,
+    // or the system error code with failedStep set to "read-only", "create", "write", "close"
+    // or "rename"; the new file is removed then and the target is as it was.
     DWORD ReplaceFileContents(const char* target, std::string_view content, const char*& failedStep);
+
+    // Sets SIGXFSZ to be ignored (once per process): writes beyond the file-size limit then fail
+    // with EFBIG and the writer's error path runs, instead of the signal ending the process.
+    void IgnoreFileSizeSignal();
 
     // Returns 0 when the folder was made, else the system error code (EEXIST when it exists).
     DWORD CreatePrivateDirectory(const char* path);

@@ -8,7 +8,9 @@
 
 #include <dlfcn.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -42,6 +44,9 @@ TEST(Win32FilesTest, MappingNamesTheStepThatFailed)
     TestSupport::TempFolder folder;
     const fs::path empty = folder.Path() / "empty";
     std::ofstream(empty).close();
+    // A FIFO is refused at once; opened blocking, it would wait for a writer forever.
+    const fs::path fifo = folder.Path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     struct Case
     {
         fs::path path;
@@ -50,7 +55,8 @@ TEST(Win32FilesTest, MappingNamesTheStepThatFailed)
     };
     for (const Case& c : {Case{folder.Path() / "missing", Win32::MapFileStep::OpenFile, ENOENT},
                           Case{folder.Path(), Win32::MapFileStep::OpenFile, EISDIR},
-                          Case{empty, Win32::MapFileStep::CreateMapping, EINVAL}})
+                          Case{empty, Win32::MapFileStep::CreateMapping, EINVAL},
+                          Case{fifo, Win32::MapFileStep::CreateMapping, EINVAL}})
     {
         Win32::MappedFile mapped;
         Win32::MapFileStep step = Win32::MapFileStep::QuerySize;
@@ -139,6 +145,91 @@ TEST(Win32FilesTest, ReplacedFilesTakeTheUmaskWithoutTheProcessChangingIt)
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Only a regular file within the limit is read; a FIFO or a folder is refused without waiting and
+// without reading.
+TEST(Win32FilesTest, ReadingTakesOnlyRegularFilesUpToTheLimit)
+{
+    TestSupport::TempFolder folder;
+    const fs::path text = folder.Path() / "settings.cfg";
+    std::ofstream(text, std::ios::binary) << "a 1\r\nb 2\n";
+    const fs::path fifo = folder.Path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case
+    {
+        fs::path path;
+        std::uint64_t limit;
+        Win32::DWORD code;
+        Win32::ReadFileStep step;
+    };
+    for (const Case& c : {Case{text, 9, 0, Win32::ReadFileStep::Open}, Case{text, 8, EFBIG, Win32::ReadFileStep::Size},
+                          Case{folder.Path() / "missing", 100, ENOENT, Win32::ReadFileStep::Open},
+                          Case{folder.Path(), 100, EISDIR, Win32::ReadFileStep::Kind},
+                          Case{fifo, 100, ENODEV, Win32::ReadFileStep::Kind}})
+    {
+        std::string out = "left over";
+        Win32::ReadFileStep step = Win32::ReadFileStep::Open;
+        EXPECT_EQ(Win32::ReadRegularFile(c.path.c_str(), c.limit, out, step), c.code) << c.path;
+        EXPECT_EQ(step, c.step) << c.path;
+        EXPECT_EQ(out, c.code == 0 ? "a 1\r\nb 2\n" : "") << c.path;
+    }
+}
+
+// A replaced file keeps its permission bits; one its owner may not write (mode 0444) is refused
+// as it is, whoever runs the process (root included), and nothing is left beside it.
+TEST(Win32FilesTest, ReplacingKeepsTheModeAndRefusesAReadOnlyFile)
+{
+    TestSupport::TempFolder folder;
+    const fs::path target = folder.Path() / "Level_1.json";
+    const char* step = "";
+    std::ofstream(target) << "old";
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(Win32::ReplaceFileContents(target.c_str(), "new", step), 0u) << step;
+    EXPECT_EQ(TestSupport::ReadFileText(target), "new");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(target, readOnly);
+    EXPECT_EQ(Win32::ReplaceFileContents(target.c_str(), "newer", step), Win32::DWORD(EACCES));
+    EXPECT_STREQ(step, "read-only");
+    EXPECT_EQ(TestSupport::ReadFileText(target), "new");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, readOnly);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+// Under a file-size limit (ulimit -f) the write that crosses it fails and is reported: the
+// process is not ended by SIGXFSZ, the old file stays whole and the temporary file is removed.
+// Runs in a child process, which alone gets the limit.
+TEST(Win32FilesTest, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProcess)
+{
+    TestSupport::TempFolder folder;
+    const fs::path target = folder.Path() / "Level_1.json";
+    const std::string old(1000, 'o');
+    std::ofstream(target) << old;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        const rlimit limit{100 * 1024, 100 * 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(10);
+        const char* step = "";
+        const Win32::DWORD code = Win32::ReplaceFileContents(target.c_str(), std::string(300 * 1024, 'n'), step);
+        ::_exit(code == EFBIG && std::strcmp(step, "write") == 0 ? 0 : 11);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(TestSupport::ReadFileText(target), old);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 1) << "no temporary file left";
 }
 
 TEST(Win32FilesTest, PrivateFoldersAndFilesAreTheUsersOnly)
