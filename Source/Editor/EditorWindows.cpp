@@ -19,6 +19,10 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/Device/GraphicsDevice.h"
 #include "Graphics/Device/Window.h"
 #include "Graphics/Rendering/IRenderer.h"
+#include "Graphics/Textures/Texture.h"
+#include "Graphics/Textures/TextureConfigFile.h"
+#include "Graphics/Textures/TextureData.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Utility/ConVar.h"
 #include "Utility/Console.h"
 
@@ -445,6 +449,19 @@ namespace Editor
     {
         if (ImGui::Begin("About Glimmer Forge", &AboutOpen, ImGuiWindowFlags_AlwaysAutoResize))
         {
+            // The engine's logo, once the texture manager has loaded it. The manager keeps it (it
+            // never expires by itself), so the handle is simply asked for in every frame shown.
+            if (Graphics::HasTextureManager())
+            {
+                auto config = std::make_shared<Graphics::TextureConfigFile>("sharpened_transparent.png");
+                config->AllowExpiration = false;
+                const Graphics::Texture logo(std::move(config), Graphics::ResourceCreateMode::GetOrCreate);
+                const Graphics::Texture::Snapshot snapshot = logo.GetTypedSnapshot();
+                if (snapshot.Data && snapshot.State == Graphics::ResourceLoadState::Loaded)
+                    ImGui::Image(static_cast<ImTextureID>(snapshot.Data->GetShaderResourceView().Get()),
+                                 {491.0f, 262.46545f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f},
+                                 {0.0f, 0.0f, 0.0f, 0.0f});
+            }
             ImGui::Separator();
             const ImVec4 green(0.0f, 1.0f, 0.0f, 1.0f);
             Gui::TextColored(green, "Glimmerforge: the engine of Rattle Cage.");

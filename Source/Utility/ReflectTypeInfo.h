@@ -373,6 +373,9 @@ namespace Utility
     {
     public:
         virtual ~IReflectionCallbacks();
+        // Every frame in which the inspector shows the class's fields; `hovered` while the pointer
+        // is over the class's own members (its base class's are not part of it).
+        virtual void OnInspect(void* /*object*/, bool /*hovered*/) const {}
         virtual void OnBeginEdit(void* /*object*/) const {}
         virtual void OnEdited(void* /*object*/) const {}
         virtual void OnEndEdit(void* /*object*/) const {}

@@ -96,5 +96,8 @@ namespace
         Open();
         Harness().Frame();
         EXPECT_TRUE(ImGui::FindWindowByName("Glimmerforge Console")->Active);
+        // The text the window drew, line by line: the line itself, not a formatting of it.
+        const std::string shown = "\n" + TestSupport::ShownText("Glimmerforge Console");
+        EXPECT_NE(shown.find("\n100%s done %n %d\n"), std::string::npos) << shown;
     }
 } // namespace

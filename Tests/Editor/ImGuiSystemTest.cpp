@@ -1,14 +1,19 @@
 // The ImGui frame of the developer tools: hot keys act on release, the font scale follows the
 // display's DPI, dead textures leave the draw data, the renderer leaves the device's state as it
-// found it, and the game's input leaves alone what an active tool item takes.
+// found it, and the game's input leaves alone what an active tool item or a tool window under the
+// pointer takes.
 #include "Editor/ImGuiSystem.h"
 #include "Common/ChildProcess.h"
+#include "Common/ComponentFixture.h"
 #include "Common/Editor/ImGuiHarness.h"
 #include "Common/LogCapture.h"
 #include "Common/TempFolder.h"
+#include "Editor/Editor.h"
+#include "Editor/PlayControls.h"
 #include "Graphics/Device/GraphicsDevice.h"
 #include "Graphics/Textures/TextureData.h"
 #include "Input/Input.h"
+#include "Utility/CommandLine.h"
 #include "Utility/SpinLock.h"
 
 #include <gtest/gtest.h>
@@ -187,5 +192,116 @@ namespace
         Harness().HoldKey(SDL_SCANCODE_W);
         Harness().Frame();
         EXPECT_TRUE(Input::IsKeyPressed(Input::ComputerKey::W)) << "nothing active: the game sees its keys";
+    }
+
+    class HotKeys : public TestSupport::ComponentFixtureOn<TestSupport::ImGuiHarnessTest>
+    {
+    protected:
+        void TearDown() override
+        {
+            Utility::CommandLine::Clear();
+            Editor::PlayState = Editor::Stopped;
+            Editor::PlaySnapshot.clear();
+            Editor::Visible = true;
+            ImGuiSystem::PerfOverlayOpen = ImGuiSystem::SoundTestOpen = false;
+            ComponentFixtureOn::TearDown();
+        }
+    };
+
+    // Each developer hot key acts on the frame its key is released, not while it is held: the
+    // window keys and F1 in every mode, the play keys (F5 play, F6 pause, F7 one step) with
+    // "-editor" only.
+    TEST_F(HotKeys, EachActsWhenItsKeyIsReleased)
+    {
+        const auto playState = [] { return std::int64_t(Editor::PlayState); };
+        const struct
+        {
+            const char* Name;
+            std::int32_t ScanCode;
+            bool EditorMode;
+            std::function<std::int64_t()> Observe;
+            std::int64_t Before, After;
+        } cases[] = {
+            {"F1", SDL_SCANCODE_F1, false, [] { return std::int64_t(Editor::Visible); }, 1, 0},
+            {"F1 -editor", SDL_SCANCODE_F1, true, [] { return std::int64_t(Editor::Visible); }, 1, 0},
+            {"F3", SDL_SCANCODE_F3, false, [] { return std::int64_t(WindowShown("PerfVis")); }, 0, 1},
+            {"F4", SDL_SCANCODE_F4, false, [] { return std::int64_t(ImGuiSystem::SoundTestOpen); }, 0, 1},
+            {"F5 -editor", SDL_SCANCODE_F5, true, playState, Editor::Stopped, Editor::Playing},
+            {"F6 -editor", SDL_SCANCODE_F6, true, playState, Editor::Stopped, Editor::PausedWhileStopped},
+            {"F7 -editor", SDL_SCANCODE_F7, true, playState, Editor::Stopped, Editor::PausedWhilePlaying},
+            {"F5", SDL_SCANCODE_F5, false, playState, Editor::Stopped, Editor::Stopped},
+            {"F6", SDL_SCANCODE_F6, false, playState, Editor::Stopped, Editor::Stopped},
+            {"F7", SDL_SCANCODE_F7, false, playState, Editor::Stopped, Editor::Stopped},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            TearDown();
+            ComponentFixtureOn::SetUp();
+            const char* args[] = {"rattlecage", "-editor"};
+            Utility::CommandLine::Parse(c.EditorMode ? 2 : 1, args);
+            Editor::SettingsLoaded = true; // no settings file is read
+            Harness().Frame();
+            ASSERT_EQ(c.Observe(), c.Before);
+            Harness().HoldKey(c.ScanCode);
+            Harness().Frame(3);
+            EXPECT_EQ(c.Observe(), c.Before) << "held: nothing yet";
+            Harness().ReleaseKey(c.ScanCode);
+            Harness().Frame();
+            EXPECT_EQ(c.Observe(), c.After) << "released";
+            Harness().Frame(2);
+            EXPECT_EQ(c.Observe(), c.After) << "once per release";
+        }
+    }
+
+    class PointerRule : public ImGuiFrame
+    {
+    };
+
+    // While the pointer is over a tool window the game's mouse buttons read as up and its wheel as
+    // still; elsewhere the game gets both.
+    TEST_F(PointerRule, TheGameDoesNotGetTheMouseOverAToolWindow)
+    {
+        struct Seen
+        {
+            bool Pressed[3] = {};
+            std::int32_t Wheel = 0;
+        } seen;
+        Harness().Draw(
+            [&seen]
+            {
+                ImGui::SetNextWindowPos({0, 0});
+                ImGui::SetNextWindowSize({300, 200});
+                ImGui::Begin("Tool");
+                ImGui::TextUnformatted("a tool window");
+                ImGui::End();
+                const Input::ButtonStateTable& table = Input::GetMouseTable();
+                for (int b = 0; b < 3; ++b)
+                    seen.Pressed[b] |= table.at(b) == std::uint8_t(Input::Status::Press) ||
+                                       table.at(b) == std::uint8_t(Input::Status::Repeat);
+                if (Input::Mouse.WheelY != 0)
+                    seen.Wheel = Input::Mouse.WheelY;
+            });
+        const struct
+        {
+            const char* Where;
+            ImVec2 Pointer;
+            bool GameGetsTheMouse;
+        } cases[] = {{"over the tool window", {150, 100}, false}, {"over the game", {800, 600}, true}};
+        for (const auto& c : cases)
+            for (const Input::MouseButton button :
+                 {Input::MouseButton::Left, Input::MouseButton::Right, Input::MouseButton::Middle})
+            {
+                SCOPED_TRACE(testing::Message() << c.Where << ", button " << int(button));
+                Harness().MoveMouse(c.Pointer);
+                Harness().Frame(2);
+                seen = {};
+                Harness().Click(c.Pointer, int(button)); // ImGui numbers the buttons as the game does
+                Harness().Backend().Wheel(0, 1);
+                Harness().Frame(2);
+                EXPECT_EQ(seen.Pressed[int(button)], c.GameGetsTheMouse);
+                EXPECT_EQ(seen.Wheel, c.GameGetsTheMouse ? 1 : 0);
+                EXPECT_EQ(ImGui::GetIO().WantCaptureMouse, !c.GameGetsTheMouse);
+            }
     }
 } // namespace

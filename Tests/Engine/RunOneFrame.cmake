@@ -4,8 +4,10 @@
 # that must not fail a render target's texture.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+# No time limit of its own: a sanitizer build on a busy machine may take minutes to start, and the
+# run is waited for until it ends (the test's own TIMEOUT only guards against a hang).
 execute_process(COMMAND ${GAME} +fps_max 30 +cvar_save_all vars.cfg +quit
-  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "exit ${result}\n${out}\n${err}")
 endif()

@@ -693,10 +693,13 @@ namespace Inspector
 
     void Inspect_Combat(Engine::Combat& combat)
     {
-        if (PanelHeader("Combat", combat) && ImGui::Button("Edit..."))
+        // The editor window belongs to the panel: it hides while the header is collapsed (or the
+        // component was just removed) and comes back with the header.
+        if (!PanelHeader("Combat", combat))
+            return;
+        if (ImGui::Button("Edit..."))
             CombatEditorOpen = true;
-        if (CombatEditorOpen && Engine::GameObjectExists(combat.GetOwner()) &&
-            Engine::GetGameObject(combat.GetOwner()).GetComponent<Engine::Combat>() == &combat)
+        if (CombatEditorOpen)
             ShowCombatEditor(combat);
     }
 } // namespace Inspector

@@ -14,6 +14,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/Inspector/PanelKit.h"
 #include "Editor/Inspector/ScopedImGui.h"
 #include "Editor/Inspector/UIElementEditor.h"
+#include "Editor/PlayControls.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObject.h"
 #include "Engine/GameObjectStore.h"
@@ -119,10 +120,15 @@ namespace Inspector
         void InspectMotionBlur(Engine::MotionBlurEffect& effect)
         {
             const glm::uvec2 before = effect.Resolution;
-            if (ReflectedPanel("Motion Blur Effect", effect) && effect.Resolution != before && effect.Resolution.x &&
-                effect.Resolution.y)
+            if (!PanelHeader("Motion Blur Effect", effect))
+                return;
+            if (ClassFieldsEditor(&effect, Utility::GetClassData<Engine::MotionBlurEffect>(), Hints()) &&
+                effect.Resolution != before && effect.Resolution.x && effect.Resolution.y)
                 // The texture follows a Resolution edited in the panel.
                 effect.SetResolution(effect.Resolution.x, effect.Resolution.y);
+            // Outside play no "LogicUpdate" runs: the panel keeps the effect moving while edited.
+            if (Editor::PlayState != Editor::Playing)
+                effect.Update();
         }
 
         void InspectListener(Engine::Listener& listener)

@@ -338,8 +338,14 @@ namespace Inspector
                                                    *member.Type, member.Attributes);
             }
         }
-        if (result && data.ReflectionCallbacks)
-            data.ReflectionCallbacks->OnEdited(object);
+        // The group of the class's own members is the last item now.
+        const bool hovered = ImGui::IsItemHovered();
+        if (data.ReflectionCallbacks)
+        {
+            data.ReflectionCallbacks->OnInspect(object, hovered);
+            if (result)
+                data.ReflectionCallbacks->OnEdited(object);
+        }
         return result;
     }
 

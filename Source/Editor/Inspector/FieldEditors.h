@@ -35,7 +35,8 @@ namespace Inspector
     bool ImGuiPropsFromReflection(std::string_view label, void* value, const Utility::ReflectTypeInfo& type,
                                   const Hints& hints);
     // Every member of the class (its base class first, in its own ID scope), each with its own
-    // hints; then the class's OnEdited hook when any changed.
+    // hints; then the class's OnInspect hook (hovered: the pointer is over the class's own
+    // members) and, when any changed, its OnEdited hook.
     bool ClassFieldsEditor(void* object, const Utility::ReflectTypeInfo::ClassData& data, const Hints& hints);
 
     // One number or bool.

@@ -63,7 +63,7 @@ namespace Engine
         for (const glm::vec4& color : colors)
             ColorPalette.push_back(WheelColor{color, 1});
         SetResolution(resolution.x, resolution.y);
-        AddEventHandler(Events::LogicUpdate, [](MotionBlurEffect& effect, const Event&) { effect.OnLogicUpdate(); });
+        AddEventHandler(Events::LogicUpdate, [](MotionBlurEffect& effect, const Event&) { effect.Update(); });
         AddEventHandler(Events::Draw, [](MotionBlurEffect& effect, const Event&) { effect.OnDraw(); });
     }
 
@@ -155,7 +155,7 @@ namespace Engine
         }
     }
 
-    void MotionBlurEffect::OnLogicUpdate()
+    void MotionBlurEffect::Update()
     {
         const GameObject* owner = GameObjectExists(GetOwner()) ? &GetGameObject(GetOwner()) : nullptr;
         if (owner)

@@ -62,11 +62,14 @@ namespace Engine
         // another entry has weight. All weights 0: the first entry; no entry: magenta.
         glm::vec4 PickPaletteColor() const;
 
+        // What "LogicUpdate" runs: the rows scrolled by the steps due after the engine frame's
+        // time (FrameTime) and the buffer uploaded. The Inspector runs it while the level does
+        // not play, so the effect keeps moving while it is edited.
+        void Update();
+
     private:
         bool m_ClampLogged = false; // the step clamp is reported once per effect
 
-        // "LogicUpdate": the rows scrolled by the due steps and the buffer uploaded.
-        void OnLogicUpdate();
         // "Draw": the unit mesh with the material at the owner's Transform, unless a Renderable
         // shows the texture.
         void OnDraw();

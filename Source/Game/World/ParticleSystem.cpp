@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/World/ParticleSystem.h"
 
+#include "Engine/DebugDrawQueue.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObject.h"
@@ -19,7 +20,8 @@ namespace Engine
 {
     namespace
     {
-        // The particle code below the engine asks for owner positions and the game time here.
+        // The particle code below the engine asks for owner positions, the game time and the
+        // debug-draw queue here.
         [[maybe_unused]] const bool s_EnvironmentInstalled = []
         {
             Graphics::ParticleEnvironment::SetOwnerPosition(
@@ -31,6 +33,7 @@ namespace Engine
                     return glm::vec3(transform->GetCombinedValues().GetMatrix() * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
                 });
             Graphics::ParticleEnvironment::SetTotalSeconds([] { return float(TotalTime) / 1e9f; });
+            Graphics::ParticleEnvironment::SetDebugDraw(&DebugDraw::DrawBox, &DebugDraw::DrawLine);
             return true;
         }();
     } // namespace

@@ -9,10 +9,17 @@ namespace Graphics::ParticleEnvironment
     {
         OwnerPositionFn s_OwnerPosition = nullptr;
         TotalSecondsFn s_TotalSeconds = nullptr;
+        DebugBoxFn s_DebugBox = nullptr;
+        DebugLineFn s_DebugLine = nullptr;
     } // namespace
 
     void SetOwnerPosition(OwnerPositionFn function) { s_OwnerPosition = function; }
     void SetTotalSeconds(TotalSecondsFn function) { s_TotalSeconds = function; }
+    void SetDebugDraw(DebugBoxFn box, DebugLineFn line)
+    {
+        s_DebugBox = box;
+        s_DebugLine = line;
+    }
 
     glm::vec3 OwnerPosition(std::uint64_t ownerId)
     {
@@ -22,4 +29,16 @@ namespace Graphics::ParticleEnvironment
     }
 
     float TotalSeconds() { return s_TotalSeconds ? s_TotalSeconds() : 0.0f; }
+
+    void DrawDebugBox(glm::vec2 centre, glm::vec2 size, const glm::vec4& color, float duration)
+    {
+        if (s_DebugBox)
+            s_DebugBox(centre, size, color, duration);
+    }
+
+    void DrawDebugLine(glm::vec2 start, glm::vec2 end, const glm::vec4& color, float duration)
+    {
+        if (s_DebugLine)
+            s_DebugLine(start, end, color, duration);
+    }
 } // namespace Graphics::ParticleEnvironment

@@ -4,8 +4,10 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/Particles/ParticleFloor.h"
 
 #include "Graphics/Particles/Movement.h"
+#include "Graphics/Particles/ParticleEnvironment.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Graphics::ParticleComponents
 {
@@ -36,6 +38,18 @@ namespace Graphics::ParticleComponents
             movement->Velocity.x *= FrictionFactor(context.DeltaTime);
     }
 
+    void ParticleFloor::Callbacks::OnInspect(void* object, bool hovered) const
+    {
+        const auto& floor = *static_cast<const ParticleFloor*>(object);
+        float height = floor.m_FloorHeight;
+        // Before the emitter's first update (a level being edited) the line shows where that
+        // update will put the floor.
+        if (std::isnan(height))
+            height = ParticleEnvironment::OwnerPosition(floor.OwnerId).y + floor.FloorOffset;
+        ParticleEnvironment::DrawDebugLine({-100000.0f, height}, {100000.0f, height},
+                                           {0.5f, 1.0f, 0.5f, hovered ? 1.0f : 0.5f}, -1.0f);
+    }
+
     void ParticleFloor::OnParticlesUpdate(const ParticleBatchUpdateContext& batch)
     {
         const bool moving = batch.HasData(Movement::TypeIndex);
@@ -49,6 +63,8 @@ namespace Graphics::ParticleComponents
 UTILITY_REFLECT_CLASS(Graphics::ParticleComponents::ParticleFloor, "ParticleFloor",
                       "class Graphics::ParticleComponents::ParticleFloor")
 {
+    static const Graphics::ParticleComponents::ParticleFloor::Callbacks callbacks;
+    builder.SetReflectionCallbacks(callbacks);
     UTILITY_REFLECT_MEMBER("FloorOffset", FloorOffset);
     UTILITY_REFLECT_MEMBER("Friction", Friction).Min(0.0).Speed(0.005);
 }

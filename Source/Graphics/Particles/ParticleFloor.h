@@ -1,7 +1,8 @@
 #pragma once
 // ParticleFloor: keeps particles from sinking below a horizontal floor placed relative to the
 // emitter, and slows their horizontal Movement velocity while they lie on it. It runs after
-// every other component (update order 1), so it corrects the positions they produced.
+// every other component (update order 1), so it corrects the positions they produced. While the
+// inspector shows its settings, the floor is drawn as a long horizontal line.
 #include "Graphics/Particles/BaseParticleComponent.h"
 
 #include <limits>
@@ -11,6 +12,13 @@ namespace Graphics::ParticleComponents
     class ParticleFloor final : public BaseParticleComponent<ParticleFloor>
     {
     public:
+        // The inspector's hooks: the floor line in the debug draw, brighter while hovered.
+        class Callbacks final : public Utility::IReflectionCallbacks
+        {
+        public:
+            void OnInspect(void* object, bool hovered) const override;
+        };
+
         void PreUpdate(const EmitterUpdateContext& context) override;
         void OnParticleUpdate(const ParticleUpdateContext& context) override;
         void OnParticlesUpdate(const ParticleBatchUpdateContext& batch) override;

@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Graphics/Particles/RectangleSpawner.h"
 
+#include "Graphics/Particles/ParticleEnvironment.h"
 #include "Utility/Random.h"
 
 namespace Graphics::ParticleComponents
@@ -16,6 +17,15 @@ namespace Graphics::ParticleComponents
         const float depth = Utility::RandomFloat(MinSettings.Depth, MaxSettings.Depth);
         context.Particle->Position = {x, y, depth};
     }
+
+    void RectangleSpawner::EditorFns::OnInspect(void* object, bool hovered) const
+    {
+        const auto& spawner = *static_cast<const RectangleSpawner*>(object);
+        const glm::vec2 origin(ParticleEnvironment::OwnerPosition(spawner.OwnerId));
+        const float alpha = hovered ? 1.0f : 0.5f;
+        ParticleEnvironment::DrawDebugBox(origin, 2.0f * spawner.MinSettings.Size, {1.0f, 0.5f, 0.5f, alpha}, -1.0f);
+        ParticleEnvironment::DrawDebugBox(origin, 2.0f * spawner.MaxSettings.Size, {0.5f, 1.0f, 0.5f, alpha}, -1.0f);
+    }
 } // namespace Graphics::ParticleComponents
 
 UTILITY_REFLECT_CLASS(Graphics::ParticleComponents::RectangleSpawner::Settings, "RectangleSpawner::Settings",
@@ -28,6 +38,8 @@ UTILITY_REFLECT_CLASS(Graphics::ParticleComponents::RectangleSpawner::Settings, 
 UTILITY_REFLECT_CLASS(Graphics::ParticleComponents::RectangleSpawner, "RectangleSpawner",
                       "class Graphics::ParticleComponents::RectangleSpawner")
 {
+    static const Graphics::ParticleComponents::RectangleSpawner::EditorFns editorFns;
+    builder.SetReflectionCallbacks(editorFns);
     UTILITY_REFLECT_MEMBER("MinSettings", MinSettings).Tooltip(Graphics::ParticleComponents::MinSettingsTooltip);
     UTILITY_REFLECT_MEMBER("MaxSettings", MaxSettings).Tooltip(Graphics::ParticleComponents::MaxSettingsTooltip);
 }

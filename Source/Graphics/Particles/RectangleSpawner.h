@@ -1,6 +1,7 @@
 #pragma once
 // RectangleSpawner: places a new particle at a random point inside a randomly sized rectangle
-// centred on the emitter, at a random depth.
+// centred on the emitter, at a random depth. While the inspector shows its settings, the smallest
+// and the largest rectangle are drawn round the owner object.
 #include "Graphics/Particles/BaseParticleComponent.h"
 
 #include <glm/vec2.hpp>
@@ -14,6 +15,14 @@ namespace Graphics::ParticleComponents
         {
             float Depth = 0.1f;
             glm::vec2 Size{100.0f}; // half-extents
+        };
+
+        // The inspector's hooks: the two rectangles in the debug draw, red for MinSettings and
+        // green for MaxSettings, brighter while the settings are hovered.
+        class EditorFns final : public Utility::IReflectionCallbacks
+        {
+        public:
+            void OnInspect(void* object, bool hovered) const override;
         };
 
         void OnParticleSpawn(const ParticleSpawnContext& context) override;

@@ -323,6 +323,12 @@ namespace Graphics
                     << name.View() << ") that was not cancelled!" << std::endl;
             }
         }
+        // Let go of the load's group and configuration while the locks are still held: whoever
+        // takes them after the publication (a waiter that saw the load finish, a swap-chain
+        // resize replacing the configuration that holds the chain's buffer) finds nothing of it
+        // still held by this task, however long the task then waits for the processor.
+        group.reset();
+        config.reset();
         return Utility::ThreadPoolTaskResult::Success;
     }
 

@@ -8,8 +8,10 @@
 #include "Common/Editor/ImGuiHarness.h"
 #include "Common/LogCapture.h"
 #include "Common/ScopedCurrentPath.h"
+#include "Editor/PlayControls.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
+#include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Game/Gameplay/Hitstop.h"
@@ -17,14 +19,19 @@
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSaver.h"
 #include "Game/World/Light.h"
+#include "Game/World/MotionBlurEffect.h"
+#include "Game/World/SpineAnimator.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Physics/ColliderCircle.h"
 #include "Physics/RigidBody.h"
 #include "Utility/CommandLine.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -123,6 +130,49 @@ namespace
         EXPECT_NE(Text().find("No Object Selected!"), std::string::npos) << Text();
     }
 
+    // No "LogicUpdate" runs while the level does not play, so the expanded Motion Blur Effect
+    // panel runs the effect's update itself, once per frame; in play only the effect's own
+    // handler does (the harness broadcasts no events, so nothing moves then).
+    TEST_F(Panels, TheMotionBlurPanelKeepsTheEffectMovingWhileTheLevelDoesNotPlay)
+    {
+        const std::uint64_t id = Engine::CreateGameObject();
+        auto& effect = Attach<Engine::MotionBlurEffect>(id, glm::uvec2(8, 2), std::vector<glm::vec4>{glm::vec4(1)});
+        // The effect counts time only once its texture is in.
+        while (!effect.EffectTexture.GetSnapshot().Data)
+        {
+            Graphics::GetTextureManager().WaitForAllLoads();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        effect.TraversalTime = 1000.0f; // no step falls due: the accumulator counts the updates
+        Engine::FrameTime = 1'000'000;
+        ShowInspector({id});
+        ASSERT_TRUE(Harness().ClickItem("Motion Blur Effect", "Inspector"));
+        Harness().Frame();
+        const struct
+        {
+            std::int32_t State;
+            std::int64_t Updates; // in three frames
+        } cases[] = {{Editor::Stopped, 3},
+                     {Editor::PausedWhileStopped, 3},
+                     {Editor::PausedWhilePlaying, 3},
+                     {Editor::Playing, 0}};
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.State);
+            Editor::PlayState = c.State;
+            const std::int64_t before = effect.TimeAccumulator;
+            Harness().Frame(3);
+            EXPECT_EQ(effect.TimeAccumulator - before, c.Updates * 1'000'000);
+        }
+        ASSERT_TRUE(Harness().ClickItem("Motion Blur Effect", "Inspector"));
+        Harness().Frame();
+        Editor::PlayState = Editor::Stopped;
+        const std::int64_t collapsed = effect.TimeAccumulator;
+        Harness().Frame(3);
+        EXPECT_EQ(effect.TimeAccumulator, collapsed) << "a collapsed panel runs nothing";
+        Engine::FrameTime = 0;
+    }
+
     // Every object of every shipped level, each shown with everything it has open for a few
     // frames: the level's saved text stays byte for byte what it was.
     TEST_F(Panels, InspectingShippedLevelsChangesNothing)
@@ -155,6 +205,17 @@ namespace
             SCOPED_TRACE(level.string());
             Engine::ClearGameObjects();
             ASSERT_TRUE(Serialization::LoadLevel(level));
+            // Pictures and skeletons load in the background, and a panel (or the component's own
+            // update it runs) may act on them once they are in: the level is compared from the
+            // moment they are, whatever the machine's load.
+            Graphics::GetTextureManager().WaitForAllLoads();
+            for (const std::uint64_t id : Engine::CollectObjectsWith<Engine::SpineAnimator>())
+            {
+                auto* animator = Engine::GetGameObject(id).GetComponent<Engine::SpineAnimator>();
+                while (animator->IsLoading() && !animator->GetSpineResources())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            Graphics::GetTextureManager().WaitForAllLoads();
             // As the editor opens a level: one logic pass in which no time passes. Panels run
             // their component's logic too (a UI tree is laid out, an emitter takes the particle
             // shader); the saved text is compared from there on.

@@ -1,13 +1,16 @@
 // The reflection-driven field editors on the headless ImGui harness: entries saturate to the
 // stored type, display scales, vectors' element buttons, enumeration and easing combos, strings
-// with Browse, materials' defaults and revert; nothing is written while only shown.
+// with Browse, materials' defaults and revert, a class's inspect hook; nothing is written while
+// only shown.
 #include "Editor/Inspector/FieldEditors.h"
 
 #include "Common/Editor/ImGuiHarness.h"
 #include "Common/LogCapture.h"
 #include "Common/ScopedCurrentPath.h"
 #include "Common/TempFolder.h"
+#include "Engine/DebugDrawQueue.h"
 #include "Graphics/Materials/Material.h"
+#include "Graphics/Particles/RectangleSpawner.h"
 #include "Graphics/Shaders/Shader.h"
 #include "Graphics/Shaders/ShaderLibrary.h"
 #include "Platform/Desktop/FileDialogs.h"
@@ -177,6 +180,58 @@ namespace
         Harness().Frame();
         EXPECT_NE(Text.find("Offsets - 3 elements"), std::string::npos) << "the node stays open";
         EXPECT_EQ(Changes, 4);
+    }
+
+    // A class's inspect hook runs in every frame its fields are shown, told whether the pointer is
+    // over them: the rectangle spawner's boxes reach the debug-draw queue, brighter while hovered.
+    TEST_F(FieldEditors, TheInspectHookRunsEveryFrameTheFieldsAreShownAndKnowsTheHover)
+    {
+        Graphics::ParticleComponents::RectangleSpawner spawner;
+        spawner.MaxSettings.Size = {30.0f, 40.0f};
+        bool shown = true;
+        Show(
+            [&]
+            {
+                return shown &&
+                       Inspector::ClassFieldsEditor(
+                           &spawner, Utility::GetClassData<Graphics::ParticleComponents::RectangleSpawner>(), Hints());
+            });
+        const auto boxes = []
+        {
+            std::vector<const Engine::DebugDraw::DebugBox*> found;
+            for (const auto& shape : Engine::DebugDraw::GetQueue())
+                if (const auto* box = dynamic_cast<const Engine::DebugDraw::DebugBox*>(shape.get()))
+                    found.push_back(box);
+            return found;
+        };
+        const struct
+        {
+            bool Shown, OverFields;
+            float Alpha;
+        } cases[] = {{true, false, 0.5f}, {true, true, 1.0f}, {false, true, 0.0f}};
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "shown " << c.Shown << ", over the fields " << c.OverFields);
+            shown = c.Shown;
+            const auto member = Harness().FindItem("MaxSettings");
+            ASSERT_TRUE(member);
+            Harness().MoveMouse(c.OverFields ? member->Rect.GetCenter() : ImVec2(690.0f, 790.0f));
+            Harness().Frame();
+            Engine::DebugDraw::ClearQueue();
+            Harness().Frame();
+            const auto drawn = boxes();
+            if (!c.Shown)
+            {
+                EXPECT_TRUE(drawn.empty());
+                continue;
+            }
+            ASSERT_EQ(drawn.size(), 2u);
+            EXPECT_EQ(drawn[0]->Size, glm::vec2(200.0f, 200.0f)) << "MinSettings, twice its half-extents";
+            EXPECT_EQ(drawn[0]->Color, glm::vec4(1.0f, 0.5f, 0.5f, c.Alpha));
+            EXPECT_EQ(drawn[1]->Size, glm::vec2(60.0f, 80.0f));
+            EXPECT_EQ(drawn[1]->Color, glm::vec4(0.5f, 1.0f, 0.5f, c.Alpha));
+        }
+        Engine::DebugDraw::ClearQueue();
     }
 
     TEST_F(FieldEditors, EnumValuesSaturateAndUnknownOnesStayUntilPicked)

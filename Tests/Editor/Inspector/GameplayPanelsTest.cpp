@@ -218,6 +218,34 @@ namespace
         Inspector::CombatEditorOpen = false;
     }
 
+    // The combat editor window belongs to the Combat panel: collapsing the header hides it (it
+    // stays open), expanding the header shows it again.
+    TEST_F(GameplayPanels, TheCombatEditorHidesWhileItsHeaderIsCollapsed)
+    {
+        const std::uint64_t id = MakeObjectAt(glm::vec3(0.0f));
+        Attach<Engine::Combat>(id);
+        Inspector::CombatEditorOpen = false;
+        ShowPanels(id);
+        Open("Combat");
+        Open("Edit...");
+        const auto shown = []
+        {
+            const ImGuiWindow* window = ImGui::FindWindowByName("Combat Editor");
+            return window && window->Active;
+        };
+        ASSERT_TRUE(shown());
+        for (const bool expanded : {false, true, false})
+        {
+            SCOPED_TRACE(expanded ? "expanded" : "collapsed");
+            Open("Combat");
+            Harness().Frame();
+            EXPECT_EQ(shown(), expanded);
+            EXPECT_EQ(Harness().FindItem("##comboDropdown", "Combat Editor").has_value(), expanded);
+            EXPECT_TRUE(Inspector::CombatEditorOpen);
+        }
+        Inspector::CombatEditorOpen = false;
+    }
+
     // An empty combo shows no attack; Add Attack makes one, with the component's owner id, and
     // the next frame it is current: Remove Attack then takes that one.
     TEST_F(GameplayPanels, AddAttackInsertsAfterTheCurrentOneAndMakesItCurrent)
