@@ -227,7 +227,8 @@ namespace Editor
                         return false;
                     const Utility::DataPath target = Utility::ResolveDataPath(path->generic_string());
                     std::string why = target.error;
-                    if (!target.Refused() && Utility::WriteFileAtomically(target.path, WriteObjects(Selection.Ids()), &why))
+                    if (!target.Refused() &&
+                        Utility::WriteFileAtomically(target.path, WriteObjects(Selection.Ids()), &why))
                         return true;
                     Utility::LogInfo() << "File couldn't be opened! - " << chosen << std::endl;
                     Utility::LogWarn() << "Editor::SaveSelectionAsPrefab(): " << chosen << " was not saved: " << why

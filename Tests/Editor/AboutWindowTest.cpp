@@ -87,8 +87,8 @@ namespace
                 continue;
             EXPECT_NEAR(image->Max.x - image->Min.x, 491.0f, 0.01f);
             EXPECT_NEAR(image->Max.y - image->Min.y, 262.46545f, 0.01f);
-            const auto logo = Graphics::GetTextureManager().FindResource(
-                Utility::PooledString("sharpened_transparent.png"));
+            const auto logo =
+                Graphics::GetTextureManager().FindResource(Utility::PooledString("sharpened_transparent.png"));
             ASSERT_TRUE(logo);
             const auto data = std::static_pointer_cast<const Graphics::TextureData>(logo->GetAtom(false)->Data);
             ASSERT_TRUE(data);
