@@ -1,5 +1,7 @@
-// Levels through the editor's own file operations, on a copy of the shipped data folder: saves made
-// while a level switch is pending write the level asked for.
+// Levels through the editor's own file operations and play controls, on a copy of the shipped data
+// folder: opening a level and saving it is a fixed point (a second open and save gives the same
+// file), Play and Stop give that text back, and saves made while a level switch is pending write
+// the level asked for.
 #include "Common/ComponentFixture.h"
 #include "Common/Editor/ImGuiHarness.h"
 #include "Common/FileText.h"
@@ -10,6 +12,7 @@
 #include "Editor/History.h"
 #include "Editor/PlayControls.h"
 #include "Editor/Selection.h"
+#include "Engine/FrameClock.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSaver.h"
 #include "Game/Level/LevelSettings.h"
@@ -88,6 +91,33 @@ namespace
         TestSupport::TempFolder m_Root;
         fs::path m_Previous;
     };
+
+    // For every shipped level: open, save, open, save gives the first save's text again, and so
+    // does Play, some frames of play, Stop and save.
+    TEST_F(LevelRoundTrip, OpenAndSaveIsAFixedPointAndStopRestoresIt)
+    {
+        const std::vector<fs::path> levels = ShippedLevels();
+        ASSERT_GE(levels.size(), 21u);
+        const std::int64_t frameTime = Engine::FrameTime;
+        Engine::FrameTime = 50'000'000;
+        TestSupport::LogCapture quiet;
+        for (const fs::path& level : levels)
+        {
+            SCOPED_TRACE(level.string());
+            Open(level);
+            const std::string first = SaveAndRead();
+            Open(level);
+            EXPECT_EQ(SaveAndRead(), first) << "open and save again";
+
+            Editor::Play();
+            for (int frame = 0; frame < 10; ++frame)
+                Editor::StepOneFrame();
+            Editor::Stop();
+            EXPECT_EQ(Serialization::CurrentLevelPath(), level);
+            EXPECT_EQ(SaveAndRead(), first) << "Play and Stop";
+        }
+        Engine::FrameTime = frameTime;
+    }
 
     // With loading screens in the editor a switch waits for its screen: Save writes the level asked
     // for, and a prefab of the selection (objects the switch replaces) is refused.
