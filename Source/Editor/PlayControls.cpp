@@ -49,6 +49,9 @@ namespace Editor
             return;
         if (!PlaySnapshot.empty())
         {
+            // A switch the game asked for during play ends with it; otherwise the level played
+            // would wait behind it, and a loading screen does not run while editing.
+            Serialization::CancelPendingSwitches();
             LoadFromJSONString(PlaySnapshot, true);
             AudioEngine::StopAllBusEvents("bus:/", false);
             PlaySnapshot.clear();

@@ -145,4 +145,26 @@ namespace
         EXPECT_EQ(TestSupport::ReadFileText("levels/Level_1.json") + "\n", shipped);
         EXPECT_FALSE(Serialization::IsLevelSwitchPending());
     }
+
+    // A switch asked for during play, waiting for its loading screen when Stop comes, is dropped:
+    // the level played comes back at once and nothing waits behind it.
+    TEST_F(LevelRoundTrip, StopDropsASwitchThatPlayAskedFor)
+    {
+        Utility::ConVar* screens = Utility::FindConVar("editor_loading_screens");
+        ASSERT_NE(screens, nullptr);
+        Open("levels/confirm.json");
+        const std::string before = Serialization::SerializeLevelToString();
+        screens->Set("1");
+        Editor::Play();
+        ASSERT_TRUE(Serialization::LoadLevel("levels/Level_1.json"));
+        ASSERT_TRUE(Serialization::IsLevelSwitchPending());
+
+        Editor::Stop();
+        screens->Set("0");
+        EXPECT_FALSE(Serialization::IsLevelSwitchPending());
+        EXPECT_FALSE(Serialization::DeferredLoad::IsActive());
+        EXPECT_EQ(Engine::FindGameObjectByName("LoadingScreen"), 0u);
+        EXPECT_EQ(Serialization::CurrentLevelPath(), fs::path("levels/confirm.json"));
+        EXPECT_EQ(Serialization::SerializeLevelToString(), before);
+    }
 } // namespace

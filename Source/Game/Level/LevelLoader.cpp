@@ -237,6 +237,12 @@ namespace Serialization
         return true;
     }
 
+    void CancelPendingSwitches()
+    {
+        s_Queue.clear();
+        DeferredLoad::Clear();
+    }
+
     std::size_t GetQueuedLoadCount() { return s_Queue.size(); }
     void ClearQueuedLoads() { s_Queue.clear(); }
 

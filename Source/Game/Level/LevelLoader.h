@@ -69,4 +69,7 @@ namespace Serialization
     // for (a save writes that level, never the one going away). False, with nothing done, when
     // called while a level is being applied: that switch cannot be completed from inside itself.
     bool FinishPendingSwitches();
+    // Drops every pending switch (the editor's Stop, which brings back the level played): the
+    // loading screen stays and is removed by the next full switch.
+    void CancelPendingSwitches();
 } // namespace Serialization
