@@ -240,12 +240,14 @@ def set_health_feedback(health, skins=True, icons=True, bar=True):
     health["Death Camera Shake Time"] = 0.5
 
 
-def hud(corner, colour):
-    """A health bar and a status icon in a top corner of the screen: corner -1 left, +1 right."""
+def hud(corner, colour, max_health):
+    """A health bar and a status icon in a top corner of the screen: corner -1 left, +1 right. The
+    bar is full at the character's MaxHealth, as Health sets it, so the level loads unchanged."""
     def slider():
         return {"Position": [corner * -230.0, 0.0, 0.0], "Scale": [360.0, 24.0], "Rotation": 0.0, "ShakeTime": 0.0,
                 "ShakeAmplitude": 6.0, "ShakeFrequency": 0.03125, "Type": "Slider", "Interactable": False,
-                "MinValue": 0.0, "MaxValue": 100.0, "CurrentValue": 100.0, "Step": 0.0, "FrontColor": list(colour),
+                "MinValue": 0.0, "MaxValue": max_health, "CurrentValue": max_health, "Step": 0.0,
+                "FrontColor": list(colour),
                 "BackColor": [0.0, 0.0, 0.0, 0.625], "OptionalKnob": None, "OptionalBackMaterial": None,
                 "FrontMaterials": [], "InvertPercentage": False, "EventType": "", "EventData": "",
                 "Centered": False, "UpElementName": "", "DownElementName": "", "Selected": False,
@@ -286,7 +288,7 @@ def players(level):
         p["Health"]["HealthRegain"] = 1.0  # a player who keeps out of trouble recovers slowly
         p["Combat"]["Combos"] = player_combos(kind, swing_sound(p["Combat"]["Combos"]))
         p["VFXEmitter"] = vfx()
-        p["UIComponent"] = hud(corner, colour)
+        p["UIComponent"] = hud(corner, colour, p["Health"]["MaxHealth"])
 
 
 # A Health copied from a player's keeps none of the player's sounds (they are the player's voice).

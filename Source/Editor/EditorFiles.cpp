@@ -18,6 +18,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Level/GameObjectJson.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSaver.h"
+#include "Game/Level/LoadingScreenLoad.h"
 #include "Graphics/Rendering/IRenderer.h"
 #include "Platform/Desktop/Desktop.h"
 #include "Serialization/OpenJSON.h"
@@ -84,8 +85,9 @@ namespace Editor
             writer.StartObject();
             writer.Key("GameObjects");
             writer.StartArray();
+            // A level switch's loading screen belongs to no level and is never copied or saved.
             for (std::uint64_t id : ids)
-                if (Engine::GameObjectExists(id))
+                if (Engine::GameObjectExists(id) && !Serialization::DeferredLoad::IsLoadingScreenObject(id))
                     Serialization::SerializeGameObject(Engine::GetGameObject(id).GetName(), id, writer);
             writer.EndArray();
             writer.EndObject();
@@ -215,6 +217,10 @@ namespace Editor
     {
         const RetryScope retry(&SaveSelectionAsPrefab);
         StopWhilePlaying();
+        // The selected objects belong to the level that a pending switch replaces.
+        RC_FAIL_COND_MSG(Serialization::IsLevelSwitchPending(),
+                         "Editor::SaveSelectionAsPrefab(): No prefab was saved: a level switch is running and "
+                         "replaces the selected objects; save the prefab once the new level is in");
         const std::string chosen = SaveFileDialog(k_PrefabFolder, PrefabFilter, "Save Prefab...", ".json");
         if (chosen.empty() || Selection.empty())
             return;

@@ -54,6 +54,9 @@ namespace Editor
         if (!PlaySnapshot.empty())
         {
             const std::string restored = std::move(PlaySnapshot);
+            // A switch the game asked for during play ends with it; otherwise the level played
+            // would wait behind it, and a loading screen does not run while editing.
+            Serialization::CancelPendingSwitches();
             PlaySnapshot.clear();
             LoadFromJSONString(restored, true);
             AudioEngine::StopAllBusEvents("bus:/", false);

@@ -9,6 +9,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -24,7 +25,68 @@ namespace Serialization
         {
             writer.SetIndent(' ', 2);
             writer.SetFormatOptions(rapidjson::kFormatSingleLineArray);
+            // For a producer that calls the writer's own Double (which cuts the digits off);
+            // every number written here goes through WriteNumber, which rounds.
             writer.SetMaxDecimalPlaces(7);
+        }
+
+        constexpr int MaxDecimals = 7;
+        // From 10^21 on numbers are written in the exponent form, as JSON writers commonly do.
+        constexpr int FirstExponentForm = 21;
+
+        // The number of significant digits and the decimal exponent of the shortest text that
+        // reads back as the value (d.ddd times 10 to the exponent).
+        struct Shortest
+        {
+            int Digits = 0;
+            int Exponent = 0;
+        };
+
+        template <class T> Shortest ShortestOf(T value, char* text, char* textEnd, const char** mantissaEnd)
+        {
+            const char* end = std::to_chars(text, textEnd, value, std::chars_format::scientific).ptr;
+            Shortest shortest;
+            const char* p = text;
+            for (; p != end && *p != 'e'; ++p)
+                if (*p >= '0' && *p <= '9')
+                    ++shortest.Digits;
+            *mantissaEnd = p;
+            // "e+21" or "e-07": from_chars takes a minus sign but no plus sign.
+            if (p != end)
+                std::from_chars(p + (p[1] == '+' ? 2 : 1), end, shortest.Exponent);
+            return shortest;
+        }
+
+        template <class T> std::string FormatShortest(T value)
+        {
+            char text[64];
+            const char* mantissaEnd = nullptr;
+            const Shortest shortest = ShortestOf(value, text, text + sizeof text, &mantissaEnd);
+            if (shortest.Exponent >= FirstExponentForm)
+                return std::string(text, std::size_t(mantissaEnd - text)) + "e" + std::to_string(shortest.Exponent);
+            if (shortest.Digits - 1 - shortest.Exponent > MaxDecimals)
+            {
+                // Rounded to nearest from the exact binary value.
+                char* end =
+                    std::to_chars(text, text + sizeof text, double(value), std::chars_format::fixed, MaxDecimals).ptr;
+                std::string rounded(text, end);
+                while (rounded.back() == '0' && rounded[rounded.size() - 2] != '.')
+                    rounded.pop_back();
+                return rounded;
+            }
+            char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
+            std::string fixed(text, end);
+            if (fixed.find('.') == std::string::npos)
+                fixed += ".0";
+            return fixed;
+        }
+
+        template <class Writer> bool WriteNumberTo(double value, Writer& writer)
+        {
+            if (!std::isfinite(value))
+                return false;
+            const std::string text = NumberText(value);
+            return writer.RawValue(text.data(), text.size(), rapidjson::kNumberType);
         }
 
         // Lengths pass to the writer as 32-bit counts.
@@ -66,7 +128,7 @@ namespace Serialization
                                         << ", wrote null instead" << std::endl;
                     return false;
                 }
-                return writer.Double(number);
+                return WriteNumberTo(number, writer);
             }
             case Value::Type::String:
             {
@@ -122,6 +184,16 @@ namespace Serialization
 
     void ConfigureJsonWriter(MemoryJsonWriter& writer) { Configure(writer); }
     void ConfigureJsonWriter(FileJsonWriter& writer) { Configure(writer); }
+
+    std::string NumberText(double value)
+    {
+        const bool isFloat =
+            std::fabs(value) <= double(std::numeric_limits<float>::max()) && double(float(value)) == value;
+        return isFloat ? FormatShortest(float(value)) : FormatShortest(value);
+    }
+
+    bool WriteNumber(double value, MemoryJsonWriter& writer) { return WriteNumberTo(value, writer); }
+    bool WriteNumber(double value, FileJsonWriter& writer) { return WriteNumberTo(value, writer); }
 
     bool WriteValue(const Value& value, MemoryJsonWriter& writer) { return Write(value, writer); }
     bool WriteValue(const Value& value, FileJsonWriter& writer) { return Write(value, writer); }

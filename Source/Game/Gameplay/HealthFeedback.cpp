@@ -244,21 +244,12 @@ namespace Engine::HealthFeedback
             return;
         if (auto* bar = dynamic_cast<UI::Slider*>(Utility::UIPath::Resolve(health->HealthBarPath, *ui)))
         {
-            // The value is set within the bar's old limits, then the limits follow MaxHealth: a bar
-            // whose limits change shows the health from the next update on.
+            // The limits follow MaxHealth before the value is set, so one update leaves the bar
+            // showing the health: an update on an unchanged character changes nothing, and a
+            // level opened and saved again keeps its bars.
+            bar->MaxValue = health->MaxHealth;
+            bar->MinValue = 0.0f;
             bar->SetValue(health->CurrentHealth, false);
-            const auto clampValue = [bar]
-            { bar->CurrentValue = std::max(bar->MinValue, std::min(bar->CurrentValue, bar->MaxValue)); };
-            if (bar->MaxValue != health->MaxHealth)
-            {
-                bar->MaxValue = health->MaxHealth;
-                clampValue();
-            }
-            if (bar->MinValue != 0.0f)
-            {
-                bar->MinValue = 0.0f;
-                clampValue();
-            }
         }
         if (health->UseStatusIcons)
             UpdateStatusIcon(*health, *ui);

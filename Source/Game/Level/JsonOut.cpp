@@ -37,7 +37,7 @@ namespace Serialization
             bool RawBool(bool value) override { return m_Writer.Bool(value); }
             bool RawInt(std::int64_t value) override { return m_Writer.Int64(value); }
             bool RawUint(std::uint64_t value) override { return m_Writer.Uint64(value); }
-            bool RawDouble(double value) override { return m_Writer.Double(value); }
+            bool RawDouble(double value) override { return WriteNumber(value, m_Writer); }
             bool RawString(std::string_view text) override
             {
                 if (text.size() > std::numeric_limits<rapidjson::SizeType>::max())

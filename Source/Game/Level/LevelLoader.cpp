@@ -216,6 +216,33 @@ namespace Serialization
         TellSystemsUnload(s_AnnouncedPath);
     }
 
+    bool IsLevelSwitchPending()
+    {
+        return (DeferredLoad::IsActive() && !DeferredLoad::GetState().Applied) || !s_Queue.empty();
+    }
+
+    bool FinishPendingSwitches()
+    {
+        if (s_Applying > 0 || s_RunningQueue)
+            return !IsLevelSwitchPending();
+        while (IsLevelSwitchPending())
+        {
+            if (!DeferredLoad::IsActive())
+                RunQueuedLoads();
+            else if (s_Queue.empty())
+                DeferredLoad::ApplyNow(); // the last one still fades in and waits for its loads
+            else
+                DeferredLoad::FinishNow(); // ends it and starts the next one
+        }
+        return true;
+    }
+
+    void CancelPendingSwitches()
+    {
+        s_Queue.clear();
+        DeferredLoad::Clear();
+    }
+
     std::size_t GetQueuedLoadCount() { return s_Queue.size(); }
     void ClearQueuedLoads() { s_Queue.clear(); }
 

@@ -61,4 +61,15 @@ namespace Serialization
     void RunQueuedLoads();
     // Drops the waiting switches (engine shut-down).
     void ClearQueuedLoads();
+
+    // Whether a full switch was asked for and its level is not the running one yet: it waits for
+    // its loading screen or in the queue.
+    bool IsLevelSwitchPending();
+    // Completes every pending switch at once, so that the running level is the one last asked
+    // for (a save writes that level, never the one going away). False, with nothing done, when
+    // called while a level is being applied: that switch cannot be completed from inside itself.
+    bool FinishPendingSwitches();
+    // Drops every pending switch (the editor's Stop, which brings back the level played): the
+    // loading screen stays and is removed by the next full switch.
+    void CancelPendingSwitches();
 } // namespace Serialization

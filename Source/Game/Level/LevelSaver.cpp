@@ -9,6 +9,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSettings.h"
 #include "Game/Level/LevelTextures.h"
+#include "Game/Level/LoadingScreenLoad.h"
 #include "Graphics/Textures/TextureConfigData.h"
 #include "Graphics/Textures/TextureConfigDataEmpty.h"
 #include "Graphics/Textures/TextureConfigFile.h"
@@ -114,6 +115,16 @@ namespace Serialization
             bool m_Pending = false;
         };
 
+        // The objects of the level in creation order: the loading screen of a level switch covers
+        // the view for a while but belongs to no level.
+        std::vector<std::uint64_t> LevelObjects()
+        {
+            std::vector<std::uint64_t> ids = Engine::GetAllGameObjects();
+            std::erase_if(ids, DeferredLoad::IsLoadingScreenObject);
+            std::sort(ids.begin(), ids.end());
+            return ids;
+        }
+
         template <class Writer>
         void WriteTextures(Writer& writer, std::shared_ptr<const Graphics::BaseTextureConfig> config)
         {
@@ -202,9 +213,7 @@ namespace Serialization
             writer.StartArray();
             // Creation order rather than the store's hash order: a level read and written again
             // keeps its objects in the order of its file.
-            std::vector<std::uint64_t> ids = Engine::GetAllGameObjects();
-            std::sort(ids.begin(), ids.end());
-            for (const std::uint64_t id : ids)
+            for (const std::uint64_t id : LevelObjects())
             {
                 const std::string name = Engine::GetGameObject(id).GetName();
                 SerializeGameObject(name, id, *out);
@@ -267,7 +276,7 @@ namespace Serialization
         const std::vector<std::string> parameters = DeferredLoad::TextureParameterNames();
         std::unordered_set<std::string> used;
         TextureReferenceCollector collector(parameters, used);
-        for (const std::uint64_t id : Engine::GetAllGameObjects())
+        for (const std::uint64_t id : LevelObjects())
             SerializeGameObject(Engine::GetGameObject(id).GetName(), id, collector);
         return used;
     }
@@ -308,6 +317,15 @@ namespace Serialization
     {
         const Utility::DataPath target = Utility::ResolveDataPath(path.string());
         RC_FAIL_COND_V_MSG(target.Refused(), false, target.error);
+        // While a switch waits the running level is the one going away: the level to save is the
+        // one asked for, so the switch is completed first.
+        if (IsLevelSwitchPending())
+            Utility::LogInfo() << "Serialization::SaveLevel"
+                               << "(): The level switch is completed before " << path.string() << " is saved"
+                               << std::endl;
+        RC_FAIL_COND_V_MSG(!FinishPendingSwitches(), false,
+                           "Serialization::SaveLevel(): " << path.string()
+                                                          << " was not saved: a level is being loaded right now");
         const std::string text = SerializeLevelToString();
         std::string why;
         if (!Utility::WriteFileAtomically(target.path, text, &why))

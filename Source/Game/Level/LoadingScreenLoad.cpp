@@ -14,6 +14,9 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace Serialization::DeferredLoad
 {
     namespace
@@ -22,6 +25,9 @@ namespace Serialization::DeferredLoad
                                                "Should loading screens show up in the editor?");
 
         State s_State;
+        // Every object a switch made from the loading-screen level and that may still exist
+        // (screens fade out after their switch ended); pruned when a switch starts.
+        std::vector<std::uint64_t> s_ScreenObjects;
 
         Engine::LoadingScreen* FindLoadingScreen()
         {
@@ -34,6 +40,9 @@ namespace Serialization::DeferredLoad
         {
             LoadLevelImpl(*s_State.Document, true, s_State.ResetCamera, s_State.Settings, nullptr, s_State.LevelPath);
             s_State.Applied = true;
+            // The level's objects may have replaced the pool storage: find the component again.
+            if (Engine::LoadingScreen* applied = FindLoadingScreen())
+                applied->LevelApplied = true;
         }
 
         void Finish()
@@ -73,6 +82,8 @@ namespace Serialization::DeferredLoad
 
             std::vector<std::uint64_t> created;
             LoadLevelFromFile(LoadingScreenLevel, false, false, &created);
+            std::erase_if(s_ScreenObjects, [](std::uint64_t id) { return !Engine::GameObjectExists(id); });
+            s_ScreenObjects.insert(s_ScreenObjects.end(), created.begin(), created.end());
             Engine::LoadingScreen* screen = nullptr;
             if (!created.empty())
             {
@@ -135,16 +146,30 @@ namespace Serialization::DeferredLoad
         if (!screen->IsFadeInComplete())
             return FrameStep::SkipToDraw;
         if (!s_State.Applied)
-        {
             ApplyPending();
-            // The level's objects may have replaced the pool storage: find the component again.
-            if (Engine::LoadingScreen* applied = FindLoadingScreen())
-                applied->LevelApplied = true;
-        }
         if (Graphics::BaseResourceManager::GetLoadingCount() != 0)
             return FrameStep::SkipToDraw;
         Finish();
         return FrameStep::Continue;
+    }
+
+    void ApplyNow()
+    {
+        if (s_State.Active && !s_State.Applied)
+            ApplyPending();
+    }
+
+    void FinishNow()
+    {
+        if (!s_State.Active)
+            return;
+        ApplyNow();
+        Finish();
+    }
+
+    bool IsLoadingScreenObject(std::uint64_t id)
+    {
+        return std::find(s_ScreenObjects.begin(), s_ScreenObjects.end(), id) != s_ScreenObjects.end();
     }
 
     void Clear()

@@ -49,6 +49,19 @@ namespace Serialization::DeferredLoad
     // The per-frame completion step while a loading-screen load is active.
     FrameStep UpdateLoadingScreen();
 
+    // Applies the waiting level now instead of once the screen covers the view (for a save,
+    // which must write the level asked for); the switch then ends as usual. Nothing when no
+    // level waits.
+    void ApplyNow();
+    // Applies the waiting level if needed and ends the switch at once (loading sound out, music
+    // in); the screen then fades out on its own.
+    void FinishNow();
+
+    // Whether the object was made from the loading-screen level by a switch. It covers the view
+    // during the switch and removes itself afterwards; it belongs to no level, so saves and
+    // snapshots leave it out.
+    bool IsLoadingScreenObject(std::uint64_t id);
+
     // Ends a loading-screen load and frees what it holds (nothing when inactive).
     void Clear();
 } // namespace Serialization::DeferredLoad

@@ -45,7 +45,10 @@ namespace Engine
     void UtiliMove::OnLogicUpdate(float seconds)
     {
         Transform* transform = GetGameObject(GetOwner()).GetComponent<Transform>();
-        if (ShouldShake)
+        // The shake goes with time: a logic pass in which no time passes (the editor's pass after
+        // opening a level or stopping play) leaves the object where the level put it, so opening
+        // and saving a level does not move it.
+        if (ShouldShake && seconds > 0.0f)
         {
             const float rx = Utility::RandomFloat(-ShakeStrength, ShakeStrength);
             const float ry = Utility::RandomFloat(-ShakeStrength, ShakeStrength);

@@ -169,7 +169,7 @@ namespace
             ui.GetRoot().AddChild("Icon", std::make_unique<Image>(glm::vec3(0.0f), glm::vec2(1.0f), 0.0f, true)));
 
         RunFrame();
-        EXPECT_EQ(bar->CurrentValue, 1.0f) << "set within the old limits, before they follow the health";
+        EXPECT_EQ(bar->CurrentValue, 150.0f) << "the limits follow the health before the value is set";
         EXPECT_EQ(bar->MinValue, 0.0f);
         EXPECT_EQ(bar->MaxValue, 200.0f);
         RunFrame();

@@ -79,6 +79,72 @@ TEST_F(JsonFormTest, FileTargetWritesTheSameTextAsTheMemoryTarget)
     EXPECT_EQ(written, std::string(memory.GetString(), memory.GetSize()));
 }
 
+namespace
+{
+    // Floats whose nearest text of 7 decimals lies below them (a cut instead of a rounding moves
+    // them on every save), a few that need more than 7 decimals, and larger magnitudes.
+    constexpr float AwkwardFloats[] = {0.22f,        0.42f, 0.055f,     -1.5707963f, 0.7f,   2.2f, 0.3333333f,
+                                       0.12345678f,  -0.1f, 0.0000001f, 4.4e-8f,     1.1f,   9.9f, 123456.79f,
+                                       -3.14159265f, 0.29f, 1e-6f,      6.02e5f,     -0.42f, 0.6f, 1.0f / 3.0f};
+
+    // The text with every real number outside strings (a number with a point: every float member
+    // is written with one) replaced by value(n) for the n-th of them.
+    template <class Pick> std::string ReplaceReals(const std::string& text, Pick value)
+    {
+        std::string out;
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < text.size();)
+        {
+            const char c = text[i];
+            if (c == '"')
+            {
+                std::size_t end = i + 1;
+                while (text[end] != '"')
+                    end += text[end] == '\\' ? 2 : 1;
+                out.append(text, i, end + 1 - i);
+                i = end + 1;
+            }
+            else if (c == '-' || (c >= '0' && c <= '9'))
+            {
+                std::size_t end = i + 1;
+                while (end < text.size() &&
+                       std::string_view("0123456789.e-+").find(text[end]) != std::string_view::npos)
+                    ++end;
+                const std::string number = text.substr(i, end - i);
+                out += number.find('.') == std::string::npos ? number : Serialization::NumberText(value(n++));
+                i = end;
+            }
+            else
+                out += text[i++];
+        }
+        return out;
+    }
+} // namespace
+
+// Every float member of every component form, given values that a write cutting its decimals
+// would drift: read and written, then read and written again, the text stays the same.
+TEST_F(JsonFormTest, EveryFloatMemberIsWrittenTheSameAfterAReadBack)
+{
+    LogCapture quiet; // some values are out of a member's range and are reported
+    const std::string every = Write(MakeEveryComponent("Everything"));
+    const std::size_t count = std::size(AwkwardFloats);
+    for (std::size_t round = 0; round < count; ++round)
+    {
+        SCOPED_TRACE(round);
+        const std::string input =
+            ReplaceReals(every, [&](std::size_t n) { return AwkwardFloats[(n + round) % count]; });
+        ASSERT_NE(input, every);
+        Engine::ClearGameObjects();
+        const std::vector<std::uint64_t> first = Read(input);
+        ASSERT_EQ(first.size(), 1u);
+        const std::string written = Write(first.front());
+        Engine::ClearGameObjects();
+        const std::vector<std::uint64_t> second = Read(written);
+        ASSERT_EQ(second.size(), 1u);
+        EXPECT_EQ(Write(second.front()), written);
+    }
+}
+
 TEST_F(JsonFormTest, ObjectWithoutComponentsIsItsNameAndEmptyProperties)
 {
     const std::uint64_t id = Engine::CreateGameObject();

@@ -6,7 +6,9 @@
 #include "Utility/Console.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 #include <string>
@@ -17,6 +19,8 @@ namespace
 {
     class LevelSaver : public TestSupport::LevelGraphicsTest
     {
+    protected:
+        TestSupport::LevelNoticeRecorder Systems;
     };
 
     TEST_F(LevelSaver, ASavedLevelReadsBackToTheSameText)
@@ -114,6 +118,98 @@ namespace
         EXPECT_EQ(log.Count("refused"), 2) << log.All();
         EXPECT_TRUE(log.Contains(0, "Usage: save filename"));
         EXPECT_EQ(Serialization::CurrentLevelPath(), "levels/one.json");
+    }
+
+    // Every shipped level, read and written, then read from that text and written again, gives
+    // the same text: no number moves on a second save.
+    TEST_F(LevelSaver, EveryShippedLevelIsWrittenTheSameAfterAReadBack)
+    {
+        for (const char* folder : {"Assets", "AudioAssets", "Prefab"})
+            std::filesystem::copy(std::filesystem::path(RC_SAMPLE_DATA) / folder, Root() / folder,
+                                  std::filesystem::copy_options::recursive);
+        std::vector<std::string> levels;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator("levels"))
+            if (entry.path().extension() == ".json" && entry.path().parent_path().filename() != "textures")
+                levels.push_back(entry.path().generic_string());
+        std::sort(levels.begin(), levels.end());
+        ASSERT_GE(levels.size(), 21u);
+        TestSupport::LogCapture quiet;
+        for (const std::string& level : levels)
+        {
+            SCOPED_TRACE(level);
+            ASSERT_TRUE(Serialization::LoadLevel(level));
+            ASSERT_TRUE(Serialization::FinishPendingSwitches());
+            const std::string first = Serialization::SerializeLevelToString();
+            Write("again/level.json", first);
+            ASSERT_TRUE(Serialization::LoadLevel("again/level.json"));
+            ASSERT_TRUE(Serialization::FinishPendingSwitches());
+            EXPECT_EQ(Serialization::SerializeLevelToString(), first);
+        }
+    }
+
+    // A save while a switch is pending writes the level asked for, never the level going away nor
+    // the loading screen over it; the switch then goes on without applying the level again.
+    TEST_F(LevelSaver, ASaveDuringASwitchWritesTheLevelAskedFor)
+    {
+        const char* third = R"({"Settings": {"LoadingScreenEnabled": "false", "Music": "Third"},
+                                "GameObjects": [{"Name": "Third"}]})";
+        const struct
+        {
+            const char* Name;
+            std::vector<std::string> Loads;
+            bool Covered; // the screen covered the view and the switch ended before the save
+            const char* Saved;
+            const char* Music;
+        } cases[] = {
+            {"waiting for the screen", {"new.json"}, false, "New", "Stage"},
+            {"a second switch waiting behind it", {"new.json", "third.json"}, false, "Third", "Third"},
+            {"the screen fading out after the switch", {"new.json"}, true, "New", "Stage"},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            Write("levels/old.json", R"({"Settings": {"LoadingScreenEnabled": "false", "Music": "Menu"},
+                                         "GameObjects": [{"Name": "Old"}]})");
+            Write("levels/third.json", third);
+            Write("levels/new.json", R"({"Settings": {"Music": "Stage"}, "GameObjects": [{"Name": "New"}]})");
+            ASSERT_TRUE(Serialization::LoadLevel("levels/old.json"));
+            Systems.Notices.clear();
+            for (const std::string& level : c.Loads)
+                ASSERT_TRUE(Serialization::LoadLevel("levels/" + level));
+            if (c.Covered)
+            {
+                CoverLoadingScreen();
+                Graphics::GetTextureManager().WaitForAllLoads();
+                Serialization::DeferredLoad::UpdateLoadingScreen();
+                ASSERT_FALSE(Serialization::DeferredLoad::IsActive());
+            }
+            const std::vector<std::string> before = ObjectNames();
+            ASSERT_EQ(std::count(before.begin(), before.end(), "LoadingScreen"), 1);
+
+            // Over the file of the level asked for, as a start-up command does.
+            Console::Execute("save -r " + c.Loads.back());
+            rapidjson::Document saved;
+            saved.Parse(Read("levels/" + c.Loads.back()).c_str());
+            ASSERT_TRUE(saved.IsObject());
+            ASSERT_EQ(saved["GameObjects"].Size(), 1u);
+            EXPECT_STREQ(saved["GameObjects"][0]["Name"].GetString(), c.Saved);
+            EXPECT_STREQ(saved["Settings"]["Music"].GetString(), c.Music);
+            EXPECT_EQ(Serialization::CurrentLevelPath(), "levels/" + c.Loads.back());
+
+            if (Serialization::DeferredLoad::IsActive())
+            {
+                CoverLoadingScreen();
+                Graphics::GetTextureManager().WaitForAllLoads();
+                EXPECT_EQ(Serialization::DeferredLoad::UpdateLoadingScreen(),
+                          Serialization::DeferredLoad::FrameStep::Continue);
+            }
+            EXPECT_FALSE(Serialization::IsLevelSwitchPending());
+            EXPECT_EQ(std::count(Systems.Notices.begin(), Systems.Notices.end(), "load levels/" + c.Loads.back()), 1);
+            std::vector<std::string> names = ObjectNames();
+            std::erase(names, "LoadingScreen");
+            EXPECT_EQ(names, std::vector<std::string>{c.Saved});
+            Engine::ClearGameObjects();
+        }
     }
 
     TEST_F(LevelSaver, EverySampleLevelLoadsWithoutAnError)

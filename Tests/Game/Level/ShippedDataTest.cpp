@@ -1,8 +1,12 @@
 #include "Audio/AudioEngine.h"
 #include "Common/ScopedCurrentPath.h"
 #include "Engine/EventDispatch.h"
+#include "Engine/UIPath.h"
+#include "Game/Gameplay/Health.h"
 #include "Game/Level/GameObjectJson.h"
 #include "Game/Level/LevelFixture.h"
+#include "Game/UI/Slider.h"
+#include "Game/UI/UIComponent.h"
 #include "Serialization/OpenJSON.h"
 
 #include <gtest/gtest.h>
@@ -115,4 +119,35 @@ TEST_F(ShippedData, EveryFileLoadsWithoutComplaint)
         EXPECT_NE(Engine::FindGameObjectByName(name), 0u) << file << ": " << name;
         Engine::ClearGameObjects();
     }
+}
+
+// A character's health bar is stored as Health shows it: its range is 0 to MaxHealth and it is
+// full, so the first update changes nothing and a level opened and saved stays as it was.
+TEST_F(ShippedData, HealthBarsAreStoredFullAtTheirCharactersMaxHealth)
+{
+    int bars = 0;
+    for (const std::string& file : DataFiles())
+    {
+        TestSupport::LogCapture quiet;
+        std::vector<std::uint64_t> ids;
+        ASSERT_TRUE(Serialization::LoadLevelFromFile(file, false, false, &ids));
+        for (const std::uint64_t id : ids)
+        {
+            Engine::GameObject& object = Engine::GetGameObject(id);
+            const auto* health = object.GetComponent<Engine::Health>();
+            const auto* ui = object.GetComponent<Engine::UI::UIComponent>();
+            if (!health || !ui)
+                continue;
+            const auto* bar =
+                dynamic_cast<const Engine::UI::Slider*>(Utility::UIPath::Resolve(health->HealthBarPath, *ui));
+            if (!bar)
+                continue;
+            ++bars;
+            EXPECT_EQ(bar->MinValue, 0.0f) << file << ": " << object.GetName();
+            EXPECT_EQ(bar->MaxValue, health->MaxHealth) << file << ": " << object.GetName();
+            EXPECT_EQ(bar->CurrentValue, health->MaxHealth) << file << ": " << object.GetName();
+        }
+        Engine::ClearGameObjects();
+    }
+    EXPECT_GE(bars, 3);
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
     using Engine::Transform;
@@ -155,6 +157,30 @@ namespace
         Step(instant, 0.1f);
         EXPECT_NEAR(glm::length(Scale(instant)), 5.0f, 1e-5f);
         EXPECT_FALSE(instant.Sizing);
+    }
+
+    // A pass in which no time passes (the editor's, after opening a level or stopping play) leaves
+    // the object where it is; as time passes it shakes around its origin.
+    TEST_F(UtiliMoveTest, ShakeMovesTheObjectOnlyAsTimePasses)
+    {
+        Engine::UtiliMove& move = Make({1.0f, 1.0f}, {0.0f, 0.0f}, 0.0f, false);
+        move.Sizing = false;
+        move.ShouldShake = true;
+        move.ShakeStrength = 10.0f;
+        Engine::BroadcastEvent(Engine::Events::Init);
+        const glm::vec3& position = Get<Transform>(move.GetOwner()).Position;
+        Step(move, 0.0f);
+        EXPECT_EQ(position, glm::vec3(5.0f, 6.0f, 7.0f));
+        bool moved = false;
+        for (int frame = 0; frame < 8; ++frame)
+        {
+            Step(move, 0.016f);
+            EXPECT_LE(std::fabs(position.x - 5.0f), 10.0f);
+            EXPECT_LE(std::fabs(position.y - 6.0f), 10.0f);
+            EXPECT_EQ(position.z, 7.0f);
+            moved = moved || position != glm::vec3(5.0f, 6.0f, 7.0f);
+        }
+        EXPECT_TRUE(moved);
     }
 
     TEST_F(UtiliMoveTest, ShakeOfStrength0StaysAtTheOrigin)
