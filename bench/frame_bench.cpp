@@ -1,25 +1,40 @@
-// The real game's frame: a shipped level played headless for a fixed number of frames, focused
-// and unpaused, at each window size given, with frames per second and where the time goes.
+// The real game's frame: a shipped level played headless, focused and unpaused, at each window
+// size given, next to the hand-written GL program that draws the same passes (the peer), with
+// frames per second, the ratio to the peer and where the time goes.
 //
 //   build/bench/frame_bench [level] [frames] [WIDTHxHEIGHT ...]
-//   (defaults: Level_1.json, 120 frames, 1280x720 and 1600x900; the level is a file of
+//   (defaults: Level_1.json, 60 frames, 1280x720 and 1600x900; the level is a file of
 //   Data/levels/)
 //
-// Per size: after 20 frames to settle, the timed frames run as the game runs them (fixed 60 Hz
-// step, no vsync, each frame waits for the GPU with a one-pixel read-back, as a presented frame
-// would) and give the frames per second. Then the same number of frames run again with the GPU
-// waited for at every pass border, so each renderer pass (its GPU event) and each system's
-// handling of each event holds its own GPU work; those times are per frame, medians. Without a
-// display SDL's offscreen driver (Mesa's software GL) is used.
+// Frames are timed once the level is steady: the loading screen that covers the first level,
+// and its wipe, have gone and no level load is pending. Per size: after 20 frames to settle,
+// three runs of the timed frames as the game runs them (fixed 60 Hz step, no vsync, each frame
+// waits for the GPU with a one-pixel read-back, as a presented frame would), each run bracketed by
+// runs of the peer at the same size and number of frames, so both see the same machine load; the
+// ratio is each run's median over the mean of the two peer medians around it, and the median of
+// the three ratios is printed. Then the same number of frames run again with the GPU waited for
+// at every pass border, so each renderer pass (its GPU event) and each system's handling of each
+// event holds its own GPU work; those times are per frame, medians. Without a display SDL's
+// offscreen driver (Mesa's software GL) is used, by both.
+//
+// The peer is gl_frame_peer.c of the shared peers folder beside the repository (../shared/peers,
+// or the folder RC_PEER_DIR names); it is compiled at bench time with the command its header
+// gives, into the bench folder. Without it the engine runs alone and the command to run next to
+// it is printed.
 #include "App/Engine.h"
+#include "Engine/ComponentPool.h"
 #include "Engine/Event.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/ISystem.h"
 #include "Engine/ScoreTracker.h"
 #include "Game/ComponentTypes.h"
+#include "Game/Level/LoadingScreenLoad.h"
+#include "Game/World/LoadingScreen.h"
+#include "GlPeer.h"
 #include "Graphics/Device/GraphicsDevice.h"
 #include "Graphics/Device/Window.h"
 #include "Graphics/Rendering/Renderer.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Systems/DebugDrawSystem.h"
 #include "Systems/LightingSystem.h"
 #include "Systems/RenderingSystem.h"
@@ -43,6 +58,9 @@ namespace
 {
     constexpr std::int64_t k_Step = 16'666'667;
     constexpr int k_SettleFrames = 20;
+    constexpr int k_Runs = 3;
+    // A level whose loading screen never leaves is timed as it is after this many frames.
+    constexpr int k_MaxLoadingFrames = 3000;
 
     double Median(std::vector<double> values)
     {
@@ -119,7 +137,41 @@ namespace
         return go;
     }
 
-    void RunSize(int width, int height, int frames)
+    bool LoadingScreenShown()
+    {
+        using Pool = Engine::ComponentPool<Engine::LoadingScreen>;
+        return Pool::Count() > Pool::FreeCount();
+    }
+
+    // Runs frames until the level is steady: no level switch pending and no loading screen (with
+    // its wipe) left. Returns the frames it took.
+    int WaitForSteadyLevel()
+    {
+        int frames = 0;
+        while ((Serialization::DeferredLoad::IsActive() || LoadingScreenShown()) && frames < k_MaxLoadingFrames)
+        {
+            Frame();
+            ++frames;
+        }
+        Graphics::GetTextureManager().WaitForAllLoads();
+        return frames;
+    }
+
+    // Milliseconds of each of the frames, timed from the frame's start to the GPU's end.
+    std::vector<double> TimeFrames(int frames)
+    {
+        std::vector<double> ms;
+        for (int i = 0; i < frames; ++i)
+        {
+            const auto t0 = std::chrono::steady_clock::now();
+            if (!Frame())
+                break;
+            ms.push_back(Milliseconds(std::chrono::steady_clock::now() - t0));
+        }
+        return ms;
+    }
+
+    void RunSize(int width, int height, int frames, const std::string& peer)
     {
         SDL_Window* window = Graphics::GetMainWindow().GetSDLWindow();
         SDL_SetWindowSize(window, width, height);
@@ -135,15 +187,27 @@ namespace
             Frame();
         const glm::uvec2 size = Graphics::GetRenderer().GetBackbufferSize();
 
-        std::vector<double> ms;
-        for (int i = 0; i < frames; ++i)
+        // Engine runs bracketed by peer runs: P E P E P E P.
+        const std::string peerArguments =
+            "--size " + std::to_string(width) + "x" + std::to_string(height) + " --frames " + std::to_string(frames);
+        const auto runPeer = [&] { return peer.empty() ? -1.0 : Bench::GlPeer::Run(peer, peerArguments).FrameMs; };
+        std::vector<double> all, runs, peerRuns, ratios;
+        double before = runPeer();
+        if (before > 0)
+            peerRuns.push_back(before);
+        for (int run = 0; run < k_Runs; ++run)
         {
-            const auto t0 = std::chrono::steady_clock::now();
-            if (!Frame())
-                break;
-            ms.push_back(Milliseconds(std::chrono::steady_clock::now() - t0));
+            const std::vector<double> ms = TimeFrames(frames);
+            all.insert(all.end(), ms.begin(), ms.end());
+            runs.push_back(Median(ms));
+            const double after = runPeer();
+            if (after > 0)
+                peerRuns.push_back(after);
+            if (before > 0 && after > 0 && runs.back() > 0)
+                ratios.push_back(runs.back() / ((before + after) / 2.0));
+            before = after;
         }
-        const double median = Median(ms);
+        const double median = Median(all);
 
         g_Frames.clear();
         Graphics::SetPassTimer(&OnPass, &WaitForGpu);
@@ -162,15 +226,32 @@ namespace
         Graphics::SetPassTimer(nullptr);
         Engine::SetDispatchTimer(nullptr);
 
-        std::printf("\n%dx%d (back buffer %ux%u): %.2f ms/frame median, %.1f frames/s over %zu frames\n", width, height,
-                    size.x, size.y, median, median > 0 ? 1000.0 / median : 0.0, ms.size());
+        std::printf("\n%dx%d (back buffer %ux%u): %.2f ms/frame median, %.1f frames/s over %zu frames (%d runs)\n",
+                    width, height, size.x, size.y, median, median > 0 ? 1000.0 / median : 0.0, all.size(), k_Runs);
+        if (!ratios.empty())
+        {
+            std::printf("  peer (gl_frame_peer %s), runs around each engine run:", peerArguments.c_str());
+            for (double ms : peerRuns)
+                std::printf(" %.2f", ms);
+            std::printf(" ms/frame\n  engine runs:");
+            for (double ms : runs)
+                std::printf(" %.2f", ms);
+            std::printf(" ms/frame\n  ratio engine/peer per run:");
+            for (double ratio : ratios)
+                std::printf(" %.2fx", ratio);
+            const double ratio = Median(ratios);
+            std::printf("\n  engine %.2f ms | peer %.2f ms | ratio %.2fx the peer's frame (goal at most 1.2x): %s\n",
+                        median, Median(peerRuns), ratio, ratio <= 1.2 ? "within" : "OVER");
+        }
+        else if (!peer.empty())
+            std::printf("  the peer did not run (%s %s)\n", peer.c_str(), peerArguments.c_str());
         std::printf("  with the GPU waited for at each pass border: %.2f ms/frame median\n", Median(synced));
         for (const auto& [key, values] : g_Frames)
         {
             // Per frame: spans missing from a frame count as 0.
-            std::vector<double> all = values;
-            all.resize(std::max(all.size(), synced.size()), 0.0);
-            const double m = Median(all);
+            std::vector<double> perFrame = values;
+            perFrame.resize(std::max(perFrame.size(), synced.size()), 0.0);
+            const double m = Median(perFrame);
             if (m >= 0.005)
                 std::printf("  %-64s %8.3f ms\n", key.c_str(), m);
         }
@@ -180,7 +261,7 @@ namespace
 int main(int argc, char** argv)
 {
     const char* level = argc > 1 ? argv[1] : "Level_1.json";
-    const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 120;
+    const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 60;
     std::vector<std::pair<int, int>> sizes;
     for (int i = 3; i < argc; ++i)
     {
@@ -210,9 +291,13 @@ int main(int argc, char** argv)
     Engine::Initialize();
     std::printf("frame_bench: %s, %d frames per size; start-up to the first frame %.0f ms\n", level, frames,
                 Milliseconds(std::chrono::steady_clock::now() - start));
+    const int loadingFrames = WaitForSteadyLevel();
+    std::printf("frame_bench: the level was steady after %d frames of loading screen and wipe (not timed)\n",
+                loadingFrames);
     NameSystems();
+    const std::string peer = Bench::GlPeer::Build();
     for (const auto& [w, h] : sizes)
-        RunSize(w, h, frames);
+        RunSize(w, h, frames, peer);
     Engine::Shutdown();
     return 0;
 }

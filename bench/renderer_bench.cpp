@@ -10,6 +10,11 @@
 // share a process. Printed per N: both median frame times, sprites per second and the ratio
 // (ours / SDL's; above 1 is faster), plus our heap allocations per draw.
 //
+// The hand-written GL peer (gl_frame_peer.c of the shared peers folder, see GlPeer.h) draws the
+// level frame's passes with 10,000 sprites of the same 32 pixels, lit, in one instanced draw; it
+// runs in a child process before and after ours, and its frame and its world-sprites pass are
+// printed next to our lit and plain scenes with the ratios (peer time / ours; above 1 is faster).
+//
 // The lit scene: the same 10,000 sprites with the Simple shader's lighting on (the world pass,
 // sampling the light buffer, into which 8 additive light quads are drawn first) and the frame's
 // bloom, merge and tone-map chain before the gamma pass; its frame time is printed next to the
@@ -31,6 +36,7 @@
 #include "Game/ComponentTypes.h"
 #include "Game/World/Light.h"
 #include "Game/World/Renderable.h"
+#include "GlPeer.h"
 #include "Graphics/Device/GraphicsDevice.h"
 #include "Graphics/Device/GraphicsObjects.h"
 #include "Graphics/Device/IStateAPI.h"
@@ -58,6 +64,7 @@
 #include <cstdlib>
 #include <map>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace
@@ -430,10 +437,37 @@ void* operator new(std::size_t size)
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
+namespace
+{
+    // The peer's frame with our sprites: 10,000 of 32 pixels at 1600x900 (38.4 units of its
+    // 1920-unit view), bilinear as ours, each pass timed.
+    const std::string k_PeerArguments = "--size 1600x900 --sprites 10000 --sprite-size 38.4 --aniso 1 --passes "
+                                        "--frames 10";
+
+    struct PeerFigures
+    {
+        double FrameMs = -1.0;
+        double SpritesMs = -1.0;
+    };
+
+    PeerFigures RunPeer(const std::string& peer)
+    {
+        if (peer.empty())
+            return {};
+        const Bench::GlPeer::Result result = Bench::GlPeer::Run(peer, k_PeerArguments);
+        const auto sprites = result.Passes.find("world sprites");
+        return {result.FrameMs, sprites == result.Passes.end() ? -1.0 : sprites->second};
+    }
+
+    double Mean(double a, double b) { return a > 0 && b > 0 ? (a + b) / 2.0 : std::max(a, b); }
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const std::string peer = Bench::GlPeer::Build();
+    const PeerFigures peerBefore = RunPeer(peer);
     for (int n : k_SpriteCounts)
         g_SdlMs[n] = SdlSceneInChild(n);
 
@@ -482,6 +516,26 @@ int main(int argc, char** argv)
                     "scene %.2f ms/frame | lit/plain frame time %.2fx\n",
                     k_LitSprites, k_Width, k_Height, g_LitMs, 1000.0 / g_LitMs, g_OurMs[k_LitSprites],
                     g_LitMs / g_OurMs[k_LitSprites]);
+
+    // The peer once more after ours; the two runs around ours are averaged.
+    const PeerFigures peerAfter = RunPeer(peer);
+    const double peerFrame = Mean(peerBefore.FrameMs, peerAfter.FrameMs);
+    const double peerSprites = Mean(peerBefore.SpritesMs, peerAfter.SpritesMs);
+    if (peerFrame > 0 && g_OurMs.count(k_LitSprites))
+    {
+        const double sdl = g_SdlMs[k_LitSprites];
+        const double plain = g_OurMs[k_LitSprites];
+        std::printf("side by side, %d sprites at %dx%d (ms/frame; ratio = other's time / ours, above 1 is faster):\n",
+                    k_LitSprites, k_Width, k_Height);
+        std::printf("  plain scene %.2f | SDL2 renderer %.2f: ratio %.3f (goal at least 0.5): %s\n", plain, sdl,
+                    sdl > 0 ? sdl / plain : 0.0, sdl > 0 && sdl / plain >= 0.5 ? "within" : "UNDER");
+        std::printf("  plain scene %.2f | peer's world-sprites pass %.2f (backdrop and lit sprites, one instanced "
+                    "draw): ratio %.3f\n",
+                    plain, peerSprites, peerSprites > 0 ? peerSprites / plain : 0.0);
+        if (g_LitMs > 0)
+            std::printf("  lit scene %.2f | peer's whole frame %.2f (gl_frame_peer %s): ratio %.3f\n", g_LitMs,
+                        peerFrame, k_PeerArguments.c_str(), peerFrame / g_LitMs);
+    }
 
     LightingSystem::Get().Shutdown();
     g_Scene = nullptr;
