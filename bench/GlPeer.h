@@ -34,7 +34,9 @@ namespace Bench::GlPeer
     {
         const std::string source = SourcePath();
         const std::string output = std::string(RC_BENCH_DIR) + "/gl_frame_peer";
-        struct stat sourceStat{}, outputStat{};
+        struct stat sourceStat
+        {
+        }, outputStat{};
         if (stat(source.c_str(), &sourceStat) != 0)
         {
             std::printf("peer: %s not found; to compare, build it beside this benchmark with\n  %s\n", source.c_str(),
@@ -56,7 +58,7 @@ namespace Bench::GlPeer
 
     struct Result
     {
-        double FrameMs = -1.0;                 // median ms per frame; -1 when the run failed
+        double FrameMs = -1.0;                // median ms per frame; -1 when the run failed
         std::map<std::string, double> Passes; // with --passes: median ms per pass, by its name
     };
 
