@@ -1,22 +1,26 @@
 // The real game's frame: a shipped level played headless for a fixed number of frames, focused
 // and unpaused, at each window size given, with frames per second and where the time goes.
 //
-//   build/bench/frame_bench [level] [frames] [WIDTHxHEIGHT ...]
+//   [RC_FRAME_DUMP=prefix] build/bench/frame_bench [level] [frames] [WIDTHxHEIGHT ...]
 //   (defaults: Level_1.json, 120 frames, 1280x720 and 1600x900; the level is a file of
 //   Data/levels/)
 //
-// Per size: after 20 frames to settle, the timed frames run as the game runs them (fixed 60 Hz
+// First the loading screen that brings the level in and its wipe play out, so only the level's
+// own frames are timed. Per size: after 20 frames to settle, the timed frames run as the game runs them (fixed 60 Hz
 // step, no vsync, each frame waits for the GPU with a one-pixel read-back, as a presented frame
 // would) and give the frames per second. Then the same number of frames run again with the GPU
 // waited for at every pass border, so each renderer pass (its GPU event) and each system's
 // handling of each event holds its own GPU work; those times are per frame, medians. Without a
-// display SDL's offscreen driver (Mesa's software GL) is used.
+// display SDL's offscreen driver (Mesa's software GL) is used. With RC_FRAME_DUMP set, the last
+// presented frame of each size is written to <prefix>_<W>x<H>.ppm (to compare pictures).
 #include "App/Engine.h"
 #include "Engine/Event.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/ISystem.h"
 #include "Engine/ScoreTracker.h"
 #include "Game/ComponentTypes.h"
+#include "Game/Level/LoadingScreenLoad.h"
+#include "Game/World/LoadingScreen.h"
 #include "Graphics/Device/GraphicsDevice.h"
 #include "Graphics/Device/Window.h"
 #include "Graphics/Rendering/Renderer.h"
@@ -43,6 +47,8 @@ namespace
 {
     constexpr std::int64_t k_Step = 16'666'667;
     constexpr int k_SettleFrames = 20;
+    // A bound on the loading screen's frames, for a level that never finishes loading.
+    constexpr int k_MaxLoadingFrames = 2000;
 
     double Median(std::vector<double> values)
     {
@@ -119,6 +125,45 @@ namespace
         return go;
     }
 
+    bool LoadingScreenShown()
+    {
+        using Pool = Engine::ComponentPool<Engine::LoadingScreen>;
+        return Serialization::DeferredLoad::IsActive() || Pool::Count() > Pool::FreeCount();
+    }
+
+    // The frames of the loading screen and its wipe; the number run.
+    int PlayLoadingScreen()
+    {
+        int count = 0;
+        while (count < k_MaxLoadingFrames && LoadingScreenShown())
+        {
+            Frame();
+            ++count;
+        }
+        return count;
+    }
+
+    // The window's pixels as presented, bottom row last.
+    void DumpFrame(int width, int height)
+    {
+        const char* prefix = std::getenv("RC_FRAME_DUMP");
+        if (!prefix || !*prefix)
+            return;
+        std::vector<unsigned char> pixels(std::size_t(width) * std::size_t(height) * 3);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        const std::string path =
+            std::string(prefix) + "_" + std::to_string(width) + "x" + std::to_string(height) + ".ppm";
+        if (FILE* file = std::fopen(path.c_str(), "wb"))
+        {
+            std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+            for (int y = height - 1; y >= 0; --y)
+                std::fwrite(pixels.data() + std::size_t(y) * std::size_t(width) * 3, 1, std::size_t(width) * 3, file);
+            std::fclose(file);
+        }
+    }
+
     void RunSize(int width, int height, int frames)
     {
         SDL_Window* window = Graphics::GetMainWindow().GetSDLWindow();
@@ -144,6 +189,7 @@ namespace
             ms.push_back(Milliseconds(std::chrono::steady_clock::now() - t0));
         }
         const double median = Median(ms);
+        DumpFrame(width, height);
 
         g_Frames.clear();
         Graphics::SetPassTimer(&OnPass, &WaitForGpu);
@@ -211,6 +257,7 @@ int main(int argc, char** argv)
     std::printf("frame_bench: %s, %d frames per size; start-up to the first frame %.0f ms\n", level, frames,
                 Milliseconds(std::chrono::steady_clock::now() - start));
     NameSystems();
+    std::printf("  loading screen and wipe: %d frames, not timed\n", PlayLoadingScreen());
     for (const auto& [w, h] : sizes)
         RunSize(w, h, frames);
     Engine::Shutdown();
