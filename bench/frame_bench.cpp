@@ -20,7 +20,8 @@
 // The peer is gl_frame_peer.c of the shared peers folder beside the repository (../shared/peers,
 // or the folder RC_PEER_DIR names); it is compiled at bench time with the command its header
 // gives, into the bench folder. Without it the engine runs alone and the command to run next to
-// it is printed.
+// it is printed. With RC_FRAME_DUMP=prefix set, the last presented frame of each size is written
+// to <prefix>_<W>x<H>.ppm (to compare pictures).
 #include "App/Engine.h"
 #include "Engine/ComponentPool.h"
 #include "Engine/Event.h"
@@ -171,6 +172,27 @@ namespace
         return ms;
     }
 
+    // The window's pixels as presented, bottom row last.
+    void DumpFrame(int width, int height)
+    {
+        const char* prefix = std::getenv("RC_FRAME_DUMP");
+        if (!prefix || !*prefix)
+            return;
+        std::vector<unsigned char> pixels(std::size_t(width) * std::size_t(height) * 3);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        const std::string path =
+            std::string(prefix) + "_" + std::to_string(width) + "x" + std::to_string(height) + ".ppm";
+        if (FILE* file = std::fopen(path.c_str(), "wb"))
+        {
+            std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+            for (int y = height - 1; y >= 0; --y)
+                std::fwrite(pixels.data() + std::size_t(y) * std::size_t(width) * 3, 1, std::size_t(width) * 3, file);
+            std::fclose(file);
+        }
+    }
+
     void RunSize(int width, int height, int frames, const std::string& peer)
     {
         SDL_Window* window = Graphics::GetMainWindow().GetSDLWindow();
@@ -208,6 +230,7 @@ namespace
             before = after;
         }
         const double median = Median(all);
+        DumpFrame(width, height);
 
         g_Frames.clear();
         Graphics::SetPassTimer(&OnPass, &WaitForGpu);

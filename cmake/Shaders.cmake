@@ -2,7 +2,8 @@
 # Compiles each HLSL stage (file name ending in _VS, _GS or _PS, entry point "main") at build time
 # into GLSL 4.50 plus a reflection record (cmake/compile_shaders.py) and adds one generated source
 # to <target> whose function <name>() (declared in the generated <name>.h) lists the stage blobs
-# for ID3D11Device::Create*Shader and D3DReflect.
+# for ID3D11Device::Create*Shader and D3DReflect. A stage with an "// Options: A B ..." line is also
+# built once per other combination of those switches, as "<stage>@<mask>" (see compile_shaders.py).
 # With LAYOUTS <header>, the generated <header>.h (included by the target and those that link it)
 # holds each constant buffer of the stages as a C++ structure in namespace NAMESPACE (default
 # Graphics) at the HLSL byte offsets, checked by static_asserts; INCLUDES names the headers that

@@ -16,6 +16,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include <glm/vec3.hpp>
 
+#include <cmath>
 #include <string>
 
 namespace
@@ -161,14 +162,31 @@ std::int32_t LightingSystem::DrawBloom()
     bloom.SetShader(shaders.GetBloom());
     bloom.ClampBaseTextureToEdge();
 
+    // With whole-texel tap offsets every tap of the X blur reads a texel centre, so the threshold
+    // applied once to each texel of the first downsample gives the blur the very values it would
+    // threshold on each of its taps.
+    const float radius = l_bloom_radius_scale.GetFloat();
+    const bool thresholdOnDownsample = radius == std::floor(radius);
     Texture previous = backbuffer;
     for (std::size_t level = 0; level < BloomLevels; ++level)
     {
         const RenderTarget& a = m_BloomBuffers[level][0];
         const RenderTarget& b = m_BloomBuffers[level][1];
 
-        renderer.SetGPUMarker("Downsample from previous -> Bloom[0]");
+        if (level == 0 && thresholdOnDownsample)
         {
+            renderer.SetGPUMarker("Downsample from previous -> threshold+boost -> Bloom[0]");
+            bloom.SetParam(BloomShaderParams::Blur, false);
+            bloom.SetParam(BloomShaderParams::Threshold, FirstThree(l_bloom_threshold));
+            bloom.SetParam(BloomShaderParams::Saturation, l_bloom_saturation.GetFloat());
+            bloom.SetParam(BloomShaderParams::FirstPass, true);
+            bloom.SetBaseTexture(previous);
+            DrawInto(a, bloom);
+            bloom.SetParam(BloomShaderParams::Blur, true);
+        }
+        else
+        {
+            renderer.SetGPUMarker("Downsample from previous -> Bloom[0]");
             Material downsample(&shaders.GetSimple());
             downsample.DisableDepthTest();
             downsample.SetDepthWrite(AutoBool::False);
@@ -177,7 +195,7 @@ std::int32_t LightingSystem::DrawBloom()
             DrawInto(a, downsample);
         }
 
-        bloom.SetParam(BloomShaderParams::Radius, l_bloom_radius_scale.GetFloat());
+        bloom.SetParam(BloomShaderParams::Radius, radius);
 
         renderer.SetGPUMarker("Bloom[0] -> threshold+boost+X blur -> Bloom[1]");
         bloom.SetEnumParam(BloomShaderParams::BloomDirection, BloomShaderPS::Direction::X);
@@ -186,7 +204,7 @@ std::int32_t LightingSystem::DrawBloom()
             bloom.SetParam(BloomShaderParams::Threshold, FirstThree(l_bloom_threshold));
             bloom.SetParam(BloomShaderParams::Intensity, FirstThree(l_bloom_intensity));
             bloom.SetParam(BloomShaderParams::Saturation, l_bloom_saturation.GetFloat());
-            bloom.SetParam(BloomShaderParams::FirstPass, true);
+            bloom.SetParam(BloomShaderParams::FirstPass, !thresholdOnDownsample);
         }
         else
         {

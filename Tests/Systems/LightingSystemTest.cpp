@@ -95,7 +95,15 @@ TEST_F(LightingSystemTest, BloomChainMergeAndTonemapSetTheirParameters)
         const std::string a = LightingSystem::BloomBufferName(level, false).Str();
         const std::string b = LightingSystem::BloomBufferName(level, true).Str();
         EXPECT_EQ(down.Target, a);
-        EXPECT_EQ(ShaderOf(down), &shaders.GetSimple());
+        // The first downsample applies the threshold, once per texel instead of per blur tap.
+        EXPECT_EQ(ShaderOf(down), level == 0 ? &shaders.GetBloom() : &shaders.GetSimple());
+        if (level == 0)
+        {
+            EXPECT_FALSE(down.Material.GetParam(Bloom::Blur));
+            EXPECT_TRUE(down.Material.GetParam(Bloom::FirstPass));
+            EXPECT_EQ(down.Material.GetParam(Bloom::Threshold), glm::vec3(1, 1, 1.2f));
+            EXPECT_EQ(down.Material.GetParam(Bloom::Saturation), 1.0f);
+        }
         EXPECT_TRUE(
             BaseTextureOf(down.Material) ==
             (level == 0 ? targets.m_Backbuffer.GetTexture() : system.GetBloomBuffer(level - 1, false).GetTexture()));
@@ -107,7 +115,8 @@ TEST_F(LightingSystemTest, BloomChainMergeAndTonemapSetTheirParameters)
         EXPECT_EQ(x.Material.GetParam(Bloom::Intensity), level == 0 ? glm::vec3(0.65f) : glm::vec3(1));
         EXPECT_EQ(x.Material.GetParam(Bloom::Saturation), 1.0f);
         EXPECT_EQ(x.Material.GetParam(Bloom::Radius), 1.0f);
-        EXPECT_EQ(x.Material.GetParam(Bloom::FirstPass), level == 0);
+        EXPECT_FALSE(x.Material.GetParam(Bloom::FirstPass));
+        EXPECT_TRUE(x.Material.GetParam(Bloom::Blur));
         EXPECT_TRUE(BaseTextureOf(x.Material) == system.GetBloomBuffer(level, false).GetTexture());
 
         EXPECT_EQ(y.Target, a);
@@ -145,6 +154,20 @@ TEST_F(LightingSystemTest, ThresholdVariableOnlyChangesTheFirstHorizontalPass)
     EXPECT_EQ(renderer->Draws[1].Material.GetParam(Bloom::Threshold), glm::vec3(0));
     EXPECT_EQ(renderer->Draws[1].Material.GetParam(Bloom::Intensity), glm::vec3(0.65f));
     EXPECT_EQ(renderer->Draws[13].Material.GetParam(Bloom::Radius), 2.0f);
+}
+
+TEST_F(LightingSystemTest, ARadiusBetweenTexelsKeepsTheThresholdOnEachTapOfTheFirstBlur)
+{
+    // Taps between texels read a mix of two: the threshold of the mix is not the mix of the
+    // thresholds, so the downsample stays plain.
+    TestSupport::ScopedConVar radius("l_bloom_radius_scale", "1.5");
+    system.HandleEvent(Engine::Event(Events::BloomDraw));
+    const auto& draws = renderer->Draws;
+    ASSERT_EQ(draws.size(), 17u);
+    EXPECT_EQ(ShaderOf(draws[0]), &Graphics::GetShaderLibrary().GetSimple());
+    EXPECT_TRUE(draws[1].Material.GetParam(Bloom::FirstPass));
+    EXPECT_EQ(draws[1].Material.GetParam(Bloom::Threshold), glm::vec3(1, 1, 1.2f));
+    EXPECT_EQ(draws[1].Material.GetParam(Bloom::Radius), 1.5f);
 }
 
 TEST_F(LightingSystemTest, DebugViewShowsTheBloomOverBlackWithoutTonemap)

@@ -19,6 +19,7 @@ namespace Graphics
         MaterialParam<BloomShaderPS::Direction> BloomDirection("BloomDirection", BloomShaderPS::Direction::X);
         MaterialParam<float> Saturation("BloomSaturation", 1.0f);
         MaterialParam<bool> FirstPass("BloomFirstPass", true);
+        MaterialParam<bool> Blur("BloomBlur", true);
     } // namespace BloomShaderParams
 
     void BloomShaderPS::Reflect(const IShaderStageConfig&, const ShaderStageData& data)
@@ -27,7 +28,17 @@ namespace Graphics
         data.FindConstantBuffer("BloomPixelShaderParams", &m_ConstantBuffer);
     }
 
-    bool BloomShaderPS::Apply(const ShaderStage&, IStateAPI& state, const glm::mat4&, const Material& material)
+    namespace
+    {
+        // The options of Bloom_PS, in the order of its "Options:" line.
+        enum BloomPixelOption : std::uint32_t
+        {
+            ThresholdOption = 1u << 0,
+            BlurOption = 1u << 1,
+        };
+    } // namespace
+
+    bool BloomShaderPS::Apply(const ShaderStage& stage, IStateAPI& state, const glm::mat4&, const Material& material)
     {
         using namespace BloomShaderParams;
         BloomPixelShaderParams params{};
@@ -41,6 +52,10 @@ namespace Graphics
         const float r = material.GetParam(Radius);
         params.g_BloomDirection =
             material.GetEnumParam(BloomDirection) == Direction::Y ? glm::vec2(0.0f, r) : glm::vec2(r, 0.0f);
+        if (stage.Data)
+            state.SetShader(ShaderStageType::Pixel,
+                            stage.Data->VariantShader((firstPass ? ThresholdOption : 0u) |
+                                                      (material.GetParam(Blur) ? BlurOption : 0u)));
         state.SetConstantBufferData(ShaderStageType::Pixel, m_ConstantBuffer, &params, sizeof(params));
         return true;
     }
@@ -49,6 +64,6 @@ namespace Graphics
     {
         using namespace BloomShaderParams;
         MaterialParams::BaseTexture.GetMaterialParams(params);
-        params.insert(params.end(), {&Threshold, &Intensity, &Radius, &Saturation, &FirstPass, &BloomDirection});
+        params.insert(params.end(), {&Threshold, &Intensity, &Radius, &Saturation, &FirstPass, &Blur, &BloomDirection});
     }
 } // namespace Graphics

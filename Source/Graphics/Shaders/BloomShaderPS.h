@@ -1,6 +1,6 @@
 #pragma once
 // Stage logic of the bloom pass (threshold and saturation on the first pass, one direction of a
-// separable Gaussian blur).
+// separable Gaussian blur, or without the blur one bilinear sample: a downsample).
 #include "Graphics/Materials/MaterialParam.h"
 #include "Graphics/Materials/TextureMaterialParams.h"
 #include "Graphics/Shaders/ShaderStage.h"
@@ -39,6 +39,7 @@ namespace Graphics
         extern MaterialParam<BloomShaderPS::Direction> BloomDirection; // "BloomDirection"
         extern MaterialParam<float> Saturation;                        // "BloomSaturation"
         extern MaterialParam<bool> FirstPass;                          // "BloomFirstPass"
+        extern MaterialParam<bool> Blur;                               // "BloomBlur"
     }                                                                  // namespace BloomShaderParams
 } // namespace Graphics
 

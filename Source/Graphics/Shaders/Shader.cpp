@@ -67,7 +67,10 @@ namespace Graphics
         }
         else
             state.SetShader(ShaderStageType::Geometry, nullptr);
-        state.SetShader(ShaderStageType::Pixel, StageShader(config->PixelStage));
-        return ApplyLogic(config->PixelStage, state, mvp, material);
+        // A stage with variants is set by its logic, which picks the variant the draw needs.
+        const ShaderStage& pixel = config->PixelStage;
+        if (!pixel.Data || pixel.Data->Variants.empty())
+            state.SetShader(ShaderStageType::Pixel, StageShader(pixel));
+        return ApplyLogic(pixel, state, mvp, material);
     }
 } // namespace Graphics

@@ -34,7 +34,8 @@ namespace Graphics
 
         // Sets every stage for the next draw and lets each stage logic apply the material: the
         // vertex stage and the mesh's input layout, then its logic (false stops here), the
-        // geometry stage (or none) and its logic, the pixel stage and its logic. False: skip the
+        // geometry stage (or none) and its logic, the pixel stage and its logic (a pixel stage
+        // with variants is set by its logic, as the variant the draw needs). False: skip the
         // draw.
         bool Bind(IStateAPI& state, const glm::mat4& mvp, const Material& material, const MeshBuilder& mesh) const;
 

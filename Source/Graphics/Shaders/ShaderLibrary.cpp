@@ -15,6 +15,9 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Utility/Log.h"
 #include "Utility/ScopeTimer.h"
 
+#include <charconv>
+#include <string_view>
+
 namespace Graphics
 {
     namespace
@@ -26,6 +29,29 @@ namespace Graphics
         {
             std::string Why;
         };
+
+        // The stage's variants among the stages ("<name>@<mask>"), by mask; made when first drawn.
+        void AddVariants(std::span<const D3D11Layer::EmbeddedShader> stages, std::string_view name,
+                         ShaderStageType type, ShaderStageData& data)
+        {
+            for (const D3D11Layer::EmbeddedShader& blob : stages)
+            {
+                const std::string_view blobName = blob.Name;
+                if (blobName.size() <= name.size() + 1 || !blobName.starts_with(name) || blobName[name.size()] != '@')
+                    continue;
+                std::uint32_t mask = 0;
+                const std::string_view digits = blobName.substr(name.size() + 1);
+                const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), mask);
+                if (error != std::errc() || end != digits.data() + digits.size() || mask >= 4096)
+                    continue;
+                if (data.Variants.size() <= mask)
+                    data.Variants.resize(mask + 1);
+                ShaderStageData::Variant& variant = data.Variants[mask];
+                variant.ByteCode = blob.Data;
+                variant.Size = blob.Size;
+                variant.Type = type;
+            }
+        }
 
         template <class Logic>
         ShaderStage MakeStage(std::span<const D3D11Layer::EmbeddedShader> stages, const char* name,
@@ -44,6 +70,7 @@ namespace Graphics
             // Binding a stage without data would use missing objects: start-up stops here.
             if (!stage.Data)
                 throw StageFailure{std::string("The graphics device refused the shader stage \"") + name + "\""};
+            AddVariants(stages, name, type, *stage.Data);
             return stage;
         }
 

@@ -99,6 +99,23 @@ namespace Graphics
         return positions;
     }
 
+    const UnknownPtr<ID3D11DeviceChild>& ShaderStageData::VariantShader(std::uint32_t options)
+    {
+        if (options >= Variants.size())
+            return Shader;
+        Variant& variant = Variants[options];
+        if (!variant.ByteCode)
+            return Shader;
+        if (!variant.Made)
+        {
+            variant.Made = true;
+            if (const std::shared_ptr<ShaderStageData> made =
+                    CreateShaderStageData(variant.ByteCode, variant.Size, variant.Type))
+                variant.Shader = made->Shader;
+        }
+        return variant.Shader ? variant.Shader : Shader;
+    }
+
     std::shared_ptr<ShaderStageData> CreateShaderStageData(const void* byteCode, std::uint64_t size,
                                                            ShaderStageType type)
     {

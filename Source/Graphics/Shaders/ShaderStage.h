@@ -82,9 +82,25 @@ namespace Graphics
         // Positions of the texture "<block>.m_Texture" and the sampler "<block>.m_Sampler".
         std::pair<std::int32_t, std::int32_t> FindTextureAndSampler(std::string_view block) const;
 
+        // A variant of the stage: the same HLSL built with some of its options off (see
+        // cmake/compile_shaders.py), made into a shader when a draw first asks for it.
+        struct Variant
+        {
+            const void* ByteCode = nullptr; // in the program's read-only data, not owned
+            std::uint64_t Size = 0;
+            ShaderStageType Type = ShaderStageType(255);
+            UnknownPtr<ID3D11DeviceChild> Shader;
+            bool Made = false;
+        };
+
+        // The shader of the variant with these options (bit i: the stage's i-th option), made on
+        // first use: the stage's own shader for a mask without a variant or one the device refused.
+        const UnknownPtr<ID3D11DeviceChild>& VariantShader(std::uint32_t options);
+
         UnknownPtr<ID3D11DeviceChild> Shader;
         UnknownPtr<ID3D11ClassLinkage> ClassLinkage;
-        Utility::Buffer ByteCode; // empty for built-in stages: their code stays in the configuration
+        std::vector<Variant> Variants; // by option mask; entries without code are the stage itself
+        Utility::Buffer ByteCode;      // empty for built-in stages: their code stays in the configuration
         std::unique_ptr<IShaderStageLogic> Logic;
         std::vector<ConstantBufferInfo> ConstantBuffers;
         std::vector<ResourceInfo> Textures;

@@ -7,6 +7,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Rendering/RenderTarget.h"
 #include "Graphics/Shaders/ShaderEnvironment.h"
+#include "Graphics/Textures/TextureManager.h"
 #include "Utility/ConVar.h"
 #include "Utility/ReflectBuilders.h"
 
@@ -102,7 +103,60 @@ namespace Graphics
         data.FindTexture("g_LightShadowTexture", &m_LightShadowTexture);
     }
 
-    bool SimpleShaderPS::Apply(const ShaderStage&, IStateAPI& state, const glm::mat4&, const Material& material)
+    namespace
+    {
+        // The options of Simple_PS, in the order of its "Options:" line.
+        enum SimplePixelOption : std::uint32_t
+        {
+            LightingOption = 1u << 0,
+            AlphaTestOption = 1u << 1,
+            OverbrightOption = 1u << 2,
+            AnimBlendOption = 1u << 3,
+            SwizzleOption = 1u << 4,
+        };
+
+        bool IsIdentitySwizzle(const CTexture2D& block)
+        {
+            for (std::int32_t i = 0; i < 4; ++i)
+                if (block.m_ChannelSwizzles[i] != i)
+                    return false;
+            return true;
+        }
+
+        // The overbright term adds nothing: a zero scale, or one of the built-in textures whose
+        // colour channels are all zero.
+        bool OverbrightAddsNothing(const Material& material, float scale)
+        {
+            if (scale == 0.0f)
+                return true;
+            if (!HasTextureManager())
+                return false;
+            const TextureManager& textures = GetTextureManager();
+            const Texture texture = material.GetParam(MaterialParams::OverbrightTexture.m_Texture);
+            return (textures.m_BlackTexture && texture == *textures.m_BlackTexture) ||
+                   (textures.m_BlackTransparentTexture && texture == *textures.m_BlackTransparentTexture);
+        }
+
+        // The variant that computes this draw's pixels without the work they cannot show.
+        std::uint32_t SelectVariant(const SimplePixelShaderParams& params, const Material& material, bool lighting)
+        {
+            std::uint32_t options = 0;
+            if (lighting)
+                options |= LightingOption;
+            if (params.m_AlphaTestReference != -std::numeric_limits<float>::infinity())
+                options |= AlphaTestOption;
+            const bool overbright = !OverbrightAddsNothing(material, params.m_OverbrightScale);
+            if (overbright)
+                options |= OverbrightOption;
+            if (params.BaseTexture.m_AnimBlend || (overbright && params.OverbrightTexture.m_AnimBlend))
+                options |= AnimBlendOption;
+            if (!IsIdentitySwizzle(params.BaseTexture) || (overbright && !IsIdentitySwizzle(params.OverbrightTexture)))
+                options |= SwizzleOption;
+            return options;
+        }
+    } // namespace
+
+    bool SimpleShaderPS::Apply(const ShaderStage& stage, IStateAPI& state, const glm::mat4&, const Material& material)
     {
         SimplePixelShaderParams params{};
         params.m_AlphaTestReference = material.GetEnumParam(MaterialParams::BlendMode) == BlendMode::AlphaTest
@@ -146,6 +200,9 @@ namespace Graphics
             params.g_ViewportSize[0] = size.x;
             params.g_ViewportSize[1] = size.y;
         }
+        if (stage.Data)
+            state.SetShader(ShaderStageType::Pixel,
+                            stage.Data->VariantShader(SelectVariant(params, material, lighting)));
         state.SetConstantBufferData(ShaderStageType::Pixel, m_ConstantBuffer, &params, sizeof(params));
         return true;
     }

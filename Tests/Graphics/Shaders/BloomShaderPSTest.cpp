@@ -1,5 +1,6 @@
 // The Bloom stage against a C++ reference of its separable Gaussian: a single white texel blurred
-// along x, and the first pass's threshold.
+// along x, and the first pass's threshold; the threshold applied once by the stage without its
+// blur gives the blur the values it would threshold on each tap.
 #include "Graphics/Shaders/BloomShaderPS.h"
 
 #include "Common/Graphics/StagePixels.h"
@@ -95,5 +96,41 @@ namespace
             const auto pixels = TestSupport::DrawStage(target, material, "bloom_threshold");
             EXPECT_NEAR(pixels[5].r, c.expected * total, 2e-3) << std::hex << c.texel;
         }
+    }
+
+    TEST_F(BloomShaderPSTest, ThresholdOnADownsampleMatchesTheThresholdOnEachTap)
+    {
+        // A row with texels under, at and over a threshold of 0.5.
+        const std::vector<std::uint32_t> texels = {0xff000000u, 0xff202020u, 0xff808080u, 0xffffffffu, 0xff4080ffu,
+                                                   0xff000000u, 0xffff2080u, 0xff606060u, 0xffc0c0c0u, 0xff000000u};
+        const Texture source = TestSupport::MakeStageTexture("bloom_row", 10, 1, 1, texels);
+        const RenderTarget thresholded = TestSupport::MakeStageTarget("bloom_thresholded", 10, 1);
+        const RenderTarget target = TestSupport::MakeStageTarget("bloom_row_target", 10, 1);
+        const auto firstPass = [](Material& material)
+        {
+            material.SetParam(BloomShaderParams::FirstPass, true);
+            material.SetParam(BloomShaderParams::Threshold, glm::vec3(0.5f));
+            material.SetParam(BloomShaderParams::Saturation, 1.0f);
+            material.SetParam(BloomShaderParams::Intensity, glm::vec3(0.65f));
+        };
+
+        Material perTap = BloomMaterial(source);
+        firstPass(perTap);
+        const auto expected = TestSupport::DrawStage(target, perTap, "bloom_threshold_per_tap");
+
+        Material downsample = BloomMaterial(source);
+        firstPass(downsample);
+        downsample.SetParam(BloomShaderParams::Blur, false);
+        const auto once = TestSupport::DrawStage(thresholded, downsample, "bloom_threshold_once");
+        EXPECT_EQ(glm::vec3(once[0]), glm::vec3(0.0f)) << "black stays black";
+        EXPECT_GT(once[3].r, 0.0f) << "white is over the threshold";
+        Material blur = BloomMaterial(thresholded.GetTexture());
+        blur.SetParam(BloomShaderParams::Intensity, glm::vec3(0.65f));
+        const auto pixels = TestSupport::DrawStage(target, blur, "bloom_threshold_then_blur");
+
+        ASSERT_EQ(pixels.size(), expected.size());
+        for (std::size_t x = 0; x < pixels.size(); ++x)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(pixels[x][k], expected[x][k], 2e-3) << "texel " << x;
     }
 } // namespace

@@ -259,7 +259,9 @@ namespace
         EXPECT_EQ(state.Shaders[1].Stage, ShaderStageType::Geometry);
         EXPECT_EQ(state.Shaders[1].Shader, nullptr);
         EXPECT_EQ(state.Shaders[2].Stage, ShaderStageType::Pixel);
-        EXPECT_EQ(state.Shaders[2].Shader, simple.PixelStage.Data->Shader.Get());
+        // The default material needs none of the pixel stage's options: its plainest variant.
+        EXPECT_EQ(state.Shaders[2].Shader, simple.PixelStage.Data->VariantShader(0).Get());
+        EXPECT_NE(state.Shaders[2].Shader, simple.PixelStage.Data->Shader.Get());
 
         state.Shaders.clear();
         ASSERT_TRUE(library.GetParticle().Bind(state, glm::mat4(1.0f), material, mesh));

@@ -1,5 +1,17 @@
 // Bloom pass: on the first pass a threshold and saturation, then one direction of a 13-tap
-// separable Gaussian blur (weights not renormalised).
+// separable Gaussian blur (weights not renormalised); without the blur, one bilinear sample
+// (a downsample), thresholded on the first pass.
+//
+// Options: BLOOM_THRESHOLD BLOOM_BLUR
+// A pass that is not the first uses the variant without the threshold code, which the software
+// rasteriser would otherwise run on every tap.
+#ifndef BLOOM_THRESHOLD
+#define BLOOM_THRESHOLD 1
+#endif
+#ifndef BLOOM_BLUR
+#define BLOOM_BLUR 1
+#endif
+
 #include "Shared.hlsli"
 
 #define SAMPLE_COUNT 7
@@ -26,6 +38,7 @@ struct PSInput
 float3 SampleBloom(float2 q)
 {
     float3 s = TEXTURE_SAMPLE_SIMPLE(BaseTexture, q).rgb;
+#if BLOOM_THRESHOLD
     if (!g_BloomFirstPass)
         return s;
     s *= min(HSP_P(max(s - g_BloomThreshold, 0.0)), 1.0);
@@ -34,6 +47,7 @@ float3 SampleBloom(float2 q)
     s = lerp(float3(b, b, b), s, g_BloomSaturation);
     if (g_BloomSaturation > 1.0 && any(s != 0.0))
         s = normalize(s) * len;
+#endif
     return s;
 }
 
@@ -46,6 +60,7 @@ float Weight(float i)
 float3 main(PSInput input) : SV_TARGET
 {
     const float2 p = input.TexCoord.xy;
+#if BLOOM_BLUR
     const float2 texel = 1.0 / TEXTURE_FRAME_RESOLUTION(BaseTexture);
     float3 result = Weight(0.0) * SampleBloom(p);
     [unroll] for (int i = 1; i < SAMPLE_COUNT; ++i)
@@ -54,4 +69,7 @@ float3 main(PSInput input) : SV_TARGET
         result += Weight(float(i)) * (SampleBloom(p + offset) + SampleBloom(p - offset));
     }
     return result * g_BloomIntensity;
+#else
+    return SampleBloom(p);
+#endif
 }

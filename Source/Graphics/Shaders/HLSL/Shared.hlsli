@@ -19,6 +19,16 @@ struct CTexture2D
     bool m_AnimBlend;
 };
 
+// A stage variant whose textures blend no frames, or read every channel as itself, defines
+// TEXTURE_ANIM_BLEND or TEXTURE_SWIZZLE as 0 and leaves that code out: the software rasteriser
+// runs both sides of a branch, so a blend never taken still costs its second sample.
+#ifndef TEXTURE_ANIM_BLEND
+#define TEXTURE_ANIM_BLEND 1
+#endif
+#ifndef TEXTURE_SWIZZLE
+#define TEXTURE_SWIZZLE 1
+#endif
+
 #define DECLARE_TEXTURE_2D(Block, TextureRegister, SamplerRegister)                                                    \
     Texture2DArray Block##_m_Texture : register(TextureRegister);                                                      \
     SamplerState Block##_m_Sampler : register(SamplerRegister)
@@ -69,12 +79,17 @@ float4 SampleTexture2D(CTexture2D block, Texture2DArray t, SamplerState s, float
         z = clamp(z, 0.0, count - 1.0);
     const float slice = floor(z);
     float4 c = t.Sample(s, float3(uv, slice));
+#if TEXTURE_ANIM_BLEND
     if (block.m_AnimBlend)
     {
         const float next = fmod(slice + 1.0, count);
         c = lerp(c, t.Sample(s, float3(uv, next)), z - slice);
     }
-    return ApplySwizzle(block, c);
+#endif
+#if TEXTURE_SWIZZLE
+    c = ApplySwizzle(block, c);
+#endif
+    return c;
 }
 
 #endif

@@ -1,5 +1,20 @@
 // Simple pixel stage: the base texture (animated frames, swizzles) times the vertex colour, the
 // alpha test, the overbright texture and, during the world pass, the light-and-shadow buffer.
+//
+// Options: SIMPLE_LIGHTING SIMPLE_ALPHA_TEST SIMPLE_OVERBRIGHT TEXTURE_ANIM_BLEND TEXTURE_SWIZZLE
+// Each draw uses the variant without the work its material and pass cannot show: no lighting
+// outside the world pass, no alpha test unless the material tests alpha, no overbright sample of
+// a black texture or at scale 0, no frame blend or swizzle the textures do not ask for.
+#ifndef SIMPLE_LIGHTING
+#define SIMPLE_LIGHTING 1
+#endif
+#ifndef SIMPLE_ALPHA_TEST
+#define SIMPLE_ALPHA_TEST 1
+#endif
+#ifndef SIMPLE_OVERBRIGHT
+#define SIMPLE_OVERBRIGHT 1
+#endif
+
 #include "Shared.hlsli"
 
 cbuffer SimplePixelShaderParams : register(b0)
@@ -52,12 +67,20 @@ float4 main(PSInput input) : SV_Target0
 {
     const float4 s = TEXTURE_SAMPLE(BaseTexture, input.TexCoord.xy, input.TexCoord.z);
     float4 c = input.Color * s;
+#if SIMPLE_ALPHA_TEST
     if (c.a < m_AlphaTestReference)
         discard;
+#endif
+#if SIMPLE_OVERBRIGHT
     const float3 overbright =
         TEXTURE_SAMPLE(OverbrightTexture, input.TexCoord.xy, input.TexCoord.z).rgb * m_OverbrightScale;
+#endif
+#if SIMPLE_LIGHTING
     if (g_EnableLighting)
         c = ApplyLighting(c, s.a, input.Position.xy / float2(g_ViewportSize));
+#endif
+#if SIMPLE_OVERBRIGHT
     c.rgb += overbright;
+#endif
     return c;
 }
