@@ -3,8 +3,7 @@
 // shortcuts, the camera's zoom, the settings file, files through scripted dialogs, prefabs, the
 // clipboard and Add Component, and one editing run from opening a level to saving it elsewhere.
 #include "Editor/Editor.h"
-#include "Common/ComponentFixture.h"
-#include "Common/Editor/ImGuiHarness.h"
+#include "Common/Editor/EditorSession.h"
 #include "Common/FileText.h"
 #include "Common/LogCapture.h"
 #include "Common/StandInDialogProgram.h"
@@ -41,40 +40,9 @@ namespace
     namespace fs = std::filesystem;
     using Engine::GetGameObject;
 
-    class EditorTest : public TestSupport::ComponentFixtureOn<TestSupport::ImGuiHarnessTest>
+    class EditorTest : public TestSupport::EditorSessionTest
     {
     protected:
-        void SetUp() override
-        {
-            ComponentFixtureOn::SetUp();
-            m_Previous = fs::current_path();
-            fs::current_path(m_Root.Path());
-            fs::create_directories("levels");
-            fs::create_directories("Prefab");
-            const char* args[] = {"rattlecage", "-editor"};
-            Utility::CommandLine::Parse(2, args);
-            FileDialogs::UseScripted({});
-            Editor::SettingsLoaded = true;
-            Editor::PlayState = Editor::Stopped;
-            Editor::Visible = true;
-        }
-
-        void TearDown() override
-        {
-            TestSupport::LogCapture quiet;
-            Editor::PlaySnapshot.clear();
-            Editor::ClearSelection();
-            Editor::ClearHistory();
-            Editor::PlayState = Editor::Stopped;
-            Editor::ForceSnapshot = false;
-            FileDialogs::ResetChoice();
-            Utility::CommandLine::Clear();
-            Serialization::CurrentLevelPath().clear();
-            Serialization::CurrentLevelSettings() = Serialization::LevelSettings();
-            ComponentFixtureOn::TearDown();
-            fs::current_path(m_Previous);
-        }
-
         static std::uint64_t Make(const char* name, glm::vec3 position = glm::vec3(0.0f))
         {
             const std::uint64_t id = MakeObjectAt(position);
@@ -128,9 +96,6 @@ namespace
         }
 
         static std::string LevelText() { return Serialization::SerializeLevelToString(); }
-
-        TestSupport::TempFolder m_Root;
-        fs::path m_Previous;
     };
 
     TEST_F(EditorTest, PlayStatesFollowTheTransitionTable)

@@ -2,8 +2,7 @@
 // folder: opening a level and saving it is a fixed point (a second open and save gives the same
 // file), Play and Stop give that text back, and saves made while a level switch is pending write
 // the level asked for.
-#include "Common/ComponentFixture.h"
-#include "Common/Editor/ImGuiHarness.h"
+#include "Common/Editor/EditorSession.h"
 #include "Common/FileText.h"
 #include "Common/LogCapture.h"
 #include "Common/TempFolder.h"
@@ -30,38 +29,11 @@ namespace
 {
     namespace fs = std::filesystem;
 
-    class LevelRoundTrip : public TestSupport::ComponentFixtureOn<TestSupport::ImGuiHarnessTest>
+    class LevelRoundTrip : public TestSupport::EditorSessionTest
     {
     protected:
-        void SetUp() override
-        {
-            ComponentFixtureOn::SetUp();
-            m_Previous = fs::current_path();
-            fs::copy(RC_SAMPLE_DATA, m_Root.Path(), fs::copy_options::recursive);
-            fs::current_path(m_Root.Path());
-            const char* args[] = {"rattlecage", "-editor"};
-            Utility::CommandLine::Parse(2, args);
-            FileDialogs::UseScripted({});
-            Editor::SettingsLoaded = true;
-            Editor::PlayState = Editor::Stopped;
-        }
-
-        void TearDown() override
-        {
-            TestSupport::LogCapture quiet;
-            Editor::PlaySnapshot.clear();
-            Editor::ClearSelection();
-            Editor::ClearHistory();
-            Editor::PlayState = Editor::Stopped;
-            FileDialogs::ResetChoice();
-            Serialization::DeferredLoad::Clear();
-            Serialization::ClearQueuedLoads();
-            Utility::CommandLine::Clear();
-            Serialization::CurrentLevelPath().clear();
-            Serialization::CurrentLevelSettings() = Serialization::LevelSettings();
-            ComponentFixtureOn::TearDown();
-            fs::current_path(m_Previous);
-        }
+        // The shipped data folder, copied.
+        void PrepareFolder() override { fs::copy(RC_SAMPLE_DATA, fs::current_path(), fs::copy_options::recursive); }
 
         // File > Open through a dialog that answers with the level.
         void Open(const fs::path& level)
@@ -87,9 +59,6 @@ namespace
             std::sort(levels.begin(), levels.end());
             return levels;
         }
-
-        TestSupport::TempFolder m_Root;
-        fs::path m_Previous;
     };
 
     // For every shipped level: open, save, open, save gives the first save's text again, and so

@@ -2,8 +2,7 @@
 // refused (and keeps its content and mode), and the "Save failed" window says so until the user
 // dismisses it.
 #include "Editor/SaveErrors.h"
-#include "Common/ComponentFixture.h"
-#include "Common/Editor/ImGuiHarness.h"
+#include "Common/Editor/EditorSession.h"
 #include "Common/FileText.h"
 #include "Common/LogCapture.h"
 #include "Common/TempFolder.h"
@@ -27,38 +26,9 @@ namespace
 {
     namespace fs = std::filesystem;
 
-    class SaveErrors : public TestSupport::ComponentFixtureOn<TestSupport::ImGuiHarnessTest>
+    class SaveErrors : public TestSupport::EditorSessionTest
     {
     protected:
-        void SetUp() override
-        {
-            ComponentFixtureOn::SetUp();
-            m_Previous = fs::current_path();
-            fs::current_path(m_Root.Path());
-            fs::create_directories("levels");
-            fs::create_directories("Prefab");
-            const char* args[] = {"rattlecage", "-editor"};
-            Utility::CommandLine::Parse(2, args);
-            FileDialogs::UseScripted({});
-            Editor::SettingsLoaded = true;
-            Editor::PlayState = Editor::Stopped;
-            Editor::Visible = true;
-        }
-
-        void TearDown() override
-        {
-            TestSupport::LogCapture quiet;
-            Editor::DismissSaveFailures();
-            Editor::ClearSelection();
-            FileDialogs::ResetChoice();
-            Utility::CommandLine::Clear();
-            Serialization::CurrentLevelPath().clear();
-            ComponentFixtureOn::TearDown();
-            fs::current_path(m_Previous);
-        }
-
-        TestSupport::TempFolder m_Root;
-        fs::path m_Previous;
     };
 
     constexpr fs::perms k_ReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
