@@ -236,14 +236,14 @@ TEST_F(TelemetryTest, GoldenDocument)
             "m_AttackNumber": 2,
             "m_Name": "Jab \"1\"",
             "m_Position": [3.0, 4.0],
-            "m_Time": 12.3450002
+            "m_Time": 12.345
           }]
       },
       "m_Damage": {
         "m_Events": [{
             "m_AttackerName": "(null)",
             "m_Damage": 1.0,
-            "m_Time": 12.3450002
+            "m_Time": 12.345
           }]
       },
       "m_Name": "Hero",
@@ -251,7 +251,7 @@ TEST_F(TelemetryTest, GoldenDocument)
         "m_Entries": [{
             "m_Count": 1,
             "m_Position": [1.5, -2.0],
-            "m_Time": 12.3450002
+            "m_Time": 12.345
           }]
       }
     }],
@@ -260,7 +260,7 @@ TEST_F(TelemetryTest, GoldenDocument)
       "Joystick0": {
         "RightStickY": [{
             "m_Count": 2,
-            "m_Time": 12.3450002,
+            "m_Time": 12.345,
             "m_Value": 0.1
           }]
       }
@@ -269,25 +269,25 @@ TEST_F(TelemetryTest, GoldenDocument)
       "Joystick1": {
         "DPadUp": [{
             "m_Status": "Press",
-            "m_Time": 12.3450002
+            "m_Time": 12.345
           }]
       }
     },
     "m_KBButtons": {
       "Esc": [{
           "m_Status": "Release",
-          "m_Time": 12.3450002
+          "m_Time": 12.345
         }],
       "W": [{
           "m_Status": "Press",
-          "m_Time": 12.3450002
+          "m_Time": 12.345
         }]
     },
     "m_MouseButtons": {
       "Left": [{
           "m_Position": [5.0, 6.0],
           "m_Status": "Release",
-          "m_Time": 12.3450002
+          "m_Time": 12.345
         }]
     }
   }
