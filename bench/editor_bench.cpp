@@ -24,6 +24,7 @@
 #include "Game/Level/LoadingScreenLoad.h"
 #include "Graphics/Device/GraphicsDevice.h"
 #include "Graphics/Device/Window.h"
+#include "SampleData.h"
 #include "ThreadTime.h"
 #include "Utility/CommandLine.h"
 #include "Utility/Console.h"
@@ -171,15 +172,8 @@ int main(int argc, char** argv)
     const int historyObjects = argc > 2 ? std::max(1, std::atoi(argv[2])) : 50'000;
     const int pastes = argc > 3 ? std::max(1, std::atoi(argv[3])) : 20;
 
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (!std::getenv("SDL_AUDIODRIVER"))
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (chdir(RC_SAMPLE_DATA) != 0)
-    {
-        std::fprintf(stderr, "editor_bench: cannot enter the data folder %s\n", RC_SAMPLE_DATA);
+    if (!Bench::EnterSampleData("editor_bench"))
         return 1;
-    }
     const char* engineArgs[] = {"editor_bench", "-sw", "-editor", "-level", "Level_1.json"};
     Utility::CommandLine::Parse(5, engineArgs);
     Console::Execute("r_vsync 0");

@@ -36,6 +36,7 @@
 #include "Graphics/Device/Window.h"
 #include "Graphics/Rendering/Renderer.h"
 #include "Graphics/Textures/TextureManager.h"
+#include "SampleData.h"
 #include "Systems/DebugDrawSystem.h"
 #include "Systems/LightingSystem.h"
 #include "Systems/RenderingSystem.h"
@@ -295,15 +296,8 @@ int main(int argc, char** argv)
     if (sizes.empty())
         sizes = {{1280, 720}, {1600, 900}};
 
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (!std::getenv("SDL_AUDIODRIVER"))
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (chdir(RC_SAMPLE_DATA) != 0)
-    {
-        std::fprintf(stderr, "frame_bench: cannot enter the data folder %s\n", RC_SAMPLE_DATA);
+    if (!Bench::EnterSampleData("frame_bench"))
         return 1;
-    }
 
     const char* engineArgs[] = {"frame_bench", "-sw", "-level", level};
     Utility::CommandLine::Parse(4, engineArgs);

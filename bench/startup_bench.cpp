@@ -10,6 +10,7 @@
 //                                       left where the environment puts it, as a player's is)
 #include "App/Engine.h"
 #include "Game/ComponentTypes.h"
+#include "SampleData.h"
 #include "Utility/CommandLine.h"
 #include "Utility/Console.h"
 
@@ -106,15 +107,8 @@ namespace
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (!std::getenv("SDL_AUDIODRIVER"))
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (chdir(RC_SAMPLE_DATA) != 0)
-    {
-        std::fprintf(stderr, "startup_bench: cannot enter the data folder %s\n", RC_SAMPLE_DATA);
+    if (!Bench::EnterSampleData("startup_bench"))
         return 1;
-    }
     // The warming pair: the first start of each after a build, or on a cold machine.
     const Times helloCold = TimeInChild(&HelloWorld);
     const Times gameCold = TimeInChild(&Game);
