@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern "C" int stb_vorbis_decode_filename(const char* filename, int* channels, int* sample_rate, short** output);
 
@@ -42,48 +43,53 @@ namespace FMOD::Detail
     {
         // Converts any SDL sample format to float stereo at the mixer rate.
         std::shared_ptr<const SoundData> Convert(const std::string& path, SDL_AudioFormat format, int channels,
-                                                 int rate, const Uint8* data, std::size_t bytes)
+                                                 int rate, const Uint8* data, std::size_t bytes, std::string& error)
         {
             SDL_AudioCVT cvt;
             if (SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS, 2,
                                   Studio::System::SampleRate) < 0)
             {
-                Report("Sound file \"" + path + "\": cannot convert its format (" + SDL_GetError() + ").");
+                error = "Sound file \"" + path + "\": cannot convert its format (" + SDL_GetError() + ").";
                 return nullptr;
             }
-            std::vector<Uint8> buffer(bytes * static_cast<std::size_t>(cvt.len_mult) + 16);
-            std::memcpy(buffer.data(), data, bytes);
-            cvt.buf = buffer.data();
+            // The conversion runs in place in the sound's own samples, which then keep just the
+            // converted frames.
+            auto sound = std::make_shared<SoundData>();
+            const std::size_t room = bytes * static_cast<std::size_t>(cvt.len_mult) + 16;
+            sound->samples.resize((room + sizeof(float) - 1) / sizeof(float));
+            auto* buffer = reinterpret_cast<Uint8*>(sound->samples.data());
+            std::memcpy(buffer, data, bytes);
+            cvt.buf = buffer;
             cvt.len = static_cast<int>(bytes);
             if (cvt.needed && SDL_ConvertAudio(&cvt) < 0)
             {
-                Report("Sound file \"" + path + "\": cannot convert its format (" + SDL_GetError() + ").");
+                error = "Sound file \"" + path + "\": cannot convert its format (" + SDL_GetError() + ").";
                 return nullptr;
             }
             const std::size_t outBytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : bytes;
-            auto sound = std::make_shared<SoundData>();
             sound->frames = outBytes / (2 * sizeof(float));
             sound->samples.resize(sound->frames * 2);
-            std::memcpy(sound->samples.data(), buffer.data(), sound->frames * 2 * sizeof(float));
+            if (sound->samples.capacity() > sound->samples.size() + sound->samples.size() / 4)
+                sound->samples.shrink_to_fit();
             return sound;
         }
 
-        std::shared_ptr<const SoundData> LoadWav(const std::string& path)
+        std::shared_ptr<const SoundData> LoadWav(const std::string& path, std::string& error)
         {
             SDL_AudioSpec spec;
             Uint8* data = nullptr;
             Uint32 bytes = 0;
             if (!SDL_LoadWAV(path.c_str(), &spec, &data, &bytes))
             {
-                Report("Sound file \"" + path + "\" cannot be read as WAV: " + SDL_GetError());
+                error = "Sound file \"" + path + "\" cannot be read as WAV: " + SDL_GetError();
                 return nullptr;
             }
-            auto sound = Convert(path, spec.format, spec.channels, spec.freq, data, bytes);
+            auto sound = Convert(path, spec.format, spec.channels, spec.freq, data, bytes, error);
             SDL_FreeWAV(data);
             return sound;
         }
 
-        std::shared_ptr<const SoundData> LoadOgg(const std::string& path)
+        std::shared_ptr<const SoundData> LoadOgg(const std::string& path, std::string& error)
         {
             int channels = 0;
             int rate = 0;
@@ -91,12 +97,12 @@ namespace FMOD::Detail
             const int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &samples);
             if (frames < 0 || !samples || channels <= 0)
             {
-                Report("Sound file \"" + path + "\" cannot be read as Ogg Vorbis.");
+                error = "Sound file \"" + path + "\" cannot be read as Ogg Vorbis.";
                 std::free(samples);
                 return nullptr;
             }
             auto sound = Convert(path, AUDIO_S16SYS, channels, rate, reinterpret_cast<const Uint8*>(samples),
-                                 static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels) * 2);
+                                 static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels) * 2, error);
             std::free(samples);
             return sound;
         }
@@ -179,19 +185,48 @@ namespace FMOD::Detail
         }
     } // namespace
 
-    std::shared_ptr<const SoundData> LoadSound(const std::string& path)
+    std::shared_ptr<const SoundData> DecodeSound(const std::string& path, std::string& error)
     {
         if (!std::filesystem::is_regular_file(path))
         {
-            Report("Sound file \"" + path + "\" not found.");
+            error = "Sound file \"" + path + "\" not found.";
             return nullptr;
         }
         if (EndsWith(path, ".wav"))
-            return LoadWav(path);
+            return LoadWav(path, error);
         if (EndsWith(path, ".ogg"))
-            return LoadOgg(path);
-        Report("Sound file \"" + path + "\": unknown format (WAV and Ogg Vorbis are supported).");
+            return LoadOgg(path, error);
+        error = "Sound file \"" + path + "\": unknown format (WAV and Ogg Vorbis are supported).";
         return nullptr;
+    }
+
+    std::shared_ptr<const SoundData> LoadSound(const std::string& path)
+    {
+        std::string error;
+        auto sound = DecodeSound(path, error);
+        if (!error.empty())
+            Report(error);
+        return sound;
+    }
+
+    void DecodeSounds(std::vector<SoundJob>& jobs)
+    {
+        // Each file decodes on its own; the workers take the next job until none is left.
+        std::atomic<std::size_t> next{0};
+        const auto work = [&]
+        {
+            for (std::size_t i = next++; i < jobs.size(); i = next++)
+                if (jobs[i].error.empty())
+                    jobs[i].sound = DecodeSound(jobs[i].path, jobs[i].error);
+        };
+        const std::size_t workers =
+            std::min<std::size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency()));
+        std::vector<std::thread> threads;
+        for (std::size_t i = 1; i < workers; ++i)
+            threads.emplace_back(work);
+        work();
+        for (std::thread& thread : threads)
+            thread.join();
     }
 
     FMOD_RESULT Mixer::LoadBank(const char* filename, BankData*& bank)
@@ -231,6 +266,9 @@ namespace FMOD::Detail
                     FindOrAddBus(bus.GetString());
 
         const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        // The events' sound files decode together once the manifest is read; their reports follow
+        // in the manifest's order.
+        std::vector<SoundJob> sounds;
         for (const auto& entry : doc["events"].GetArray())
         {
             if (!entry.IsObject() || !entry.HasMember("path") || !entry["path"].IsString())
@@ -269,15 +307,26 @@ namespace FMOD::Detail
             {
                 const std::string relative = entry["sound"].GetString();
                 if (!IsConfined(folder, relative))
-                    Report("Audio bank \"" + path + "\": event \"" + eventPath + "\" names the sound file \"" +
-                           relative + "\" outside the bank's folder; it plays silence.");
+                    sounds.push_back({event.get(),
+                                      {},
+                                      nullptr,
+                                      "Audio bank \"" + path + "\": event \"" + eventPath +
+                                          "\" names the sound file \"" + relative +
+                                          "\" outside the bank's folder; it plays silence."});
                 else
-                    event->sound = LoadSound((folder / relative).string());
+                    sounds.push_back({event.get(), (folder / relative).string(), nullptr, {}});
             }
             eventsByPath[eventPath] = event.get();
             if (!event->guid.empty())
                 eventsByGuid[event->guid] = event.get();
             events.push_back(std::move(event));
+        }
+        DecodeSounds(sounds);
+        for (SoundJob& job : sounds)
+        {
+            if (!job.error.empty())
+                Report(job.error);
+            job.event->sound = std::move(job.sound);
         }
         bank = newBank;
         return FMOD_OK;

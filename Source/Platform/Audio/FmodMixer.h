@@ -117,4 +117,18 @@ namespace FMOD::Detail
     void Report(const std::string& message);
     // Decodes a WAV or Ogg Vorbis file into float stereo at the mixer rate; null after a report.
     std::shared_ptr<const SoundData> LoadSound(const std::string& path);
+    // The same without reporting: null with the reason in error.
+    std::shared_ptr<const SoundData> DecodeSound(const std::string& path, std::string& error);
+
+    // One sound file of a bank's event, decoded by DecodeSounds.
+    struct SoundJob
+    {
+        EventData* event = nullptr;
+        std::string path;
+        std::shared_ptr<const SoundData> sound;
+        std::string error;
+    };
+    // Decodes every job's file, several files at once; each job keeps its own result or reason. A
+    // job that already holds a reason is skipped.
+    void DecodeSounds(std::vector<SoundJob>& jobs);
 } // namespace FMOD::Detail

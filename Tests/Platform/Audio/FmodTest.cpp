@@ -254,7 +254,11 @@ namespace
         EXPECT_EQ(m_System->loadBankFile((m_Folder.Path() / "Bad.bank").c_str(), 0, &bank), FMOD_ERR_FILE_BAD);
         EXPECT_EQ(m_System->loadBankFile((m_Folder.Path() / "None.bank").c_str(), 0, &bank), FMOD_ERR_FILE_NOTFOUND);
         EXPECT_EQ(m_System->loadBankFile((m_Folder.Path() / "Other.bank").c_str(), 0, &bank), FMOD_OK);
-        EXPECT_EQ(g_Reports.size(), 5u);
+        ASSERT_EQ(g_Reports.size(), 5u);
+        // The sound files' reports come in the manifest's order.
+        EXPECT_NE(g_Reports[2].find("missing.wav"), std::string::npos) << g_Reports[2];
+        EXPECT_NE(g_Reports[3].find("notes.txt"), std::string::npos) << g_Reports[3];
+        EXPECT_NE(g_Reports[4].find("../dc.wav"), std::string::npos) << g_Reports[4];
         // Events whose sound failed still exist and play silence.
         Start("event:/A/missing");
         Start("event:/A/fine");
@@ -264,6 +268,31 @@ namespace
         FMOD::Studio::EventDescription* description = nullptr;
         EXPECT_EQ(m_System->getEvent("event:/A/fine", &description), FMOD_ERR_EVENT_NOTFOUND);
         EXPECT_EQ(Mix(4)[0], 0.0f);
+    }
+
+    // A bank's sound files decode several at once: each event still gets its own file's sound.
+    TEST_F(FmodTest, EveryEventOfABankGetsItsOwnSound)
+    {
+        std::string events;
+        for (int i = 1; i <= 24; ++i)
+        {
+            const std::string name = "level" + std::to_string(i) + ".wav";
+            TestSupport::WriteFloatWav(m_Folder.Path() / name, 480, [i](std::size_t) { return float(i) / 32.0f; });
+            events += std::string(i > 1 ? "," : "") + R"({"path": "event:/Many/)" + std::to_string(i) +
+                      R"(", "sound": ")" + name + R"(", "loop": true})";
+        }
+        TestSupport::WriteText(m_Folder.Path() / "Many.bank", R"({"events": [)" + events + "]}");
+        FMOD::Studio::Bank* bank = nullptr;
+        ASSERT_EQ(m_System->loadBankFile((m_Folder.Path() / "Many.bank").c_str(), 0, &bank), FMOD_OK);
+        EXPECT_TRUE(g_Reports.empty());
+        for (int i = 1; i <= 24; ++i)
+        {
+            FMOD::Studio::EventInstance* instance = Start(("event:/Many/" + std::to_string(i)).c_str());
+            EXPECT_EQ(Mix(4)[0], float(i) / 32.0f) << "event " << i;
+            instance->stop(FMOD_STUDIO_STOP_IMMEDIATE);
+            instance->release();
+            Mix(4);
+        }
     }
 
     // Nesting is read without recursion and refused past 512 levels, with one report each; the
