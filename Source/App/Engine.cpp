@@ -281,6 +281,9 @@ namespace Engine
         // The console's "listobjects" lists the store.
         Console::SetObjectLister(&ListGameObjects);
 
+        // The sound system starts first: its banks and events load (every sound file decodes) on
+        // a worker thread while the graphics, the developer tools and input start.
+        AudioEngine::StartInit();
         // SDL, the hidden window, device and swap chain, state cache, resource managers, shader
         // library, render targets, renderer.
         Graphics::Initialize();
@@ -290,8 +293,7 @@ namespace Engine
         ImGuiSystem::Init();
         LoadingScreen::SetHoldQuery(&EditorHoldsLoadingScreen);
         Input::Init();
-        // The sound system, its banks and the events of the event list.
-        AudioEngine::Init();
+        AudioEngine::WaitForBanks();
 
         // Every engine system's Init, in system-list order.
         auto& systems = GetSystems();

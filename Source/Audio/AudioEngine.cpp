@@ -17,6 +17,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include <fstream>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace AudioEngine
 {
@@ -116,23 +117,51 @@ namespace AudioEngine
             Utility::LogError() << "FMOD error! " << static_cast<int>(result) << FMOD_ErrorString(result) << std::endl;
     }
 
+    namespace
+    {
+        std::thread g_BankLoader;
+
+        void JoinBankLoader()
+        {
+            if (g_BankLoader.joinable())
+                g_BankLoader.join();
+        }
+
+        // The system without its banks; false when there is none.
+        bool StartSystem()
+        {
+            // A second start-up replaces the first system instead of leaking it.
+            JoinBankLoader();
+            if (g_System)
+                Shutdown();
+            g_Fades.clear();
+            FMOD::Debug_Initialize(&ReportBankProblem);
+            ErrorCheck(FMOD::Studio::System::create(&g_System, 0x00011008));
+            if (!g_System)
+                return false;
+            ErrorCheck(g_System->getLowLevelSystem(&g_LowLevel));
+            ErrorCheck(
+                On(g_LowLevel, [](FMOD::System& s) { return s.setSoftwareFormat(0, FMOD_SPEAKERMODE_STEREO, 0); }));
+            const FMOD_STUDIO_INITFLAGS studioFlags =
+                Utility::CommandLine::HasSwitch("-liveupdate") ? FMOD_STUDIO_INIT_LIVEUPDATE : FMOD_STUDIO_INIT_NORMAL;
+            ErrorCheck(g_System->initialize(1024, studioFlags, FMOD_INIT_NORMAL, nullptr));
+            return true;
+        }
+    } // namespace
+
     void Init()
     {
-        // A second start-up replaces the first system instead of leaking it.
-        if (g_System)
-            Shutdown();
-        g_Fades.clear();
-        FMOD::Debug_Initialize(&ReportBankProblem);
-        ErrorCheck(FMOD::Studio::System::create(&g_System, 0x00011008));
-        if (!g_System)
-            return;
-        ErrorCheck(g_System->getLowLevelSystem(&g_LowLevel));
-        ErrorCheck(On(g_LowLevel, [](FMOD::System& s) { return s.setSoftwareFormat(0, FMOD_SPEAKERMODE_STEREO, 0); }));
-        const FMOD_STUDIO_INITFLAGS studioFlags =
-            Utility::CommandLine::HasSwitch("-liveupdate") ? FMOD_STUDIO_INIT_LIVEUPDATE : FMOD_STUDIO_INIT_NORMAL;
-        ErrorCheck(g_System->initialize(1024, studioFlags, FMOD_INIT_NORMAL, nullptr));
-        LoadBanks();
+        if (StartSystem())
+            LoadBanks();
     }
+
+    void StartInit()
+    {
+        if (StartSystem())
+            g_BankLoader = std::thread(&LoadBanks);
+    }
+
+    void WaitForBanks() { JoinBankLoader(); }
 
     void LoadBanks()
     {
@@ -248,6 +277,7 @@ namespace AudioEngine
 
     void Shutdown()
     {
+        WaitForBanks();
         ReleaseAll();
         for (auto& [path, bank] : g_Banks)
             ErrorCheck(On(bank, [](auto& b) { return b.unload(); }));

@@ -26,7 +26,12 @@ namespace AudioEngine
         bool startStop = false;
     };
 
+    // Starts the sound system, then loads the banks and the events of the event list.
     void Init();
+    // The same, with the banks and events loading on a worker thread (the sound files decode
+    // meanwhile); nothing else of the audio engine may be called until WaitForBanks returns.
+    void StartInit();
+    void WaitForBanks();
     void LoadBanks();
     void LoadBank(const std::string& path);
     void LoadEvent(const std::string& eventPath, const std::string& shortName);
