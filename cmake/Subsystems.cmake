@@ -80,9 +80,9 @@ function(_rc_all_targets dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# The rc_* libraries `target` links, directly or through any library it links, in the order of
-# RC_LIBRARIES.
-function(_rc_linked_libraries target out)
+# Every target `target` links, directly or through any library it links, imported ones included
+# (an imported target's own dependencies are not followed).
+function(_rc_link_closure target out)
   set(seen "")
   set(queue ${target})
   while(queue)
@@ -111,6 +111,13 @@ function(_rc_linked_libraries target out)
       endforeach()
     endforeach()
   endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# The rc_* libraries `target` links, directly or through any library it links, in the order of
+# RC_LIBRARIES.
+function(_rc_linked_libraries target out)
+  _rc_link_closure(${target} seen)
   get_property(libraries GLOBAL PROPERTY RC_LIBRARIES)
   set(linked "")
   foreach(lib IN LISTS libraries)
@@ -121,7 +128,21 @@ function(_rc_linked_libraries target out)
   set(${out} ${linked} PARENT_SCOPE)
 endfunction()
 
+# What every rc_* library links (its link closure), one "<library>: <targets...>" line each, in
+# rc_links.txt beside the libraries, for the layer link check (tools/check-layers.py --libs).
+function(_rc_write_link_closures)
+  get_property(libraries GLOBAL PROPERTY RC_LIBRARIES)
+  set(text "")
+  foreach(lib IN LISTS libraries)
+    _rc_link_closure(${lib} seen)
+    list(JOIN seen " " seen)
+    string(APPEND text "${lib}: ${seen}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/Source/rc_links.txt CONTENT "${text}" @ONLY)
+endfunction()
+
 function(rc_link_whole_archives)
+  _rc_write_link_closures()
   get_property(all_libraries GLOBAL PROPERTY RC_LIBRARIES)
   _rc_all_targets(${PROJECT_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)

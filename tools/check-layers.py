@@ -11,7 +11,10 @@ Two rules, checked on every .h/.hpp/.inl/.cpp/.c file under Source/:
 Every folder under Source/ must be in the table, so a new folder is placed on purpose.
 With --libs, the built static libraries are checked too: a library may use (leave undefined) a
 symbol that only a higher layer's or a sibling's library defines only by a mistake the includes
-did not show (a declaration written by hand, an extern).
+did not show (a declaration written by hand, an extern). What each library links comes from
+rc_links.txt beside them (written by CMake): no library links a library of a higher layer or a
+sibling's, and the libraries of DEVICE_FREE link nothing above their layer cap and no graphics or
+sound library (the engine core and its tests run without a device).
 
   tools/check-layers.py [ROOT] [--libs DIR]
                                  checks ROOT/Source (ROOT defaults to this checkout) and, with
@@ -76,6 +79,13 @@ SYSTEM_HEADER = re.compile(
     r"|sys/.*|unistd\.h|fcntl\.h|pthread\.h|semaphore\.h|dlfcn\.h|execinfo\.h|signal\.h|csignal|ucontext\.h"
     r"|pwd\.h|grp\.h|dirent\.h|poll\.h|termios\.h|sched\.h|spawn\.h|link\.h|elf\.h|syslog\.h|libgen\.h"
     r"|imgui_impl_.*|netdb\.h|arpa/.*|netinet/.*|malloc\.h|mntent\.h|ftw\.h|glob\.h|wordexp\.h)$"
+)
+
+# Libraries that must run without a graphics device or sound, with the highest layer they may link.
+DEVICE_FREE = {"rc_engine": 2}
+# The graphics and sound platform layers and the window, GL and sound libraries under them.
+DEVICE_LIBRARY = re.compile(
+    r"^(rc_platform_(d3d11|audio|desktop)|SDL2::\w+|PkgConfig::EPOXY|OpenGL::\w+|.*(epoxy|openal|asound|pulse).*)$"
 )
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -180,7 +190,7 @@ def check_libraries(root, libs_dir):
     for lib, (defined, _) in symbols.items():
         for sym in defined:
             definers.setdefault(sym, []).append(lib)
-    problems = []
+    problems = check_link_closures(libs_dir, patterns)
     for lib, (layer, group, _) in sorted(found.items()):
         for sym in sorted(symbols[lib][1]):
             owners = definers.get(sym)
@@ -192,6 +202,39 @@ def check_libraries(root, libs_dir):
             problems.append(
                 f"{lib} (layer {layer}) uses {sym}, defined in {owner} (layer {found[owner][0]} {found[owner][1]})"
             )
+    return problems
+
+
+def check_link_closures(libs_dir, patterns):
+    """Libraries whose link closure (rc_links.txt) holds a higher layer's or a sibling's library, or,
+    for DEVICE_FREE, a library above the cap or a graphics or sound library."""
+    path = os.path.join(libs_dir, "rc_links.txt")
+    if not os.path.isfile(path):
+        return [f"{path}: missing; configure the build with CMake to write it"]
+
+    def place(name):
+        for pattern, layer, group in patterns:
+            if pattern.match(name):
+                return layer, group
+        return None
+
+    problems = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            lib, _, linked = line.partition(":")
+            lib = lib.strip()
+            own = place(lib)
+            if not lib or own is None:
+                continue
+            cap = DEVICE_FREE.get(lib)
+            for target in linked.split():
+                theirs = place(target)
+                if theirs is not None and (theirs[0] > own[0] or (theirs[0] == own[0] and theirs[1] != own[1])):
+                    problems.append(f"{lib} (layer {own[0]}) links {target} (layer {theirs[0]} {theirs[1]})")
+                elif cap is not None and theirs is not None and theirs[0] > cap:
+                    problems.append(f"{lib} (layer {own[0]}) links {target} (layer {theirs[0]}), above layer {cap}")
+                elif cap is not None and DEVICE_LIBRARY.match(target):
+                    problems.append(f"{lib} (layer {own[0]}) links {target}, a graphics or sound library")
     return problems
 
 
@@ -256,11 +299,23 @@ def self_test():
                 f.write(code + "\n")
             subprocess.run(["cc", "-c", unit, "-o", unit + ".o"], check=True)
             subprocess.run(["ar", "rcs", os.path.join(libs, f"lib{lib}.a"), unit + ".o"], check=True)
+        with open(os.path.join(libs, "rc_links.txt"), "w") as f:
+            f.write("rc_utility: Threads::Threads\n")
+            f.write("rc_engine: rc_utility rc_graphics PkgConfig::EPOXY SDL2::SDL2 rc_platform_win32\n")
+            f.write("rc_input: rc_utility rc_audio\n")
+            f.write("rc_audio: rc_utility rc_platform_audio\n")
         linked = subprocess.run(
             [sys.executable, os.path.abspath(__file__), root, "--libs", libs], capture_output=True, text=True
         )
         lib_reported = linked.stdout.splitlines()
-    lib_expected = ["rc_utility (layer 1) uses EngineOnly, defined in rc_engine", "rc_input (layer 4) uses AudioThing, defined in rc_audio"]
+    lib_expected = [
+        "rc_utility (layer 1) uses EngineOnly, defined in rc_engine",
+        "rc_input (layer 4) uses AudioThing, defined in rc_audio",
+        "rc_engine (layer 5) links rc_graphics (layer 3), above layer 2",
+        "rc_engine (layer 5) links PkgConfig::EPOXY, a graphics or sound library",
+        "rc_engine (layer 5) links SDL2::SDL2, a graphics or sound library",
+        "rc_input (layer 4) links rc_audio (layer 4",
+    ]
     failures_libs = [e for e in lib_expected if not any(r.startswith(e) for r in lib_reported)]
     extra_libs = [r for r in lib_reported if not any(r.startswith(e) for e in lib_expected + expected)]
     if linked.returncode != 1 or failures_libs or extra_libs:

@@ -14,6 +14,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/GameObjectStore.h"
 #include "Engine/GameState.h"
 #include "Engine/ISystem.h"
+#include "Engine/Transform.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSettings.h"
 #include "Game/Level/LoadingScreenLoad.h"
@@ -24,6 +25,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/Device/GraphicsDevice.h"
 #include "Graphics/Device/GraphicsObjects.h"
 #include "Graphics/Device/Window.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Rendering/RenderTarget.h"
 #include "Graphics/Resources/BaseResourceManager.h"
@@ -250,6 +252,38 @@ namespace Engine
             return resource_wait_for_load.GetInt() != 0 && Graphics::BaseResourceManager::GetLoadingCount() > 0;
         }
 
+        // The pause switches the sound buses: paused, the unpaused and death buses stop, the pause
+        // bus runs and the "Pause" event plays; resumed, every bus runs and the event stops.
+        void SwitchBusesForPause(bool paused)
+        {
+            if (paused)
+            {
+                AudioEngine::SetBusPaused("bus:/Unpaused", true);
+                AudioEngine::SetBusPaused("bus:/Paused", false);
+                AudioEngine::SetBusPaused("bus:/Death", true);
+                AudioEngine::PlayEvent("Pause", false);
+            }
+            else
+            {
+                AudioEngine::SetBusPaused("bus:/Unpaused", false);
+                AudioEngine::SetBusPaused("bus:/Death", false);
+                AudioEngine::SetBusPaused("bus:/Paused", false);
+                AudioEngine::StopEvent("Pause");
+            }
+        }
+
+        bool MainWindowHasInputFocus()
+        {
+            return !Graphics::HasMainWindow() || Graphics::GetMainWindow().HasInputFocus();
+        }
+
+        void DrawCentreMark(glm::vec2 position)
+        {
+            const glm::vec4 yellow(1.0f, 1.0f, 0.0f, 1.0f);
+            Graphics::DebugDraw::DrawCircle(position, 32.0f, yellow, -1.0f);
+            Graphics::DebugDraw::DrawCross(position, 32.0f, yellow, -1.0f);
+        }
+
         // Every component still in a pool after the store was cleared, once, by type name.
         void ReportLeakedComponents()
         {
@@ -276,8 +310,17 @@ namespace Engine
         return "levels/kssplash.json";
     }
 
+    void InstallListeners()
+    {
+        SetPauseListener(&SwitchBusesForPause);
+        SetFocusQuery(&MainWindowHasInputFocus);
+        SetBusVolumeListener(&AudioEngine::SetBusVolume);
+        SetCentreMarkDrawer(&DrawCentreMark);
+    }
+
     void Initialize()
     {
+        InstallListeners();
         // The console's "listobjects" lists the store.
         Console::SetObjectLister(&ListGameObjects);
 
@@ -339,6 +382,8 @@ namespace Engine
         // SDL events, ImGui input, size listeners, quit flag.
         if (graphics)
             Graphics::GetMainWindow().ProcessEvents();
+        // The focus changes only with the window's events: losing it pauses a pausable level.
+        PauseWithoutFocus();
         // Input: keyboard states, mouse position, wheel age, mouse buttons, controllers and
         // rumble, the telemetry record; only while the window exists.
         if (Graphics::HasMainWindow())

@@ -9,6 +9,11 @@
 
 namespace Engine
 {
+    // Connects the engine layer to what lies above it: the pause switches the sound buses,
+    // "BusVolumeChanged" sets a bus volume, the focus is the main window's, and a transform's
+    // centre mark goes to the debug-draw queue. Initialize calls it first; tests and benchmarks
+    // that drive frames without Initialize call it themselves. Installing twice changes nothing.
+    void InstallListeners();
     // Builds the engine-wide services, loads the first level, runs one pass of the logic events
     // and the "+" start-up commands, and shows the window.
     void Initialize();

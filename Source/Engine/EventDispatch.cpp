@@ -3,7 +3,6 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/EventDispatch.h"
 
-#include "Audio/AudioEngine.h"
 #include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
@@ -23,6 +22,7 @@ namespace Engine
     namespace
     {
         DispatchTimer s_DispatchTimer = nullptr;
+        BusVolumeListener s_BusVolumeListener = nullptr;
 
         std::int64_t Now()
         {
@@ -103,8 +103,8 @@ namespace Engine
 
         DispatchToComponentTypes(event);
 
-        if (event.Name == Events::BusVolumeChanged)
-            AudioEngine::SetBusVolume(event.Text, event.Value);
+        if (event.Name == Events::BusVolumeChanged && s_BusVolumeListener)
+            s_BusVolumeListener(event.Text, event.Value);
         if (timer)
             report(nullptr);
     }
@@ -114,6 +114,8 @@ namespace Engine
     void BroadcastEventWithValue(Utility::PooledString name, float value) { DispatchEvent(ValueEvent(name, value)); }
 
     void SetDispatchTimer(DispatchTimer timer) { s_DispatchTimer = timer; }
+
+    void SetBusVolumeListener(BusVolumeListener listener) { s_BusVolumeListener = listener; }
 
     void QueueEvent(const Event& event)
     {

@@ -23,6 +23,11 @@ namespace Engine
     class ISystem;
     using DispatchTimer = void (*)(Utility::PooledString event, const ISystem* system, std::int64_t nanoseconds);
     void SetDispatchTimer(DispatchTimer timer);
+    // The sound lies above this layer: after the component types, a "BusVolumeChanged" dispatch
+    // hands its text (the bus path) and value (the volume) to the listener whoever starts the
+    // engine installs. Null installs none.
+    using BusVolumeListener = void (*)(const std::string& bus, float volume);
+    void SetBusVolumeListener(BusVolumeListener listener);
     // Dispatches the name with an empty text and the value 0.
     void BroadcastEvent(Utility::PooledString name);
     void BroadcastEventWithValue(Utility::PooledString name, float value);

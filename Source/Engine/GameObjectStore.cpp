@@ -6,10 +6,12 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/PlacementWatch.h"
 #include "Engine/Transform.h"
 #include "Utility/Assert.h"
+#include "Utility/Log.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -112,6 +114,24 @@ namespace Engine
 
     bool GameObjectExists(std::uint64_t id) { return GetGameObjectStore().contains(id); }
 
+    std::ostream& operator<<(std::ostream& out, const MissingComponent& missing)
+    {
+        return out << missing.Function << "(): Missing " << missing.TypeName << " component on GameObject \""
+                   << missing.ObjectName << "\"";
+    }
+
+    void LogMissingComponent(std::string_view function, std::string_view typeName, std::uint64_t object)
+    {
+        const std::string_view name =
+            GameObjectExists(object) ? std::string_view(GetGameObject(object).GetName()) : std::string_view();
+        Utility::LogError() << MissingComponent{function, typeName, name} << std::endl;
+    }
+
+    void LogMissingComponent(std::string_view function, std::string_view typeName, const GameObject& object)
+    {
+        Utility::LogError() << MissingComponent{function, typeName, object.GetName()} << std::endl;
+    }
+
     std::vector<std::uint64_t> GetAllGameObjects()
     {
         std::vector<std::uint64_t> ids;
@@ -190,8 +210,7 @@ namespace Engine
             const GameObject& object = GetGameObject(id);
             const Transform* transform = object.GetComponent<Transform>();
             RC_FAIL_COND_V_MSG(!transform, 0,
-                               "Engine::FindNearestObject(): Missing "
-                                   << Transform::TypeName << " component on GameObject \"" << object.GetName() << "\"");
+                               MissingComponent("Engine::FindNearestObject", Transform::TypeName, object.GetName()));
             const glm::vec3 position = transform->GetCombinedValues().Position;
             const float dx = position.x - point.x;
             const float dy = position.y - point.y;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,6 +33,36 @@ namespace Engine
     template <class T> T* FindComponent(std::uint64_t id)
     {
         return GameObjectExists(id) ? GetGameObject(id).GetComponent<T>() : nullptr;
+    }
+
+    // The one form of the report of a missing sibling component:
+    //   <function>(): Missing <type name> component on GameObject "<object name>"
+    // Written to a stream as it is, so that a failure macro can end the line with its place.
+    struct MissingComponent
+    {
+        std::string_view Function;
+        std::string_view TypeName;
+        std::string_view ObjectName;
+    };
+    std::ostream& operator<<(std::ostream& out, const MissingComponent& missing);
+    // The report as one error line; an id that names no object reports an empty name.
+    void LogMissingComponent(std::string_view function, std::string_view typeName, std::uint64_t object);
+    void LogMissingComponent(std::string_view function, std::string_view typeName, const GameObject& object);
+    // The T of the object, or null after the report naming `function`.
+    template <class T> T* FindComponentOrReport(const GameObject& object, std::string_view function)
+    {
+        T* component = object.GetComponent<T>();
+        if (!component)
+            LogMissingComponent(function, T::TypeName, object);
+        return component;
+    }
+    // As above for an id; an id that names no object is reported with an empty name.
+    template <class T> T* FindComponentOrReport(std::uint64_t id, std::string_view function)
+    {
+        T* component = FindComponent<T>(id);
+        if (!component)
+            LogMissingComponent(function, T::TypeName, id);
+        return component;
     }
     std::vector<std::uint64_t> GetAllGameObjects();
     // Exact, case-sensitive; 0 when no object has that name. An answer for a name that no object

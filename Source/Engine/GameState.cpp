@@ -3,9 +3,6 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/GameState.h"
 
-#include "Audio/AudioEngine.h"
-#include "Graphics/Device/GraphicsDevice.h"
-#include "Graphics/Device/Window.h"
 #include "Utility/ConVar.h"
 
 namespace Engine
@@ -15,6 +12,8 @@ namespace Engine
         bool s_Paused = false;
         bool s_Pausable = false;
         bool s_LevelLoaded = false;
+        PauseListener s_PauseListener = nullptr;
+        FocusQuery s_FocusQuery = nullptr;
 
         // Scripted and headless runs (tests, recordings) have a window that never gets the focus.
         Utility::ConVar engine_assume_focus("engine_assume_focus", "0",
@@ -22,42 +21,33 @@ namespace Engine
                                             "pausable level does not pause, frames do not sleep and sound plays.");
     } // namespace
 
-    // Without a window (tests drive frames without graphics) there is no focus to lose.
-    bool WindowHasInputFocus()
-    {
-        return engine_assume_focus.GetInt() != 0 || !Graphics::HasMainWindow() ||
-               Graphics::GetMainWindow().HasInputFocus();
-    }
+    bool WindowHasInputFocus() { return engine_assume_focus.GetInt() != 0 || !s_FocusQuery || s_FocusQuery(); }
 
-    bool IsPaused()
+    void PauseWithoutFocus()
     {
-        // Losing the focus pauses a pausable level; the buses stay as they are.
         if (s_Pausable && !WindowHasInputFocus())
             s_Paused = true;
-        return s_Paused;
     }
+
+    bool IsPaused() { return s_Paused; }
 
     void SetPaused(bool paused)
     {
-        if (paused)
-        {
-            AudioEngine::SetBusPaused("bus:/Unpaused", true);
-            AudioEngine::SetBusPaused("bus:/Paused", false);
-            AudioEngine::SetBusPaused("bus:/Death", true);
-            AudioEngine::PlayEvent("Pause", false);
-        }
-        else
-        {
-            AudioEngine::SetBusPaused("bus:/Unpaused", false);
-            AudioEngine::SetBusPaused("bus:/Death", false);
-            AudioEngine::SetBusPaused("bus:/Paused", false);
-            AudioEngine::StopEvent("Pause");
-        }
+        if (s_PauseListener)
+            s_PauseListener(paused);
         s_Paused = paused;
     }
 
     bool IsPausable() { return s_Pausable; }
-    void SetPausable(bool pausable) { s_Pausable = pausable; }
+
+    void SetPausable(bool pausable)
+    {
+        s_Pausable = pausable;
+        PauseWithoutFocus();
+    }
+
     bool IsLevelLoaded() { return s_LevelLoaded; }
     void SetLevelLoaded(bool loaded) { s_LevelLoaded = loaded; }
+    void SetPauseListener(PauseListener listener) { s_PauseListener = listener; }
+    void SetFocusQuery(FocusQuery query) { s_FocusQuery = query; }
 } // namespace Engine

@@ -14,10 +14,6 @@ namespace Engine
             void RecordPosition(const std::uint64_t&, const glm::vec2&) override {}
             void RecordCombo(const std::uint64_t&, std::string_view, std::int32_t) override {}
             void RecordDamage(const std::uint64_t&, const std::uint64_t&, float) override {}
-            void RecordJoystickAxis(Input::Joystick, Input::JoystickAxis, float) override {}
-            void RecordJoystickButton(Input::Joystick, Input::JoystickButton, Input::Status) override {}
-            void RecordKey(Input::ComputerKey, Input::Status) override {}
-            void RecordMouseButton(Input::MouseButton, Input::Status, const glm::vec2&) override {}
             bool WriteFile(const std::filesystem::path&) override { return true; }
             bool WriteDefaultFile() override { return true; }
             void Clear() override {}

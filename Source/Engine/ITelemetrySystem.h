@@ -1,11 +1,9 @@
 #pragma once
-// Engine::ITelemetrySystem: how the transform, combat and health components and the input code
-// report what happens while the program records telemetry (started with "-telemetry"). The
-// telemetry system, above this layer, installs itself; until it does, and in tests that install
-// nothing, GetTelemetrySystem() answers with a recorder that is never enabled and keeps nothing.
-// Main thread only.
-#include "Input/Controllers.h"
-#include "Input/Input.h"
+// Engine::ITelemetrySystem: how the transform, combat and health components report what happens
+// while the program records telemetry (started with "-telemetry"); the input reaches the same
+// recorder through Input::ITelemetryRecorder. The telemetry system, above this layer, installs
+// itself; until it does, and in tests that install nothing, GetTelemetrySystem() answers with a
+// recorder that is never enabled and keeps nothing. Main thread only.
 
 #include <glm/vec2.hpp>
 
@@ -29,11 +27,6 @@ namespace Engine
                                  std::int32_t attackNumber) = 0;
         // A live object took damage; the attacker may be gone already.
         virtual void RecordDamage(const std::uint64_t& objectId, const std::uint64_t& attackerId, float damage) = 0;
-        virtual void RecordJoystickAxis(Input::Joystick pad, Input::JoystickAxis axis, float value) = 0;
-        virtual void RecordJoystickButton(Input::Joystick pad, Input::JoystickButton button, Input::Status status) = 0;
-        virtual void RecordKey(Input::ComputerKey key, Input::Status status) = 0;
-        virtual void RecordMouseButton(Input::MouseButton button, Input::Status status,
-                                       const glm::vec2& worldPosition) = 0;
         // Write the recorded data; false when the file could not be written (the data stays).
         virtual bool WriteFile(const std::filesystem::path& path) = 0;
         virtual bool WriteDefaultFile() = 0;

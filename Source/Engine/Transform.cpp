@@ -3,7 +3,6 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Transform.h"
 
-#include "Engine/DebugDrawQueue.h"
 #include "Engine/ITelemetrySystem.h"
 #include "Engine/PlacementWatch.h"
 #include "Utility/ConVar.h"
@@ -28,17 +27,18 @@ namespace Engine
             telemetry.RecordPosition(transform.GetOwner(), glm::vec2(position));
         }
 
+        CentreMarkDrawer s_CentreMarkDrawer = nullptr;
+
         // The base position, even when modifiers move the object.
         void OnDebugDraw(Transform& transform, const Event&)
         {
-            if (debug_draw_transform_center.GetInt() == 0)
+            if (debug_draw_transform_center.GetInt() == 0 || !s_CentreMarkDrawer)
                 return;
-            const glm::vec2 at(transform.Position);
-            const glm::vec4 yellow(1.0f, 1.0f, 0.0f, 1.0f);
-            DebugDraw::DrawCircle(at, 32.0f, yellow, -1.0f);
-            DebugDraw::DrawCross(at, 32.0f, yellow, -1.0f);
+            s_CentreMarkDrawer(glm::vec2(transform.Position));
         }
     } // namespace
+
+    void SetCentreMarkDrawer(CentreMarkDrawer drawer) { s_CentreMarkDrawer = drawer; }
 
     glm::mat4 TransformValues::GetMatrix() const
     {

@@ -80,6 +80,12 @@ namespace Engine
     private:
         std::unordered_map<std::type_index, Modifier> m_Modifiers;
     };
+
+    // Draws the mark of a transform's base position on "DebugDraw" while
+    // debug_draw_transform_center is on. The debug-draw queue lies above this layer: whoever starts
+    // the engine installs the drawer; with none, no mark is drawn. Null installs none.
+    using CentreMarkDrawer = void (*)(glm::vec2 position);
+    void SetCentreMarkDrawer(CentreMarkDrawer drawer);
 } // namespace Engine
 
 extern template class Engine::ComponentPool<Engine::Transform>;

@@ -10,7 +10,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Physics/ColliderCircle.h"
 #include "Physics/ColliderLine.h"
 #include "Physics/ColliderPolygon.h"
-#include "Physics/ComponentLookup.h"
 #include "Utility/Assert.h"
 
 #include <glm/common.hpp>
@@ -30,7 +29,7 @@ namespace Physics
         // the mask; null when it is not a candidate (a missing collider is reported).
         template <class T> const T* FindCollider(const Engine::GameObject& object, int mask, std::string_view function)
         {
-            const T* collider = FindComponent<T>(object, function);
+            const T* collider = Engine::FindComponentOrReport<T>(object, function);
             return collider && (collider->ColliderGroup & mask) != 0 ? collider : nullptr;
         }
 
@@ -45,7 +44,7 @@ namespace Physics
                 position = *known;
                 return true;
             }
-            const Engine::Transform* transform = FindComponent<Engine::Transform>(object, function);
+            const Engine::Transform* transform = Engine::FindComponentOrReport<Engine::Transform>(object, function);
             if (!transform)
                 return false;
             position = glm::vec2(transform->GetCombinedValues().Position);

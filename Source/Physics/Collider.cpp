@@ -9,7 +9,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Physics/ColliderCircle.h"
 #include "Physics/ColliderLine.h"
 #include "Physics/ColliderPolygon.h"
-#include "Physics/ComponentLookup.h"
 #include "Physics/RigidBody.h"
 #include "Utility/ClampLength.h"
 
@@ -72,16 +71,16 @@ namespace Physics
         const RigidBody* bodyB = nullptr;
         if (order == LookupOrder::TransformsFirst)
         {
-            if (!(transformA = FindComponent<Engine::Transform>(objectA, function)) ||
-                !(transformB = FindComponent<Engine::Transform>(objectB, function)) ||
-                !(bodyA = FindComponent<RigidBody>(objectA, function)) ||
-                !(bodyB = FindComponent<RigidBody>(objectB, function)))
+            if (!(transformA = Engine::FindComponentOrReport<Engine::Transform>(objectA, function)) ||
+                !(transformB = Engine::FindComponentOrReport<Engine::Transform>(objectB, function)) ||
+                !(bodyA = Engine::FindComponentOrReport<RigidBody>(objectA, function)) ||
+                !(bodyB = Engine::FindComponentOrReport<RigidBody>(objectB, function)))
                 return false;
         }
-        else if (!(transformA = FindComponent<Engine::Transform>(objectA, function)) ||
-                 !(bodyA = FindComponent<RigidBody>(objectA, function)) ||
-                 !(transformB = FindComponent<Engine::Transform>(objectB, function)) ||
-                 !(bodyB = FindComponent<RigidBody>(objectB, function)))
+        else if (!(transformA = Engine::FindComponentOrReport<Engine::Transform>(objectA, function)) ||
+                 !(bodyA = Engine::FindComponentOrReport<RigidBody>(objectA, function)) ||
+                 !(transformB = Engine::FindComponentOrReport<Engine::Transform>(objectB, function)) ||
+                 !(bodyB = Engine::FindComponentOrReport<RigidBody>(objectB, function)))
             return false;
         a = {glm::vec2(transformA->GetCombinedValues().Position), glm::vec2(bodyA->PreviousPosition)};
         b = {glm::vec2(transformB->GetCombinedValues().Position), glm::vec2(bodyB->PreviousPosition)};
@@ -107,16 +106,18 @@ namespace Physics
             other = objectB.GetComponent<ColliderLine>();
         if (!other)
         {
-            ReportMissingComponent(objectB, ColliderTypeName, ResolveName);
+            Engine::LogMissingComponent(ResolveName, ColliderTypeName, objectB);
             return;
         }
         if (IsTriggerOnly || other->IsTriggerOnly)
             return;
 
-        RigidBody* bodyA = FindComponent<RigidBody>(objectA, ResolveName);
-        RigidBody* bodyB = bodyA ? FindComponent<RigidBody>(objectB, ResolveName) : nullptr;
-        Engine::Transform* transformA = bodyB ? FindComponent<Engine::Transform>(objectA, ResolveName) : nullptr;
-        Engine::Transform* transformB = transformA ? FindComponent<Engine::Transform>(objectB, ResolveName) : nullptr;
+        RigidBody* bodyA = Engine::FindComponentOrReport<RigidBody>(objectA, ResolveName);
+        RigidBody* bodyB = bodyA ? Engine::FindComponentOrReport<RigidBody>(objectB, ResolveName) : nullptr;
+        Engine::Transform* transformA =
+            bodyB ? Engine::FindComponentOrReport<Engine::Transform>(objectA, ResolveName) : nullptr;
+        Engine::Transform* transformB =
+            transformA ? Engine::FindComponentOrReport<Engine::Transform>(objectB, ResolveName) : nullptr;
         if (transformB)
             Resolve(info, *other, *bodyA, *bodyB, *transformA, *transformB);
     }

@@ -3,12 +3,12 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Physics/ColliderCircle.h"
 
-#include "Engine/DebugDrawQueue.h"
 #include "Engine/EngineEvents.h"
+#include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Physics/ColliderLine.h"
 #include "Physics/ColliderPolygon.h"
-#include "Physics/ComponentLookup.h"
 #include "Physics/PairTests.h"
 
 namespace Physics
@@ -17,13 +17,14 @@ namespace Physics
     {
         void OnDebugDraw(ColliderCircle& circle, const Engine::Event&)
         {
-            const Engine::Transform* transform = FindOwnerTransform(circle, "Physics::ColliderCircle::OnDebugDraw");
+            const Engine::Transform* transform = Engine::FindComponentOrReport<Engine::Transform>(
+                circle.GetOwner(), "Physics::ColliderCircle::OnDebugDraw");
             if (!transform)
                 return;
             // The circle around its world centre and a radius along x, so a turn would show.
             const glm::vec2 centre = glm::vec2(transform->GetCombinedValues().Position) + circle.Offset;
-            Engine::DebugDraw::DrawCircle(centre, circle.Radius, ColliderDebugColor, -1.0f);
-            Engine::DebugDraw::DrawLine(centre, centre + glm::vec2(circle.Radius, 0.0f), ColliderDebugColor, -1.0f);
+            Graphics::DebugDraw::DrawCircle(centre, circle.Radius, ColliderDebugColor, -1.0f);
+            Graphics::DebugDraw::DrawLine(centre, centre + glm::vec2(circle.Radius, 0.0f), ColliderDebugColor, -1.0f);
         }
     } // namespace
 
@@ -64,7 +65,7 @@ namespace Physics
 
     float ColliderCircle::Extent(int axis, float side, std::string_view function) const
     {
-        const Engine::Transform* transform = FindOwnerTransform(*this, function);
+        const Engine::Transform* transform = Engine::FindComponentOrReport<Engine::Transform>(GetOwner(), function);
         return transform ? Offset[axis] + side * Radius + transform->GetCombinedValues().Position[axis] : 0.0f;
     }
 

@@ -3,12 +3,12 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Physics/ColliderLine.h"
 
-#include "Engine/DebugDrawQueue.h"
 #include "Engine/EngineEvents.h"
+#include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Physics/ColliderCircle.h"
 #include "Physics/ColliderPolygon.h"
-#include "Physics/ComponentLookup.h"
 #include "Physics/PairTests.h"
 #include "Utility/Log.h"
 
@@ -24,15 +24,16 @@ namespace Physics
 
         void OnDebugDraw(ColliderLine& line, const Engine::Event&)
         {
-            const Engine::Transform* transform = FindOwnerTransform(line, "Physics::ColliderLine::OnDebugDraw");
+            const Engine::Transform* transform =
+                Engine::FindComponentOrReport<Engine::Transform>(line.GetOwner(), "Physics::ColliderLine::OnDebugDraw");
             if (!transform)
                 return;
             // The line and, from its midpoint, an arrow to its solid side.
             const glm::vec2 p(transform->GetCombinedValues().Position);
             const glm::vec2 left = p + line.LeftPoint, right = p + line.RightPoint;
             const glm::vec2 middle = (left + right) * 0.5f;
-            Engine::DebugDraw::DrawLine(left, right, ColliderDebugColor, -1.0f);
-            Engine::DebugDraw::DrawArrow(middle, middle + 20.0f * line.GetNormal(), 30.0f, ColliderDebugColor, -1.0f);
+            Graphics::DebugDraw::DrawLine(left, right, ColliderDebugColor, -1.0f);
+            Graphics::DebugDraw::DrawArrow(middle, middle + 20.0f * line.GetNormal(), 30.0f, ColliderDebugColor, -1.0f);
         }
     } // namespace
 
@@ -126,7 +127,8 @@ namespace Physics
 
     float ColliderLine::GetCompValue(bool xAxis, bool (*compare)(float, float)) const
     {
-        const Engine::Transform* transform = FindOwnerTransform(*this, "Physics::ColliderLine::GetCompValue");
+        const Engine::Transform* transform =
+            Engine::FindComponentOrReport<Engine::Transform>(GetOwner(), "Physics::ColliderLine::GetCompValue");
         if (!transform)
             return 0.0f;
         const int axis = xAxis ? 0 : 1;

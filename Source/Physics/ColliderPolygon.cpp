@@ -3,12 +3,12 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Physics/ColliderPolygon.h"
 
-#include "Engine/DebugDrawQueue.h"
 #include "Engine/EngineEvents.h"
+#include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Physics/ColliderCircle.h"
 #include "Physics/ColliderLine.h"
-#include "Physics/ComponentLookup.h"
 #include "Physics/PairTests.h"
 #include "Utility/Assert.h"
 #include "Utility/Log.h"
@@ -27,21 +27,22 @@ namespace Physics
 
         void OnDebugDraw(ColliderPolygon& polygon, const Engine::Event&)
         {
-            const Engine::Transform* transform = FindOwnerTransform(polygon, "Physics::ColliderPolygon::OnDebugDraw");
+            const Engine::Transform* transform = Engine::FindComponentOrReport<Engine::Transform>(
+                polygon.GetOwner(), "Physics::ColliderPolygon::OnDebugDraw");
             if (!transform)
                 return;
             // One shape: every edge in world coordinates, then each edge normal from the owner's
             // position.
             const glm::vec2 p(transform->GetCombinedValues().Position);
             const std::vector<glm::vec2>& points = polygon.PointOffsets;
-            std::vector<Engine::DebugDraw::Segment> segments;
+            std::vector<Graphics::DebugDraw::Segment> segments;
             segments.reserve(points.size() + polygon.GetNormals().size());
             for (std::size_t i = 0; i < points.size(); ++i)
                 segments.emplace_back(p + points[i], p + points[(i + 1) % points.size()]);
             for (const glm::vec2& normal : polygon.GetNormals())
                 segments.emplace_back(p, p + 50.0f * normal);
-            Engine::DebugDraw::DrawLines(glm::vec2(0.0f), segments.data(), segments.data() + segments.size(),
-                                         ColliderDebugColor, -1.0f);
+            Graphics::DebugDraw::DrawLines(glm::vec2(0.0f), segments.data(), segments.data() + segments.size(),
+                                           ColliderDebugColor, -1.0f);
         }
     } // namespace
 
@@ -148,7 +149,8 @@ namespace Physics
 
     float ColliderPolygon::GetCompValue(bool xAxis, bool (*compare)(float, float)) const
     {
-        const Engine::Transform* transform = FindOwnerTransform(*this, "Physics::ColliderPolygon::GetCompValue");
+        const Engine::Transform* transform =
+            Engine::FindComponentOrReport<Engine::Transform>(GetOwner(), "Physics::ColliderPolygon::GetCompValue");
         if (!transform || PointOffsets.empty())
             return -1.0f;
         const int axis = xAxis ? 0 : 1;

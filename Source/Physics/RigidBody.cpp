@@ -3,13 +3,12 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Physics/RigidBody.h"
 
-#include "Engine/DebugDrawQueue.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Physics/ColliderPolygon.h"
-#include "Physics/ComponentLookup.h"
 #include "Utility/ClampLength.h"
 #include "Utility/ConVar.h"
 
@@ -58,7 +57,8 @@ namespace Physics
 
     void RigidBody::OnInit(RigidBody& body, const Engine::Event&)
     {
-        if (const Engine::Transform* transform = FindOwnerTransform(body, "Physics::RigidBody::OnInit"))
+        if (const Engine::Transform* transform =
+                Engine::FindComponentOrReport<Engine::Transform>(body.GetOwner(), "Physics::RigidBody::OnInit"))
             body.PreviousPosition = transform->GetCombinedValues().Position;
     }
 
@@ -101,14 +101,15 @@ namespace Physics
 
     void RigidBody::OnDebugDraw(RigidBody& body, const Engine::Event&)
     {
-        const Engine::Transform* transform = FindOwnerTransform(body, "Physics::RigidBody::OnDebugDraw");
+        const Engine::Transform* transform =
+            Engine::FindComponentOrReport<Engine::Transform>(body.GetOwner(), "Physics::RigidBody::OnDebugDraw");
         if (!transform)
             return;
         // Force in red and velocity in magenta, as far as they carry the body in 20 frames.
         const glm::vec2 p(transform->GetCombinedValues().Position);
         const float s = float(double(Engine::FrameTime) / 1e9) * 20.0f;
-        Engine::DebugDraw::DrawArrow(p, p + s * body.Force, 30.0f, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f), -1.0f);
-        Engine::DebugDraw::DrawArrow(p, p + s * body.Velocity, 30.0f, glm::vec4(1.0f, 0.0f, 1.0f, 1.0f), -1.0f);
+        Graphics::DebugDraw::DrawArrow(p, p + s * body.Force, 30.0f, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f), -1.0f);
+        Graphics::DebugDraw::DrawArrow(p, p + s * body.Velocity, 30.0f, glm::vec4(1.0f, 0.0f, 1.0f, 1.0f), -1.0f);
     }
 } // namespace Physics
 

@@ -17,11 +17,11 @@ namespace
         debug_draw_test("debug_draw_test",
                         Utility::ConCommand::NoArgsHandler(
                             [] {
-                                Engine::DebugDraw::DrawCross({0.0f, 0.0f}, 500.0f, {0.0f, 1.0f, 0.0f, 1.0f}, 5.0f);
+                                Graphics::DebugDraw::DrawCross({0.0f, 0.0f}, 500.0f, {0.0f, 1.0f, 0.0f, 1.0f}, 5.0f);
                             }));
 } // namespace
 
-DebugDrawSystem::~DebugDrawSystem() { Engine::DebugDraw::ClearQueue(); }
+DebugDrawSystem::~DebugDrawSystem() { Graphics::DebugDraw::ClearQueue(); }
 
 std::int32_t DebugDrawSystem::HandleEvent(const Engine::Event& event)
 {
@@ -29,16 +29,16 @@ std::int32_t DebugDrawSystem::HandleEvent(const Engine::Event& event)
     {
         if (!Graphics::HasRenderer())
         {
-            Engine::DebugDraw::DrawQueue();
+            Graphics::DebugDraw::DrawQueue();
             return 0;
         }
         Graphics::GetRenderer().BeginGPUEvent(0, event.Name.Str());
         Graphics::GPUEventScope scope;
-        Engine::DebugDraw::DrawQueue();
+        Graphics::DebugDraw::DrawQueue();
     }
     else if (event.Name == Engine::Events::EndFrame)
     {
-        Engine::DebugDraw::AgeQueue(static_cast<float>(Engine::FrameTime) / 1e9f);
+        Graphics::DebugDraw::AgeQueue(static_cast<float>(Engine::FrameTime) / 1e9f);
     }
     return 0;
 }

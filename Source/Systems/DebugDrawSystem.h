@@ -1,22 +1,22 @@
 #pragma once
 // DebugDrawSystem: draws the queued debug line shapes on "DebugDraw" and ages them on
-// "EndFrame" (Engine/DebugDrawQueue.h holds the queue, below the systems, so that every layer
-// can queue). It never consumes an event. The console command debug_draw_test queues a test
+// "EndFrame" (Graphics/Rendering/DebugDrawQueue.h holds the queue, below the systems, so that the
+// layers under them can queue). It never consumes an event. The console command debug_draw_test queues a test
 // cross.
-#include "Engine/DebugDrawQueue.h"
 #include "Engine/ISystem.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 
 class DebugDrawSystem : public Engine::BaseSystem<DebugDrawSystem>
 {
 public:
     DebugDrawSystem() : BaseSystem(Engine::SystemOrder::DebugDraw) {}
-    using DebugShape = Engine::DebugDraw::DebugShape;
-    using DebugCross = Engine::DebugDraw::DebugCross;
-    using DebugBox = Engine::DebugDraw::DebugBox;
-    using DebugLine = Engine::DebugDraw::DebugLine;
-    using DebugArrow = Engine::DebugDraw::DebugArrow;
-    using DebugCircle = Engine::DebugDraw::DebugCircle;
-    using DebugLines = Engine::DebugDraw::DebugLines;
+    using DebugShape = Graphics::DebugDraw::DebugShape;
+    using DebugCross = Graphics::DebugDraw::DebugCross;
+    using DebugBox = Graphics::DebugDraw::DebugBox;
+    using DebugLine = Graphics::DebugDraw::DebugLine;
+    using DebugArrow = Graphics::DebugDraw::DebugArrow;
+    using DebugCircle = Graphics::DebugDraw::DebugCircle;
+    using DebugLines = Graphics::DebugDraw::DebugLines;
 
     // The queued shapes go with the system at program exit.
     ~DebugDrawSystem() override;
@@ -29,10 +29,10 @@ public:
     // "DebugDraw" draws the queue, "EndFrame" ages it; always 0.
     std::int32_t HandleEvent(const Engine::Event& event) override;
 
-    static constexpr auto DrawCross = &Engine::DebugDraw::DrawCross;
-    static constexpr auto DrawBox = &Engine::DebugDraw::DrawBox;
-    static constexpr auto DrawLine = &Engine::DebugDraw::DrawLine;
-    static constexpr auto DrawLines = &Engine::DebugDraw::DrawLines;
-    static constexpr auto DrawArrow = &Engine::DebugDraw::DrawArrow;
-    static constexpr auto DrawCircle = &Engine::DebugDraw::DrawCircle;
+    static constexpr auto DrawCross = &Graphics::DebugDraw::DrawCross;
+    static constexpr auto DrawBox = &Graphics::DebugDraw::DrawBox;
+    static constexpr auto DrawLine = &Graphics::DebugDraw::DrawLine;
+    static constexpr auto DrawLines = &Graphics::DebugDraw::DrawLines;
+    static constexpr auto DrawArrow = &Graphics::DebugDraw::DrawArrow;
+    static constexpr auto DrawCircle = &Graphics::DebugDraw::DrawCircle;
 };

@@ -113,10 +113,11 @@ public:
     void RecordPosition(const std::uint64_t& objectId, const glm::vec2& position) override;
     void RecordCombo(const std::uint64_t& objectId, std::string_view comboName, std::int32_t attackNumber) override;
     void RecordDamage(const std::uint64_t& objectId, const std::uint64_t& attackerId, float damage) override;
-    void RecordJoystickAxis(Input::Joystick pad, Input::JoystickAxis axis, float value) override;
-    void RecordJoystickButton(Input::Joystick pad, Input::JoystickButton button, Input::Status status) override;
-    void RecordKey(Input::ComputerKey key, Input::Status status) override;
-    void RecordMouseButton(Input::MouseButton button, Input::Status status, const glm::vec2& worldPosition) override;
+    // The input, as Input::RecordTelemetry reports it through the system's input recorder.
+    void RecordJoystickAxis(Input::Joystick pad, Input::JoystickAxis axis, float value);
+    void RecordJoystickButton(Input::Joystick pad, Input::JoystickButton button, Input::Status status);
+    void RecordKey(Input::ComputerKey key, Input::Status status);
+    void RecordMouseButton(Input::MouseButton button, Input::Status status, const glm::vec2& worldPosition);
     // Replaces the file at path with the document. Logs "Writing telemetry data to ..." and
     // "Finished writing telemetry data to ..."; a failed write logs why and returns false. True
     // without writing while not enabled.

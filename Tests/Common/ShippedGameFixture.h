@@ -8,11 +8,11 @@
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Common/Input/FakeInputBackend.h"
-#include "Engine/DebugDrawQueue.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSettings.h"
 #include "Game/Level/LoadingScreenLoad.h"
 #include "Game/UI/ButtonActions.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Input/Input.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +33,8 @@ namespace TestSupport
             s_Previous = std::filesystem::current_path();
             std::filesystem::current_path(RC_SAMPLE_DATA);
             ASSERT_TRUE(TestSupport::StartGraphics());
+            // The frames run as the game's do: pause and focus through the sound and the window.
+            Engine::InstallListeners();
         }
         static void TearDownTestSuite()
         {
@@ -64,7 +66,7 @@ namespace TestSupport
             Engine::GetSystems() = m_Systems;
             // Cameras queue debug shapes that no drawing system takes; they must not outlive the
             // queue at exit.
-            Engine::DebugDraw::ClearQueue();
+            Graphics::DebugDraw::ClearQueue();
         }
 
         // One engine frame of 1/20 s with the keys held and the mouse buttons down. Long steps

@@ -166,3 +166,30 @@ TEST_F(EventDispatch, DeferredQueueStopsAfterTheFrameCapWithAnError)
         log.Contains(Utility::LogLevelError, "Engine::ProcessDeferredEvents(): Stopped after 10000 deferred events"));
     LateProbe::Hook = nullptr;
 }
+
+// "BusVolumeChanged" reaches the bus-volume listener with its bus and volume after every
+// component type saw it; not when a system consumed it, and with no listener nothing runs.
+TEST_F(EventDispatch, BusVolumeChangedReachesTheListenerAfterTheComponentTypes)
+{
+    MakeObjectWith<LateProbe>("late");
+    Engine::SetBusVolumeListener(
+        [](const std::string& bus, float volume) {
+            Records().push_back({"listener", "BusVolumeChanged", 0, volume, 0, bus});
+        });
+    Records().clear();
+
+    Engine::DispatchEvent(Engine::ValueEvent(Events::BusVolumeChanged, 0.25f, "bus:/Unpaused/SFX"));
+    EXPECT_THAT(Trace("BusVolumeChanged"),
+                ElementsAre("struct EngineTests::LateProbe:BusVolumeChanged", "listener:BusVolumeChanged"));
+    EXPECT_EQ(Records().back().Text, "bus:/Unpaused/SFX");
+    EXPECT_FLOAT_EQ(Records().back().Value, 0.25f);
+
+    Records().clear();
+    {
+        RecordingSystem consumer("consumer", {"BusVolumeChanged"});
+        Engine::DispatchEvent(Engine::ValueEvent(Events::BusVolumeChanged, 0.5f, "bus:/Consumed"));
+    }
+    Engine::SetBusVolumeListener(nullptr);
+    Engine::DispatchEvent(Engine::ValueEvent(Events::BusVolumeChanged, 1.0f, "bus:/Unheard"));
+    EXPECT_EQ(CountOf("listener", "BusVolumeChanged"), 0u);
+}

@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 
 #include "Common/LogCapture.h"
+#include "Common/ScopedConVar.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
@@ -165,10 +166,6 @@ namespace
         }
         void RecordCombo(const std::uint64_t&, std::string_view, std::int32_t) override {}
         void RecordDamage(const std::uint64_t&, const std::uint64_t&, float) override {}
-        void RecordJoystickAxis(Input::Joystick, Input::JoystickAxis, float) override {}
-        void RecordJoystickButton(Input::Joystick, Input::JoystickButton, Input::Status) override {}
-        void RecordKey(Input::ComputerKey, Input::Status) override {}
-        void RecordMouseButton(Input::MouseButton, Input::Status, const glm::vec2&) override {}
         bool WriteFile(const std::filesystem::path&) override { return true; }
         bool WriteDefaultFile() override { return true; }
         void Clear() override {}
@@ -191,4 +188,29 @@ TEST_F(TransformTest, PostLogicUpdateRecordsTheCombinedPositionWhileTelemetryIsO
     probe.Enabled = false;
     Engine::BroadcastEvent(Engine::Events::PostLogicUpdate);
     EXPECT_EQ(probe.Positions.size(), 1u);
+}
+
+namespace
+{
+    std::vector<glm::vec2> s_Marks;
+} // namespace
+
+// With debug_draw_transform_center on, "DebugDraw" hands the base position (not the combined one)
+// to the installed centre-mark drawer; off, or with no drawer, nothing is drawn.
+TEST_F(TransformTest, DebugDrawHandsTheBasePositionToTheCentreMarkDrawer)
+{
+    const std::uint64_t id = MakeObjectWith<Transform>("Marked", glm::vec3(1, 2, 3), glm::vec2(1, 1));
+    Engine::GetGameObject(id).GetComponent<Transform>()->GetOrAddModifier(typeid(Mover)).first.Position = {10, 20, 0};
+    s_Marks.clear();
+    Engine::SetCentreMarkDrawer([](glm::vec2 at) { s_Marks.push_back(at); });
+    Engine::BroadcastEvent(Engine::Events::DebugDraw);
+    EXPECT_TRUE(s_Marks.empty()) << "debug_draw_transform_center is off";
+    {
+        TestSupport::ScopedConVar on("debug_draw_transform_center", "1");
+        Engine::BroadcastEvent(Engine::Events::DebugDraw);
+        EXPECT_EQ(s_Marks, std::vector<glm::vec2>{glm::vec2(1, 2)});
+        Engine::SetCentreMarkDrawer(nullptr);
+        Engine::BroadcastEvent(Engine::Events::DebugDraw);
+    }
+    EXPECT_EQ(s_Marks.size(), 1u);
 }

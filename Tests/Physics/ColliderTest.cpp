@@ -1,7 +1,7 @@
 #include "Common/ComponentFixture.h"
 #include "Common/LogCapture.h"
-#include "Engine/DebugDrawQueue.h"
 #include "Engine/FrameClock.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Physics/ColliderCircle.h"
 #include "Physics/ColliderLine.h"
 #include "Physics/ColliderPolygon.h"
@@ -223,12 +223,12 @@ TEST_F(ColliderTest, ComponentPartAndColliderPartBelongToOneObject)
 
     // Debug drawing through the component part finds the owner's Transform (no report) and
     // queues the clone's shape.
-    Engine::DebugDraw::ClearQueue();
+    Graphics::DebugDraw::ClearQueue();
     TestSupport::LogCapture log;
     component.HandleEvent(Engine::Event(Events::DebugDraw));
     EXPECT_TRUE(log.Texts(2).empty());
-    EXPECT_EQ(Engine::DebugDraw::GetQueue().size(), 1u);
-    Engine::DebugDraw::ClearQueue();
+    EXPECT_EQ(Graphics::DebugDraw::GetQueue().size(), 1u);
+    Graphics::DebugDraw::ClearQueue();
     ComponentPool<Physics::ColliderPolygon>::Destroy(slot);
 }
 
@@ -237,7 +237,7 @@ TEST_F(ColliderTest, ComponentPartAndColliderPartBelongToOneObject)
 // velocity in magenta (as far as they carry it in 20 frames); without a Transform nothing.
 TEST_F(ColliderTest, DebugDrawQueuesTheShapesOfCollidersAndBodies)
 {
-    namespace Draw = Engine::DebugDraw;
+    namespace Draw = Graphics::DebugDraw;
     const glm::vec4 green(0, 1, 0, 1), red(1, 0, 0, 1), magenta(1, 0, 1, 1);
     const auto line = [](const Draw::DebugShape& shape, glm::vec2 start, glm::vec2 end)
     {

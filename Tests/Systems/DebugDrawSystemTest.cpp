@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-using Engine::DebugDraw::GetQueue;
+using Graphics::DebugDraw::GetQueue;
 namespace Events = Engine::Events;
 
 namespace
@@ -39,10 +39,10 @@ namespace
     class DebugDrawTest : public ::testing::Test
     {
     protected:
-        void SetUp() override { Engine::DebugDraw::ClearQueue(); }
+        void SetUp() override { Graphics::DebugDraw::ClearQueue(); }
         void TearDown() override
         {
-            Engine::DebugDraw::ClearQueue();
+            Graphics::DebugDraw::ClearQueue();
             Engine::FrameTime = 0;
         }
 
@@ -71,7 +71,7 @@ namespace
 
 TEST_F(DebugDrawTest, ShapesBuildTheirLines)
 {
-    using namespace Engine::DebugDraw;
+    using namespace Graphics::DebugDraw;
     const glm::vec4 c(1.0f);
     const Segment segments[] = {{{0, 0}, {1, 1}}, {{2, 2}, {3, 4}}};
     struct Case
@@ -101,7 +101,7 @@ TEST_F(DebugDrawTest, ShapesBuildTheirLines)
 
 TEST_F(DebugDrawTest, CircleHasFiftyOneVerticesClosingTheLoop)
 {
-    const Engine::DebugDraw::DebugCircle circle({5, 5}, 10, glm::vec4(1.0f), -1);
+    const Graphics::DebugDraw::DebugCircle circle({5, 5}, 10, glm::vec4(1.0f), -1);
     const auto v = Vertices(circle.BuildMesh());
     ASSERT_EQ(v.size(), 51u);
     EXPECT_EQ(v.front(), glm::vec3(15, 5, 0));
@@ -113,7 +113,7 @@ TEST_F(DebugDrawTest, CircleHasFiftyOneVerticesClosingTheLoop)
 TEST_F(DebugDrawTest, ArrowBarbsPointBackTwentyFourDegreesOffTheShaft)
 {
     const glm::vec4 c(1.0f);
-    const auto v = Vertices(Engine::DebugDraw::DebugArrow({0, 0}, {100, 0}, 10, c, -1).BuildMesh());
+    const auto v = Vertices(Graphics::DebugDraw::DebugArrow({0, 0}, {100, 0}, 10, c, -1).BuildMesh());
     ASSERT_EQ(v.size(), 6u);
     EXPECT_EQ(v[0], glm::vec3(0, 0, 0));
     EXPECT_EQ(v[1], glm::vec3(100, 0, 0));
@@ -128,11 +128,11 @@ TEST_F(DebugDrawTest, ArrowBarbsPointBackTwentyFourDegreesOffTheShaft)
     EXPECT_LT(v[3].y * v[5].y, 0.0f) << "one barb on each side";
 
     // The head never outgrows the shaft; a head of 0.5 or less draws nothing at all.
-    const auto shortArrow = Vertices(Engine::DebugDraw::DebugArrow({0, 0}, {0, 4}, 10, c, -1).BuildMesh());
+    const auto shortArrow = Vertices(Graphics::DebugDraw::DebugArrow({0, 0}, {0, 4}, 10, c, -1).BuildMesh());
     ASSERT_EQ(shortArrow.size(), 6u);
     EXPECT_NEAR(glm::length(glm::vec2(shortArrow[3]) - glm::vec2(0, 4)), 4.0f, 1e-4f);
-    EXPECT_TRUE(Vertices(Engine::DebugDraw::DebugArrow({0, 0}, {0.4f, 0}, 10, c, -1).BuildMesh()).empty());
-    EXPECT_TRUE(Vertices(Engine::DebugDraw::DebugArrow({0, 0}, {50, 0}, 0.5f, c, -1).BuildMesh()).empty());
+    EXPECT_TRUE(Vertices(Graphics::DebugDraw::DebugArrow({0, 0}, {0.4f, 0}, 10, c, -1).BuildMesh()).empty());
+    EXPECT_TRUE(Vertices(Graphics::DebugDraw::DebugArrow({0, 0}, {50, 0}, 0.5f, c, -1).BuildMesh()).empty());
 }
 
 TEST_F(DebugDrawTest, ShapesShowAtLeastOnceAndExpireAfterTheirTime)
@@ -173,7 +173,7 @@ TEST_F(DebugDrawTest, TestCommandQueuesAGreenCrossForFiveSeconds)
 {
     Utility::FindConCommand("debug_draw_test")->Invoke(Utility::CmdString("debug_draw_test ignored"));
     ASSERT_EQ(GetQueue().size(), 1u);
-    const auto* cross = dynamic_cast<const Engine::DebugDraw::DebugCross*>(GetQueue().front().get());
+    const auto* cross = dynamic_cast<const Graphics::DebugDraw::DebugCross*>(GetQueue().front().get());
     ASSERT_NE(cross, nullptr);
     EXPECT_EQ(cross->Position, glm::vec2(0, 0));
     EXPECT_EQ(cross->Size, 500.0f);

@@ -26,7 +26,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Transform.h"
 #include "Game/Gameplay/CharacterMovementController.h"
 #include "Game/Gameplay/Combat.h"
-#include "Game/MissingComponent.h"
 #include "Game/World/SpineAnimator.h"
 #include "Graphics/Materials/Material.h"
 #include "Graphics/Meshes/OptimizedMesh.h"

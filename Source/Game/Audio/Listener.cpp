@@ -23,9 +23,8 @@ namespace Engine
     {
         const GameObject& owner = GetGameObject(listener.GetOwner());
         const Transform* transform = owner.GetComponent<Transform>();
-        RC_FAIL_COND_MSG(!transform, "Engine::Listener::UpdatePosition(): Missing "
-                                         << Transform::TypeName << " component on GameObject \"" << owner.GetName()
-                                         << "\"");
+        RC_FAIL_COND_MSG(!transform,
+                         MissingComponent("Engine::Listener::UpdatePosition", Transform::TypeName, owner.GetName()));
         const glm::vec3 position = transform->GetCombinedValues().Position;
         if (listener.VelocityOn)
         {

@@ -41,9 +41,8 @@ namespace Engine
     {
         const GameObject& owner = GetGameObject(speaker.GetOwner());
         const Transform* transform = owner.GetComponent<Transform>();
-        RC_FAIL_COND_MSG(!transform, "Engine::Speaker::UpdateSounds(): Missing "
-                                         << Transform::TypeName << " component on GameObject \"" << owner.GetName()
-                                         << "\"");
+        RC_FAIL_COND_MSG(!transform,
+                         MissingComponent("Engine::Speaker::UpdateSounds", Transform::TypeName, owner.GetName()));
         if (speaker.m_InstanceNames.empty())
             speaker.CreateSoundInstances();
         else

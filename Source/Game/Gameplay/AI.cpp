@@ -3,15 +3,14 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/AI.h"
 
-#include "Engine/DebugDrawQueue.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Game/Gameplay/CharacterInput.h"
 #include "Game/Gameplay/CharacterMovementController.h"
 #include "Game/Gameplay/Combat.h"
 #include "Game/Gameplay/Health.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Physics/Casts.h"
-#include "Physics/ComponentLookup.h"
 #include "Physics/RigidBody.h"
 #include "Utility/ClampLength.h"
 #include "Utility/Log.h"
@@ -43,7 +42,7 @@ namespace Engine
 
         template <class T> T* Require(std::uint64_t id, const char* function)
         {
-            return Physics::FindComponent<T>(GetGameObject(id), function);
+            return Engine::FindComponentOrReport<T>(GetGameObject(id), function);
         }
 
         glm::vec2 PositionOf(const Transform& transform) { return glm::vec2(transform.GetCombinedValues().Position); }
@@ -189,7 +188,7 @@ namespace Engine
     {
         T* component = Own<T>();
         if (!component)
-            Physics::ReportMissingComponent(m_Own ? *m_Own->Object : GetGameObject(GetOwner()), T::TypeName, function);
+            LogMissingComponent(function, T::TypeName, m_Own ? *m_Own->Object : GetGameObject(GetOwner()));
         return component;
     }
 
@@ -270,8 +269,9 @@ namespace Engine
             return;
         const glm::vec2 p = PositionOf(*transform) + Offset;
         const float f = static_cast<float>(controller->Facing);
-        DebugDraw::DrawArrow(p, p + glm::vec2(f * AttackRange, 0.0f), 30.0f, {1.0f, 0.0f, 0.0f, 1.0f}, -1.0f);
-        DebugDraw::DrawCircle(p + glm::vec2(f * CheckReach, 0.0f), CheckRadius, {0.0f, 1.0f, 0.0f, 1.0f}, -1.0f);
+        Graphics::DebugDraw::DrawArrow(p, p + glm::vec2(f * AttackRange, 0.0f), 30.0f, {1.0f, 0.0f, 0.0f, 1.0f}, -1.0f);
+        Graphics::DebugDraw::DrawCircle(p + glm::vec2(f * CheckReach, 0.0f), CheckRadius, {0.0f, 1.0f, 0.0f, 1.0f},
+                                        -1.0f);
     }
 
     Utility::TreeStatus AI::RunBehavior(const std::string& name, float dt)

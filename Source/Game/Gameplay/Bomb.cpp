@@ -8,7 +8,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Transform.h"
 #include "Game/Audio/Speaker.h"
 #include "Game/Gameplay/Health.h"
-#include "Game/MissingComponent.h"
 #include "Physics/RigidBody.h"
 #include "Utility/ReflectBuilders.h"
 

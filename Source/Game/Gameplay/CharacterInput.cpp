@@ -240,13 +240,9 @@ namespace Engine
         case AnalogAction::CIMOVEX:
         {
             const GameObject& object = GetGameObject(GetOwner());
-            ControlIcon* icon = object.GetComponent<ControlIcon>();
+            ControlIcon* icon = FindComponentOrReport<ControlIcon>(object, "Engine::CharacterInput::ApplyAction");
             if (!icon)
-            {
-                Utility::LogError() << "Engine::CharacterInput::ApplyAction(): Missing " << ControlIcon::TypeName
-                                    << " component on GameObject \"" << object.GetName() << "\"" << std::endl;
                 break;
-            }
             if (value > 0.5f)
                 icon->MoveRight();
             else if (value < -0.5f)

@@ -4,7 +4,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/CharacterMovementController.h"
 
 #include "Audio/AudioEngine.h"
-#include "Engine/DebugDrawQueue.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
@@ -17,11 +16,11 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/World/Camera.h"
 #include "Game/World/SpineAnimator.h"
 #include "Game/World/VFXEmitter.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Physics/Casts.h"
 #include "Physics/ColliderCircle.h"
 #include "Physics/ColliderLine.h"
 #include "Physics/ColliderPolygon.h"
-#include "Physics/ComponentLookup.h"
 #include "Physics/RigidBody.h"
 #include "Utility/ClampLength.h"
 #include "Utility/Log.h"
@@ -145,7 +144,7 @@ void CharacterMovementController::BuildGroundProbe()
 bool CharacterMovementController::PlaceProbe(const char* function, glm::vec2& position)
 {
     const Engine::GameObject& object = Engine::GetGameObject(GetOwner());
-    const auto* transform = Physics::FindComponent<Engine::Transform>(object, function);
+    const auto* transform = Engine::FindComponentOrReport<Engine::Transform>(object, function);
     if (!transform)
         return false;
     position = glm::vec2(transform->GetCombinedValues().Position);
@@ -216,7 +215,7 @@ void CharacterMovementController::Move(float x, bool sliding)
     float speed = MovementSpeed;
     if (const auto* buff = object.GetComponent<Engine::AltEffects::Buff>())
         speed *= buff->SpeedMultiplier;
-    auto* body = Physics::FindComponent<Physics::RigidBody>(object, "CharacterMovementController::Move");
+    auto* body = Engine::FindComponentOrReport<Physics::RigidBody>(object, "CharacterMovementController::Move");
     if (!body)
         return;
     const glm::vec2 v = body->Velocity;
@@ -355,7 +354,7 @@ void CharacterMovementController::Jump(float scale, bool playAnimation)
                 animator->PlayOnce("jump", 1.0f);
         }
     AudioEngine::PlayEvent(SoundName(JumpSFX));
-    auto* body = Physics::FindComponent<Physics::RigidBody>(object, "CharacterMovementController::Jump");
+    auto* body = Engine::FindComponentOrReport<Physics::RigidBody>(object, "CharacterMovementController::Jump");
     if (!body)
         return;
     body->Velocity = LimitToTerminal({body->Velocity.x, scale * MaxJumpForce}, *body);
@@ -429,13 +428,13 @@ void CharacterMovementController::OnDebugDraw(const Event& /*event*/)
     const glm::vec2 at = position + GroundProbe->Offset;
     if (const auto* circle = dynamic_cast<const ColliderCircleCast*>(GroundProbe.get()))
     {
-        Engine::DebugDraw::DrawCircle(at, circle->Radius, k_Green, -1.0f);
-        Engine::DebugDraw::DrawLine(at, at + glm::vec2(circle->Radius, 0.0f), k_Green, -1.0f);
+        Graphics::DebugDraw::DrawCircle(at, circle->Radius, k_Green, -1.0f);
+        Graphics::DebugDraw::DrawLine(at, at + glm::vec2(circle->Radius, 0.0f), k_Green, -1.0f);
         return;
     }
     const auto& points = static_cast<const ColliderPolygonCast&>(*GroundProbe).Points;
     for (std::size_t i = 0; i < points.size(); ++i)
-        Engine::DebugDraw::DrawLine(at + points[i], at + points[(i + 1) % points.size()], k_Green, -1.0f);
+        Graphics::DebugDraw::DrawLine(at + points[i], at + points[(i + 1) % points.size()], k_Green, -1.0f);
 }
 
 template class Engine::ComponentPool<CharacterMovementController>;

@@ -4,7 +4,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/Combat.h"
 
 #include "Audio/AudioEngine.h"
-#include "Engine/DebugDrawQueue.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/ITelemetrySystem.h"
 #include "Engine/Transform.h"
@@ -19,9 +18,9 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/World/Camera.h"
 #include "Game/World/SpineAnimator.h"
 #include "Game/World/VFXEmitter.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Input/Controllers.h"
 #include "Physics/Casts.h"
-#include "Physics/ComponentLookup.h"
 #include "Physics/RigidBody.h"
 #include "Utility/ClampLength.h"
 #include "Utility/ConVar.h"
@@ -319,7 +318,7 @@ namespace Engine
         const GameObject& object = GetGameObject(ownerId);
         if (object.GetComponent<Hitstop>())
             return;
-        auto* body = Physics::FindComponent<Physics::RigidBody>(object, "Engine::Combat::Update");
+        auto* body = Engine::FindComponentOrReport<Physics::RigidBody>(object, "Engine::Combat::Update");
         if (!body)
             return;
 
@@ -408,9 +407,7 @@ namespace Engine
         {
             if (!combat)
             {
-                const std::string name = GameObjectExists(OwnerId) ? GetGameObject(OwnerId).GetName() : std::string();
-                Utility::LogError() << "Engine::Combat::Attack::KeyFrame::Execute(): Missing " << Combat::TypeName
-                                    << " component on GameObject \"" << name << "\"" << std::endl;
+                LogMissingComponent("Engine::Combat::Attack::KeyFrame::Execute", Combat::TypeName, OwnerId);
                 return -1.0f;
             }
             combat->HitLanded = true;
@@ -501,11 +498,11 @@ namespace Engine
     void Combat::OnDebugDraw()
     {
         const GameObject& object = GetGameObject(GetOwner());
-        const auto* transform = Physics::FindComponent<Transform>(object, "Engine::Combat::OnDebugDraw");
+        const auto* transform = Engine::FindComponentOrReport<Transform>(object, "Engine::Combat::OnDebugDraw");
         if (!transform)
             return;
         const auto* movement =
-            Physics::FindComponent<CharacterMovementController>(object, "Engine::Combat::OnDebugDraw");
+            Engine::FindComponentOrReport<CharacterMovementController>(object, "Engine::Combat::OnDebugDraw");
         if (!movement || CurrentCombo == "None" || !Attacking)
             return;
         const Attack::KeyFrame* keyFrame = FindCurrentKeyFrame();
@@ -513,9 +510,9 @@ namespace Engine
             return;
         const glm::vec2 position(transform->GetCombinedValues().Position);
         for (const Attack::KeyFrame::Hitbox& hitbox : keyFrame->Hitboxes)
-            DebugDraw::DrawBox({hitbox.OffsetCenter.x * static_cast<float>(movement->Facing) + position.x,
-                                position.y + hitbox.OffsetCenter.y},
-                               2.0f * hitbox.HalfSize, {1.0f, 0.0f, 1.0f, 1.0f}, -1.0f);
+            Graphics::DebugDraw::DrawBox({hitbox.OffsetCenter.x * static_cast<float>(movement->Facing) + position.x,
+                                          position.y + hitbox.OffsetCenter.y},
+                                         2.0f * hitbox.HalfSize, {1.0f, 0.0f, 1.0f, 1.0f}, -1.0f);
     }
 } // namespace Engine
 

@@ -3,12 +3,11 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/Explosion.h"
 
-#include "Engine/DebugDrawQueue.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Game/Gameplay/Health.h"
-#include "Game/MissingComponent.h"
 #include "Game/World/Renderable.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Shaders/RippleShader.h"
 #include "Physics/Casts.h"
@@ -121,8 +120,8 @@ namespace Engine
         if (!transform)
             return LogMissingComponent("Engine::Explosion::OnDebugDraw", Transform::TypeName, GetOwner());
         const glm::vec2 centre = glm::vec2(transform->GetCombinedValues().Position);
-        DebugDraw::DrawCircle(centre, CurrentRadius, k_Green, -1.0f);
-        DebugDraw::DrawCircle(centre, MaxRadius, k_Green, -1.0f);
+        Graphics::DebugDraw::DrawCircle(centre, CurrentRadius, k_Green, -1.0f);
+        Graphics::DebugDraw::DrawCircle(centre, MaxRadius, k_Green, -1.0f);
     }
 } // namespace Engine
 

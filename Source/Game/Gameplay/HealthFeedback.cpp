@@ -4,7 +4,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/HealthFeedback.h"
 
 #include "Audio/AudioEngine.h"
-#include "Engine/DebugDrawQueue.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/ISystem.h"
@@ -15,7 +14,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/Hitstop.h"
 #include "Game/Gameplay/RotateTowards.h"
 #include "Game/Level/LevelLoader.h"
-#include "Game/MissingComponent.h"
 #include "Game/UI/Image.h"
 #include "Game/UI/Slider.h"
 #include "Game/UI/UIComponent.h"
@@ -25,6 +23,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/World/SpineAnimator.h"
 #include "Game/World/UtiliMove.h"
 #include "Game/World/VFXEmitter.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Graphics/Rendering/IRenderer.h"
 #include "Physics/Casts.h"
 #include "Utility/ConVar.h"

@@ -3,11 +3,10 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/Laser.h"
 
-#include "Engine/DebugDrawQueue.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Game/Gameplay/Health.h"
-#include "Game/MissingComponent.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Physics/Casts.h"
 
 #include <glm/geometric.hpp>
@@ -162,7 +161,7 @@ namespace Engine
     void Laser::OnDebugDraw(const Event& /*event*/)
     {
         for (const glm::vec2 point : {StartPos, TipPos, EndPos})
-            DebugDraw::DrawCircle(point, 25.0f, k_Green, -1.0f);
+            Graphics::DebugDraw::DrawCircle(point, 25.0f, k_Green, -1.0f);
     }
 } // namespace Engine
 

@@ -10,7 +10,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/Combat.h"
 #include "Game/Gameplay/Health.h"
 #include "Physics/Casts.h"
-#include "Physics/ComponentLookup.h"
 #include "Utility/Random.h"
 
 #include <glm/geometric.hpp>
@@ -59,7 +58,7 @@ namespace Engine
     {
         template <class T> T* Require(std::uint64_t id, const char* function)
         {
-            return Physics::FindComponent<T>(GetGameObject(id), function);
+            return Engine::FindComponentOrReport<T>(GetGameObject(id), function);
         }
     } // namespace
 

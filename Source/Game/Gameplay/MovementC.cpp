@@ -4,12 +4,11 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/MovementC.h"
 
 #include "Audio/AudioEngine.h"
-#include "Engine/DebugDrawQueue.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Game/Gameplay/CharacterMovementController.h"
-#include "Game/MissingComponent.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Physics/ColliderCircle.h"
 #include "Physics/ColliderLine.h"
 #include "Physics/ColliderPolygon.h"
@@ -178,9 +177,9 @@ namespace Engine
             const std::vector<Node>& nodes = cycle.TargetPoints;
             for (std::size_t i = 0; i < nodes.size(); ++i)
             {
-                DebugDraw::DrawCircle(base + nodes[i].Position, 25.0f, colour, -1.0f);
-                DebugDraw::DrawArrow(base + nodes[i].Position, base + nodes[(i + 1) % nodes.size()].Position, 30.0f,
-                                     colour, -1.0f);
+                Graphics::DebugDraw::DrawCircle(base + nodes[i].Position, 25.0f, colour, -1.0f);
+                Graphics::DebugDraw::DrawArrow(base + nodes[i].Position, base + nodes[(i + 1) % nodes.size()].Position,
+                                               30.0f, colour, -1.0f);
             }
             colour = {colour.b, colour.r, colour.g, colour.a};
         }

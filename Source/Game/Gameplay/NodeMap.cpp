@@ -3,7 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/NodeMap.h"
 
-#include "Engine/DebugDrawQueue.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Utility/Assert.h"
 #include "Utility/Log.h"
 #include "Utility/Random.h"
@@ -322,9 +322,9 @@ namespace Engine
         {
             const glm::vec4 colour = Type == HIHAT && node.HiHatAttack ? glm::vec4(0.0f, 1.0f, 1.0f, 1.0f)
                                                                        : glm::vec4(1.0f, 0.0f, 0.0f, 1.0f);
-            DebugDraw::DrawCircle(node.Position, DebugSize, colour, -1.0f);
+            Graphics::DebugDraw::DrawCircle(node.Position, DebugSize, colour, -1.0f);
             for (const Connection& c : node.Connections)
-                DebugDraw::DrawArrow(
+                Graphics::DebugDraw::DrawArrow(
                     node.Position, c.EndPoint, 30.0f,
                     c.NeedsJump ? glm::vec4(1.0f, 0.0f, 1.0f, 1.0f) : glm::vec4(1.0f, 0.0f, 0.0f, 1.0f), -1.0f);
         }

@@ -3,9 +3,9 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/RotateTowards.h"
 
-#include "Engine/DebugDrawQueue.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectBuilders.h"
 
@@ -115,8 +115,8 @@ namespace Engine
             return;
         constexpr glm::vec4 green{0.0f, 1.0f, 0.0f, 1.0f};
         const glm::vec2 position(own->GetCombinedValues().Position);
-        DebugDraw::DrawCross(position, 64.0f, green, -1.0f);
-        DebugDraw::DrawArrow(position, GetTargetPoint(), 30.0f, green, -1.0f);
+        Graphics::DebugDraw::DrawCross(position, 64.0f, green, -1.0f);
+        Graphics::DebugDraw::DrawArrow(position, GetTargetPoint(), 30.0f, green, -1.0f);
     }
 } // namespace Engine
 

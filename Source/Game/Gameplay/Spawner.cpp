@@ -3,12 +3,11 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/Spawner.h"
 
-#include "Engine/DebugDrawQueue.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Game/Gameplay/AI.h"
 #include "Game/Gameplay/PrefabSpawning.h"
-#include "Physics/ComponentLookup.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Utility/Assert.h"
 #include "Utility/Log.h"
 
@@ -56,7 +55,8 @@ namespace Engine
 
     void Spawner::Spawn(const SpawnSession& session)
     {
-        const Transform* transform = Physics::FindOwnerTransform(*this, "Engine::Spawner::Spawn");
+        const Transform* transform =
+            Engine::FindComponentOrReport<Engine::Transform>(GetOwner(), "Engine::Spawner::Spawn");
         if (!transform)
             return;
         std::array<std::int32_t, 3> alive{0, 0, 0};
@@ -109,11 +109,12 @@ namespace Engine
 
     void Spawner::OnDebugDraw(const Event& /*event*/)
     {
-        const Transform* transform = Physics::FindOwnerTransform(*this, "Engine::Spawner::OnDebugDraw");
+        const Transform* transform =
+            Engine::FindComponentOrReport<Engine::Transform>(GetOwner(), "Engine::Spawner::OnDebugDraw");
         if (!transform)
             return;
-        DebugDraw::DrawCircle(glm::vec2(transform->GetCombinedValues().Position), 100.0f, {0.0f, 1.0f, 0.0f, 1.0f},
-                              -1.0f);
+        Graphics::DebugDraw::DrawCircle(glm::vec2(transform->GetCombinedValues().Position), 100.0f,
+                                        {0.0f, 1.0f, 0.0f, 1.0f}, -1.0f);
     }
 } // namespace Engine
 

@@ -5,8 +5,8 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/UI/FontFile.h"
 
-#include "Engine/DebugDrawQueue.h"
 #include "Graphics/Meshes/OptimizedMesh.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Shaders/ShaderLibrary.h"
 #include "Graphics/Textures/Texture.h"
@@ -343,6 +343,6 @@ namespace Engine::UI
         for (int i = 0; i < 4; ++i)
             world[i] = glm::vec2(model * glm::vec4(corners[i], 0.0f, 1.0f));
         for (int i = 0; i < 4; ++i)
-            DebugDraw::DrawLine(world[i], world[(i + 1) % 4], glm::vec4(0, 1, 0, 1), 0.0f);
+            Graphics::DebugDraw::DrawLine(world[i], world[(i + 1) % 4], glm::vec4(0, 1, 0, 1), 0.0f);
     }
 } // namespace Engine::UI

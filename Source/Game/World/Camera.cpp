@@ -3,13 +3,12 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/World/Camera.h"
 
-#include "Engine/DebugDrawQueue.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Game/World/CameraTarget.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Graphics/Rendering/IRenderer.h"
-#include "Physics/ComponentLookup.h"
 #include "Utility/CmdString.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
@@ -158,7 +157,7 @@ namespace Camera
             {
                 const Engine::GameObject& object = Engine::GetGameObject(id);
                 const Engine::Transform* transform =
-                    Physics::FindComponent<Engine::Transform>(object, "Camera::CameraUpdate");
+                    Engine::FindComponentOrReport<Engine::Transform>(object, "Camera::CameraUpdate");
                 if (!transform)
                     continue;
                 const glm::vec3 p = transform->GetCombinedValues().Position;
@@ -233,9 +232,9 @@ namespace Camera
         renderer.SetCamera(s_State.Center, 0.0f);
         renderer.SetZoom(s_State.Zoom);
 
-        Engine::DebugDraw::DrawCross(s_State.Center, 64.0f, {0.0f, 1.0f, 0.0f, 1.0f}, -1.0f);
-        Engine::DebugDraw::DrawCross(c0, 64.0f, {1.0f, 0.0f, 0.0f, 1.0f}, -1.0f);
-        Engine::DebugDraw::DrawCross(s_State.FramedMin, 50.0f, {1.0f, 0.0f, 1.0f, 1.0f}, -1.0f);
-        Engine::DebugDraw::DrawCross(s_State.FramedMax, 50.0f, {1.0f, 1.0f, 0.0f, 1.0f}, -1.0f);
+        Graphics::DebugDraw::DrawCross(s_State.Center, 64.0f, {0.0f, 1.0f, 0.0f, 1.0f}, -1.0f);
+        Graphics::DebugDraw::DrawCross(c0, 64.0f, {1.0f, 0.0f, 0.0f, 1.0f}, -1.0f);
+        Graphics::DebugDraw::DrawCross(s_State.FramedMin, 50.0f, {1.0f, 0.0f, 1.0f, 1.0f}, -1.0f);
+        Graphics::DebugDraw::DrawCross(s_State.FramedMax, 50.0f, {1.0f, 1.0f, 0.0f, 1.0f}, -1.0f);
     }
 } // namespace Camera

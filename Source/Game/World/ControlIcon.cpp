@@ -198,9 +198,8 @@ namespace Engine
             return;
         const GameObject& owner = GetGameObject(GetOwner());
         Transform* transform = owner.GetComponent<Transform>();
-        RC_FAIL_COND_MSG(!transform, "Engine::ControlIcon::Update(): Missing "
-                                         << Transform::TypeName << " component on GameObject \"" << owner.GetName()
-                                         << "\"");
+        RC_FAIL_COND_MSG(!transform,
+                         MissingComponent("Engine::ControlIcon::Update", Transform::TypeName, owner.GetName()));
         const auto point = [&](int position)
         {
             switch (position)

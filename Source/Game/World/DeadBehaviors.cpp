@@ -76,8 +76,7 @@ namespace Engine::DeadBehaviors
 
         void ReportMissing(std::string_view action, std::string_view type, std::uint64_t id)
         {
-            Utility::LogError() << "Engine::DeadBehaviors::" << action << "(): Missing " << type
-                                << " component on GameObject \"" << NameOf(id) << "\"" << std::endl;
+            LogMissingComponent("Engine::DeadBehaviors::" + std::string(action), type, id);
         }
 
         // Whitespace-separated decimal numbers from the start; a missing or unreadable number

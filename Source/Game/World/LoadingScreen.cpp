@@ -37,8 +37,7 @@ namespace Engine
             const GameObject& owner = GetGameObject(screen.GetOwner());
             MotionBlurEffect* effect = owner.GetComponent<MotionBlurEffect>();
             if (!effect && !function.empty())
-                Utility::LogError() << function << "(): Missing MotionBlurEffect component on GameObject \""
-                                    << owner.GetName() << "\"" << std::endl;
+                LogMissingComponent(function, "MotionBlurEffect", owner);
             return effect;
         }
 

@@ -15,7 +15,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Graphics/Textures/TextureConfigDataEmpty.h"
 #include "Graphics/Textures/TextureData.h"
 #include "Graphics/Textures/TextureManager.h"
-#include "Physics/ComponentLookup.h"
 #include "Utility/Log.h"
 #include "Utility/Random.h"
 #include "Utility/ReflectBuilders.h"
@@ -195,7 +194,7 @@ namespace Engine
         const GameObject& owner = GetGameObject(GetOwner());
         if (owner.GetComponent<Renderable>() || !Graphics::HasRenderer())
             return;
-        const Transform* transform = Physics::FindComponent<Transform>(owner, "Engine::MotionBlurEffect::Draw");
+        const Transform* transform = Engine::FindComponentOrReport<Transform>(owner, "Engine::MotionBlurEffect::Draw");
         if (!transform)
             return;
         Graphics::GetRenderer().Draw(transform->GetCombinedValues().GetMatrix(),

@@ -8,7 +8,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Graphics/Rendering/IRenderer.h"
-#include "Physics/ComponentLookup.h"
 #include "Utility/ConVar.h"
 #include "Utility/Random.h"
 
@@ -44,7 +43,7 @@ namespace Engine
     void Parallax::OnPostLogicUpdate()
     {
         Transform* transform =
-            Physics::FindComponent<Transform>(GetGameObject(GetOwner()), "Engine::Parallax::PostLogicUpdate");
+            Engine::FindComponentOrReport<Transform>(GetGameObject(GetOwner()), "Engine::Parallax::PostLogicUpdate");
         if (!transform)
             return;
         // Frames run without a renderer only in tests of the engine's event flow.

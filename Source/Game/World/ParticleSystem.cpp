@@ -3,13 +3,13 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/World/ParticleSystem.h"
 
-#include "Engine/DebugDrawQueue.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObject.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Graphics/Particles/ParticleEnvironment.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Graphics/Rendering/IRenderer.h"
 #include "Utility/Assert.h"
 #include "Utility/ConVar.h"
@@ -33,7 +33,7 @@ namespace Engine
                     return glm::vec3(transform->GetCombinedValues().GetMatrix() * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
                 });
             Graphics::ParticleEnvironment::SetTotalSeconds([] { return float(TotalTime) / 1e9f; });
-            Graphics::ParticleEnvironment::SetDebugDraw(&DebugDraw::DrawBox, &DebugDraw::DrawLine);
+            Graphics::ParticleEnvironment::SetDebugDraw(&Graphics::DebugDraw::DrawBox, &Graphics::DebugDraw::DrawLine);
             return true;
         }();
     } // namespace

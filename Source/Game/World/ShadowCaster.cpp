@@ -16,7 +16,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Physics/ColliderCircle.h"
 #include "Physics/ColliderLine.h"
 #include "Physics/ColliderPolygon.h"
-#include "Physics/ComponentLookup.h"
 #include "Utility/ConVar.h"
 
 #include <algorithm>
@@ -60,7 +59,7 @@ namespace Engine
             return;
 
         const GameObject& owner = GetGameObject(GetOwner());
-        const Transform* transform = Physics::FindComponent<Transform>(owner, function);
+        const Transform* transform = Engine::FindComponentOrReport<Transform>(owner, function);
         if (!transform)
             return;
         const glm::vec3 position = transform->GetCombinedValues().Position;
@@ -85,7 +84,7 @@ namespace Engine
         for (std::uint64_t id : hits)
         {
             const GameObject& hit = GetGameObject(id);
-            const Transform* hitTransform = Physics::FindComponent<Transform>(hit, function);
+            const Transform* hitTransform = Engine::FindComponentOrReport<Transform>(hit, function);
             if (!hitTransform)
                 continue;
             const float y = hitTransform->GetCombinedValues().Position.y;

@@ -45,11 +45,7 @@ namespace Engine
             if (!GameObjectExists(splash.GetOwner()))
                 return nullptr;
             const GameObject& owner = GetGameObject(splash.GetOwner());
-            Renderable* renderable = owner.GetComponent<Renderable>();
-            if (!renderable)
-                Utility::LogError() << function << "(): Missing " << Renderable::TypeName
-                                    << " component on GameObject \"" << owner.GetName() << "\"" << std::endl;
-            return renderable;
+            return FindComponentOrReport<Renderable>(owner, function);
         }
     } // namespace
 

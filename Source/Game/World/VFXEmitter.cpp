@@ -8,7 +8,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/Transform.h"
 #include "Game/Gameplay/CharacterMovementController.h"
 #include "Game/Gameplay/Health.h"
-#include "Game/MissingComponent.h"
 #include "Game/World/Renderable.h"
 #include "Physics/RigidBody.h"
 

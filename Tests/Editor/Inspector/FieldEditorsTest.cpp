@@ -8,9 +8,9 @@
 #include "Common/LogCapture.h"
 #include "Common/ScopedCurrentPath.h"
 #include "Common/TempFolder.h"
-#include "Engine/DebugDrawQueue.h"
 #include "Graphics/Materials/Material.h"
 #include "Graphics/Particles/RectangleSpawner.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Graphics/Shaders/Shader.h"
 #include "Graphics/Shaders/ShaderLibrary.h"
 #include "Platform/Desktop/FileDialogs.h"
@@ -198,9 +198,9 @@ namespace
             });
         const auto boxes = []
         {
-            std::vector<const Engine::DebugDraw::DebugBox*> found;
-            for (const auto& shape : Engine::DebugDraw::GetQueue())
-                if (const auto* box = dynamic_cast<const Engine::DebugDraw::DebugBox*>(shape.get()))
+            std::vector<const Graphics::DebugDraw::DebugBox*> found;
+            for (const auto& shape : Graphics::DebugDraw::GetQueue())
+                if (const auto* box = dynamic_cast<const Graphics::DebugDraw::DebugBox*>(shape.get()))
                     found.push_back(box);
             return found;
         };
@@ -217,7 +217,7 @@ namespace
             ASSERT_TRUE(member);
             Harness().MoveMouse(c.OverFields ? member->Rect.GetCenter() : ImVec2(690.0f, 790.0f));
             Harness().Frame();
-            Engine::DebugDraw::ClearQueue();
+            Graphics::DebugDraw::ClearQueue();
             Harness().Frame();
             const auto drawn = boxes();
             if (!c.Shown)
@@ -231,7 +231,7 @@ namespace
             EXPECT_EQ(drawn[1]->Size, glm::vec2(60.0f, 80.0f));
             EXPECT_EQ(drawn[1]->Color, glm::vec4(0.5f, 1.0f, 0.5f, c.Alpha));
         }
-        Engine::DebugDraw::ClearQueue();
+        Graphics::DebugDraw::ClearQueue();
     }
 
     TEST_F(FieldEditors, EnumValuesSaturateAndUnknownOnesStayUntilPicked)

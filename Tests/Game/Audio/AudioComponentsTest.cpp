@@ -73,6 +73,7 @@ TEST_F(AudioComponentsTest, SpeakerNamesItsInstancesAfterSoundAndObjectId)
 
 // ---- With the audio engine --------------------------------------------------------------------
 
+#include "App/Engine.h"
 #include "Audio/AudioEngine.h"
 #include "Common/Audio/TestSounds.h"
 #include "Common/LogCapture.h"
@@ -106,6 +107,8 @@ namespace
                                    "{1} event:/Hit\n{2} event:/Step\n{3} event:/Half\n");
             FMOD::System::setDefaultOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
             AudioEngine::Init();
+            // The engine's events reach the sound as in the game.
+            Engine::InstallListeners();
         }
         void TearDown() override
         {

@@ -4,7 +4,6 @@
 #include "Common/GameplayFixture.h"
 #include "Common/LogCapture.h"
 #include "Common/TempFolder.h"
-#include "Engine/DebugDrawQueue.h"
 #include "Game/Gameplay/AI.h"
 #include "Game/Gameplay/AltEffects/Buff.h"
 #include "Game/Gameplay/AltEffects/Stomp.h"
@@ -12,6 +11,7 @@
 #include "Game/Gameplay/CharacterInput.h"
 #include "Game/Gameplay/Laser.h"
 #include "Game/World/Renderable.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -243,7 +243,7 @@ namespace
         settings.SpeedMultiplier = 1.25f;
         settings.HealthRegain = 4.0f;
         settings.VFXOffset = {10.0f, 5.0f};
-        Engine::DebugDraw::ClearQueue();
+        Graphics::DebugDraw::ClearQueue();
         Run("UrbanElectrify", caster, &settings);
         ASSERT_NE(Engine::GetGameObject(partner).GetComponent<FX::Buff>(), nullptr);
         EXPECT_EQ(Engine::GetGameObject(caster).GetComponent<FX::Buff>(), nullptr);
@@ -254,13 +254,13 @@ namespace
         settings.Time = 9.0f;
         Run("UrbanElectrify", caster, &settings);
         EXPECT_EQ(Get<FX::Buff>(partner).TimeLeft, 0.5f) << "an existing buff is not renewed";
-        const auto& queue = Engine::DebugDraw::GetQueue();
+        const auto& queue = Graphics::DebugDraw::GetQueue();
         ASSERT_EQ(queue.size(), 2u);
-        const auto* line = dynamic_cast<const Engine::DebugDraw::DebugLine*>(queue.front().get());
+        const auto* line = dynamic_cast<const Graphics::DebugDraw::DebugLine*>(queue.front().get());
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->Position, glm::vec2(10.0f, 105.0f));
         EXPECT_EQ(line->End, glm::vec2(300.0f, 100.0f));
-        Engine::DebugDraw::ClearQueue();
+        Graphics::DebugDraw::ClearQueue();
     }
 
     TEST_F(AltEffect, LureCountsOnlyEnemiesInsideTheRadius)

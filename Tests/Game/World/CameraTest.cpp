@@ -7,8 +7,8 @@
 #include "Common/Graphics/RecordingRenderer.h"
 #include "Common/LogCapture.h"
 #include "Common/ScopedConVar.h"
-#include "Engine/DebugDrawQueue.h"
 #include "Engine/FrameClock.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Utility/CmdString.h"
 #include "Utility/ConVar.h"
 
@@ -34,7 +34,7 @@ namespace
         {
             Camera::GetState() = Camera::CameraState{};
             Camera::OnLevelLoad();
-            Engine::DebugDraw::ClearQueue();
+            Graphics::DebugDraw::ClearQueue();
             Engine::FrameTime = 0;
             ComponentFixture::TearDown();
         }
@@ -101,7 +101,7 @@ TEST_F(CameraTest, FramedBoxKeepsTheAspectAroundTheTargets)
     ExpectNear(Camera::GetState().FramedMin, {-843.4f, -474.4125f}, "min");
     ExpectNear(Camera::GetState().FramedMax, {843.4f, 474.4125f}, "max");
     // The debug display: two centre crosses and the framed corners, shown once.
-    EXPECT_EQ(Engine::DebugDraw::GetQueue().size(), 4u);
+    EXPECT_EQ(Graphics::DebugDraw::GetQueue().size(), 4u);
 }
 
 TEST_F(CameraTest, SmoothingCoversItsShareOfTheDistance)

@@ -3,7 +3,6 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/AltEffects/EffectTable.h"
 
-#include "Engine/DebugDrawQueue.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Game/Gameplay/AI.h"
@@ -16,8 +15,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/Combat.h"
 #include "Game/Gameplay/Laser.h"
 #include "Game/Gameplay/PrefabSpawning.h"
-#include "Game/MissingComponent.h"
 #include "Game/World/Renderable.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Physics/ColliderPolygon.h"
 #include "Physics/RigidBody.h"
 #include "Utility/Assert.h"
@@ -251,7 +250,8 @@ namespace Engine::AltEffects
             const glm::vec3 from = CombinedPosition(*ownerTransform);
             const glm::vec2 start{from.x + FacingSign(movement->Facing) * settings->VFXOffset.x,
                                   from.y + settings->VFXOffset.y};
-            DebugDraw::DrawLine(start, glm::vec2(CombinedPosition(*partnerTransform)), {0.0f, 1.0f, 1.0f, 1.0f}, -1.0f);
+            Graphics::DebugDraw::DrawLine(start, glm::vec2(CombinedPosition(*partnerTransform)),
+                                          {0.0f, 1.0f, 1.0f, 1.0f}, -1.0f);
         }
 
         void BoomboxLure(std::uint64_t ownerId, float, AltEffectSettings* base)

@@ -6,7 +6,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Game/Gameplay/Combat.h"
-#include "Game/MissingComponent.h"
 #include "Utility/Easing.h"
 
 #include <utility>

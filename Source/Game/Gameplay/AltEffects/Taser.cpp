@@ -3,13 +3,12 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Gameplay/AltEffects/Taser.h"
 
-#include "Engine/DebugDrawQueue.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Game/Gameplay/AI.h"
 #include "Game/Gameplay/Health.h"
-#include "Game/MissingComponent.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 #include "Physics/Casts.h"
 
 #include <algorithm>
@@ -61,7 +60,7 @@ namespace Engine::AltEffects
         const float radius = DecayFactor(level) * ChainRadius;
         Physics::HitList hits;
         Physics::CircleCast(point, radius, &hits, k_EnemyMask);
-        DebugDraw::DrawCircle(point, radius, k_Green, -1.0f);
+        Graphics::DebugDraw::DrawCircle(point, radius, k_Green, -1.0f);
         const std::uint64_t ownerId = GetOwner();
         for (const std::uint64_t enemy : hits)
         {
@@ -87,7 +86,7 @@ namespace Engine::AltEffects
                 health->TakeDamage(DamagePerSecond * static_cast<float>(static_cast<double>(FrameTime) / 1e9), 0, 0.0f,
                                    0.0f, false);
             ChainHit(at, level + 1);
-            DebugDraw::DrawLine(point, at, k_Cyan, -1.0f);
+            Graphics::DebugDraw::DrawLine(point, at, k_Cyan, -1.0f);
         }
     }
 

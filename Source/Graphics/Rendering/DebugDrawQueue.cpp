@@ -1,14 +1,14 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Engine/DebugDrawQueue.h"
+#include "Graphics/Rendering/DebugDrawQueue.h"
 
 #include "Graphics/Meshes/VertexAttribute.h"
 #include "Graphics/Rendering/IRenderer.h"
 
 #include <cmath>
 
-namespace Engine::DebugDraw
+namespace Graphics::DebugDraw
 {
     namespace
     {
@@ -218,4 +218,4 @@ namespace Engine::DebugDraw
     }
 
     void ClearQueue() { Queue().clear(); }
-} // namespace Engine::DebugDraw
+} // namespace Graphics::DebugDraw

@@ -1,9 +1,10 @@
 #pragma once
 // The queue of timed debug line shapes (crosses, boxes, lines, line sets, arrows, circles) in
 // world units. Any main-thread code queues a shape with a colour and a lifetime; the debug-draw
-// system draws the whole queue on "DebugDraw" and ages it on "EndFrame". It sits here, below the
-// systems, so that Transform, physics and the components can queue shapes; DebugDrawSystem
-// (Systems) drives it and offers the same queue functions under its own name.
+// system draws the whole queue on "DebugDraw" and ages it on "EndFrame". It sits with the renderer
+// that draws it, below physics and the components so that they can queue shapes (the engine layer
+// below reaches it through the hook Engine::SetCentreMarkDrawer); DebugDrawSystem (Systems) drives
+// it and offers the same queue functions under its own name.
 //
 // A duration at or below zero shows the shape once: every shape survives at least one
 // "EndFrame" after it was queued, so a shape queued after this frame's drawing is drawn in the
@@ -17,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace Engine::DebugDraw
+namespace Graphics::DebugDraw
 {
     using Segment = std::pair<glm::vec2, glm::vec2>;
 
@@ -103,4 +104,4 @@ namespace Engine::DebugDraw
     void AgeQueue(float seconds);
     // Every shape destroyed.
     void ClearQueue();
-} // namespace Engine::DebugDraw
+} // namespace Graphics::DebugDraw
