@@ -14,6 +14,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/GameObjectStore.h"
 #include "Engine/GameState.h"
 #include "Engine/ISystem.h"
+#include "Engine/LogicEvents.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSettings.h"
 #include "Game/Level/LoadingScreenLoad.h"
@@ -223,10 +224,7 @@ namespace Engine
                 DeliverPausedLogicEvents(seconds);
                 return;
             }
-            BroadcastEventWithValue(Events::PreLogicUpdate, seconds);
-            BroadcastEventWithValue(Events::LogicUpdate, seconds);
-            Camera::CameraUpdate();
-            BroadcastEventWithValue(Events::PostLogicUpdate, seconds);
+            BroadcastLogicEvents(seconds, &Camera::CameraUpdate);
         }
 
         void DispatchDrawEvents()
@@ -305,9 +303,7 @@ namespace Engine
         Serialization::LoadLevel(GetFirstLevelPath());
 
         // One pass of the logic events with the value 0; no pause rule, no camera.
-        BroadcastEventWithValue(Events::PreLogicUpdate, 0.0f);
-        BroadcastEventWithValue(Events::LogicUpdate, 0.0f);
-        BroadcastEventWithValue(Events::PostLogicUpdate, 0.0f);
+        BroadcastLogicEvents(0.0f);
 
         // The "+" switches as console commands.
         RunStartupCommands();
@@ -325,7 +321,7 @@ namespace Engine
         ToggleFullscreenOnF11();
 
         ApplyTimeScale(frameStepNs);
-        const float seconds = static_cast<float>(FrameTime) / 1'000'000'000.0f;
+        const float seconds = FrameSecondsFloat();
 
         // Pools grow before anything of the frame creates components.
         BroadcastEvent(Events::ReserveCapacity);

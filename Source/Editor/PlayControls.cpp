@@ -11,6 +11,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/FrameClock.h"
+#include "Engine/LogicEvents.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSettings.h"
 #include "Physics/CollisionPass.h"
@@ -94,10 +95,7 @@ namespace Editor
         if (PlayState > PausedWhilePlaying)
             Play();
         PlayState = PausedWhilePlaying;
-        const float seconds = static_cast<float>(Engine::FrameTime) / 1'000'000'000.0f;
-        Engine::BroadcastEventWithValue(Engine::Events::PreLogicUpdate, seconds);
-        Engine::BroadcastEventWithValue(Engine::Events::LogicUpdate, seconds);
-        Engine::BroadcastEventWithValue(Engine::Events::PostLogicUpdate, seconds);
+        Engine::BroadcastLogicEvents(Engine::FrameSecondsFloat());
         Engine::UpdateCollisions();
     }
 
