@@ -108,14 +108,6 @@ namespace Engine
         // kill_enemies needs the enemy component: it lives with the component types.
         ConCommand play_sound("play_sound", ConCommand::ArgsHandler(PlaySound), "Play a sound");
 
-        // The Simple shader's ambient light is the current level's setting.
-        const bool s_AmbientLightInstalled = []
-        {
-            Graphics::GetShaderEnvironment().AmbientLightColor = []
-            { return std::string_view(Serialization::CurrentLevelSettings().Get("AmbientLightColor")); };
-            return true;
-        }();
-
         // With "-editor" the level runs only while the editor plays it.
         bool EditorHoldsLogic() { return Editor::IsEditorMode() && Editor::PlayState != Editor::Playing; }
 
@@ -180,7 +172,8 @@ namespace Engine
             }
         }
 
-        // The frame step after the time scale (-1 means unscaled); updates both clocks.
+        // The frame step after the time scale (-1 means unscaled); updates both clocks and hands the
+        // game time to the shaders.
         void ApplyTimeScale(std::int64_t frameStepNs)
         {
             const float scale = timescale.GetFloat();
@@ -188,6 +181,8 @@ namespace Engine
                 frameStepNs = static_cast<std::int64_t>(static_cast<double>(frameStepNs) * static_cast<double>(scale));
             FrameTime = frameStepNs;
             TotalTime += frameStepNs;
+            // The effect shaders animate with the accumulated game time.
+            Graphics::GetShaderEnvironment().TotalGameTime = TotalTime;
         }
 
         // Paused, the logic events go straight to the pause menu's own objects: "PreLogicUpdate"
@@ -282,8 +277,6 @@ namespace Engine
         // SDL, the hidden window, device and swap chain, state cache, resource managers, shader
         // library, render targets, renderer.
         Graphics::Initialize();
-        // The effect shaders animate with the accumulated game time.
-        Graphics::GetShaderEnvironment().TotalGameTime = [] { return std::int64_t(TotalTime); };
         // The developer tools; the editor may hold a loading screen open.
         ImGuiSystem::Init();
         LoadingScreen::SetHoldQuery(&EditorHoldsLoadingScreen);
