@@ -4,9 +4,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "App/Engine.h"
 
 #include "Audio/AudioEngine.h"
-#include "Editor/Editor.h"
 #include "Editor/ImGuiSystem.h"
-#include "Editor/PlayControls.h"
+#include "Editor/PlayState.h"
 #include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"

@@ -6,8 +6,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/EditorFiles.h"
 
 #include "Audio/AudioEngine.h"
-#include "Editor/Editor.h"
 #include "Editor/FilePicker.h"
+#include "Editor/JsonLoader.h"
 #include "Editor/PlayControls.h"
 #include "Editor/SaveErrors.h"
 #include "Editor/Selection.h"

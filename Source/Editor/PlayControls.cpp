@@ -4,9 +4,9 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/PlayControls.h"
 
 #include "Audio/AudioEngine.h"
-#include "Editor/Editor.h"
 #include "Editor/History.h"
 #include "Editor/Inspector/GameplayPanels.h"
+#include "Editor/JsonLoader.h"
 #include "Editor/Selection.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
@@ -15,19 +15,14 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSettings.h"
 #include "Physics/CollisionPass.h"
-#include "Utility/CommandLine.h"
 
 #include <string>
 #include <utility>
 
 namespace Editor
 {
-    std::int32_t PlayState = Stopped;
-    bool Visible = true;
     std::string PlaySnapshot;
     std::string PlayLevelPath;
-
-    bool IsEditorMode() { return Utility::CommandLine::HasSwitch("-editor"); }
 
     void Play()
     {

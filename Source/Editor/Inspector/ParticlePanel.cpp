@@ -14,7 +14,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/Inspector/FieldEditors.h"
 #include "Editor/Inspector/PanelKit.h"
 #include "Editor/Inspector/ScopedImGui.h"
-#include "Editor/PlayControls.h"
+#include "Editor/PlayState.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
 #include "Engine/FrameClock.h"
