@@ -8,11 +8,11 @@
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Game/Audio/Speaker.h"
-#include "Game/ComponentTypes.h"
 #include "Game/Gameplay/AI.h"
 #include "Game/Gameplay/CharacterMovementController.h"
 #include "Game/Gameplay/Combat.h"
 #include "Game/Gameplay/Health.h"
+#include "Game/Install.h"
 #include "Game/Level/GameObjectJson.h"
 #include "Game/World/Parallax.h"
 #include "Game/World/Renderable.h"
@@ -184,7 +184,7 @@ int main(int argc, char** argv)
 {
     // The heap the game runs with (see SerializationBench.cpp).
     Win32::KeepHeapPages();
-    Engine::RegisterComponentTypes();
+    Game::Install();
     return BenchRatio::Main(argc, argv,
                             [](const BenchRatio::Recorder& recorder)
                             {

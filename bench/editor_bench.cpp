@@ -20,7 +20,7 @@
 #include "Editor/Selection.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
-#include "Game/ComponentTypes.h"
+#include "Game/Install.h"
 #include "Game/Level/LoadingScreenLoad.h"
 #include "Graphics/Device/GraphicsDevice.h"
 #include "Graphics/Device/Window.h"
@@ -178,7 +178,7 @@ int main(int argc, char** argv)
     Utility::CommandLine::Parse(5, engineArgs);
     Console::Execute("r_vsync 0");
     Console::Execute("engine_no_focus_sleep 0");
-    Engine::RegisterComponentTypes();
+    Game::Install();
     Engine::Initialize();
     // The first level may come through its loading screen; then only the objects made here count.
     for (int i = 0; i < 600 && Serialization::DeferredLoad::IsActive(); ++i)

@@ -20,12 +20,12 @@
 #include "Engine/GameObjectStore.h"
 #include "Engine/PlacementWatch.h"
 #include "Engine/Transform.h"
-#include "Game/ComponentTypes.h"
 #include "Game/Gameplay/AI.h"
 #include "Game/Gameplay/CharacterMovementController.h"
 #include "Game/Gameplay/Combat.h"
 #include "Game/Gameplay/Health.h"
 #include "Game/Gameplay/NodeMap.h"
+#include "Game/Install.h"
 #include "GrowthTable.h"
 #include "Physics/ColliderPolygon.h"
 #include "Physics/CollisionPass.h"
@@ -195,7 +195,7 @@ namespace
 
     void EnemyUpdate(benchmark::State& state)
     {
-        Engine::RegisterComponentTypes();
+        Game::Install();
         Engine::FrameTime = static_cast<std::int64_t>(FrameSeconds * 1e9);
         const int enemies = static_cast<int>(state.range(0));
         const int grown = static_cast<int>(state.range(1));

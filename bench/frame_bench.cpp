@@ -28,7 +28,7 @@
 #include "Engine/EventDispatch.h"
 #include "Engine/ISystem.h"
 #include "Engine/ScoreTracker.h"
-#include "Game/ComponentTypes.h"
+#include "Game/Install.h"
 #include "Game/Level/LoadingScreenLoad.h"
 #include "Game/World/LoadingScreen.h"
 #include "GlPeer.h"
@@ -303,7 +303,7 @@ int main(int argc, char** argv)
     Utility::CommandLine::Parse(4, engineArgs);
     Console::Execute("r_vsync 0");
     Console::Execute("engine_no_focus_sleep 0");
-    Engine::RegisterComponentTypes();
+    Game::Install();
     const auto start = std::chrono::steady_clock::now();
     Engine::Initialize();
     std::printf("frame_bench: %s, %d frames per size; start-up to the first frame %.0f ms\n", level, frames,

@@ -16,12 +16,12 @@
 #include "Engine/GameObjectStore.h"
 #include "Engine/PlacementWatch.h"
 #include "Engine/Transform.h"
-#include "Game/ComponentTypes.h"
 #include "Game/Gameplay/CharacterInput.h"
 #include "Game/Gameplay/CharacterMovementController.h"
 #include "Game/Gameplay/Combat.h"
 #include "Game/Gameplay/Health.h"
 #include "Game/Gameplay/Hitstop.h"
+#include "Game/Install.h"
 #include "GrowthTable.h"
 #include "Input/Input.h"
 #include "Physics/ColliderPolygon.h"
@@ -156,7 +156,7 @@ namespace
 
     void GameplayUpdate(benchmark::State& state)
     {
-        Engine::RegisterComponentTypes();
+        Game::Install();
         TestSupport::FakeInputBackend keys;
         Input::SetInputBackend(&keys);
         Input::Init();

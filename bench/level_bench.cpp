@@ -6,7 +6,7 @@
 #include "BenchRatio.h"
 #include "Engine/ComponentRegistry.h"
 #include "Engine/GameObjectStore.h"
-#include "Game/ComponentTypes.h"
+#include "Game/Install.h"
 #include "Game/Level/LevelLoader.h"
 #include "Platform/Win32/Win32.h"
 
@@ -167,7 +167,7 @@ int main(int argc, char** argv)
 {
     // The heap the game runs with (see SerializationBench.cpp).
     Win32::KeepHeapPages();
-    Engine::RegisterComponentTypes();
+    Game::Install();
     return BenchRatio::Main(argc, argv,
                             [](const BenchRatio::Recorder& recorder)
                             {

@@ -12,7 +12,7 @@
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
-#include "Game/ComponentTypes.h"
+#include "Game/Install.h"
 #include "Physics/ColliderCircle.h"
 #include "Physics/ColliderLine.h"
 #include "Physics/ColliderPolygon.h"
@@ -98,7 +98,7 @@ namespace
 
     void CollisionPass(benchmark::State& state)
     {
-        Engine::RegisterComponentTypes();
+        Game::Install();
         Engine::FrameTime = static_cast<std::int64_t>(FrameSeconds * 1e9);
         const int bodies = static_cast<int>(state.range(0));
         const auto pairs = state.range(1) ? Engine::CollisionPairs::All : Engine::CollisionPairs::BroadPhase;

@@ -33,7 +33,7 @@
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
-#include "Game/ComponentTypes.h"
+#include "Game/Install.h"
 #include "Game/World/Light.h"
 #include "Game/World/Renderable.h"
 #include "GlPeer.h"
@@ -545,7 +545,7 @@ int main(int argc, char** argv)
 
     // The full engine frame, from a fresh start-up as the game makes it.
     Console::Execute("engine_no_focus_sleep 0");
-    Engine::RegisterComponentTypes();
+    Game::Install();
     Engine::Initialize();
     Graphics::GetRenderer().SetViewSize({1920.0f, 1080.0f});
     EngineScene engineScene = MakeEngineScene();

@@ -17,7 +17,7 @@
 #include "Engine/GameObject.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
-#include "Game/ComponentTypes.h"
+#include "Game/Install.h"
 #include "Game/World/SpineAnimator.h"
 #include "Graphics/Device/GraphicsDevice.h"
 #include "Graphics/Device/GraphicsObjects.h"
@@ -182,7 +182,7 @@ int main(int argc, char** argv)
     Graphics::IRenderer& renderer = Graphics::GetRenderer();
     renderer.SetViewSize({1600.0f, 900.0f});
     renderer.SetCamera({800.0f, 450.0f}, 0.0f);
-    Engine::RegisterComponentTypes();
+    Game::Install();
 
     {
         Crowd crowd;

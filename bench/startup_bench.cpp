@@ -9,7 +9,7 @@
 //   build/bench/startup_bench [runs]   (default 5 after the warming run; Mesa's shader cache is
 //                                       left where the environment puts it, as a player's is)
 #include "App/Engine.h"
-#include "Game/ComponentTypes.h"
+#include "Game/Install.h"
 #include "SampleData.h"
 #include "Utility/CommandLine.h"
 #include "Utility/Console.h"
@@ -49,12 +49,12 @@ namespace
     // In the game's child: when Engine::Initialize returned.
     Clock::time_point g_Initialized;
 
-    void Game()
+    void RunGame()
     {
         const char* args[] = {"rattlecage", "-sw"};
         Utility::CommandLine::Parse(2, args);
         Console::Execute("r_vsync 0");
-        Engine::RegisterComponentTypes();
+        Game::Install();
         Engine::Initialize();
         g_Initialized = Clock::now();
         Engine::Update(16'666'667);
@@ -111,14 +111,14 @@ int main(int argc, char** argv)
         return 1;
     // The warming pair: the first start of each after a build, or on a cold machine.
     const Times helloCold = TimeInChild(&HelloWorld);
-    const Times gameCold = TimeInChild(&Game);
+    const Times gameCold = TimeInChild(&RunGame);
     std::printf("first run (warming the caches): game %.0f ms | hello-world SDL GL %.0f ms\n", gameCold.Total,
                 helloCold.Total);
     std::vector<double> hello, game, initialized;
     for (int i = 0; i < runs; ++i)
     {
         hello.push_back(TimeInChild(&HelloWorld).Total);
-        const Times times = TimeInChild(&Game);
+        const Times times = TimeInChild(&RunGame);
         game.push_back(times.Total);
         initialized.push_back(times.Initialized);
     }

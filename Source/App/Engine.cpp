@@ -4,9 +4,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "App/Engine.h"
 
 #include "Audio/AudioEngine.h"
-#include "Editor/Editor.h"
 #include "Editor/ImGuiSystem.h"
-#include "Editor/PlayControls.h"
+#include "Editor/PlayState.h"
 #include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
@@ -15,6 +14,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/GameState.h"
 #include "Engine/ISystem.h"
 #include "Engine/Transform.h"
+#include "Engine/LogicEvents.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSettings.h"
 #include "Game/Level/LoadingScreenLoad.h"
@@ -109,14 +109,6 @@ namespace Engine
         // kill_enemies needs the enemy component: it lives with the component types.
         ConCommand play_sound("play_sound", ConCommand::ArgsHandler(PlaySound), "Play a sound");
 
-        // The Simple shader's ambient light is the current level's setting.
-        const bool s_AmbientLightInstalled = []
-        {
-            Graphics::GetShaderEnvironment().AmbientLightColor = []
-            { return std::string_view(Serialization::CurrentLevelSettings().Get("AmbientLightColor")); };
-            return true;
-        }();
-
         // With "-editor" the level runs only while the editor plays it.
         bool EditorHoldsLogic() { return Editor::IsEditorMode() && Editor::PlayState != Editor::Playing; }
 
@@ -181,7 +173,8 @@ namespace Engine
             }
         }
 
-        // The frame step after the time scale (-1 means unscaled); updates both clocks.
+        // The frame step after the time scale (-1 means unscaled); updates both clocks and hands the
+        // game time to the shaders.
         void ApplyTimeScale(std::int64_t frameStepNs)
         {
             const float scale = timescale.GetFloat();
@@ -189,6 +182,8 @@ namespace Engine
                 frameStepNs = static_cast<std::int64_t>(static_cast<double>(frameStepNs) * static_cast<double>(scale));
             FrameTime = frameStepNs;
             TotalTime += frameStepNs;
+            // The effect shaders animate with the accumulated game time.
+            Graphics::GetShaderEnvironment().TotalGameTime = TotalTime;
         }
 
         // Paused, the logic events go straight to the pause menu's own objects: "PreLogicUpdate"
@@ -225,10 +220,7 @@ namespace Engine
                 DeliverPausedLogicEvents(seconds);
                 return;
             }
-            BroadcastEventWithValue(Events::PreLogicUpdate, seconds);
-            BroadcastEventWithValue(Events::LogicUpdate, seconds);
-            Camera::CameraUpdate();
-            BroadcastEventWithValue(Events::PostLogicUpdate, seconds);
+            BroadcastLogicEvents(seconds, &Camera::CameraUpdate);
         }
 
         void DispatchDrawEvents()
@@ -330,8 +322,6 @@ namespace Engine
         // SDL, the hidden window, device and swap chain, state cache, resource managers, shader
         // library, render targets, renderer.
         Graphics::Initialize();
-        // The effect shaders animate with the accumulated game time.
-        Graphics::GetShaderEnvironment().TotalGameTime = [] { return std::int64_t(TotalTime); };
         // The developer tools; the editor may hold a loading screen open.
         ImGuiSystem::Init();
         LoadingScreen::SetHoldQuery(&EditorHoldsLoadingScreen);
@@ -350,9 +340,7 @@ namespace Engine
         Serialization::LoadLevel(GetFirstLevelPath());
 
         // One pass of the logic events with the value 0; no pause rule, no camera.
-        BroadcastEventWithValue(Events::PreLogicUpdate, 0.0f);
-        BroadcastEventWithValue(Events::LogicUpdate, 0.0f);
-        BroadcastEventWithValue(Events::PostLogicUpdate, 0.0f);
+        BroadcastLogicEvents(0.0f);
 
         // The "+" switches as console commands.
         RunStartupCommands();
@@ -370,7 +358,7 @@ namespace Engine
         ToggleFullscreenOnF11();
 
         ApplyTimeScale(frameStepNs);
-        const float seconds = static_cast<float>(FrameTime) / 1'000'000'000.0f;
+        const float seconds = FrameSecondsFloat();
 
         // Pools grow before anything of the frame creates components.
         BroadcastEvent(Events::ReserveCapacity);

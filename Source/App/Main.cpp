@@ -2,7 +2,7 @@
 UTILITY_UNIT_TIMESTAMP()
 
 #include "App/Engine.h"
-#include "Game/ComponentTypes.h"
+#include "Game/Install.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Files.h"
 #include "Utility/CommandLine.h"
@@ -37,7 +37,7 @@ int main(int argc, char** argv)
 
     const bool timerGranted = Win32::timeBeginPeriod(1) == Win32::TIMERR_NOERROR;
 
-    Engine::RegisterComponentTypes();
+    Game::Install();
     Engine::Initialize();
     Utility::FramePacer pacer(
         Utility::FramePacer::SystemClock(), [] { return fps_max.GetInt(); }, timerGranted);

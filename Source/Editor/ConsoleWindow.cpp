@@ -4,7 +4,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/ConsoleWindow.h"
 
 #include "Editor/Gui.h"
-#include "Editor/ImGuiSystem.h"
+#include "Editor/ToolWindows.h"
 #include "Utility/ConVar.h"
 #include "Utility/Console.h"
 #include "Utility/Text.h"

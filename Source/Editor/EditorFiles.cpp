@@ -6,14 +6,15 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/EditorFiles.h"
 
 #include "Audio/AudioEngine.h"
-#include "Editor/Editor.h"
 #include "Editor/FilePicker.h"
+#include "Editor/JsonLoader.h"
 #include "Editor/PlayControls.h"
 #include "Editor/SaveErrors.h"
 #include "Editor/Selection.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/GameObjectStore.h"
+#include "Engine/LogicEvents.h"
 #include "Engine/Transform.h"
 #include "Game/Level/GameObjectJson.h"
 #include "Game/Level/LevelLoader.h"
@@ -55,13 +56,6 @@ namespace Editor
         {
             if (PlayState == Playing)
                 Stop();
-        }
-
-        void BroadcastLogicEvents()
-        {
-            Engine::BroadcastEventWithValue(Engine::Events::PreLogicUpdate, 0.0f);
-            Engine::BroadcastEventWithValue(Engine::Events::LogicUpdate, 0.0f);
-            Engine::BroadcastEventWithValue(Engine::Events::PostLogicUpdate, 0.0f);
         }
 
         FileDialogs::Request MakeRequest(bool save, const std::string& folder,
@@ -174,7 +168,7 @@ namespace Editor
         const std::optional<std::filesystem::path> path = DataRootRelative(chosen, "Editor::OpenLevel");
         if (!path || !Serialization::LoadLevel(*path))
             return;
-        BroadcastLogicEvents();
+        Engine::BroadcastLogicEvents(0.0f);
         ClearSelection();
         AudioEngine::StopAllBusEvents("bus:/", false);
     }
@@ -260,7 +254,7 @@ namespace Editor
         ClearSelection();
         for (std::uint64_t id : created)
             SelectObject(id, true);
-        BroadcastLogicEvents();
+        Engine::BroadcastLogicEvents(0.0f);
         ForceSnapshot = true;
         return true;
     }

@@ -4,7 +4,7 @@ UTILITY_UNIT_TIMESTAMP()
 // The editor camera and the outlines of hovered and selected objects.
 #include "Editor/EditorWindows.h"
 
-#include "Editor/PlayControls.h"
+#include "Editor/PlayState.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
 #include "Game/World/SpineAnimator.h"

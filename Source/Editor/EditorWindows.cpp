@@ -9,16 +9,17 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/EditorInput.h"
 #include "Editor/Gui.h"
 #include "Editor/History.h"
-#include "Editor/ImGuiSystem.h"
 #include "Editor/Inspector/InspectorWindow.h"
 #include "Editor/PlayControls.h"
 #include "Editor/Selection.h"
+#include "Editor/ToolWindows.h"
 #include "Engine/GameObjectStore.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSettings.h"
 #include "Graphics/Device/GraphicsDevice.h"
 #include "Graphics/Device/Window.h"
 #include "Graphics/Rendering/IRenderer.h"
+#include "Graphics/Shaders/ShaderEnvironment.h"
 #include "Graphics/Textures/Texture.h"
 #include "Graphics/Textures/TextureConfigFile.h"
 #include "Graphics/Textures/TextureData.h"
@@ -441,6 +442,7 @@ namespace Editor
             char text[128];
             std::snprintf(text, sizeof text, "(%f, %f, %f)", colour[0], colour[1], colour[2]);
             settings.Set("AmbientLightColor", text);
+            Graphics::GetShaderEnvironment().AmbientLightColor = text;
         }
         ImGui::End();
     }

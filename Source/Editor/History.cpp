@@ -3,8 +3,8 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Editor/History.h"
 
-#include "Editor/Editor.h"
-#include "Editor/PlayControls.h"
+#include "Editor/JsonLoader.h"
+#include "Editor/PlayState.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSaver.h"
 

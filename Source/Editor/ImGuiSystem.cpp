@@ -33,10 +33,6 @@ UTILITY_UNIT_TIMESTAMP()
 
 namespace ImGuiSystem
 {
-    bool ConsoleOpen = false;
-    bool PerfOverlayOpen = false;
-    bool SoundTestOpen = false;
-
     namespace
     {
         Utility::ConVar imgui_show_demo("imgui_show_demo", "0", "Shows the imgui demo window.");
@@ -55,9 +51,6 @@ namespace ImGuiSystem
         }
         std::function<void(ImGuiIO&)> s_InputHook;
         std::function<void()> s_DrawHook;
-
-        std::vector<IUnknown*> s_DeferredReleases;
-        Utility::SpinFlag s_DeferredReleasesFlag{0};
 
         // The window's dots per inch (horizontal) as SDL knows them; 96 when it cannot tell.
         float WindowDpi(SDL_Window* window)
@@ -123,14 +116,6 @@ namespace ImGuiSystem
                 return;
             RemoveCommandsWithTextures(drawData, dead);
             dead.clear();
-        }
-
-        void ReleaseDeferred()
-        {
-            const Utility::SpinLockGuard guard(s_DeferredReleasesFlag);
-            for (IUnknown* object : s_DeferredReleases)
-                object->Release();
-            s_DeferredReleases.clear();
         }
     } // namespace
 
@@ -277,7 +262,7 @@ namespace ImGuiSystem
         ImDrawData* drawData = ImGui::GetDrawData();
         RemoveDeadTextureCommands(*drawData);
         Renderer().RenderDrawData(drawData);
-        ReleaseDeferred();
+        ReleaseDeferredObjects();
 
         // The game's input leaves alone what ImGui takes: typed text, clicks on its windows.
         Input::SetImGuiCapture(io.WantCaptureKeyboard, io.WantCaptureMouse);
@@ -293,7 +278,7 @@ namespace ImGuiSystem
         Renderer().Shutdown();
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
-        ReleaseDeferred();
+        ReleaseDeferredObjects();
     }
 
     void SetPointerVisible(bool visible)
@@ -301,15 +286,6 @@ namespace ImGuiSystem
         if (!s_Initialized || ImGui::GetIO().WantCaptureMouse)
             return;
         ImGui::SetMouseCursor(visible ? ImGuiMouseCursor_Arrow : ImGuiMouseCursor_None);
-    }
-
-    void AddDeferredRelease(IUnknown* object)
-    {
-        if (!object)
-            return;
-        object->AddRef();
-        const Utility::SpinLockGuard guard(s_DeferredReleasesFlag);
-        s_DeferredReleases.push_back(object);
     }
 
     void SetInputHook(std::function<void(ImGuiIO&)> hook) { s_InputHook = std::move(hook); }

@@ -13,7 +13,8 @@
 // Main thread only, except AddDeferredRelease and the dead-texture list of Graphics::TextureData,
 // which any thread may fill (each under its own spin flag). Init after the window and the device
 // exist; Update once per frame while the window exists; Shutdown before audio and the device go.
-#include "Platform/D3D11/D3D11.h"
+#include "Editor/DeferredRelease.h"
+#include "Editor/ToolWindows.h"
 
 #include <functional>
 #include <span>
@@ -25,10 +26,7 @@ struct ImGuiIO;
 
 namespace ImGuiSystem
 {
-    // The window flags; they keep their values for the whole run.
-    extern bool ConsoleOpen;
-    extern bool PerfOverlayOpen;
-    extern bool SoundTestOpen;
+    // The window flags are in ToolWindows.h, the held device objects in DeferredRelease.h.
 
     // The ImGui context, "imgui.ini" in the per-user data folder, the renderer and SDL back ends,
     // the event hook of the window's pump and the dark style.
@@ -41,9 +39,6 @@ namespace ImGuiSystem
     // The pointer rule's outcome for the coming frames: ImGui's arrow cursor or none. While the
     // pointer is over a tool window, the tools' own cursor shapes are left as they are.
     void SetPointerVisible(bool visible);
-
-    // Holds one reference to the object until this frame's draw data was rendered.
-    void AddDeferredRelease(IUnknown* object);
 
     // The font scale for a display's dots per inch: dpi / 96 clamped to 1..5.
     float FontScaleForDpi(float dpi);

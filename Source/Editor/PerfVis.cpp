@@ -4,7 +4,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/PerfVis.h"
 
 #include "Editor/Gui.h"
-#include "Editor/ImGuiSystem.h"
+#include "Editor/ToolWindows.h"
 #include "Engine/FrameClock.h"
 #include "Graphics/Device/GraphicsDevice.h"
 #include "Graphics/Rendering/IRenderer.h"

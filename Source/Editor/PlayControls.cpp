@@ -4,29 +4,25 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/PlayControls.h"
 
 #include "Audio/AudioEngine.h"
-#include "Editor/Editor.h"
 #include "Editor/History.h"
 #include "Editor/Inspector/GameplayPanels.h"
+#include "Editor/JsonLoader.h"
 #include "Editor/Selection.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/FrameClock.h"
+#include "Engine/LogicEvents.h"
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelSettings.h"
 #include "Physics/CollisionPass.h"
-#include "Utility/CommandLine.h"
 
 #include <string>
 #include <utility>
 
 namespace Editor
 {
-    std::int32_t PlayState = Stopped;
-    bool Visible = true;
     std::string PlaySnapshot;
     std::string PlayLevelPath;
-
-    bool IsEditorMode() { return Utility::CommandLine::HasSwitch("-editor"); }
 
     void Play()
     {
@@ -94,10 +90,7 @@ namespace Editor
         if (PlayState > PausedWhilePlaying)
             Play();
         PlayState = PausedWhilePlaying;
-        const float seconds = static_cast<float>(Engine::FrameTime) / 1'000'000'000.0f;
-        Engine::BroadcastEventWithValue(Engine::Events::PreLogicUpdate, seconds);
-        Engine::BroadcastEventWithValue(Engine::Events::LogicUpdate, seconds);
-        Engine::BroadcastEventWithValue(Engine::Events::PostLogicUpdate, seconds);
+        Engine::BroadcastLogicEvents(Engine::FrameSecondsFloat());
         Engine::UpdateCollisions();
     }
 

@@ -2,32 +2,18 @@
 // The editor's play state and its play controls, as the developer hot keys (F1, F5, F6, F7) and
 // the engine frame use them. Main thread only.
 //
-// Editor::PlayState: 0 playing, 1 paused while playing, 2 paused while stopped, 3 stopped
-// (editing, the initial state). Below 2 the level is in play. Play takes a snapshot of the level
-// (its JSON text and path) that Stop restores, so whatever happened in play is undone on Stop.
-#include <cstdint>
+// The state itself is in PlayState.h. Play takes a snapshot of the level (its JSON text and path)
+// that Stop restores, so whatever happened in play is undone on Stop.
+#include "Editor/PlayState.h"
+
 #include <string>
 
 namespace Editor
 {
-    enum PlayStateValue : std::int32_t
-    {
-        Playing = 0,
-        PausedWhilePlaying = 1,
-        PausedWhileStopped = 2,
-        Stopped = 3,
-    };
-
-    extern std::int32_t PlayState;
     // The level's text and path as Play found them; the text is empty when there is nothing to
     // restore.
     extern std::string PlaySnapshot;
     extern std::string PlayLevelPath;
-    // Whether the editor's windows are drawn (F1 toggles it); true at start.
-    extern bool Visible;
-
-    // True when the command line holds exactly the switch "-editor".
-    bool IsEditorMode();
 
     // 3 -> 0 (closing the combat editor) and 2 -> 1; takes the snapshot, records it as the newest
     // undo entry (History.h) and starts the level's music ("Music" setting). In play already it

@@ -9,8 +9,8 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Editor/TextureEditor.h"
 
+#include "Editor/DeferredRelease.h"
 #include "Editor/Gui.h"
-#include "Editor/ImGuiSystem.h"
 #include "Editor/Inspector/FieldEditors.h"
 #include "Editor/Inspector/ScopedImGui.h"
 #include "Graphics/Textures/Texture.h"

@@ -11,4 +11,11 @@ namespace Engine
     extern std::int64_t TotalTime;
     // Completed frames; incremented as the last step of every frame.
     extern std::int32_t FrameCount;
+
+    // FrameTime in seconds, divided in double and rounded once to float.
+    float FrameSeconds();
+    // FrameTime in seconds as the loop hands it to the logic events: rounded to float first and
+    // divided in float. Above 2^24 ns (about 16.8 ms) it may differ from FrameSeconds() in the
+    // last bit; the logic events, the camera and the debug-draw ageing have always had this value.
+    float FrameSecondsFloat();
 } // namespace Engine

@@ -134,7 +134,7 @@ namespace Physics
         const glm::vec2 t(n.y, -n.x);
         const glm::vec2 tangentialA = glm::dot(t, bodyA.Velocity) * t;
         const glm::vec2 tangentialB = glm::dot(t, bodyB.Velocity) * t;
-        const float dt = static_cast<float>(static_cast<double>(Engine::FrameTime) / 1e9);
+        const float dt = Engine::FrameSeconds();
         const float k = n.y * bodyA.FrictionCoefficient * bodyB.FrictionCoefficient * dt;
 
         // The positional correction and the friction shares. A body that is not dynamic stays

@@ -107,7 +107,7 @@ namespace Physics
             return;
         // Force in red and velocity in magenta, as far as they carry the body in 20 frames.
         const glm::vec2 p(transform->GetCombinedValues().Position);
-        const float s = float(double(Engine::FrameTime) / 1e9) * 20.0f;
+        const float s = Engine::FrameSeconds() * 20.0f;
         Graphics::DebugDraw::DrawArrow(p, p + s * body.Force, 30.0f, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f), -1.0f);
         Graphics::DebugDraw::DrawArrow(p, p + s * body.Velocity, 30.0f, glm::vec4(1.0f, 0.0f, 1.0f, 1.0f), -1.0f);
     }

@@ -38,7 +38,7 @@ std::int32_t DebugDrawSystem::HandleEvent(const Engine::Event& event)
     }
     else if (event.Name == Engine::Events::EndFrame)
     {
-        Graphics::DebugDraw::AgeQueue(static_cast<float>(Engine::FrameTime) / 1e9f);
+        Graphics::DebugDraw::AgeQueue(Engine::FrameSecondsFloat());
     }
     return 0;
 }

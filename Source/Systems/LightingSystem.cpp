@@ -23,8 +23,6 @@ namespace
 {
     LightingSystem s_LightingSystem;
 
-    bool s_WorldPass = false;
-
     Utility::ConVar l_bloom_debug("l_bloom_debug", "0");
     Utility::ConVar l_bloom_threshold("l_bloom_threshold", "1 1 1.2");
     Utility::ConVar l_bloom_intensity("l_bloom_intensity", "0.65 0.65 0.65");
@@ -54,14 +52,11 @@ namespace
     }
 } // namespace
 
-LightingSystem::LightingSystem() : BaseSystem(Engine::SystemOrder::Lighting)
-{
-    Graphics::GetShaderEnvironment().IsWorldPass = &LightingSystem::IsWorldPass;
-}
+LightingSystem::LightingSystem() : BaseSystem(Engine::SystemOrder::Lighting) {}
 
 LightingSystem& LightingSystem::Get() { return s_LightingSystem; }
 
-bool LightingSystem::IsWorldPass() { return s_WorldPass; }
+bool LightingSystem::IsWorldPass() { return Graphics::GetShaderEnvironment().WorldPass; }
 
 Utility::PooledString LightingSystem::BloomBufferName(std::size_t level, bool bufferB)
 {
@@ -104,7 +99,10 @@ void LightingSystem::Shutdown()
             buffer = Graphics::RenderTarget();
 }
 
-void LightingSystem::OnEvent(const Engine::Event& event) { s_WorldPass = event.Name == Engine::Events::Draw; }
+void LightingSystem::OnEvent(const Engine::Event& event)
+{
+    Graphics::GetShaderEnvironment().WorldPass = event.Name == Engine::Events::Draw;
+}
 
 std::int32_t LightingSystem::HandleEvent(const Engine::Event& event)
 {

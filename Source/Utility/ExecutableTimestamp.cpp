@@ -40,13 +40,9 @@ namespace Utility
                 break;
             }
         }
-        if (month < 0)
-        {
-            LogError()
-                << "Utility::ExecutableTimestamp::ExecutableTimestamp(): Unable to parse month from date string \""
-                << date << "\"" << std::endl;
-            return;
-        }
+        RC_FAIL_COND_TEXT(
+            month < 0, "Utility::ExecutableTimestamp::ExecutableTimestamp(): Unable to parse month from date string \""
+                           << date << "\"");
         const int day = NumberAt(date, 4);
         const int year = NumberAt(date, 7);
         RC_FAIL_COND_MSG(time.size() != 8, "Utility::ExecutableTimestamp::ExecutableTimestamp(): Time string \""

@@ -12,6 +12,7 @@
 #include "Graphics/Device/Window.h"
 #include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Resources/ResourceManager.h"
+#include "Graphics/Shaders/ShaderEnvironment.h"
 #include "Graphics/Textures/TextureConfigDataEmpty.h"
 #include "Graphics/Textures/TextureManager.h"
 #include "Utility/CommandLine.h"
@@ -195,6 +196,15 @@ TEST_F(EngineFrame, TimeScaleScalesFrameTimeAndTotalTime)
         Engine::Update(kStep);
         EXPECT_EQ(Engine::FrameTime, c.expected) << c.scale;
         EXPECT_EQ(Engine::TotalTime, total + c.expected) << c.scale;
+    }
+}
+
+TEST_F(EngineFrame, EveryFrameHandsTheGameTimeToTheShaders)
+{
+    for (const std::int64_t step : {kStep, std::int64_t(0), 3 * kStep})
+    {
+        Engine::Update(step);
+        EXPECT_EQ(Graphics::GetShaderEnvironment().TotalGameTime, Engine::TotalTime) << step;
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Fixture for tests of the program's component types (header only: include it from test
-// executables that link rc_components). Registers the component table once per process, keeping
-// the error lines that registration logged, and leaves no game object or component behind.
+// executables that link rc_components). Installs the game once per process (Game::Install: the
+// component table and the deferred level switch), keeping the error lines that registration
+// logged, and leaves no game object or component behind.
 #include "Common/LogCapture.h"
 #include "Common/ObjectTeardown.h"
 #include "Engine/ComponentRegistry.h"
@@ -11,6 +12,7 @@
 #include "Engine/ISystem.h"
 #include "Engine/Transform.h"
 #include "Game/ComponentTypes.h"
+#include "Game/Install.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +29,7 @@ namespace TestSupport
         static const std::vector<std::string> errors = []
         {
             LogCapture capture;
-            Engine::RegisterComponentTypes();
+            Game::Install();
             return capture.Texts(2);
         }();
         return errors;

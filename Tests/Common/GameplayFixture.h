@@ -4,6 +4,7 @@
 // order, and a recorder in place of the on-death actions.
 #include "Common/PhysicsFixture.h"
 #include "Engine/EventDispatch.h"
+#include "Engine/LogicEvents.h"
 #include "Game/Gameplay/CharacterMovementController.h"
 #include "Game/Gameplay/Combat.h"
 #include "Game/Gameplay/DeathActions.h"
@@ -91,9 +92,7 @@ namespace TestSupport
         static void RunFrame(float seconds = 1.0f / 60.0f)
         {
             SetFrameSeconds(seconds);
-            Engine::BroadcastEventWithValue(Engine::Events::PreLogicUpdate, seconds);
-            Engine::BroadcastEventWithValue(Engine::Events::LogicUpdate, seconds);
-            Engine::BroadcastEventWithValue(Engine::Events::PostLogicUpdate, seconds);
+            Engine::BroadcastLogicEvents(seconds);
             Engine::UpdateCollisions();
             Engine::BroadcastEvent(Engine::Events::CheckDestroy);
         }

@@ -2,13 +2,13 @@
 // Stop restores, the undo recorder and its histories, the Objects window's list and selection,
 // shortcuts, the camera's zoom, the settings file, files through scripted dialogs, prefabs, the
 // clipboard and Add Component, and one editing run from opening a level to saving it elsewhere.
-#include "Editor/Editor.h"
 #include "Common/Editor/EditorSession.h"
 #include "Common/FileText.h"
 #include "Common/LogCapture.h"
 #include "Common/StandInDialogProgram.h"
 #include "Common/TempFolder.h"
 #include "Editor/EditorFiles.h"
+#include "Editor/EditorSettings.h"
 #include "Editor/EditorWindows.h"
 #include "Editor/History.h"
 #include "Editor/Inspector/GameplayPanels.h"

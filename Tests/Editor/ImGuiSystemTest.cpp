@@ -8,7 +8,7 @@
 #include "Common/Editor/ImGuiHarness.h"
 #include "Common/LogCapture.h"
 #include "Common/TempFolder.h"
-#include "Editor/Editor.h"
+#include "Editor/EditorSettings.h"
 #include "Editor/PlayControls.h"
 #include "Graphics/Device/GraphicsDevice.h"
 #include "Graphics/Textures/TextureData.h"

@@ -6,7 +6,6 @@
 #include "Common/FileText.h"
 #include "Common/LogCapture.h"
 #include "Common/TempFolder.h"
-#include "Editor/Editor.h"
 #include "Editor/EditorFiles.h"
 #include "Editor/History.h"
 #include "Editor/PlayControls.h"

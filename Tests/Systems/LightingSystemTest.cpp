@@ -233,7 +233,7 @@ TEST_F(LightingSystemTest, WorldPassIsOnlyTheDrawEvent)
          {Events::LightShadowsDraw, Events::UIDraw, Events::LoadingScreenDraw, Events::DebugDraw, Events::Draw})
     {
         system.OnEvent(Engine::Event(name));
-        EXPECT_EQ(Graphics::GetShaderEnvironment().WorldPass(), name == Events::Draw) << name.Str();
+        EXPECT_EQ(Graphics::GetShaderEnvironment().WorldPass, name == Events::Draw) << name.Str();
     }
     system.OnEvent(Engine::Event(Events::EndFrame));
     EXPECT_FALSE(LightingSystem::IsWorldPass());

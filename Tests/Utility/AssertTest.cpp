@@ -55,6 +55,40 @@ namespace
         RC_FAIL_COND_MSG(Count(fail), "Nothing to do");
         s_RanToEnd = true;
     }
+
+    // The passes over `items` that got past the check; negative items fail it, and either are
+    // skipped or end the loop.
+    std::vector<int> Passes(const std::vector<int>& items, bool stopAtNegative)
+    {
+        std::vector<int> passed;
+        for (int item : items)
+        {
+            if (stopAtNegative)
+            {
+                RC_FAIL_COND_BREAK_TEXT(item < 0, "Stopped at " << item);
+            }
+            else
+            {
+                RC_FAIL_COND_CONTINUE_MSG(item < 0, "Skipped " << item);
+            }
+            passed.push_back(item);
+        }
+        return passed;
+    }
+
+    int CheckedText(bool fail)
+    {
+        RC_FAIL_COND_V_TEXT(fail, -1,
+                            "Checked(): "
+                                << "no item");
+        return 7;
+    }
+
+    void CheckedVoidText(bool fail)
+    {
+        RC_FAIL_COND_TEXT(fail, "CheckedVoid(): nothing to do");
+        s_RanToEnd = true;
+    }
 } // namespace
 
 TEST(FailCondTest, FailureLogsOneLineWithThePlaceAndReturnsTheValue)
@@ -92,4 +126,31 @@ TEST(FailCondTest, VoidFormReturnsBeforeTheRest)
     CheckedVoid(true);
     EXPECT_FALSE(s_RanToEnd);
     EXPECT_EQ(log.Messages(Utility::LogLevelError), std::vector<std::string>{"Nothing to do"}) << log.All();
+}
+
+TEST(FailCondTest, LoopFormsReportAndContinueOrLeaveTheLoop)
+{
+    TestSupport::LogCapture log;
+    EXPECT_EQ(Passes({1, -2, 3, -4, 5}, false), (std::vector<int>{1, 3, 5}));
+    EXPECT_EQ(Passes({1, 2, -3, 4}, true), (std::vector<int>{1, 2}));
+    const std::vector<std::string> lines = log.Texts(Utility::LogLevelError);
+    ASSERT_EQ(lines.size(), 3u) << log.All();
+    for (const std::string& line : {lines[0], lines[1]})
+        EXPECT_TRUE(line.ends_with(")") && line.find("AssertTest.cpp:") != std::string::npos) << line;
+    EXPECT_EQ(TestSupport::LogCapture::WithoutPlace(lines[0]), "Skipped -2");
+    EXPECT_EQ(TestSupport::LogCapture::WithoutPlace(lines[1]), "Skipped -4");
+    EXPECT_EQ(lines[2], "Stopped at -3");
+}
+
+TEST(FailCondTest, TextFormsWriteTheMessageAsGivenAndReturn)
+{
+    TestSupport::LogCapture log;
+    EXPECT_EQ(CheckedText(false), 7);
+    EXPECT_EQ(CheckedText(true), -1);
+    s_RanToEnd = false;
+    CheckedVoidText(true);
+    EXPECT_FALSE(s_RanToEnd);
+    EXPECT_EQ(log.Texts(Utility::LogLevelError),
+              (std::vector<std::string>{"Checked(): no item", "CheckedVoid(): nothing to do"}))
+        << log.All();
 }

@@ -14,7 +14,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/Inspector/FieldEditors.h"
 #include "Editor/Inspector/PanelKit.h"
 #include "Editor/Inspector/ScopedImGui.h"
-#include "Editor/PlayControls.h"
+#include "Editor/PlayState.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
 #include "Engine/FrameClock.h"
@@ -143,7 +143,7 @@ namespace Inspector
             return;
         }
         if (Editor::PlayState != Editor::Playing)
-            system.HandleEvent(Engine::ValueEvent(Engine::Events::LogicUpdate, float(double(Engine::FrameTime) / 1e9)));
+            system.HandleEvent(Engine::ValueEvent(Engine::Events::LogicUpdate, Engine::FrameSeconds()));
         if (RemoveComponentMenu(system))
             return;
         for (std::size_t i = 0; i < system.GetEmitters().size();)

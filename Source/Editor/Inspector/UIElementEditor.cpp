@@ -8,7 +8,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/Inspector/FieldEditors.h"
 #include "Editor/Inspector/PanelKit.h"
 #include "Editor/Inspector/ScopedImGui.h"
-#include "Editor/PlayControls.h"
+#include "Editor/PlayState.h"
 #include "Engine/GameObjectStore.h"
 #include "Game/Gameplay/Health.h"
 #include "Game/Gameplay/Spawner.h"

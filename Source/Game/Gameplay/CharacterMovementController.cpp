@@ -75,8 +75,6 @@ namespace
     constexpr float k_ProbeRadius = 5.0f;
     constexpr float k_NotSet = -1.0f;
 
-    float FrameSeconds() { return static_cast<float>(static_cast<double>(Engine::FrameTime) / 1e9); }
-
     // The length limit a body's TerminalVelocity sets, when it sets one.
     glm::vec2 LimitToTerminal(glm::vec2 v, const Physics::RigidBody& body)
     {
@@ -235,7 +233,7 @@ void CharacterMovementController::Move(float x, bool sliding)
     else
     {
         float a = x * MovementAcceleration;
-        const float dt = FrameSeconds();
+        const float dt = Engine::FrameSeconds();
         // One frame's push never changes the velocity by more than the top speed.
         if (body->InverseMass != 0.0f && dt != 0.0f && std::abs(a * dt) > speed)
             a = speed * x / dt;
@@ -313,7 +311,7 @@ void CharacterMovementController::Move(float x, float y)
     if (!kept)
     {
         glm::vec2 a = input * MovementAcceleration;
-        const float dt = FrameSeconds();
+        const float dt = Engine::FrameSeconds();
         if (body->InverseMass != 0.0f && dt != 0.0f)
         {
             for (int i = 0; i < 2; ++i)

@@ -47,8 +47,6 @@ namespace Engine::HealthFeedback
         constexpr int k_PlayerMask = 2;
         constexpr int k_BandMask = 32;
 
-        float FrameSeconds() { return static_cast<float>(static_cast<double>(FrameTime) / 1e9); }
-
         // What a revive changed, kept until it ends (or its level does).
         struct ReviveChanges
         {

@@ -24,7 +24,7 @@ namespace Engine
 
     void ReviveEffect::OnLogicUpdate(const Event& /*event*/)
     {
-        Timer -= static_cast<float>(static_cast<double>(FrameTime) / 1e9);
+        Timer -= FrameSeconds();
         GameObject& object = GetGameObject(GetOwner());
         if (TurnOffTime >= Timer)
             if (MotionBlurEffect* blur = object.GetComponent<MotionBlurEffect>())

@@ -17,6 +17,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/World/Camera.h"
 #include "Graphics/Device/GraphicsObjects.h"
 #include "Graphics/Rendering/IRenderer.h"
+#include "Graphics/Shaders/ShaderEnvironment.h"
 #include "Graphics/Textures/TextureManager.h"
 #include "Input/Controllers.h"
 #include "Serialization/OpenJSON.h"
@@ -65,6 +66,7 @@ namespace Serialization
             LevelSettings& current = CurrentLevelSettings();
             const LevelSettings oldSettings = current;
             current = settings;
+            Graphics::GetShaderEnvironment().AmbientLightColor = current.Get("AmbientLightColor");
 
             DeferredLoad::DeserializeTextureImports(document, "Serialization::LoadLevelImpl", GetLevelTextureImports());
 

@@ -21,12 +21,6 @@ namespace Serialization
 
         void RunLoadRequest(const std::string& path) { LoadLevel(std::filesystem::path(path)); }
 
-        const bool s_HandlerSet = []
-        {
-            Engine::SetDeferredHandler(LoadLevelRequest, RunLoadRequest);
-            return true;
-        }();
-
         bool Refused(const Utility::DataPath& resolved, std::string_view function)
         {
             if (!resolved.Refused())
@@ -35,6 +29,8 @@ namespace Serialization
             return true;
         }
     } // namespace
+
+    void InstallLevelRequests() { Engine::SetDeferredHandler(LoadLevelRequest, RunLoadRequest); }
 
     std::string LevelFilePath(std::string_view name, std::string_view function)
     {

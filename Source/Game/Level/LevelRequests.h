@@ -11,6 +11,9 @@
 
 namespace Serialization
 {
+    // Lets the deferred queue run the switches queued here (Game::Install calls it at start-up);
+    // until then a queued switch is dispatched as an event nobody handles.
+    void InstallLevelRequests();
     // Queues a full switch to "levels/" + name, run when the frame empties its deferred queue.
     // A name that is empty, absolute or climbs out of "levels/" is reported under `function` and
     // nothing is queued (false).

@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/Level/LevelSettings.h"
 
+#include "Utility/Assert.h"
 #include "Utility/Log.h"
 
 #include <rapidjson/document.h>
@@ -73,12 +74,9 @@ namespace Serialization
             for (const auto& member : settingsMember->value.GetObject())
             {
                 const std::string_view key(member.name.GetString(), member.name.GetStringLength());
-                if (!member.value.IsString())
-                {
-                    Utility::LogError() << "Serialization::DeserializeLevelSettings"
-                                        << "(): Setting \"" << key << "\" is not a text and is skipped" << std::endl;
-                    continue;
-                }
+                RC_FAIL_COND_CONTINUE_TEXT(!member.value.IsString(), "Serialization::DeserializeLevelSettings"
+                                                                         << "(): Setting \"" << key
+                                                                         << "\" is not a text and is skipped");
                 const std::string_view text(member.value.GetString(), member.value.GetStringLength());
                 settings.Set(key, text.substr(0, text.find('\0')));
             }

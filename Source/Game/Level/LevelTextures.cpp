@@ -184,12 +184,8 @@ namespace Serialization
                         read = type.Deserialize(config.get(), tree) != 2;
                     }
                 }
-                if (!read)
-                {
-                    Utility::LogError() << "Serialization::DeferredLoad::GetTextureConfigs"
-                                        << "(): Failed to deserialize TextureConfigFile" << std::endl;
-                    continue;
-                }
+                RC_FAIL_COND_CONTINUE_TEXT(!read, "Serialization::DeferredLoad::GetTextureConfigs"
+                                                      << "(): Failed to deserialize TextureConfigFile");
                 out.push_back(std::move(config));
             }
         }

@@ -130,7 +130,7 @@ namespace Camera
 
     void CameraUpdate()
     {
-        const float dt = static_cast<float>(Engine::FrameTime) / 1e9f;
+        const float dt = Engine::FrameSecondsFloat();
         const float s = dt * cam_smooth.GetFloat();
 
         AgeShakes(dt);

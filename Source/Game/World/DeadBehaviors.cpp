@@ -91,8 +91,6 @@ namespace Engine::DeadBehaviors
             return numbers;
         }
 
-        float FrameSeconds() { return static_cast<float>(static_cast<double>(FrameTime) / 1e9); }
-
         void Play(const std::string& name) { AudioEngine::PlayEvent(name, false); }
 
         void SetVariable(std::string_view name, std::string_view text)

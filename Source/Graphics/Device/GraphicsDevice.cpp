@@ -210,21 +210,13 @@ namespace Graphics
             IDXGIDevice* dxgiDevice = nullptr;
             hr = s_SwapChain->GetDevice(IID_IDXGIDevice, reinterpret_cast<void**>(&dxgiDevice));
             s_DXGIDevice = UnknownPtr<IDXGIDevice>::Attach(dxgiDevice);
-            if (FAILED(hr))
-            {
-                Utility::LogError() << "Failed to get IDXGIDevice: 0x" << std::hex << static_cast<std::uint32_t>(hr)
-                                    << std::dec << std::endl;
-                continue;
-            }
+            RC_FAIL_COND_CONTINUE_TEXT(FAILED(hr), "Failed to get IDXGIDevice: 0x"
+                                                       << std::hex << static_cast<std::uint32_t>(hr) << std::dec);
             IDXGIAdapter* adapter = nullptr;
             hr = s_DXGIDevice->GetAdapter(&adapter);
             s_Adapter = UnknownPtr<IDXGIAdapter>::Attach(adapter);
-            if (FAILED(hr))
-            {
-                Utility::LogError() << "Failed to get IDXGIAdapter: 0x" << std::hex << static_cast<std::uint32_t>(hr)
-                                    << std::dec << std::endl;
-                continue;
-            }
+            RC_FAIL_COND_CONTINUE_TEXT(FAILED(hr), "Failed to get IDXGIAdapter: 0x"
+                                                       << std::hex << static_cast<std::uint32_t>(hr) << std::dec);
             if (hr != S_OK)
                 continue;
             Utility::LogInfo() << "Success! Feature level " << EnumValueText(GetFeatureLevelEnum(), obtained)

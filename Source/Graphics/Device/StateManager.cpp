@@ -336,15 +336,13 @@ namespace Graphics
     {
         const detail::CommonTextureDesc desc(texture);
         const bool dynamic = desc.m_Usage == D3D11_USAGE_DYNAMIC;
-        if (dynamic && (pixels.m_Resolution.x != desc.m_Width || pixels.m_Resolution.y != desc.m_Height))
-        {
-            // Writing through WRITE_DISCARD replaces the whole level: a smaller buffer would leave
-            // the rest undefined and a larger one would not fit.
-            Utility::LogError() << "StateManager::UpdateTexture(): " << pixels.m_Resolution.x << "x"
-                                << pixels.m_Resolution.y << " pixels do not match the " << desc.m_Width << "x"
-                                << desc.m_Height << " texture " << std::quoted(texture.GetDebugName()) << std::endl;
-            return false;
-        }
+        // Writing through WRITE_DISCARD replaces the whole level: a smaller buffer would leave the
+        // rest undefined and a larger one would not fit.
+        RC_FAIL_COND_V_TEXT(
+            dynamic && (pixels.m_Resolution.x != desc.m_Width || pixels.m_Resolution.y != desc.m_Height), false,
+            "StateManager::UpdateTexture(): " << pixels.m_Resolution.x << "x" << pixels.m_Resolution.y
+                                              << " pixels do not match the " << desc.m_Width << "x" << desc.m_Height
+                                              << " texture " << std::quoted(texture.GetDebugName()));
         for (std::uint32_t m = pixels.m_FirstMip; m < std::uint32_t(pixels.m_FirstMip) + pixels.m_MipCount; ++m)
             for (std::uint32_t s = 0; s < pixels.m_ArraySize; ++s)
             {

@@ -1,7 +1,7 @@
 #include "Graphics/Meshes/OptimizedMesh.h"
 
 #include "Graphics/Device/GraphicsDevice.h"
-#include "Utility/Log.h"
+#include "Utility/Assert.h"
 #include "Utility/ReflectBuilders.h"
 #include "Utility/Value.h"
 
@@ -37,13 +37,8 @@ namespace
         // refused (2, handle unchanged).
         int Deserialize(void* object, const Serialization::Value& in) const override
         {
-            if (!in.IsNull())
-            {
-                Utility::LogError()
-                    << "SerializeFns::Deserialize(): Non-unit mesh deserialization currently not implemented"
-                    << std::endl;
-                return 2;
-            }
+            RC_FAIL_COND_V_TEXT(!in.IsNull(), 2,
+                                "SerializeFns::Deserialize(): Non-unit mesh deserialization currently not implemented");
             auto& mesh = *static_cast<Graphics::OptimizedMesh*>(object);
             mesh = Graphics::HasOptimizedMeshManager() ? Graphics::GetOptimizedMeshManager().GetUnitMesh()
                                                        : Graphics::OptimizedMesh();

@@ -1,24 +1,23 @@
 #pragma once
-// What the stage logic reads of the layers above graphics, set from above (the engine loop, the
-// lighting system, the level): whether the world pass is being drawn, the accumulated game time
-// and the level's ambient light colour text. Unset: not the world pass, time 0, no colour (white).
-// Main thread only.
+// What the stage logic reads of the layers above graphics, pushed down as plain values by their
+// owners: the lighting system sets whether the world pass is being drawn for every event it
+// observes, the engine loop the accumulated game time every frame, and the level loader the
+// level's ambient light colour text on every full switch (the editor when it edits the colour).
+// Unset: not the world pass, time 0, no colour (white). Main thread only.
 #include <cstdint>
-#include <string_view>
+#include <string>
 
 namespace Graphics
 {
     struct ShaderEnvironment
     {
-        bool (*IsWorldPass)() = nullptr;
+        bool WorldPass = false;
         // Nanoseconds of scaled game time since start-up.
-        std::int64_t (*TotalGameTime)() = nullptr;
+        std::int64_t TotalGameTime = 0;
         // The level setting "AmbientLightColor", as "(r, g, b)".
-        std::string_view (*AmbientLightColor)() = nullptr;
+        std::string AmbientLightColor;
 
-        bool WorldPass() const { return IsWorldPass && IsWorldPass(); }
-        float GameTimeSeconds() const { return TotalGameTime ? float(TotalGameTime()) / 1e9f : 0.0f; }
-        std::string_view Ambient() const { return AmbientLightColor ? AmbientLightColor() : std::string_view(); }
+        float GameTimeSeconds() const { return float(TotalGameTime) / 1e9f; }
     };
 
     ShaderEnvironment& GetShaderEnvironment();

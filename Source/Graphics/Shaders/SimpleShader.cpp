@@ -167,7 +167,7 @@ namespace Graphics
         params.g_LightExposure = l_exp.GetFloat();
 
         const ShaderEnvironment& environment = GetShaderEnvironment();
-        const glm::vec3 level = ReadAmbientColor(environment.Ambient());
+        const glm::vec3 level = ReadAmbientColor(environment.AmbientLightColor);
         const float ambientScalar = material.GetParam(SimpleShaderParams::AmbientEnableScalar);
         params.g_AmbientLight = (level - 1.0f) * ambientScalar + 1.0f;
 
@@ -177,7 +177,7 @@ namespace Graphics
                                        MaterialParams::OverbrightTexture))
             return false;
 
-        const bool lighting = environment.WorldPass();
+        const bool lighting = environment.WorldPass;
         params.g_EnableLighting = lighting ? 1u : 0u;
         if (lighting)
         {

@@ -94,13 +94,9 @@ namespace Graphics
         std::uint8_t GetPixelSize(ImageFormat format)
         {
             const FormatRow* row = Row(format);
-            if (row && row->Compressed == 1)
-            {
-                Utility::LogError()
-                    << "Cannot call Graphics::ImageFormatInfo::GetPixelSize on compressed texture formats like "
-                    << format << std::endl;
-                return 0;
-            }
+            RC_FAIL_COND_V_TEXT(
+                row && row->Compressed == 1, 0,
+                "Cannot call Graphics::ImageFormatInfo::GetPixelSize on compressed texture formats like " << format);
             if (!row || row->PixelSize == 0)
             {
                 ReportUnrecognized(

@@ -8,7 +8,7 @@
 #include "Common/Editor/ImGuiHarness.h"
 #include "Common/LogCapture.h"
 #include "Common/TempFolder.h"
-#include "Editor/Editor.h"
+#include "Editor/EditorSettings.h"
 #include "Editor/History.h"
 #include "Editor/PlayControls.h"
 #include "Editor/SaveErrors.h"

@@ -1,6 +1,7 @@
 #include "Game/Level/LevelLoader.h"
 #include "Game/Level/LevelFixture.h"
 #include "Game/Level/LevelTextures.h"
+#include "Graphics/Shaders/ShaderEnvironment.h"
 #include "Utility/ConVar.h"
 #include "Utility/Console.h"
 
@@ -88,6 +89,25 @@ namespace
         // The old level's end carries the old level's path.
         EXPECT_EQ(Systems.Notices,
                   (std::vector<std::string>{"load levels/one.json", "unload levels/one.json", "load levels/two.json"}));
+    }
+
+    // The Simple shader's ambient light follows the level in force: a full switch hands over its
+    // setting (the default without one), added objects leave it.
+    TEST_F(LevelLoader, FullSwitchHandsTheAmbientLightToTheShaders)
+    {
+        const std::string& ambient = Graphics::GetShaderEnvironment().AmbientLightColor;
+        Write("levels/dim.json", R"json({"Settings": {"LoadingScreenEnabled": "false",
+            "AmbientLightColor": "(0.500000, 0.250000, 1.000000)"}, "GameObjects": []})json");
+        Write("levels/plain.json", Level("Plain_A", "Plain_B"));
+        Write("Prefab/dim.json", R"json({"Settings": {"AmbientLightColor": "(0.100000, 0.100000, 0.100000)"},
+            "GameObjects": [{"Name": "P"}]})json");
+
+        ASSERT_TRUE(Serialization::LoadLevel("levels/dim.json"));
+        EXPECT_EQ(ambient, "(0.500000, 0.250000, 1.000000)");
+        ASSERT_TRUE(Serialization::LoadLevelFromFile("Prefab/dim.json", false, false, nullptr));
+        EXPECT_EQ(ambient, "(0.500000, 0.250000, 1.000000)");
+        ASSERT_TRUE(Serialization::LoadLevel("levels/plain.json"));
+        EXPECT_EQ(ambient, "(1.000000, 1.000000, 1.000000)");
     }
 
     TEST_F(LevelLoader, BadFilesAndPathsChangeNothing)

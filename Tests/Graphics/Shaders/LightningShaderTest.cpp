@@ -53,7 +53,7 @@ namespace
             return true;
         }
 
-        std::int64_t (*m_PreviousTime)() = GetShaderEnvironment().TotalGameTime;
+        std::int64_t m_PreviousTime = GetShaderEnvironment().TotalGameTime;
         RenderTarget m_Target;
     };
 
@@ -77,9 +77,7 @@ namespace
         std::vector<std::vector<glm::vec4>> frames;
         for (const std::int64_t ns : {std::int64_t(0), std::int64_t(700'000'000)})
         {
-            static std::int64_t s_Time;
-            s_Time = ns;
-            GetShaderEnvironment().TotalGameTime = [] { return s_Time; };
+            GetShaderEnvironment().TotalGameTime = ns;
             frames.push_back(Draw(amplitude, lineWidth, ns == 0 ? "lightning_t0" : "lightning_t1"));
             const auto& pixels = frames.back();
             ASSERT_EQ(pixels.size(), std::size_t(k_Width * k_Height));

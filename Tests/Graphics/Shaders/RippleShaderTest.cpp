@@ -49,7 +49,7 @@ namespace
             return material;
         }
 
-        std::int64_t (*m_PreviousTime)() = GetShaderEnvironment().TotalGameTime;
+        std::int64_t m_PreviousTime = GetShaderEnvironment().TotalGameTime;
     };
 
     TEST_F(RippleShaderTest, NeutralRippleGivesTheTextureBack)
@@ -74,7 +74,7 @@ namespace
 
     TEST_F(RippleShaderTest, DebugViewShowsTheReferenceRings)
     {
-        GetShaderEnvironment().TotalGameTime = [] { return std::int64_t(1'500'000'000); };
+        GetShaderEnvironment().TotalGameTime = 1'500'000'000;
         const glm::vec4 grey = Unpack(0xff604020u);
         const Texture texture = TestSupport::MakeStageTexture("ripple_flat", k_Size, k_Size, 1,
                                                               std::vector<std::uint32_t>(k_Size * k_Size, 0xff604020u));

@@ -105,10 +105,10 @@ namespace
              [](Material& m, const Texture&) { m.SetParam(MaterialParams::BaseTexture.m_AnimBlend, true); }},
         };
         ShaderEnvironment& environment = GetShaderEnvironment();
-        const auto isWorldPass = environment.IsWorldPass;
+        const bool worldPass = environment.WorldPass;
         for (const bool world : {false, true})
         {
-            environment.IsWorldPass = world ? +[] { return true; } : +[] { return false; };
+            environment.WorldPass = world;
             for (const Case& c : cases)
             {
                 Material material(&simple);
@@ -123,6 +123,6 @@ namespace
                 EXPECT_EQ(pixels, expected) << c.name << (world ? " in the world pass" : "");
             }
         }
-        environment.IsWorldPass = isWorldPass;
+        environment.WorldPass = worldPass;
     }
 } // namespace

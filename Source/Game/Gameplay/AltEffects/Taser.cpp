@@ -83,8 +83,7 @@ namespace Engine::AltEffects
             if (AI* ai = target.GetComponent<AI>())
                 ai->Stunned = true;
             if (Health* health = target.GetComponent<Health>())
-                health->TakeDamage(DamagePerSecond * static_cast<float>(static_cast<double>(FrameTime) / 1e9), 0, 0.0f,
-                                   0.0f, false);
+                health->TakeDamage(DamagePerSecond * FrameSeconds(), 0, 0.0f, 0.0f, false);
             ChainHit(at, level + 1);
             Graphics::DebugDraw::DrawLine(point, at, k_Cyan, -1.0f);
         }
