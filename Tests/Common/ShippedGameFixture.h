@@ -27,12 +27,16 @@ namespace TestSupport
     class ShippedGameFixture : public ComponentFixture
     {
     protected:
-        static void SetUpTestSuite()
+        static void SetUpTestSuite() { StartSuite(1600, 900); }
+        // The data folder and the graphics device with a window of the given size. A suite that
+        // reads no pixels passes a small window of the same shape: the view the game sees stays
+        // 1920x1080, and the software renderer's work per frame shrinks with the pixel count.
+        static void StartSuite(int width, int height)
         {
             ComponentFixture::SetUpTestSuite();
             s_Previous = std::filesystem::current_path();
             std::filesystem::current_path(RC_SAMPLE_DATA);
-            ASSERT_TRUE(TestSupport::StartGraphics());
+            ASSERT_TRUE(TestSupport::StartGraphics(width, height));
             // The frames run as the game's do: pause and focus through the sound and the window.
             Engine::InstallListeners();
         }

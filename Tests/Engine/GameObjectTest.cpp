@@ -10,9 +10,11 @@
 
 #include <gmock/gmock.h>
 
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -141,37 +143,84 @@ TEST_F(GameObjectTest, DeliveryGoesToOwnComponentsOnlyWhenAsked)
 
 namespace
 {
-    // Numbered<N> logs its deliveries and its destruction; 70 of them take type ids past 64.
+    // One test component type registered under 70 type ids (past the 64 that have a bit in an
+    // object's attached mask): a component logs its deliveries and its destruction with the
+    // number of the registration it belongs to.
+    constexpr std::size_t NumberedTypes = 70;
     std::vector<std::string>& NumberedLog()
     {
         static std::vector<std::string> log;
         return log;
     }
-    template <int N> struct Numbered : Engine::BaseComponent<Numbered<N>>
+
+    struct Numbered : Engine::Component
     {
-        static constexpr std::string_view TypeName = "struct Numbered";
-        Numbered()
-        {
-            this->AddEventHandler(Events::LogicUpdate, [](Numbered&, const Engine::Event&)
-                                  { NumberedLog().push_back("update " + std::to_string(N)); });
-        }
+        explicit Numbered(std::size_t number) : Number(number) {}
         Numbered(const Numbered&) = default;
-        ~Numbered() override { NumberedLog().push_back("destroy " + std::to_string(N)); }
+        ~Numbered() override { NumberedLog().push_back("destroy " + std::to_string(Number)); }
+        std::uint64_t CloneIntoPool() const override;
+        void HandleEvent(const Engine::Event& event) override
+        {
+            if (event.Name == Events::LogicUpdate)
+                NumberedLog().push_back("update " + std::to_string(Number));
+        }
+        std::size_t Number;
     };
-    constexpr std::size_t NumberedTypes = 70;
-    struct NumberedType
+
+    // The slots of each registration; a destroyed component leaves its slot empty. The log is
+    // made first, so it outlives the slots at exit.
+    std::vector<std::unique_ptr<Numbered>>& SlotsOf(std::size_t number)
     {
-        std::uint64_t TypeId;
-        std::uint64_t (*Create)();
-    };
-    template <std::size_t... N> std::vector<NumberedType> RegisterNumbered(std::index_sequence<N...>)
-    {
-        return {{Engine::ComponentPool<Numbered<int(N)>>::Register(10),
-                 &Engine::ComponentPool<Numbered<int(N)>>::template Create<>}...};
+        static std::vector<std::vector<std::unique_ptr<Numbered>>> slots =
+            (NumberedLog(), std::vector<std::vector<std::unique_ptr<Numbered>>>(NumberedTypes));
+        return slots[number];
     }
-    const std::vector<NumberedType>& NumberedTypesOnce()
+    std::uint64_t AddNumbered(std::unique_ptr<Numbered> component)
     {
-        static const std::vector<NumberedType> types = RegisterNumbered(std::make_index_sequence<NumberedTypes>());
+        auto& slots = SlotsOf(component->Number);
+        slots.push_back(std::move(component));
+        return slots.size() - 1;
+    }
+    std::uint64_t Numbered::CloneIntoPool() const { return AddNumbered(std::make_unique<Numbered>(*this)); }
+    Engine::Component* GetNumbered(std::size_t number, std::uint64_t index)
+    {
+        auto& slots = SlotsOf(number);
+        return index < slots.size() ? slots[index].get() : nullptr;
+    }
+    void DestroyNumbered(std::size_t number, std::uint64_t index)
+    {
+        if (auto& slots = SlotsOf(number); index < slots.size())
+            slots[index].reset();
+    }
+    void DispatchNumbered(std::size_t number, const Engine::Event& event)
+    {
+        auto& slots = SlotsOf(number);
+        for (std::size_t i = 0, count = slots.size(); i < count; ++i)
+            if (slots[i])
+                slots[i]->HandleEvent(event);
+    }
+
+    // The registry's operations take no type argument: each registration gets one-line
+    // forwarders that add its number.
+    template <std::size_t N> struct NumberedRecord
+    {
+        static Engine::Component* Get(std::uint64_t index) { return GetNumbered(N, index); }
+        static void Destroy(std::uint64_t index) { DestroyNumbered(N, index); }
+        static void Dispatch(const Engine::Event& event) { DispatchNumbered(N, event); }
+        static std::uint64_t Count() { return SlotsOf(N).size(); }
+    };
+    bool NumberedHandlesEvent(Utility::PooledString name) { return name == Events::LogicUpdate; }
+
+    template <std::size_t... N> std::vector<std::uint64_t> RegisterNumbered(std::index_sequence<N...>)
+    {
+        return {Engine::RegisterComponentType(Engine::ComponentTypeRecord{
+            typeid(Numbered), "struct Numbered", &NumberedRecord<N>::Get, &NumberedRecord<N>::Destroy,
+            &NumberedRecord<N>::Dispatch, &NumberedHandlesEvent, &NumberedRecord<N>::Count, 10})...};
+    }
+    // Type ids by number.
+    const std::vector<std::uint64_t>& NumberedTypesOnce()
+    {
+        static const std::vector<std::uint64_t> types = RegisterNumbered(std::make_index_sequence<NumberedTypes>());
         return types;
     }
 } // namespace
@@ -180,14 +229,15 @@ namespace
 // (alone, with the object, or with every object) in type-id order, below and above id 64.
 TEST_F(GameObjectTest, ComponentsGoInTypeIdOrder)
 {
-    const std::vector<NumberedType>& types = NumberedTypesOnce();
-    ASSERT_GT(types.back().TypeId, 64u);
+    const std::vector<std::uint64_t>& types = NumberedTypesOnce();
+    ASSERT_GT(types.back(), 64u);
     const std::vector<int> attached = {69, 3, 64, 40, 63, 0, 65, 54};
     const auto make = [&]
     {
         const std::uint64_t id = Engine::CreateGameObject();
         for (int n : attached)
-            Engine::GetGameObject(id).SetComponent(types[n].TypeId, static_cast<std::int64_t>(types[n].Create()));
+            Engine::GetGameObject(id).SetComponent(
+                types[n], static_cast<std::int64_t>(AddNumbered(std::make_unique<Numbered>(n))));
         NumberedLog().clear();
         return id;
     };
@@ -206,13 +256,13 @@ TEST_F(GameObjectTest, ComponentsGoInTypeIdOrder)
     NumberedLog().clear();
     for (int n : {69, 0, 64, 40})
     {
-        const std::int64_t index = Engine::GetGameObject(a).GetComponentIndex(types[n].TypeId);
-        Engine::GetComponentRegistry()[types[n].TypeId].Get(static_cast<std::uint64_t>(index))->SetRemoveFlag(true);
+        const std::int64_t index = Engine::GetGameObject(a).GetComponentIndex(types[n]);
+        Engine::GetComponentRegistry()[types[n]].Get(static_cast<std::uint64_t>(index))->SetRemoveFlag(true);
     }
     Engine::BroadcastEvent(Events::CheckDestroy);
     EXPECT_EQ(NumberedLog(), lines("destroy", {0, 40, 64, 69}));
     EXPECT_EQ(Engine::GetGameObject(a).GetComponentCount(), 4u);
-    EXPECT_EQ(Engine::GetGameObject(a).GetComponentIndex(types[64].TypeId), -1);
+    EXPECT_EQ(Engine::GetGameObject(a).GetComponentIndex(types[64]), -1);
 
     NumberedLog().clear();
     Engine::GetGameObject(a).SendEvent(Events::LogicUpdate, true);

@@ -18,7 +18,7 @@
 
 namespace TestSupport
 {
-    bool CreateGraphicsDevice()
+    bool CreateGraphicsDevice(int width, int height)
     {
         // The shared hidden window keeps SDL's GL driver loaded between tests.
         if (SDL_Window* probe = CreateHiddenWindow(1, 1))
@@ -28,7 +28,7 @@ namespace TestSupport
         Graphics::CreateMainWindow();
         Graphics::Window& window = Graphics::GetMainWindow();
         window.SetFullscreen(false);
-        SDL_SetWindowSize(window.GetSDLWindow(), 1600, 900);
+        SDL_SetWindowSize(window.GetSDLWindow(), width, height);
         Graphics::CreateDevice(window);
         EXPECT_TRUE(Graphics::GetDevice());
         return static_cast<bool>(Graphics::GetDevice());
@@ -42,9 +42,9 @@ namespace TestSupport
         Graphics::DestroyMainWindow();
     }
 
-    bool StartGraphics()
+    bool StartGraphics(int width, int height)
     {
-        if (!CreateGraphicsDevice())
+        if (!CreateGraphicsDevice(width, height))
             return false;
         Graphics::CreateGraphicsObjects();
         // As engine start-up does: the built-in textures and targets are loaded before drawing.

@@ -12,14 +12,15 @@
 
 namespace TestSupport
 {
-    // Makes the main window and the device; false, with a test failure, when that fails.
-    bool CreateGraphicsDevice();
+    // Makes the main window (of the given client size) and the device; false, with a test
+    // failure, when that fails.
+    bool CreateGraphicsDevice(int width = 1600, int height = 900);
     void ReleaseGraphicsDevice();
 
     // The device plus every graphics object (state cache, meshes, textures, shaders, render
     // targets, renderer), with the built-in textures and targets loaded, as graphics start-up
     // makes them; false, with a test failure, when the device fails. Released as shut-down does.
-    bool StartGraphics();
+    bool StartGraphics(int width = 1600, int height = 900);
     void StopGraphics();
 
     // Mip 0, slice 0 of a 2D texture (8-bit UNORM or 16/32-bit float RGBA) as RGBA floats, row by

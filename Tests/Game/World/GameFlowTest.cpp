@@ -40,6 +40,9 @@ namespace
     class GameFlow : public TestSupport::ShippedGameFixture
     {
     protected:
+        // No test of the suite reads pixels.
+        static void SetUpTestSuite() { StartSuite(320, 180); }
+
         void SetUp() override
         {
             ShippedGameFixture::SetUp();
@@ -145,6 +148,32 @@ namespace
             std::set<std::string> playersLanded; // players that were an enemy's last attacker
             bool explosion = false, ability = false, allyAttacked = false, overtime = false;
         };
+
+        static constexpr const char* PlayerNames[] = {"Player1_Urban", "Player2_Boombox"};
+
+        // Every kind of enemy came, moved and attacked, both players moved and landed hits, a bomb
+        // exploded, a special was used and the ally fought.
+        static bool SawAllOfTheMatch(const Seen& seen)
+        {
+            const std::set<int> kinds{0, 1, 2};
+            bool all =
+                seen.spawned == kinds && seen.attacked == kinds && seen.explosion && seen.ability && seen.allyAttacked;
+            for (const int type : kinds)
+                all = all && seen.moved.count(type) && seen.moved.at(type) > 100.0f;
+            for (const char* name : PlayerNames)
+                all = all && seen.playersLanded.count(name) && seen.playerMoved.count(name) &&
+                      seen.playerMoved.at(name) > 200.0f;
+            return all;
+        }
+
+        // The stage, loaded directly as the tutorial's continue loads it, with the window counting
+        // as focused.
+        void StartOnTheStage()
+        {
+            ASSERT_TRUE(Serialization::LoadLevel("levels/Level_1.json"));
+            Frame();
+            SettleIn("levels/Level_1.json");
+        }
 
         void Observe(Seen& seen)
         {
@@ -272,11 +301,10 @@ namespace
     };
 } // namespace
 
-// Splash -> menu -> character select -> tutorial -> a match played to its end and won in overtime
-// -> the score screen over the stage -> credits, driven by the keys and clicks two players would
-// use and the level files the game ships. The match is real play: the window counts as focused
-// (engine_assume_focus), the players move, hit and use their specials, every kind of enemy comes,
-// moves and attacks, the ally fights, bombs explode, the score counts and telemetry records.
+// Splash -> menu -> character select -> tutorial -> the stage, whose song is ended at once ->
+// overtime with no enemy left, so the match is won -> the score screen over the stage -> credits,
+// driven by the keys and clicks two players would use and the level files the game ships. The
+// match itself is played in the tests below, each from the stage.
 TEST_F(GameFlow, FromTheSplashToTheCredits)
 {
     const TestSupport::ScopedConVar noSleep("engine_no_focus_sleep", "0");
@@ -304,24 +332,37 @@ TEST_F(GameFlow, FromTheSplashToTheCredits)
     SettleIn("levels/Level_1.json");
     EXPECT_FALSE(Engine::IsPaused()) << "an unfocused window with engine_assume_focus runs the stage";
 
-    // Telemetry records the match from here (it would write a file when the stage unloads, so it
-    // stops before the credits).
-    std::optional<TelemetryOn> recording(std::in_place);
-    const TelemetrySystem& telemetry = TelemetrySystem::Get();
-    const int scoreBefore = Engine::ScoreTracker::Get().Counters[Engine::ScoreTracker::DAMAGE_DEALT];
-
-    // The song (100 s, with two spawn sessions), then overtime until the last enemy is beaten.
+    Console::Execute("win"); // the song ends
     Seen seen;
-    Fight(seen, 2500, [] { return Engine::FindGameObjectByName("Score_Board") != 0; });
+    Fight(seen, 200, [] { return Engine::FindGameObjectByName("Score_Board") != 0; });
     ASSERT_NE(Engine::FindGameObjectByName("Score_Board"), 0u) << "the score screen is added when the match ends";
     EXPECT_TRUE(seen.overtime) << "the song's end added overtime";
-    const std::uint64_t band = Engine::FindGameObjectByName("Band");
-    ASSERT_NE(band, 0u);
-    EXPECT_GT(Engine::GetGameObject(band).GetComponent<Engine::Health>()->CurrentHealth, 0.0f)
-        << "won: the band stands";
-    EXPECT_TRUE(Engine::CollectObjectsWith<Engine::AI>().empty());
+    EXPECT_EQ(Serialization::CurrentLevelPath().generic_string(), "levels/Level_1.json");
 
-    for (const char* name : {"Player1_Urban", "Player2_Boombox"})
+    Tap(ComputerKey::Enter);
+    SettleIn("levels/credits.json");
+    EXPECT_EQ(Levels, (std::vector<std::string>{"levels/kssplash.json", "levels/mainmenu.json",
+                                                "levels/Level_CharacterSelect.json", "levels/Level_HowTo_Keyboard.json",
+                                                "levels/Level_1.json", "levels/credits.json"}));
+}
+
+// The match is real play: the window counts as focused (engine_assume_focus), the players move,
+// hit and use their specials, every kind of enemy comes (the second spawn session brings the
+// Crash), moves and attacks, the ally fights, bombs explode and telemetry records.
+TEST_F(GameFlow, EveryKindOfEnemyComesAndFightsThePlayers)
+{
+    const TestSupport::ScopedConVar noSleep("engine_no_focus_sleep", "0");
+    const TestSupport::ScopedConVar focus("engine_assume_focus", "1");
+    TestSupport::LogCapture log;
+    StartOnTheStage();
+    // Telemetry records the match from here (it would write a file when the stage unloads, so it
+    // stops before the test ends).
+    std::optional<TelemetryOn> recording(std::in_place);
+    const TelemetrySystem& telemetry = TelemetrySystem::Get();
+
+    Seen seen;
+    Fight(seen, 2500, [&] { return SawAllOfTheMatch(seen); });
+    for (const char* name : PlayerNames)
     {
         EXPECT_GT(seen.playerMoved[name], 200.0f) << name << " moved";
         EXPECT_TRUE(seen.playersLanded.count(name)) << name << " landed hits";
@@ -336,11 +377,36 @@ TEST_F(GameFlow, FromTheSplashToTheCredits)
     EXPECT_TRUE(seen.explosion) << "a bomb exploded";
     EXPECT_TRUE(seen.ability) << "a special was used";
     EXPECT_TRUE(seen.allyAttacked) << "the ally fought";
-    recording.reset();
+    EXPECT_EQ(Serialization::CurrentLevelPath().generic_string(), "levels/Level_1.json");
+}
+
+// The song ends while enemies stand: overtime, in which the players beat the last of them, so the
+// match is won; the score screen is over the stage, which is still the current level, and shows
+// the stage's counters; the continue key goes on to the credits, and the full switch zeroes them.
+TEST_F(GameFlow, OvertimeIsWonAndTheScoreScreenCountsTheMatch)
+{
+    const TestSupport::ScopedConVar noSleep("engine_no_focus_sleep", "0");
+    const TestSupport::ScopedConVar focus("engine_assume_focus", "1");
+    TestSupport::LogCapture log;
+    StartOnTheStage();
+    const int scoreBefore = Engine::ScoreTracker::Get().Counters[Engine::ScoreTracker::DAMAGE_DEALT];
+    m_FlyerAttacked = true; // the players go for every enemy
+
+    // Play until a player has landed a hit on an enemy of the first spawn session.
+    Seen seen;
+    Fight(seen, 1000, [&] { return !seen.playersLanded.empty(); });
+    ASSERT_FALSE(seen.playersLanded.empty()) << "a player landed a hit";
+    Console::Execute("win"); // the song ends
+    Fight(seen, 2500, [] { return Engine::FindGameObjectByName("Score_Board") != 0; });
+    ASSERT_NE(Engine::FindGameObjectByName("Score_Board"), 0u) << "the score screen is added when the match ends";
+    EXPECT_TRUE(seen.overtime) << "the song's end added overtime";
+    const std::uint64_t band = Engine::FindGameObjectByName("Band");
+    ASSERT_NE(band, 0u);
+    EXPECT_GT(Engine::GetGameObject(band).GetComponent<Engine::Health>()->CurrentHealth, 0.0f)
+        << "won: the band stands";
+    EXPECT_TRUE(Engine::CollectObjectsWith<Engine::AI>().empty());
     Frame();
 
-    // The score screen is over the stage, which is still the current level, and it shows the
-    // stage's counters.
     EXPECT_EQ(Serialization::CurrentLevelPath().generic_string(), "levels/Level_1.json");
     using S = Engine::ScoreTracker::StatsType;
     const std::array<std::int32_t, 6> counters = Engine::ScoreTracker::Get().Counters;
@@ -354,10 +420,6 @@ TEST_F(GameFlow, FromTheSplashToTheCredits)
     Tap(ComputerKey::Enter);
     SettleIn("levels/credits.json");
     EXPECT_EQ(Engine::ScoreTracker::Get().Counters, (std::array<std::int32_t, 6>{})) << "a full switch zeroes them";
-
-    EXPECT_EQ(Levels, (std::vector<std::string>{"levels/kssplash.json", "levels/mainmenu.json",
-                                                "levels/Level_CharacterSelect.json", "levels/Level_HowTo_Keyboard.json",
-                                                "levels/Level_1.json", "levels/credits.json"}));
 }
 
 #include "Game/Gameplay/AI.h"
