@@ -1,83 +1,65 @@
 #pragma once
-// One registration function per component type, each defined in the unit of the type's domain
-// (Game/Gameplay/GameplayTypes.cpp, Game/World/WorldTypes.cpp, Game/Audio/AudioTypes.cpp,
-// Game/UI/UITypes.cpp; the engine and physics types in Game/ComponentTypes.cpp), so that no unit
-// includes every type. Engine::RegisterComponentTypes calls them in the one order that gives each
-// type its id.
+// Makes the descriptions of a domain's rows (Game/ComponentTypeList.h) in the unit of that
+// domain, the one unit that includes the domain's types:
+//
+//     RC_WORLD_COMPONENT_TYPES(RC_DEFINE_COMPONENT_TYPE)
+//
+// defines, per row, Engine::ComponentTypes::<Name>() and the object form's row
+// Serialization::ComponentRows::<Name>().
 #include "Engine/ComponentPool.h"
-#include "Utility/Log.h"
+#include "Game/ComponentTypes.h"
+#include "Game/Level/ComponentRows.h"
+#include "Utility/ReflectBuilders.h"
 
 #include <cstdint>
 
-namespace Engine
-{
-    namespace ComponentTypeRows
-    {
-        // Registers the type with its update order and checks that it got the id of its row.
-        void CharacterMovementController(std::uint64_t id, std::int32_t updateOrder);
-        void SpineAnimator(std::uint64_t id, std::int32_t updateOrder);
-        void Transform(std::uint64_t id, std::int32_t updateOrder);
-        void MotionBlurEffect(std::uint64_t id, std::int32_t updateOrder);
-        void AudioBump(std::uint64_t id, std::int32_t updateOrder);
-        void UIComponent(std::uint64_t id, std::int32_t updateOrder);
-        void ImageToggler(std::uint64_t id, std::int32_t updateOrder);
-        void Combat(std::uint64_t id, std::int32_t updateOrder);
-        void NodeMap(std::uint64_t id, std::int32_t updateOrder);
-        void Renderable(std::uint64_t id, std::int32_t updateOrder);
-        void ReviveEffect(std::uint64_t id, std::int32_t updateOrder);
-        void RigidBody(std::uint64_t id, std::int32_t updateOrder);
-        void ColliderLine(std::uint64_t id, std::int32_t updateOrder);
-        void ColliderPolygon(std::uint64_t id, std::int32_t updateOrder);
-        void ColliderCircle(std::uint64_t id, std::int32_t updateOrder);
-        void ClickCheck(std::uint64_t id, std::int32_t updateOrder);
-        void UtiliMove(std::uint64_t id, std::int32_t updateOrder);
-        void Speaker(std::uint64_t id, std::int32_t updateOrder);
-        void Listener(std::uint64_t id, std::int32_t updateOrder);
-        void CharacterInput(std::uint64_t id, std::int32_t updateOrder);
-        void Health(std::uint64_t id, std::int32_t updateOrder);
-        void ParticleSystem(std::uint64_t id, std::int32_t updateOrder);
-        void Parallax(std::uint64_t id, std::int32_t updateOrder);
-        void AI(std::uint64_t id, std::int32_t updateOrder);
-        void Overtime(std::uint64_t id, std::int32_t updateOrder);
-        void Spawner(std::uint64_t id, std::int32_t updateOrder);
-        void ShadowCaster(std::uint64_t id, std::int32_t updateOrder);
-        void Light(std::uint64_t id, std::int32_t updateOrder);
-        void SplashScreenAnimator(std::uint64_t id, std::int32_t updateOrder);
-        void MonkeyAI(std::uint64_t id, std::int32_t updateOrder);
-        void RotateTowards(std::uint64_t id, std::int32_t updateOrder);
-        void CameraTarget(std::uint64_t id, std::int32_t updateOrder);
-        void CameraPathController(std::uint64_t id, std::int32_t updateOrder);
-        void MovementC(std::uint64_t id, std::int32_t updateOrder);
-        void VFXEmitter(std::uint64_t id, std::int32_t updateOrder);
-        void Bomb(std::uint64_t id, std::int32_t updateOrder);
-        void Laser(std::uint64_t id, std::int32_t updateOrder);
-        void Explosion(std::uint64_t id, std::int32_t updateOrder);
-        void LoadingScreen(std::uint64_t id, std::int32_t updateOrder);
-        void Follow(std::uint64_t id, std::int32_t updateOrder);
-        void ScoreText(std::uint64_t id, std::int32_t updateOrder);
-        void ControlIcon(std::uint64_t id, std::int32_t updateOrder);
-        void Stomp(std::uint64_t id, std::int32_t updateOrder);
-        void Buff(std::uint64_t id, std::int32_t updateOrder);
-        void Taser(std::uint64_t id, std::int32_t updateOrder);
-        void Hitstop(std::uint64_t id, std::int32_t updateOrder);
-    } // namespace ComponentTypeRows
+// The object form of a row, inside namespace Serialization::ComponentRows.
+#define RC_COMPONENT_JSON_Hand(Type, key, name) RC_JSON_HAND(Type, key, Serialize##name, Deserialize##name)
+#define RC_COMPONENT_JSON_Generic(Type, key, name) RC_JSON_GENERIC(Type, key, ReadGeneric)
+#define RC_COMPONENT_JSON_GenericQuiet(Type, key, name) RC_JSON_GENERIC(Type, key, ReadGenericQuiet)
+#define RC_COMPONENT_JSON_ReflectedOut(Type, key, name) RC_JSON_REFLECTED_OUT(Type, key, Deserialize##name, true)
+#define RC_COMPONENT_JSON_ReflectedOutAnyValue(Type, key, name)                                                        \
+    RC_JSON_REFLECTED_OUT(Type, key, Deserialize##name, false)
+#define RC_COMPONENT_JSON_Empty(Type, key, name) RC_JSON_EMPTY(Type, key)
+#define RC_COMPONENT_JSON_None(Type, key, name)                                                                        \
+    ComponentRow {}
 
-    // Registers T and checks that it got the id of its row: ids are registration indices, so a row
-    // that is switched off shifts every later type, and level files, object tables and per-object
-    // walks would then see the wrong types.
-    template <class T> void RegisterComponentTypeRow(std::uint64_t id, std::int32_t updateOrder)
-    {
-        const std::uint64_t registered = ComponentPool<T>::Register(updateOrder);
-        if (registered != id)
-            Utility::LogError() << "Engine::RegisterComponentTypes(): " << T::TypeName << " registered with id "
-                                << registered << " instead of its id " << id
-                                << "; a type listed before it is not registered" << std::endl;
-    }
-} // namespace Engine
+// What the Add Component menu adds.
+#define RC_COMPONENT_NEW_Create(...) +[]() -> std::uint64_t { return Engine::ComponentPool<Type>::Create(__VA_ARGS__); }
+#define RC_COMPONENT_NEW_Call(function) &function
+#define RC_COMPONENT_NEW_None nullptr
 
-// The registration function of one row, in the unit of its domain.
-#define RC_COMPONENT_TYPE_ROW(Row, Type)                                                                               \
-    void Engine::ComponentTypeRows::Row(std::uint64_t id, std::int32_t updateOrder)                                    \
+// The reflected class a generic panel edits.
+#define RC_COMPONENT_REFLECTION_Hand(function) nullptr
+#define RC_COMPONENT_REFLECTION_Generic &Utility::GetClassData<Type>
+#define RC_COMPONENT_REFLECTION_None nullptr
+
+#define RC_DEFINE_COMPONENT_TYPE(name, type, id, updateOrder, json, key, writePosition, menu, label, menuPlace, make,  \
+                                 panel, panelOrder)                                                                    \
+    namespace Serialization::ComponentRows                                                                             \
     {                                                                                                                  \
-        Engine::RegisterComponentTypeRow<Type>(id, updateOrder);                                                       \
+        ComponentRow name()                                                                                            \
+        {                                                                                                              \
+            using Type = type;                                                                                         \
+            return RC_COMPONENT_JSON_##json(Type, key, name);                                                          \
+        }                                                                                                              \
+    }                                                                                                                  \
+    Engine::ComponentType Engine::ComponentTypes::name()                                                               \
+    {                                                                                                                  \
+        using Type = type;                                                                                             \
+        ComponentType row;                                                                                             \
+        row.Name = #name;                                                                                              \
+        row.Id = id;                                                                                                   \
+        row.UpdateOrder = updateOrder;                                                                                 \
+        row.Register = &ComponentPool<Type>::Register;                                                                 \
+        row.Typed = [](Component& component) -> void* { return static_cast<Type*>(&component); };                      \
+        row.JsonRow = &Serialization::ComponentRows::name;                                                             \
+        row.WritePosition = writePosition;                                                                             \
+        row.Menu = #menu;                                                                                              \
+        row.Label = label;                                                                                             \
+        row.MenuPlace = menuPlace;                                                                                     \
+        row.New = RC_COMPONENT_NEW_##make;                                                                             \
+        row.PanelOrder = panelOrder;                                                                                   \
+        row.Reflection = RC_COMPONENT_REFLECTION_##panel;                                                              \
+        return row;                                                                                                    \
     }

@@ -3,6 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Game/ComponentTypes.h"
 
+#include "Engine/ComponentRegistry.h"
 #include "Engine/GameObject.h"
 #include "Engine/Transform.h"
 #include "Game/ComponentTypeRows.h"
@@ -11,71 +12,101 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Physics/ColliderLine.h"
 #include "Physics/ColliderPolygon.h"
 #include "Physics/RigidBody.h"
+#include "Utility/Log.h"
 
-#include <cstdint>
+#include <glm/vec2.hpp>
 
-// The rows of the engine's and the physics' types; the game's are in the unit of their domain.
-RC_COMPONENT_TYPE_ROW(Transform, Engine::Transform)
-RC_COMPONENT_TYPE_ROW(RigidBody, Physics::RigidBody)
-RC_COMPONENT_TYPE_ROW(ColliderLine, Physics::ColliderLine)
-RC_COMPONENT_TYPE_ROW(ColliderPolygon, Physics::ColliderPolygon)
-RC_COMPONENT_TYPE_ROW(ColliderCircle, Physics::ColliderCircle)
+#include <algorithm>
+#include <vector>
+
+// The descriptions of the engine's and the physics' types; the game's are in the unit of their
+// domain.
+RC_ENGINE_COMPONENT_TYPES(RC_DEFINE_COMPONENT_TYPE)
+RC_PHYSICS_COMPONENT_TYPES(RC_DEFINE_COMPONENT_TYPE)
+
+namespace
+{
+    // True when the values are 0..N-1, each once (the entries equal to -1, the rows without a
+    // place, left out).
+    template <std::size_t N> constexpr bool IsPermutation(const std::array<int, N>& values)
+    {
+        std::array<bool, N> seen{};
+        std::size_t placed = 0;
+        for (const int value : values)
+        {
+            if (value == -1)
+                continue;
+            if (value < 0 || std::size_t(value) >= N || seen[std::size_t(value)])
+                return false;
+            seen[std::size_t(value)] = true;
+            ++placed;
+        }
+        for (std::size_t i = 0; i < placed; ++i)
+            if (!seen[i])
+                return false;
+        return true;
+    }
+
+#define RC_ROW_ID(name, type, id, ...) id,
+#define RC_ROW_WRITE_POSITION(name, type, id, update, json, key, write, ...) write,
+#define RC_ROW_MENU_PLACE(name, type, id, update, json, key, write, menu, label, place, ...) place,
+#define RC_ROW_PANEL_ORDER(name, type, id, update, json, key, write, menu, label, place, make, panel, order) order,
+    static_assert(IsPermutation(std::array<int, Engine::ComponentTypes::Count>{RC_COMPONENT_TYPES(RC_ROW_ID)}),
+                  "the component type ids are 0..N-1, each once");
+    static_assert(IsPermutation(std::array<int, Engine::ComponentTypes::Count>{
+                      RC_COMPONENT_TYPES(RC_ROW_WRITE_POSITION)}),
+                  "the writing positions of the object form are 0..N-1, each once");
+    static_assert(IsPermutation(std::array<int, Engine::ComponentTypes::Count>{RC_COMPONENT_TYPES(RC_ROW_MENU_PLACE)}),
+                  "the places in the Add Component menu are 0..N-1, each once");
+    static_assert(IsPermutation(std::array<int, Engine::ComponentTypes::Count>{RC_COMPONENT_TYPES(RC_ROW_PANEL_ORDER)}),
+                  "the places in the Inspector's panel order are 0..N-1, each once");
+#undef RC_ROW_ID
+#undef RC_ROW_WRITE_POSITION
+#undef RC_ROW_MENU_PLACE
+#undef RC_ROW_PANEL_ORDER
+} // namespace
 
 namespace Engine
 {
+    const std::array<ComponentType, ComponentTypes::Count>& GetComponentTypes()
+    {
+        static const std::array<ComponentType, ComponentTypes::Count> types = []
+        {
+            std::array<ComponentType, ComponentTypes::Count> byId;
+#define RC_PLACE_COMPONENT_TYPE(name, type, id, ...) byId[id] = ComponentTypes::name();
+            RC_COMPONENT_TYPES(RC_PLACE_COMPONENT_TYPE)
+#undef RC_PLACE_COMPONENT_TYPE
+            return byId;
+        }();
+        return types;
+    }
+
+    std::vector<const ComponentType*> GetComponentTypesInOrder(int ComponentType::*place)
+    {
+        std::vector<const ComponentType*> placed;
+        for (const ComponentType& type : GetComponentTypes())
+            if (type.*place >= 0)
+                placed.push_back(&type);
+        std::sort(placed.begin(), placed.end(),
+                  [place](const ComponentType* a, const ComponentType* b) { return a->*place < b->*place; });
+        return placed;
+    }
+
     void RegisterComponentTypes()
     {
         static const bool registered = []
         {
-            // clang-format off
-            //  Type                                         Id  Update order
-            ComponentTypeRows::CharacterMovementController(  0,  2);
-            ComponentTypeRows::SpineAnimator(                1,  4);
-            ComponentTypeRows::Transform(                    2, 10);
-            ComponentTypeRows::MotionBlurEffect(             3, 10);
-            ComponentTypeRows::AudioBump(                    4, 10);
-            ComponentTypeRows::UIComponent(                  5, 10);
-            ComponentTypeRows::ImageToggler(                 6, 10);
-            ComponentTypeRows::Combat(                       7,  5);
-            ComponentTypeRows::NodeMap(                      8, 10);
-            ComponentTypeRows::Renderable(                   9, 10);
-            ComponentTypeRows::ReviveEffect(                10, 10);
-            ComponentTypeRows::RigidBody(                   11,  7);
-            ComponentTypeRows::ColliderLine(                12, 10);
-            ComponentTypeRows::ColliderPolygon(             13, 10);
-            ComponentTypeRows::ColliderCircle(              14, 10);
-            ComponentTypeRows::ClickCheck(                  15, 10);
-            ComponentTypeRows::UtiliMove(                   16,  9);
-            ComponentTypeRows::Speaker(                     17, 10);
-            ComponentTypeRows::Listener(                    18, 10);
-            ComponentTypeRows::CharacterInput(              19,  0);
-            ComponentTypeRows::Health(                      20,  8);
-            ComponentTypeRows::ParticleSystem(              21, 10);
-            ComponentTypeRows::Parallax(                    22, 10);
-            ComponentTypeRows::AI(                          23,  1);
-            ComponentTypeRows::Overtime(                    24, 10);
-            ComponentTypeRows::Spawner(                     25, 10);
-            ComponentTypeRows::ShadowCaster(                26, 10);
-            ComponentTypeRows::Light(                       27, 10);
-            ComponentTypeRows::SplashScreenAnimator(        28, 10);
-            ComponentTypeRows::MonkeyAI(                    29, 10);
-            ComponentTypeRows::RotateTowards(               30, 10);
-            ComponentTypeRows::CameraTarget(                31, 10);
-            ComponentTypeRows::CameraPathController(        32, 10);
-            ComponentTypeRows::MovementC(                   33,  6);
-            ComponentTypeRows::VFXEmitter(                  34,  3);
-            ComponentTypeRows::Bomb(                        35, 10);
-            ComponentTypeRows::Laser(                       36, 10);
-            ComponentTypeRows::Explosion(                   37, 10);
-            ComponentTypeRows::LoadingScreen(               38, 10);
-            ComponentTypeRows::Follow(                      39, 10);
-            ComponentTypeRows::ScoreText(                   40, 10);
-            ComponentTypeRows::ControlIcon(                 41, 10);
-            ComponentTypeRows::Stomp(                       42, 10);
-            ComponentTypeRows::Buff(                        43, 10);
-            ComponentTypeRows::Taser(                       44, 10);
-            ComponentTypeRows::Hitstop(                     45, 10);
-            // clang-format on
+            // Ids are registration indices, so a type that is not registered shifts every later
+            // type, and level files, object tables and per-object walks would then see the wrong
+            // types.
+            for (const ComponentType& type : GetComponentTypes())
+            {
+                const std::uint64_t id = type.Register(type.UpdateOrder);
+                if (id != type.Id)
+                    Utility::LogError() << "Engine::RegisterComponentTypes(): " << GetComponentRegistry()[id].Name
+                                        << " registered with id " << id << " instead of its id " << type.Id
+                                        << "; a type listed before it is not registered" << std::endl;
+            }
 
             // Rigid bodies pause while their object carries the hit freeze, which lives here,
             // above physics.

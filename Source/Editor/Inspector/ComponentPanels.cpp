@@ -1,7 +1,8 @@
 // The component panels of the Inspector and the panel table that orders them.
 //
+//   - the panel table (InspectComponents), expanded from Game/ComponentTypeList.h
+//   - panels drawn in place (world, audio and the components without fields)
 //   - hand-written panels (Transform, physics, audio, world components)
-//   - the panel table (InspectComponents)
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
@@ -15,6 +16,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/Inspector/ScopedImGui.h"
 #include "Editor/Inspector/UIElementEditor.h"
 #include "Editor/PlayControls.h"
+#include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/GameObject.h"
 #include "Engine/GameObjectStore.h"
@@ -22,39 +24,19 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Audio/AudioBump.h"
 #include "Game/Audio/Listener.h"
 #include "Game/Audio/Speaker.h"
-#include "Game/Gameplay/AI.h"
-#include "Game/Gameplay/Bomb.h"
+#include "Game/ComponentTypes.h"
 #include "Game/Gameplay/CharacterInput.h"
 #include "Game/Gameplay/CharacterMovementController.h"
-#include "Game/Gameplay/Combat.h"
-#include "Game/Gameplay/Explosion.h"
-#include "Game/Gameplay/Follow.h"
-#include "Game/Gameplay/Health.h"
 #include "Game/Gameplay/Laser.h"
 #include "Game/Gameplay/MonkeyAI.h"
-#include "Game/Gameplay/MovementC.h"
-#include "Game/Gameplay/NodeMap.h"
-#include "Game/Gameplay/ReviveEffect.h"
-#include "Game/Gameplay/RotateTowards.h"
-#include "Game/Gameplay/Spawner.h"
-#include "Game/UI/ImageToggler.h"
 #include "Game/UI/UIComponent.h"
 #include "Game/World/CameraPathController.h"
 #include "Game/World/CameraTarget.h"
-#include "Game/World/ClickCheck.h"
-#include "Game/World/ControlIcon.h"
-#include "Game/World/Light.h"
-#include "Game/World/LoadingScreen.h"
 #include "Game/World/MotionBlurEffect.h"
 #include "Game/World/Overtime.h"
 #include "Game/World/Parallax.h"
-#include "Game/World/ParticleSystem.h"
 #include "Game/World/Renderable.h"
-#include "Game/World/ScoreText.h"
 #include "Game/World/ShadowCaster.h"
-#include "Game/World/SpineAnimator.h"
-#include "Game/World/SplashScreenAnimator.h"
-#include "Game/World/UtiliMove.h"
 #include "Game/World/VFXEmitter.h"
 #include "Graphics/Rendering/IRenderer.h"
 #include "Physics/ColliderCircle.h"
@@ -66,8 +48,10 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include <imgui.h>
 
+#include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace Inspector
 {
@@ -115,61 +99,115 @@ namespace Inspector
             ImGui::EndCombo();
         }
 
-        // ---- the panels drawn in place ----
-
-        void InspectMotionBlur(Engine::MotionBlurEffect& effect)
-        {
-            const glm::uvec2 before = effect.Resolution;
-            if (!PanelHeader("Motion Blur Effect", effect))
-                return;
-            if (ClassFieldsEditor(&effect, Utility::GetClassData<Engine::MotionBlurEffect>(), Hints()) &&
-                effect.Resolution != before && effect.Resolution.x && effect.Resolution.y)
-                // The texture follows a Resolution edited in the panel.
-                effect.SetResolution(effect.Resolution.x, effect.Resolution.y);
-            // Outside play no "LogicUpdate" runs: the panel keeps the effect moving while edited.
-            if (Editor::PlayState != Editor::Playing)
-                effect.Update();
-        }
-
-        void InspectListener(Engine::Listener& listener)
-        {
-            if (!PanelHeader("Listener", listener))
-                return;
-            SameLineLabel("Velocity On", "Use velocity in positional audio calculation?");
-            ImGui::Checkbox("##velonL", &listener.VelocityOn);
-        }
-
-        void InspectShadowCaster(Engine::ShadowCaster& caster)
-        {
-            if (!PanelHeader("Shadow Caster", caster))
-                return;
-            const LabelColumn column("Shadow WidthFreak");
-            column.Label("Shadow Width");
-            DragFloat("##shadowWidth", caster.ShadowWidth, 1.0f);
-        }
-
-        void InspectAudioBump(Engine::AudioBump& bump)
-        {
-            const bool open = ImGui::CollapsingHeader("Audio Bump");
-            if (RemoveComponentMenu(bump) || !open)
-                return;
-            ClassFieldsEditor(&bump, Utility::GetClassData<Engine::AudioBump>(),
-                              Utility::ReflectTypeInfo::MemberAttributes());
-        }
-
         // ---- the panel table ----
 
-        // Draws the panel of T when the object has one; counts it (also when it removed itself).
-        template <class T, class Panel> void Row(Engine::GameObject& object, int& shown, Panel&& panel)
+        using DrawPanel = void (*)(Engine::Component& component, const Engine::ComponentType& type);
+
+        // The panel function of a type, over the component as its own type.
+        template <auto Panel> struct PanelOf;
+        template <class T, void (*Panel)(T&)> struct PanelOf<Panel>
         {
-            T* component = object.GetComponent<T>();
-            if (!component)
-                return;
-            ++shown;
-            ScopedID id(T::TypeName);
-            panel(*component);
+            static void Draw(Engine::Component& component, const Engine::ComponentType& type)
+            {
+                Panel(*static_cast<T*>(type.Typed(component)));
+            }
+        };
+
+        void DrawGeneric(Engine::Component& component, const Engine::ComponentType& type)
+        {
+            Inspect_Generic(component, type.Typed(component), type.Reflection());
+        }
+
+        // The panel of each type, by type id.
+        const std::array<DrawPanel, Engine::ComponentTypes::Count>& PanelsById()
+        {
+            static const std::array<DrawPanel, Engine::ComponentTypes::Count> panels = []
+            {
+                std::array<DrawPanel, Engine::ComponentTypes::Count> byId{};
+#define RC_PANEL_Hand(function) &PanelOf<&function>::Draw
+#define RC_PANEL_Generic &DrawGeneric
+#define RC_PANEL_None nullptr
+#define RC_PANEL_ROW(name, type, id, update, json, key, write, menu, label, place, make, panel, order)                 \
+    byId[id] = RC_PANEL_##panel;
+                RC_COMPONENT_TYPES(RC_PANEL_ROW)
+#undef RC_PANEL_ROW
+#undef RC_PANEL_None
+#undef RC_PANEL_Generic
+#undef RC_PANEL_Hand
+                return byId;
+            }();
+            return panels;
         }
     } // namespace
+    // ---- panels drawn in place ----
+
+    void Inspect_MotionBlurEffect(Engine::MotionBlurEffect& effect)
+    {
+        const glm::uvec2 before = effect.Resolution;
+        if (!PanelHeader("Motion Blur Effect", effect))
+            return;
+        if (ClassFieldsEditor(&effect, Utility::GetClassData<Engine::MotionBlurEffect>(), Hints()) &&
+            effect.Resolution != before && effect.Resolution.x && effect.Resolution.y)
+            // The texture follows a Resolution edited in the panel.
+            effect.SetResolution(effect.Resolution.x, effect.Resolution.y);
+        // Outside play no "LogicUpdate" runs: the panel keeps the effect moving while edited.
+        if (Editor::PlayState != Editor::Playing)
+            effect.Update();
+    }
+
+    void Inspect_Listener(Engine::Listener& listener)
+    {
+        if (!PanelHeader("Listener", listener))
+            return;
+        SameLineLabel("Velocity On", "Use velocity in positional audio calculation?");
+        ImGui::Checkbox("##velonL", &listener.VelocityOn);
+    }
+
+    void Inspect_ShadowCaster(Engine::ShadowCaster& caster)
+    {
+        if (!PanelHeader("Shadow Caster", caster))
+            return;
+        const LabelColumn column("Shadow WidthFreak");
+        column.Label("Shadow Width");
+        DragFloat("##shadowWidth", caster.ShadowWidth, 1.0f);
+    }
+
+    void Inspect_AudioBump(Engine::AudioBump& bump)
+    {
+        const bool open = ImGui::CollapsingHeader("Audio Bump");
+        if (RemoveComponentMenu(bump) || !open)
+            return;
+        ClassFieldsEditor(&bump, Utility::GetClassData<Engine::AudioBump>(),
+                          Utility::ReflectTypeInfo::MemberAttributes());
+    }
+
+    void Inspect_CameraTarget(Engine::CameraTarget& target)
+    {
+        TextPanel("CameraTarget", target, "No Editable Values...",
+                  "This component doesn't have any editable values.\nIt is merely a marker for the Camera to follow.");
+    }
+
+    void Inspect_Renderable(Engine::Renderable& renderable) { ReflectedPanel("Renderable", renderable); }
+
+    void Inspect_CharacterInput(Engine::CharacterInput& input)
+    {
+        TextPanel("Character Input", input, "No Editable Values...",
+                  "For now, this component does not have any editable values.\nCurrently this just exists to allow "
+                  "the player to move.");
+    }
+
+    void Inspect_UIComponent(Engine::UI::UIComponent& component)
+    {
+        if (PanelHeader("UI Component", component))
+            UIEditComponent(component);
+    }
+
+    void Inspect_MonkeyAI(Engine::MonkeyAI& ai) { PanelHeader("Monkey AI", ai); }
+
+    void Inspect_Overtime(Engine::Overtime& overtime)
+    {
+        TextPanel("Overtime", overtime, "No Editable Values...", nullptr);
+    }
 
     bool RemoveComponentMenu(Engine::Component& component)
     {
@@ -583,67 +621,24 @@ namespace Inspector
 
     bool InspectComponents(Engine::GameObject& object)
     {
-        using namespace Engine;
+        static const std::vector<const Engine::ComponentType*> order =
+            Engine::GetComponentTypesInOrder(&Engine::ComponentType::PanelOrder);
+        const auto& registry = Engine::GetComponentRegistry();
         int shown = 0;
-        Row<Transform>(object, shown, Inspect_Transform);
-        Row<CameraTarget>(object, shown,
-                          [](CameraTarget& c)
-                          {
-                              TextPanel("CameraTarget", c, "No Editable Values...",
-                                        "This component doesn't have any editable values.\nIt is merely a marker for "
-                                        "the Camera to follow.");
-                          });
-        Row<CameraPathController>(object, shown, Inspect_CameraPathController);
-        Row<Renderable>(object, shown, [](Renderable& c) { ReflectedPanel("Renderable", c); });
-        Row<MotionBlurEffect>(object, shown, InspectMotionBlur);
-        Row<Physics::RigidBody>(object, shown, Inspect_RigidBody);
-        Row<Physics::ColliderCircle>(object, shown, Inspect_ColliderCircle);
-        Row<Physics::ColliderPolygon>(object, shown, Inspect_ColliderPolygon);
-        Row<Physics::ColliderLine>(object, shown, Inspect_ColliderLine);
-        Row<Speaker>(object, shown, Inspect_Speaker);
-        Row<Listener>(object, shown, InspectListener);
-        Row<CharacterMovementController>(object, shown, Inspect_CharacterMovementController);
-        Row<CharacterInput>(object, shown,
-                            [](CharacterInput& c)
-                            {
-                                TextPanel("Character Input", c, "No Editable Values...",
-                                          "For now, this component does not have any editable values.\nCurrently "
-                                          "this just exists to allow the player to move.");
-                            });
-        Row<Health>(object, shown, Inspect_Health);
-        Row<SpineAnimator>(object, shown, Inspect_SpineAnimator);
-        Row<ParticleSystem>(object, shown, Inspect_ParticleSystem);
-        Row<Parallax>(object, shown, Inspect_Parallax);
-        Row<AI>(object, shown, Inspect_AI);
-        Row<Combat>(object, shown, Inspect_Combat);
-        Row<UI::UIComponent>(object, shown,
-                             [](UI::UIComponent& c)
-                             {
-                                 if (PanelHeader("UI Component", c))
-                                     UIEditComponent(c);
-                             });
-        Row<Spawner>(object, shown, Inspect_Spawner);
-        Row<NodeMap>(object, shown, Inspect_NodeMap);
-        Row<ShadowCaster>(object, shown, InspectShadowCaster);
-        Row<MonkeyAI>(object, shown, [](MonkeyAI& c) { PanelHeader("Monkey AI", c); });
-        Row<MovementC>(object, shown, GenericPanel<MovementC>);
-        Row<AudioBump>(object, shown, InspectAudioBump);
-        Row<Bomb>(object, shown, GenericPanel<Bomb>);
-        Row<UtiliMove>(object, shown, GenericPanel<UtiliMove>);
-        Row<ReviveEffect>(object, shown, GenericPanel<ReviveEffect>);
-        Row<ControlIcon>(object, shown, GenericPanel<ControlIcon>);
-        Row<Overtime>(object, shown, [](Overtime& c) { TextPanel("Overtime", c, "No Editable Values...", nullptr); });
-        Row<Laser>(object, shown, Inspect_Laser);
-        Row<Explosion>(object, shown, GenericPanel<Explosion>);
-        Row<VFXEmitter>(object, shown, Inspect_VFXEmitter);
-        Row<Light>(object, shown, GenericPanel<Light>);
-        Row<RotateTowards>(object, shown, GenericPanel<RotateTowards>);
-        Row<LoadingScreen>(object, shown, GenericPanel<LoadingScreen>);
-        Row<Follow>(object, shown, GenericPanel<Follow>);
-        Row<ScoreText>(object, shown, GenericPanel<ScoreText>);
-        Row<ClickCheck>(object, shown, GenericPanel<ClickCheck>);
-        Row<UI::ImageToggler>(object, shown, GenericPanel<UI::ImageToggler>);
-        Row<SplashScreenAnimator>(object, shown, GenericPanel<SplashScreenAnimator>);
+        // Each type is looked up afresh: a panel may have removed a component in this frame.
+        for (const Engine::ComponentType* type : order)
+        {
+            const std::int64_t index = object.GetComponentIndex(type->Id);
+            if (index < 0)
+                continue;
+            Engine::Component* component = registry[type->Id].Get(static_cast<std::uint64_t>(index));
+            if (!component)
+                continue;
+            // Counted also when the panel removes the component.
+            ++shown;
+            ScopedID id(registry[type->Id].Name);
+            PanelsById()[type->Id](*component, *type);
+        }
 
         if (std::size_t(shown) >= object.GetComponentCount())
             return true;

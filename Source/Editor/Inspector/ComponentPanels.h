@@ -1,6 +1,6 @@
 #pragma once
-// The Inspector's component panels: one collapsible panel per component of an object, in a fixed
-// order of component types, each drawing the component's fields in place. Hand-written panels
+// The Inspector's component panels: one collapsible panel per component of an object, in the panel
+// order of Game/ComponentTypeList.h, each drawing the component's fields in place. Hand-written panels
 // line their fields up in a label column; reflected components without one go through the field
 // editor over their class description (Inspect_Generic).
 //
@@ -16,14 +16,27 @@ class CharacterMovementController;
 
 namespace Engine
 {
+    class AudioBump;
     class CameraPathController;
+    class CameraTarget;
+    class CharacterInput;
     class Component;
     class GameObject;
     class Laser;
+    class Listener;
+    class MonkeyAI;
+    class MotionBlurEffect;
+    class Overtime;
     class Parallax;
+    class Renderable;
+    class ShadowCaster;
     class Speaker;
     class Transform;
     class VFXEmitter;
+    namespace UI
+    {
+        class UIComponent;
+    }
 } // namespace Engine
 
 namespace Physics
@@ -58,4 +71,14 @@ namespace Inspector
     void Inspect_Parallax(Engine::Parallax& parallax);
     void Inspect_Laser(Engine::Laser& laser);
     void Inspect_VFXEmitter(Engine::VFXEmitter& emitter);
+    void Inspect_CameraTarget(Engine::CameraTarget& target);
+    void Inspect_Renderable(Engine::Renderable& renderable);
+    void Inspect_MotionBlurEffect(Engine::MotionBlurEffect& effect);
+    void Inspect_Listener(Engine::Listener& listener);
+    void Inspect_CharacterInput(Engine::CharacterInput& input);
+    void Inspect_UIComponent(Engine::UI::UIComponent& component);
+    void Inspect_ShadowCaster(Engine::ShadowCaster& caster);
+    void Inspect_MonkeyAI(Engine::MonkeyAI& ai);
+    void Inspect_AudioBump(Engine::AudioBump& bump);
+    void Inspect_Overtime(Engine::Overtime& overtime);
 } // namespace Inspector

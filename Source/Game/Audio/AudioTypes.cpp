@@ -1,12 +1,10 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-// The registration rows of the audio types (their order and ids are in Game/ComponentTypes.cpp).
+// The descriptions of the audio types, from their rows in Game/ComponentTypeList.h.
 #include "Game/Audio/AudioBump.h"
 #include "Game/Audio/Listener.h"
 #include "Game/Audio/Speaker.h"
 #include "Game/ComponentTypeRows.h"
 
-RC_COMPONENT_TYPE_ROW(AudioBump, Engine::AudioBump)
-RC_COMPONENT_TYPE_ROW(Speaker, Engine::Speaker)
-RC_COMPONENT_TYPE_ROW(Listener, Engine::Listener)
+RC_AUDIO_COMPONENT_TYPES(RC_DEFINE_COMPONENT_TYPE)

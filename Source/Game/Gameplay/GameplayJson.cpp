@@ -610,7 +610,7 @@ namespace Serialization
 
     // ---- Movement ----
 
-    std::int64_t DeserializeMovement(const JsonValue& v, const ReadContext& context)
+    std::int64_t DeserializeMovementC(const JsonValue& v, const ReadContext& context)
     {
         using Engine::MovementC;
         if (Has(v, "EasingFunctionX"))

@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-// The registration rows of the gameplay types (their order and ids are in Game/ComponentTypes.cpp).
+// The descriptions of the gameplay types, from their rows in Game/ComponentTypeList.h.
 #include "Game/ComponentTypeRows.h"
 #include "Game/Gameplay/AI.h"
 #include "Game/Gameplay/AltEffects/Buff.h"
@@ -23,22 +23,22 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/Gameplay/RotateTowards.h"
 #include "Game/Gameplay/Spawner.h"
 
-RC_COMPONENT_TYPE_ROW(CharacterMovementController, ::CharacterMovementController)
-RC_COMPONENT_TYPE_ROW(Combat, Engine::Combat)
-RC_COMPONENT_TYPE_ROW(NodeMap, Engine::NodeMap)
-RC_COMPONENT_TYPE_ROW(ReviveEffect, Engine::ReviveEffect)
-RC_COMPONENT_TYPE_ROW(CharacterInput, Engine::CharacterInput)
-RC_COMPONENT_TYPE_ROW(Health, Engine::Health)
-RC_COMPONENT_TYPE_ROW(AI, Engine::AI)
-RC_COMPONENT_TYPE_ROW(Spawner, Engine::Spawner)
-RC_COMPONENT_TYPE_ROW(MonkeyAI, Engine::MonkeyAI)
-RC_COMPONENT_TYPE_ROW(RotateTowards, Engine::RotateTowards)
-RC_COMPONENT_TYPE_ROW(MovementC, Engine::MovementC)
-RC_COMPONENT_TYPE_ROW(Bomb, Engine::Bomb)
-RC_COMPONENT_TYPE_ROW(Laser, Engine::Laser)
-RC_COMPONENT_TYPE_ROW(Explosion, Engine::Explosion)
-RC_COMPONENT_TYPE_ROW(Follow, Engine::Follow)
-RC_COMPONENT_TYPE_ROW(Stomp, Engine::AltEffects::Stomp)
-RC_COMPONENT_TYPE_ROW(Buff, Engine::AltEffects::Buff)
-RC_COMPONENT_TYPE_ROW(Taser, Engine::AltEffects::Taser)
-RC_COMPONENT_TYPE_ROW(Hitstop, Engine::Hitstop)
+namespace Serialization
+{
+    std::int64_t DeserializeCharacterInput(const JsonValue& value, const ReadContext& context)
+    {
+        return ComponentRows::ReadReflected<Engine::CharacterInput>(value, context,
+                                                                    "Serialization::DeserializeCharacterInput", false,
+                                                                    [](Engine::CharacterInput& input)
+                                                                    {
+                                                                        // The lists in the file replace the defaults; a
+                                                                        // list left out stays empty.
+                                                                        input.AnalogMappings.clear();
+                                                                        input.AnalogToDigitalMappings.clear();
+                                                                        input.JoystickDigitalMappings.clear();
+                                                                        input.ComputerKeyDigitalMappings.clear();
+                                                                    });
+    }
+} // namespace Serialization
+
+RC_GAMEPLAY_COMPONENT_TYPES(RC_DEFINE_COMPONENT_TYPE)

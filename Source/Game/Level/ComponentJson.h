@@ -120,7 +120,9 @@ namespace Serialization
     std::int64_t DeserializeCharacterMovementController(const JsonValue& value, const ReadContext& context);
     std::int64_t DeserializeLaser(const JsonValue& value, const ReadContext& context);
     // The single-cycle form, or the reflected form of Engine::MovementC.
-    std::int64_t DeserializeMovement(const JsonValue& value, const ReadContext& context);
+    std::int64_t DeserializeMovementC(const JsonValue& value, const ReadContext& context);
+    // The reflected form of Engine::CharacterInput, whose lists in the file replace the defaults.
+    std::int64_t DeserializeCharacterInput(const JsonValue& value, const ReadContext& context);
 
     // Combat, with the effect settings of its key frames.
     void SerializeCombat(const Engine::Combat& component, JsonOut& out);

@@ -1,8 +1,8 @@
 #pragma once
 // The rows of the game-object form (GameObjectJson.cpp): for each component type its member key,
-// its writer and its reader. The rows of a domain are made in a unit of their own
-// (Game/<Domain>/<Domain>JsonRows.cpp; the engine's and the physics' rows in GameObjectJson.cpp)
-// so that no unit includes every type; GameObjectJson.cpp puts them in writing order.
+// its writer and its reader. Each row is made, from its line in Game/ComponentTypeList.h, in the
+// unit of its domain (Game/ComponentTypeRows.h), so that no unit includes every type;
+// GameObjectJson.cpp puts them in writing order.
 #include "Engine/ComponentPool.h"
 #include "Game/Level/ComponentJson.h"
 #include "Utility/ReflectTypeInfo.h"
@@ -30,49 +30,6 @@ namespace Serialization
 
     namespace ComponentRows
     {
-        ComponentRow Transform();
-        ComponentRow CameraTarget();
-        ComponentRow CameraPathController();
-        ComponentRow Renderable();
-        ComponentRow RigidBody();
-        ComponentRow ColliderCircle();
-        ComponentRow ColliderPolygon();
-        ComponentRow ColliderLine();
-        ComponentRow Speaker();
-        ComponentRow Listener();
-        ComponentRow CharacterMovementController();
-        ComponentRow CharacterInput();
-        ComponentRow Health();
-        ComponentRow SpineAnimator();
-        ComponentRow ParticleSystem();
-        ComponentRow Parallax();
-        ComponentRow AI();
-        ComponentRow Combat();
-        ComponentRow UIComponent();
-        ComponentRow Spawner();
-        ComponentRow ControlIcon();
-        ComponentRow ShadowCaster();
-        ComponentRow MonkeyAI();
-        ComponentRow MotionBlurEffect();
-        ComponentRow MovementC();
-        ComponentRow AudioBump();
-        ComponentRow Bomb();
-        ComponentRow UtiliMove();
-        ComponentRow Overtime();
-        ComponentRow Laser();
-        ComponentRow Explosion();
-        ComponentRow NodeMap();
-        ComponentRow VFXEmitter();
-        ComponentRow Light();
-        ComponentRow RotateTowards();
-        ComponentRow LoadingScreen();
-        ComponentRow Follow();
-        ComponentRow ScoreText();
-        ComponentRow ClickCheck();
-        ComponentRow ImageToggler();
-        ComponentRow ReviveEffect();
-        ComponentRow SplashScreenAnimator();
-
         // The pieces the rows are made of.
         template <class T, void (*F)(const T&, JsonOut&)> void WriteAs(const Engine::Component& component, JsonOut& out)
         {
@@ -126,16 +83,18 @@ namespace Serialization
 } // namespace Serialization
 
 // Row kinds, used inside namespace Serialization::ComponentRows: a hand-written form, the generic
-// form of a reflected type, and a type without content ({}).
+// form of a reflected type (or its written half), and a type without content ({}).
 #define RC_JSON_HAND(Type, Key, Writer, Reader)                                                                        \
     ComponentRow { Key, &TypeIdOf<Type>, &WriteAs<Type, &Writer>, &Reader }
-#define RC_JSON_GENERIC(Type, Name, Reader)                                                                            \
+#define RC_JSON_GENERIC(Type, Name, Reader) RC_JSON_REFLECTED_OUT(Type, Name, Reader<Type>, false)
+// The reflected form written, read by the given reader.
+#define RC_JSON_REFLECTED_OUT(Type, Name, Reader, NeedsObject)                                                         \
     ComponentRow                                                                                                       \
     {                                                                                                                  \
         Name, &TypeIdOf<Type>,                                                                                         \
             [](const Engine::Component& component, JsonOut& out)                                                       \
         { out.GenericMember(Name, Utility::TypeInfoOf<Type>(), static_cast<const Type*>(&component)); },               \
-            &Reader<Type>, false                                                                                       \
+            &Reader, NeedsObject                                                                                       \
     }
 #define RC_JSON_EMPTY(Type, Name)                                                                                      \
     ComponentRow                                                                                                       \

@@ -5,13 +5,9 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/ComponentRegistry.h"
 #include "Engine/GameObjectStore.h"
-#include "Engine/Transform.h"
+#include "Game/ComponentTypes.h"
 #include "Game/Level/ComponentRows.h"
 #include "Game/World/CameraTarget.h"
-#include "Physics/ColliderCircle.h"
-#include "Physics/ColliderLine.h"
-#include "Physics/ColliderPolygon.h"
-#include "Physics/RigidBody.h"
 #include "Utility/Assert.h"
 #include "Utility/Log.h"
 #include "Utility/ReflectTypeInfo.h"
@@ -23,37 +19,12 @@ UTILITY_UNIT_TIMESTAMP()
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
-#include <array>
 #include <exception>
 
 namespace Serialization
 {
-    // The rows of the engine's and the physics' types; the game's are in the unit of their domain.
     namespace ComponentRows
     {
-        ComponentRow Transform()
-        {
-            return RC_JSON_HAND(Engine::Transform, "Transform", SerializeTransform, DeserializeTransform);
-        }
-        ComponentRow RigidBody()
-        {
-            return RC_JSON_HAND(Physics::RigidBody, "RigidBody", SerializeRigidBody, DeserializeRigidBody);
-        }
-        ComponentRow ColliderCircle()
-        {
-            return RC_JSON_HAND(Physics::ColliderCircle, "ColliderCircle", SerializeColliderCircle,
-                                DeserializeColliderCircle);
-        }
-        ComponentRow ColliderPolygon()
-        {
-            return RC_JSON_HAND(Physics::ColliderPolygon, "ColliderPolygon", SerializeColliderPolygon,
-                                DeserializeColliderPolygon);
-        }
-        ComponentRow ColliderLine()
-        {
-            return RC_JSON_HAND(Physics::ColliderLine, "ColliderLine", SerializeColliderLine, DeserializeColliderLine);
-        }
-
         void ReportGenericFailure(std::string_view function, const ReadContext& context)
         {
             Utility::LogError() << "Failure in " << function << "()"
@@ -67,52 +38,16 @@ namespace Serialization
         using Row = ComponentRow;
 
         // The object form's component members, in writing order.
-        const std::array<Row, 42>& Rows()
+        const std::vector<Row>& Rows()
         {
-            static const std::array<Row, 42> rows = {
-                ComponentRows::Transform(),
-                ComponentRows::CameraTarget(),
-                ComponentRows::CameraPathController(),
-                ComponentRows::Renderable(),
-                ComponentRows::RigidBody(),
-                ComponentRows::ColliderCircle(),
-                ComponentRows::ColliderPolygon(),
-                ComponentRows::ColliderLine(),
-                ComponentRows::Speaker(),
-                ComponentRows::Listener(),
-                ComponentRows::CharacterMovementController(),
-                ComponentRows::CharacterInput(),
-                ComponentRows::Health(),
-                ComponentRows::SpineAnimator(),
-                ComponentRows::ParticleSystem(),
-                ComponentRows::Parallax(),
-                ComponentRows::AI(),
-                ComponentRows::Combat(),
-                ComponentRows::UIComponent(),
-                ComponentRows::Spawner(),
-                ComponentRows::ControlIcon(),
-                ComponentRows::ShadowCaster(),
-                ComponentRows::MonkeyAI(),
-                ComponentRows::MotionBlurEffect(),
-                ComponentRows::MovementC(),
-                ComponentRows::AudioBump(),
-                ComponentRows::Bomb(),
-                ComponentRows::UtiliMove(),
-                ComponentRows::Overtime(),
-                ComponentRows::Laser(),
-                ComponentRows::Explosion(),
-                ComponentRows::NodeMap(),
-                ComponentRows::VFXEmitter(),
-                ComponentRows::Light(),
-                ComponentRows::RotateTowards(),
-                ComponentRows::LoadingScreen(),
-                ComponentRows::Follow(),
-                ComponentRows::ScoreText(),
-                ComponentRows::ClickCheck(),
-                ComponentRows::ImageToggler(),
-                ComponentRows::ReviveEffect(),
-                ComponentRows::SplashScreenAnimator(),
-            };
+            static const std::vector<Row> rows = []
+            {
+                std::vector<Row> inOrder;
+                for (const Engine::ComponentType* type :
+                     Engine::GetComponentTypesInOrder(&Engine::ComponentType::WritePosition))
+                    inOrder.push_back(type->JsonRow());
+                return inOrder;
+            }();
             return rows;
         }
 

@@ -1,7 +1,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-// The registration rows of the world types (their order and ids are in Game/ComponentTypes.cpp).
+// The descriptions of the world types, from their rows in Game/ComponentTypeList.h.
 #include "Game/ComponentTypeRows.h"
 #include "Game/World/CameraPathController.h"
 #include "Game/World/CameraTarget.h"
@@ -20,21 +20,28 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Game/World/SplashScreenAnimator.h"
 #include "Game/World/UtiliMove.h"
 #include "Game/World/VFXEmitter.h"
+#include "Graphics/Materials/Material.h"
+#include "Graphics/Meshes/OptimizedMesh.h"
+#include "Graphics/Textures/TextureConfigFile.h"
+#include "Graphics/Textures/TextureManager.h"
 
-RC_COMPONENT_TYPE_ROW(SpineAnimator, Engine::SpineAnimator)
-RC_COMPONENT_TYPE_ROW(MotionBlurEffect, Engine::MotionBlurEffect)
-RC_COMPONENT_TYPE_ROW(Renderable, Engine::Renderable)
-RC_COMPONENT_TYPE_ROW(ClickCheck, Engine::ClickCheck)
-RC_COMPONENT_TYPE_ROW(UtiliMove, Engine::UtiliMove)
-RC_COMPONENT_TYPE_ROW(ParticleSystem, Engine::ParticleSystem)
-RC_COMPONENT_TYPE_ROW(Parallax, Engine::Parallax)
-RC_COMPONENT_TYPE_ROW(Overtime, Engine::Overtime)
-RC_COMPONENT_TYPE_ROW(ShadowCaster, Engine::ShadowCaster)
-RC_COMPONENT_TYPE_ROW(Light, Engine::Light)
-RC_COMPONENT_TYPE_ROW(SplashScreenAnimator, Engine::SplashScreenAnimator)
-RC_COMPONENT_TYPE_ROW(CameraTarget, Engine::CameraTarget)
-RC_COMPONENT_TYPE_ROW(CameraPathController, Engine::CameraPathController)
-RC_COMPONENT_TYPE_ROW(VFXEmitter, Engine::VFXEmitter)
-RC_COMPONENT_TYPE_ROW(LoadingScreen, Engine::LoadingScreen)
-RC_COMPONENT_TYPE_ROW(ScoreText, Engine::ScoreText)
-RC_COMPONENT_TYPE_ROW(ControlIcon, Engine::ControlIcon)
+namespace
+{
+    // The Add Component menu's renderable: "cat.png" with alpha testing on the unit quad.
+    std::uint64_t NewRenderableForMenu()
+    {
+        Graphics::Material material;
+        if (Graphics::HasTextureManager())
+            material.SetBaseTexture(Graphics::Texture(std::make_shared<Graphics::TextureConfigFile>("cat.png"),
+                                                      Graphics::ResourceCreateMode::GetOrCreate));
+        material.SetBlendMode(Graphics::BlendMode::AlphaTest);
+        if (Graphics::HasOptimizedMeshManager())
+            return Engine::ComponentPool<Engine::Renderable>::Create(material,
+                                                                     Graphics::GetOptimizedMeshManager().GetUnitMesh());
+        const std::uint64_t index = Engine::ComponentPool<Engine::Renderable>::Create();
+        Engine::ComponentPool<Engine::Renderable>::GetTyped(index)->Material = material;
+        return index;
+    }
+} // namespace
+
+RC_WORLD_COMPONENT_TYPES(RC_DEFINE_COMPONENT_TYPE)
