@@ -22,8 +22,8 @@ namespace
     void FailWithoutTransform(const Engine::GameObject& object)
     {
         const Engine::Transform* transform = object.GetComponent<Engine::Transform>();
-        RC_FAIL_COND_MSG(!transform,
-                         Engine::MissingComponent("Engine::Probe::Fail", Engine::Transform::TypeName, object.GetName()));
+        RC_FAIL_COND_MSG(
+            !transform, Engine::MissingComponent("Engine::Probe::Fail", Engine::Transform::TypeName, object.GetName()));
     }
 } // namespace
 
@@ -43,12 +43,13 @@ TEST_F(MissingComponent, EveryFormWritesTheOneReport)
     FailWithoutTransform(object);
     EXPECT_NE(Engine::FindComponentOrReport<Engine::Transform>(placed, "Engine::Probe::Present"), nullptr);
 
-    EXPECT_THAT(log.Messages(2),
-                ElementsAre("Engine::Probe::ByObject(): Missing class Engine::Transform component on GameObject \"Hero\"",
-                            "Engine::Probe::ById(): Missing class Engine::Transform component on GameObject \"Hero\"",
-                            "Engine::Probe::NoObject(): Missing class Engine::Transform component on GameObject \"\"",
-                            "Engine::Probe::Named(): Missing MotionBlurEffect component on GameObject \"Hero\"",
-                            "Engine::Probe::Fail(): Missing class Engine::Transform component on GameObject \"Hero\""));
+    EXPECT_THAT(
+        log.Messages(2),
+        ElementsAre("Engine::Probe::ByObject(): Missing class Engine::Transform component on GameObject \"Hero\"",
+                    "Engine::Probe::ById(): Missing class Engine::Transform component on GameObject \"Hero\"",
+                    "Engine::Probe::NoObject(): Missing class Engine::Transform component on GameObject \"\"",
+                    "Engine::Probe::Named(): Missing MotionBlurEffect component on GameObject \"Hero\"",
+                    "Engine::Probe::Fail(): Missing class Engine::Transform component on GameObject \"Hero\""));
     EXPECT_TRUE(log.Texts(2).back().ends_with(")")) << "the failure macro names its place";
     std::ostringstream text;
     text << Engine::MissingComponent{"F", "T", "O"};
