@@ -68,7 +68,7 @@ namespace Engine
 
     // The one ordered registration of the program's component types: a type's id is its row's
     // Id, which level files, object tables and every per-object walk depend on, so the order
-    // never comes from link or static-initialisation order. Called once by the process entry
+    // never comes from link or static-initialisation order. Called once through Game::Install()
     // before Engine::Initialize, before any game object exists; later calls do nothing. A type
     // that registers at another id than its row's is reported as an error.
     void RegisterComponentTypes();
