@@ -121,17 +121,11 @@ namespace AudioEngine
     {
         std::thread g_BankLoader;
 
-        void JoinBankLoader()
-        {
-            if (g_BankLoader.joinable())
-                g_BankLoader.join();
-        }
-
         // The system without its banks; false when there is none.
         bool StartSystem()
         {
             // A second start-up replaces the first system instead of leaking it.
-            JoinBankLoader();
+            WaitForBanks();
             if (g_System)
                 Shutdown();
             g_Fades.clear();
@@ -161,7 +155,11 @@ namespace AudioEngine
             g_BankLoader = std::thread(&LoadBanks);
     }
 
-    void WaitForBanks() { JoinBankLoader(); }
+    void WaitForBanks()
+    {
+        if (g_BankLoader.joinable())
+            g_BankLoader.join();
+    }
 
     void LoadBanks()
     {

@@ -200,15 +200,6 @@ namespace FMOD::Detail
         return nullptr;
     }
 
-    std::shared_ptr<const SoundData> LoadSound(const std::string& path)
-    {
-        std::string error;
-        auto sound = DecodeSound(path, error);
-        if (!error.empty())
-            Report(error);
-        return sound;
-    }
-
     void DecodeSounds(std::vector<SoundJob>& jobs)
     {
         // Each file decodes on its own; the workers take the next job until none is left.

@@ -115,9 +115,8 @@ namespace FMOD::Detail
 
     // Reports bad data (bank files, sound files) through the installed debug callback.
     void Report(const std::string& message);
-    // Decodes a WAV or Ogg Vorbis file into float stereo at the mixer rate; null after a report.
-    std::shared_ptr<const SoundData> LoadSound(const std::string& path);
-    // The same without reporting: null with the reason in error.
+    // Decodes a WAV or Ogg Vorbis file into float stereo at the mixer rate; null with the reason in
+    // error.
     std::shared_ptr<const SoundData> DecodeSound(const std::string& path, std::string& error);
 
     // One sound file of a bank's event, decoded by DecodeSounds.
