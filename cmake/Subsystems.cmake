@@ -182,16 +182,20 @@ set(RC_TEST_DISCOVERY_TIMEOUT 300)
 # test.sh exports the same value for everything it starts.
 set(RC_TEST_ENVIRONMENT "LP_NUM_THREADS=0")
 
-# rc_add_tests(<folder> LABEL <label> DEPS <targets...> [EXCLUDE <subfolders...>] [SLOW])
+# rc_add_tests(<folder> LABEL <label> DEPS <targets...> [EXCLUDE <subfolders...>] [SLOW]
+#              [PER_TEST <suites...>])
 # One GoogleTest executable from the .cpp files under Tests/<folder> (recursively, leaving out the
-# listed sub-folders, which are executables of their own); every test gets the folder's LABEL as
-# its CTest label and name prefix. SLOW marks an executable whose tests draw whole frames on the
-# software renderer (up to minutes each): a first run, with no times recorded yet, starts them
-# before the others, so the short tests fill the end of a parallel run instead of one long test. The executable holds the libraries DEPS reach (whole), not the
-# whole game: the suite starts one process per test, and a sanitizer process starts in a time
-# that grows with the program's size.
+# listed sub-folders, which are executables of their own), with the folder's LABEL as CTest label
+# and name prefix. Each GoogleTest suite is one CTest test whose tests share one process: a test
+# process spends about a second starting (the sanitizers, a GL context, shaders, textures) and
+# most tests then take milliseconds. The suites named in PER_TEST (with or without the prefix of
+# a parameterised instantiation) draw many whole frames on the software renderer, so each of their
+# tests is a CTest test of its own that a parallel run can spread. SLOW marks an executable whose
+# tests draw whole frames: a first run, with no times recorded yet, starts them before the others.
+# The executable holds the libraries DEPS reach (whole), not the whole game, as a sanitizer
+# process starts in a time that grows with the program's size.
 function(rc_add_tests folder)
-  cmake_parse_arguments(ARG "SLOW" "LABEL" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "SLOW" "LABEL" "DEPS;EXCLUDE;PER_TEST" ${ARGN})
   set(dir ${PROJECT_SOURCE_DIR}/Tests/${folder})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   foreach(ex IN LISTS ARG_EXCLUDE)
@@ -212,13 +216,35 @@ function(rc_add_tests folder)
   target_link_options(${exe} PRIVATE -no-pie)
   set_target_properties(${exe} PROPERTIES RC_LINK_OWN_LIBRARIES ON)
   rc_precompile_test_headers(${exe})
-  set(cost 0)
+  # CTest reads the tests from the include file, which lists them again whenever the executable
+  # is newer than its list (as GoogleTest's PRE_TEST discovery does).
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_include.cmake)
+  string(REPLACE ";" "|" env "${RC_TEST_ENVIRONMENT}")
+  string(REPLACE ";" "|" per_test "${ARG_PER_TEST}")
+  set(slow OFF)
   if(ARG_SLOW)
-    set(cost 100)
+    set(slow ON)
   endif()
-  gtest_discover_tests(${exe}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT ${RC_TEST_DISCOVERY_TIMEOUT}
-    TEST_PREFIX "${ARG_LABEL}."
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${RC_TEST_TIMEOUT} COST ${cost} ENVIRONMENT "${RC_TEST_ENVIRONMENT}")
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(exe [==[$<TARGET_FILE:${exe}>]==])
+set(list_file [==[${list_file}]==])
+set(script [==[${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake]==])
+if(NOT EXISTS \"\${exe}\")
+  add_test(${ARG_LABEL}.${exe}_NOT_BUILT ${exe}_NOT_BUILT)
+  return()
+endif()
+if(NOT EXISTS \"\${list_file}\" OR \"\${exe}\" IS_NEWER_THAN \"\${list_file}\" OR \"\${script}\" IS_NEWER_THAN \"\${list_file}\")
+  execute_process(COMMAND [==[${CMAKE_COMMAND}]==] \"-DEXE=\${exe}\" \"-DOUT=\${list_file}\" -DLABEL=${ARG_LABEL}
+                          [==[-DPER_TEST=${per_test}]==] [==[-DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}]==]
+                          -DTIMEOUT=${RC_TEST_TIMEOUT} [==[-DENV=${env}]==] -DSLOW=${slow}
+                          -DLIST_TIMEOUT=${RC_TEST_DISCOVERY_TIMEOUT} -P \"\${script}\"
+                  RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR \"Could not list the tests of \${exe}\")
+  endif()
+endif()
+include(\"\${list_file}\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

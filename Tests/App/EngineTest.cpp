@@ -130,14 +130,31 @@ namespace
 class EngineFrame : public EngineFixture
 {
 protected:
+    // Starts the engine as the game does; TearDown shuts it down unless the test did, so the next
+    // test of the process starts from nothing.
+    void StartEngine()
+    {
+        Engine::Initialize();
+        m_Started = true;
+    }
+    void TearDown() override
+    {
+        if (m_Started && Graphics::HasRenderer())
+            Engine::Shutdown();
+        EngineFixture::TearDown();
+    }
+
     RecordingSystem m_System{"frame"};
+
+private:
+    bool m_Started = false;
 };
 
 TEST_F(EngineFrame, StartUpRunsSystemInitThenOneLogicPass)
 {
     MakeObjectWith<LateProbe>("late");
     Records().clear();
-    Engine::Initialize();
+    StartEngine();
     EXPECT_THAT(Observed(),
                 ElementsAre("Init", "observe:PreLogicUpdate", "handle:PreLogicUpdate", "observe:LogicUpdate",
                             "handle:LogicUpdate", "observe:PostLogicUpdate", "handle:PostLogicUpdate"));
@@ -354,7 +371,7 @@ TEST_F(EngineFrame, ShutDownShutsTheTextureManagersResourcesDown)
 // graphics object.
 TEST_F(EngineFrame, CloseRequestEndsTheRunWithNoLiveGraphicsObjects)
 {
-    Engine::Initialize();
+    StartEngine();
     ASSERT_TRUE(Graphics::HasRenderer());
     EXPECT_TRUE(Engine::Update(kStep));
     SDL_Event quit{};
@@ -374,7 +391,7 @@ TEST_F(EngineFrame, PlusSwitchesRunAsTypedCommandsAtStartUp)
     ScopedConVar keep("timescale", "-1.0f");
     const char* args[] = {"rattlecage", "-nosplash", "+timescale", "0.5"};
     Utility::CommandLine::Parse(4, args);
-    Engine::Initialize();
+    StartEngine();
     EXPECT_EQ(Utility::FindConVar("timescale")->GetValue(), "0.5");
     const auto& history = Console::History();
     ASSERT_FALSE(history.empty());
@@ -440,7 +457,7 @@ namespace
 // The headless window has no focus until a focus event goes through the pump.
 TEST_F(EngineFrame, FocusPausesAPausableLevelAndTheMasterBusAndEscTogglesThePause)
 {
-    Engine::Initialize();
+    StartEngine();
     ASSERT_TRUE(Graphics::HasMainWindow());
     ASSERT_NE(AudioEngine::GetBus("bus:/"), nullptr);
     ScopedConVar sleep("engine_no_focus_sleep", "150");
@@ -492,7 +509,7 @@ TEST_F(EngineFrame, FocusPausesAPausableLevelAndTheMasterBusAndEscTogglesThePaus
 // engine_assume_focus: a window without focus behaves as a focused one (what scripted runs need).
 TEST_F(EngineFrame, AssumedFocusKeepsAnUnfocusedPausableLevelRunning)
 {
-    Engine::Initialize();
+    StartEngine();
     ASSERT_FALSE(Graphics::GetMainWindow().HasInputFocus());
     ScopedConVar focus("engine_assume_focus", "1");
     Engine::SetPausable(true);
@@ -505,7 +522,7 @@ TEST_F(EngineFrame, AssumedFocusKeepsAnUnfocusedPausableLevelRunning)
 // F11 toggles desktop full screen in the frame after it went up.
 TEST_F(EngineFrame, ReleasingF11TogglesFullScreen)
 {
-    Engine::Initialize();
+    StartEngine();
     ScopedConVar sleep("engine_no_focus_sleep", "0");
     Graphics::Window& window = Graphics::GetMainWindow();
     const bool before = window.IsFullscreen();

@@ -7,11 +7,14 @@
 #include "Common/ComponentFixture.h"
 #include "Common/Graphics/GraphicsDeviceFixture.h"
 #include "Engine/GameState.h"
+#include "Graphics/Device/GraphicsDevice.h"
+#include "Graphics/Device/Window.h"
 #include "Graphics/Rendering/RenderTarget.h"
 #include "Graphics/Textures/TextureData.h"
 #include "Graphics/Textures/TextureManager.h"
 #include "Utility/CommandLine.h"
 
+#include <glm/vec2.hpp>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,8 +37,11 @@ namespace TestSupport
         }
 
         // Starts the engine on `args` (after the program name) in the data folder. The headless
-        // window never has input focus, which would pause a pausable level: the level runs.
-        void StartEngine(std::initializer_list<const char*> args)
+        // window never has input focus, which would pause a pausable level: the level runs. A
+        // `window` size other than 0x0 makes the window windowed at that size, with its targets,
+        // after start-up: a test that compares no pixel with a stored picture can draw its frames
+        // small, in the game's shape, as the software renderer's work grows with the pixel count.
+        void StartEngine(std::initializer_list<const char*> args, glm::ivec2 window = {})
         {
             m_Previous = std::filesystem::current_path();
             std::filesystem::current_path(RC_SAMPLE_DATA);
@@ -44,6 +50,12 @@ namespace TestSupport
             Utility::CommandLine::Parse(int(argv.size()), argv.data());
             Engine::Initialize();
             m_Started = true;
+            if (window.x > 0 && window.y > 0)
+            {
+                Graphics::GetMainWindow().SetFullscreen(false);
+                Graphics::GetMainWindow().SetSize(window.x, window.y);
+                Graphics::GetRenderTargetManager().FramebufferSizeChanged(window.x, window.y);
+            }
             Engine::SetPausable(false);
             Engine::SetPaused(false);
         }

@@ -218,6 +218,9 @@ namespace
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             Harness().Frame();
         }
+        // The items seen are those of the last frame, which may have been drawn before the
+        // selection was dropped.
+        Harness().Frame();
         const std::vector<std::string> names = ListedNames();
         EXPECT_EQ(std::count(names.begin(), names.end(), "gone.png"), 0);
         EXPECT_FALSE(Editor::GetTextureEditorState().CurrentTextureConfig.lock());

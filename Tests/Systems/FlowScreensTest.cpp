@@ -1,9 +1,9 @@
 // What a player sees of each stage of the game's flow: the shipped levels drawn headless through
 // the real engine frame (start-up with "-level", Engine::Update, shut-down) for their first
-// seconds. No screen may be blank (one colour over 95% of its pixels), and the title and every
-// button and slider of the main menu, the options menu and the pause menu must show something in
-// its own rectangle: more than one colour, with contrast. Nothing is compared with stored
-// pictures; the frames are saved into $RC_TEST_OUTPUT.
+// seconds. No screen may be blank (one colour over 99% of its pixels: the splash is a small logo
+// on a flat colour), and the title and every button and slider of the main menu, the options menu
+// and the pause menu must show something in its own rectangle: more than one colour, with
+// contrast. Nothing is compared with stored pictures; the frames are saved into $RC_TEST_OUTPUT.
 #include "Common/EngineFrameFixture.h"
 #include "Common/LogCapture.h"
 #include "Engine/GameObject.h"
@@ -75,6 +75,10 @@ namespace
     class FlowScreens : public TestSupport::EngineFrameTest
     {
     protected:
+        // The rectangles are measured where the letterbox puts them, so any size of the game's
+        // shape shows the same screens; a small one keeps the software renderer's frames cheap.
+        static constexpr glm::ivec2 k_Window{640, 360};
+
         // Frames of 50 ms, every texture loaded before each, as a player's machine would have them.
         static void Seconds(float seconds)
         {
@@ -99,7 +103,7 @@ namespace
         {
             float commonest = 0.0f, contrast = 0.0f;
             screen.Measure({0, 0, screen.width, screen.height}, commonest, contrast);
-            EXPECT_LT(commonest, 0.95f) << what << ": one colour covers " << commonest * 100.0f << "% of the screen";
+            EXPECT_LT(commonest, 0.99f) << what << ": one colour covers " << commonest * 100.0f << "% of the screen";
         }
 
         // The element's rectangle on the back buffer: the UI's virtual screen is 1920 x 1080 with y
@@ -173,7 +177,7 @@ namespace
     {
         const Stage stage = GetParam();
         TestSupport::LogCapture quiet;
-        StartEngine({"-level", stage.level});
+        StartEngine({"-level", stage.level}, k_Window);
         const std::string name = std::filesystem::path(stage.level).stem().string();
         Seconds(0.5f);
         ExpectNotBlank(Frame(name + "_early"), std::string(stage.level) + " at 0.5 s");
@@ -206,7 +210,7 @@ namespace
     TEST_F(FlowScreens, MainMenuShowsItsTitleAndButtons)
     {
         TestSupport::LogCapture quiet;
-        StartEngine({"-level", "mainmenu.json"});
+        StartEngine({"-level", "mainmenu.json"}, k_Window);
         // Past the loading wipe.
         Seconds(3.0f);
         const Screen screen = Frame("mainmenu_controls");
@@ -217,7 +221,7 @@ namespace
     TEST_F(FlowScreens, OptionsMenuShowsItsControls)
     {
         TestSupport::LogCapture quiet;
-        StartEngine({"-level", "mainmenu.json"});
+        StartEngine({"-level", "mainmenu.json"}, k_Window);
         Seconds(3.0f);
         ASSERT_TRUE(Engine::UI::RunButtonAction("Open Options", ""));
         Seconds(1.0f);
@@ -232,7 +236,7 @@ namespace
     TEST_F(FlowScreens, ScoreBoardShowsItsContinueButtonOverTheStage)
     {
         TestSupport::LogCapture quiet;
-        StartEngine({"-level", "Level_1.json"});
+        StartEngine({"-level", "Level_1.json"}, k_Window);
         Seconds(3.0f);
         ASSERT_TRUE(Serialization::LoadLevelFromFile("levels/Level_Score.json", false, false, nullptr));
         Seconds(1.0f);
@@ -244,7 +248,7 @@ namespace
     TEST_F(FlowScreens, PauseMenuShowsItsButtonsOverTheMatch)
     {
         TestSupport::LogCapture quiet;
-        StartEngine({"-level", "Level_1.json"});
+        StartEngine({"-level", "Level_1.json"}, k_Window);
         Seconds(3.0f);
         ASSERT_TRUE(Engine::UI::RunButtonAction("Open Pause", ""));
         Seconds(1.0f);

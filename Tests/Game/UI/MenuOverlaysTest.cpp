@@ -44,9 +44,13 @@ namespace
     class MenuOverlays : public TestSupport::ShippedGameFixture
     {
     protected:
+        // A small window of the game's shape: the menus measure their buttons where the letterbox
+        // puts them, and the software renderer's frames stay cheap.
+        static constexpr int k_Width = 640, k_Height = 360;
+
         static void SetUpTestSuite()
         {
-            ShippedGameFixture::SetUpTestSuite();
+            StartSuite(k_Width, k_Height);
             FMOD::System::setDefaultOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
             AudioEngine::Init();
             // The headless window has no input focus until a focus event goes through the pump;
@@ -108,7 +112,7 @@ namespace
             FAIL() << "never settled in " << level;
         }
 
-        // The pointer over the middle of an element: the window is 1600 x 900, all letterbox.
+        // The pointer over the middle of an element: the window has the game's shape, all letterbox.
         void PointAt(std::string_view object, const std::string& path)
         {
             UIComponent* ui = UIOf(object);
@@ -122,8 +126,8 @@ namespace
             Engine::TransformValues world = ui->GetTransform();
             for (const UIElement* e : chain)
                 world = CombineTransforms(world, e->Local);
-            m_Fake.MouseX = int(world.Position.x / 1920.0f * 1600.0f + 0.5f);
-            m_Fake.MouseY = int(900.0f - world.Position.y / 1080.0f * 900.0f + 0.5f);
+            m_Fake.MouseX = int(world.Position.x / 1920.0f * float(k_Width) + 0.5f);
+            m_Fake.MouseY = int(float(k_Height) - world.Position.y / 1080.0f * float(k_Height) + 0.5f);
         }
         // Moves the pointer onto the element, presses and releases the left button there.
         void Click(std::string_view object, const std::string& path)
@@ -397,7 +401,7 @@ TEST_F(MenuOverlays, OptionsChangeBusesColourFilterAndFullScreen)
     auto* music = Find<Slider>("Pause_OptionsMenu", "Music Slider");
     ASSERT_NE(music, nullptr);
     PointAt("Pause_OptionsMenu", "Music Slider");
-    m_Fake.MouseX -= int(0.25f * music->Local.Scale.x / 1920.0f * 1600.0f); // a quarter left of the middle
+    m_Fake.MouseX -= int(0.25f * music->Local.Scale.x / 1920.0f * float(k_Width)); // a quarter left of the middle
     Frame();
     Frame({}, SDL_BUTTON_LMASK);
     Frame();
@@ -578,7 +582,7 @@ TEST_F(MenuOverlays, MenusDrawTheirButtonsAndLabels)
         }
         Frame();
     }
-    ASSERT_TRUE(Graphics::GetRenderTargetManager().FramebufferSizeChanged(1600, 900));
+    ASSERT_TRUE(Graphics::GetRenderTargetManager().FramebufferSizeChanged(k_Width, k_Height));
 }
 
 // The score screen, added over the stage, goes on to the stage's next level by a click too.
