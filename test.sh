@@ -38,7 +38,11 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 # The software rasteriser renders on the calling thread, whatever the number of cores (as the
 # CTest properties set it for a bare ctest).
 export LP_NUM_THREADS=0
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+# AddressSanitizer keeps the last 32 MB each process frees poisoned (its default is 256 MB): a
+# use after free is caught while the block is among them. Every freed block taken out of use
+# otherwise means fresh pages, and with eight test processes at once their page faults cost a
+# fifth of the run's CPU time.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:quarantine_size_mb=32}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # The GL driver (Mesa) and SDL keep allocations until exit in every test that opens a device.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/Tests/lsan-gl.supp}"
