@@ -216,8 +216,9 @@ function(rc_add_tests folder)
   target_link_options(${exe} PRIVATE -no-pie)
   set_target_properties(${exe} PROPERTIES RC_LINK_OWN_LIBRARIES ON)
   rc_precompile_test_headers(${exe})
-  # CTest reads the tests from the include file, which lists them again whenever the executable
-  # is newer than its list (as GoogleTest's PRE_TEST discovery does).
+  # CTest reads the tests from the include file, which lists them again whenever the executable,
+  # the listing script or the include file itself (rewritten when this call's arguments change)
+  # is newer than the list, as GoogleTest's PRE_TEST discovery does for the executable.
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_include.cmake)
   string(REPLACE ";" "|" env "${RC_TEST_ENVIRONMENT}")
@@ -230,11 +231,13 @@ function(rc_add_tests folder)
 "set(exe [==[$<TARGET_FILE:${exe}>]==])
 set(list_file [==[${list_file}]==])
 set(script [==[${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake]==])
+set(include_file [==[${include_file}]==])
 if(NOT EXISTS \"\${exe}\")
   add_test(${ARG_LABEL}.${exe}_NOT_BUILT ${exe}_NOT_BUILT)
   return()
 endif()
-if(NOT EXISTS \"\${list_file}\" OR \"\${exe}\" IS_NEWER_THAN \"\${list_file}\" OR \"\${script}\" IS_NEWER_THAN \"\${list_file}\")
+if(NOT EXISTS \"\${list_file}\" OR \"\${exe}\" IS_NEWER_THAN \"\${list_file}\" OR \"\${script}\" IS_NEWER_THAN \"\${list_file}\"
+   OR \"\${include_file}\" IS_NEWER_THAN \"\${list_file}\")
   execute_process(COMMAND [==[${CMAKE_COMMAND}]==] \"-DEXE=\${exe}\" \"-DOUT=\${list_file}\" -DLABEL=${ARG_LABEL}
                           [==[-DPER_TEST=${per_test}]==] [==[-DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}]==]
                           -DTIMEOUT=${RC_TEST_TIMEOUT} [==[-DENV=${env}]==] -DSLOW=${slow}

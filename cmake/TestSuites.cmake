@@ -3,12 +3,13 @@
 # tests then share one process, or one per test for the suites named in PER_TEST.
 #
 # -D EXE=<test executable> -D OUT=<file to write> -D LABEL=<label and name prefix>
-# -D PER_TEST=<suite names, ;-separated, matched with or without an instantiation prefix>
+# -D PER_TEST=<suite names, |-separated, matched with or without an instantiation prefix>
 # -D WORKDIR=<working directory> -D TIMEOUT=<seconds> -D ENV=<environment, |-separated>
 # -D SLOW=<ON for an executable whose tests draw whole frames> -D LIST_TIMEOUT=<seconds>
 
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" PER_TEST "${PER_TEST}")
+string(REPLACE "|" ";" ENV "${ENV}")
 
 execute_process(COMMAND "${EXE}" --gtest_list_tests WORKING_DIRECTORY "${WORKDIR}" TIMEOUT ${LIST_TIMEOUT}
                 OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result)
@@ -43,8 +44,7 @@ function(add_one name filter cost)
   bracket(filter_text "--gtest_filter=${filter}")
   set(props "LABELS ${LABEL} TIMEOUT ${TIMEOUT} COST ${cost} WORKING_DIRECTORY ${dir_text}")
   if(ENV)
-    string(REPLACE "|" ";" env "${ENV}")
-    string(APPEND props " ENVIRONMENT \"${env}\"")
+    string(APPEND props " ENVIRONMENT \"${ENV}\"")
   endif()
   string(APPEND script "add_test(${name_text} ${exe_text} ${filter_text})\n"
                        "set_tests_properties(${name_text} PROPERTIES ${props})\n")
