@@ -126,9 +126,4 @@ namespace Inspector
         TextPanel(header, component, "Edited in its own editor.",
                   "This component's settings are not shown in the Inspector yet.");
     }
-
-    template <class T> void GenericPanel(T& component)
-    {
-        Inspect_Generic(component, &component, Utility::GetClassData<T>());
-    }
 } // namespace Inspector
