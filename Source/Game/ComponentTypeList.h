@@ -2,7 +2,7 @@
 // Every component type of the program, one row each. The registration (Game/ComponentTypes.cpp),
 // the object form's JSON rows and their writing order (Game/Level/GameObjectJson.cpp), the Add
 // Component menu (Editor/AddComponentMenu.cpp) and the Inspector's panel table
-// (Editor/Inspector/ComponentPanels.cpp) are all expanded from these rows; nothing else lists
+// (Editor/Inspector/Panels.cpp) are all expanded from these rows; nothing else lists
 // the types. A new type is one row here, in the block of its domain, and an include of its header
 // in the unit that expands that block (Game/<Domain>/<Domain>Types.cpp; the engine's and the
 // physics' blocks in Game/ComponentTypes.cpp).

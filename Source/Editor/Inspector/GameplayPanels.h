@@ -1,7 +1,7 @@
 #pragma once
 // The Inspector panels of the richest gameplay components (health, particle system, skeleton
 // animator, enemy AI, node map, spawner) and the combat editor, a window of its own that the
-// Combat panel opens. Like every panel they follow the conventions of ComponentPanels.h: showing
+// Combat panel opens. Like every panel they follow the conventions of Panels.h: showing
 // writes nothing, a value is stored only in the frame in which the user changed it, and text
 // fields take their text over on Enter. Main thread only, inside the ImGui frame.
 #include <cstddef>

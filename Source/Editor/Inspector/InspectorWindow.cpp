@@ -3,7 +3,7 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Editor/Inspector/InspectorWindow.h"
 
-#include "Editor/Inspector/ComponentPanels.h"
+#include "Editor/Inspector/Panels.h"
 #include "Editor/Inspector/ScopedImGui.h"
 #include "Engine/GameObject.h"
 #include "Engine/GameObjectStore.h"

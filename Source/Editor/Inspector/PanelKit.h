@@ -2,8 +2,8 @@
 // The pieces the Inspector's hand-written component panels share: the label column, drag fields
 // with the inspector's format, the panel header with its remove menu, and the panels made of one
 // text line or of the reflected fields. Main thread only, inside the ImGui frame.
-#include "Editor/Inspector/ComponentPanels.h"
 #include "Editor/Inspector/FieldEditors.h"
+#include "Editor/Inspector/Panels.h"
 #include "Engine/Component.h"
 #include "Utility/ReflectBuilders.h"
 

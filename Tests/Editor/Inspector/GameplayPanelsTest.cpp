@@ -1,8 +1,8 @@
 // The gameplay panels and the combat editor on the headless harness: what a click, a typed text
 // or Enter does to the component, and that merely showing a panel writes nothing.
 #include "Editor/Inspector/GameplayPanels.h"
-#include "Editor/Inspector/ComponentPanels.h"
 #include "Editor/Inspector/FieldEditors.h"
+#include "Editor/Inspector/Panels.h"
 
 #include "Common/ComponentFixture.h"
 #include "Common/Editor/ImGuiHarness.h"

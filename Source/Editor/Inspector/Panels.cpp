@@ -6,7 +6,7 @@
 #include "Utility/ExecutableTimestamp.h"
 UTILITY_UNIT_TIMESTAMP()
 
-#include "Editor/Inspector/ComponentPanels.h"
+#include "Editor/Inspector/Panels.h"
 
 #include "Audio/AudioEngine.h"
 #include "Editor/Gui.h"

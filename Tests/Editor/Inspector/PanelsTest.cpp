@@ -1,7 +1,7 @@
 // The Inspector's panels on the headless harness: their order, removal from a header's context
 // menu in the middle of a frame, the Transform's rotation convention, the completeness check, and
 // the property that inspecting every object of every shipped level changes none of them.
-#include "Editor/Inspector/ComponentPanels.h"
+#include "Editor/Inspector/Panels.h"
 #include "Editor/Inspector/InspectorWindow.h"
 
 #include "Common/ComponentFixture.h"
