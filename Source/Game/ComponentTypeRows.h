@@ -38,11 +38,7 @@
                                  panel, panelOrder)                                                                    \
     namespace Serialization::ComponentRows                                                                             \
     {                                                                                                                  \
-        ComponentRow name()                                                                                            \
-        {                                                                                                              \
-            using Type = type;                                                                                         \
-            return RC_COMPONENT_JSON_##json(Type, key, name);                                                          \
-        }                                                                                                              \
+        ComponentRow name() { return RC_COMPONENT_JSON_##json(type, key, name); }                                      \
     }                                                                                                                  \
     Engine::ComponentType Engine::ComponentTypes::name()                                                               \
     {                                                                                                                  \

@@ -142,7 +142,9 @@ TEST_F(ComponentTypesTest, DescriptionsMatchTheTypesAtTheirIds)
         const Serialization::ComponentRow row = type.JsonRow();
         EXPECT_EQ(row.Key.empty(), type.WritePosition < 0);
         if (!row.Key.empty())
+        {
             EXPECT_EQ(row.TypeId(), id);
+        }
         EXPECT_EQ(type.New != nullptr, type.MenuPlace >= 0);
     }
 }

@@ -313,7 +313,9 @@ namespace
             EXPECT_FLOAT_EQ(pose.Length, c.Length) << c.KeyFrame << " " << c.TimeScale;
             ASSERT_EQ(pose.Fraction.has_value(), c.Fraction.has_value()) << c.KeyFrame << " " << c.TimeScale;
             if (c.Fraction)
+            {
                 EXPECT_FLOAT_EQ(*pose.Fraction, *c.Fraction);
+            }
         }
     }
 
