@@ -8,6 +8,8 @@ Two rules, checked on every .h/.hpp/.inl/.cpp/.c file under Source/:
      checked.
   2. No SDL, epoxy/GL or POSIX/Linux system header outside Source/Platform, except in the units of
      SYSTEM_HEADER_ALLOWED.
+  3. Inside the folders of UNITS_IN_ORDER, no unit (a header with its .cpp or .inl of the same
+     name) includes a header of a unit that depends back on it: their units stand in one order.
 Every folder under Source/ must be in the table, so a new folder is placed on purpose.
 With --libs, the built static libraries are checked too: a library may use (leave undefined) a
 symbol that only a higher layer's or a sibling's library defines only by a mistake the includes
@@ -92,6 +94,42 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_SUFFIXES = (".h", ".hpp", ".inl", ".cpp", ".c")
 
 
+# Folders whose units must not include each other in a loop (rule 3).
+UNITS_IN_ORDER = ("Engine/", "Editor/")
+
+
+def unit_loops(edges):
+    """The groups of two or more units that reach each other through `edges` (unit -> units),
+    each sorted, found by Tarjan's algorithm."""
+    index, low, stack, on_stack, loops = {}, {}, [], set(), []
+
+    def visit(unit):
+        index[unit] = low[unit] = len(index)
+        stack.append(unit)
+        on_stack.add(unit)
+        for other in sorted(edges.get(unit, ())):
+            if other not in index:
+                visit(other)
+                low[unit] = min(low[unit], low[other])
+            elif other in on_stack:
+                low[unit] = min(low[unit], index[other])
+        if low[unit] == index[unit]:
+            group = []
+            while True:
+                other = stack.pop()
+                on_stack.discard(other)
+                group.append(other)
+                if other == unit:
+                    break
+            if len(group) > 1:
+                loops.append(sorted(group))
+
+    for unit in sorted(edges):
+        if unit not in index:
+            visit(unit)
+    return loops
+
+
 def layer_of(layers, rel):
     best = None
     for prefix, layer, group in layers:
@@ -105,6 +143,7 @@ def check(root):
     source = os.path.join(os.path.abspath(root), "Source")
     layers = read_layers(source)
     problems = []
+    unit_edges = {}
     for folder, dirs, files in os.walk(source):
         dirs.sort()
         rel_folder = os.path.relpath(folder, source).replace(os.sep, "/")
@@ -142,6 +181,11 @@ def check(root):
                         break
                 if target is None:
                     continue
+                ordered = next((f for f in UNITS_IN_ORDER if rel.startswith(f)), None)
+                if ordered and target.startswith(ordered):
+                    unit, other = os.path.splitext(rel)[0], os.path.splitext(target)[0]
+                    if unit != other:
+                        unit_edges.setdefault(unit, set()).add(other)
                 theirs = layer_of(layers, target)
                 if theirs is None:
                     continue
@@ -151,6 +195,9 @@ def check(root):
                     )
                 elif theirs[1] == own[1] and theirs[2] != own[2]:
                     problems.append(f"{where}: includes {target} from {own[2]}, which sits beside {theirs[2]}")
+    for loop in unit_loops(unit_edges):
+        ties = "; ".join(f"{u} -> {', '.join(sorted(v for v in unit_edges[u] if v in loop))}" for u in loop)
+        problems.append(f"Source/{loop[0]}: units include each other ({ties}); put them in one order")
     return problems
 
 
@@ -258,6 +305,10 @@ def self_test():
         "Source/Graphics/Rendering/Renderer.cpp": "#include <SDL2/SDL.h>\n#include <csignal>\n",
         "Source/Strange/Thing.cpp": "\n",
         "Source/Utility/Angle.cpp": "#include <Physics/Body.h>\n",
+        "Source/Engine/Loop.h": '#pragma once\n#include "Engine/Thing.h"\n',
+        "Source/Engine/Loop.cpp": '#include "Engine/Loop.h"\n#include "Engine/Back.h"\n',
+        "Source/Engine/Back.h": "#pragma once\n",
+        "Source/Engine/Back.cpp": '#include "Engine/Back.h"\n#include "Engine/Loop.h"\n',
     }
     expected = [
         "Source/Utility/Up.cpp:1: includes Engine/Thing.h",
@@ -269,6 +320,7 @@ def self_test():
         "Source/Graphics/Rendering/Renderer.cpp:2: <csignal> belongs below Source/Platform",
         "Source/Strange/: folder is not in the layer table",
         "Source/Utility/Angle.cpp:1: includes Physics/Body.h",
+        "Source/Engine/Back: units include each other (Engine/Back -> Engine/Loop; Engine/Loop -> Engine/Back)",
     ]
     with open(os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "Source", "README.md")) as f:
         planted["Source/README.md"] = f.read()

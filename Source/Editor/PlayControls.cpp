@@ -5,9 +5,9 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Audio/AudioEngine.h"
 #include "Editor/History.h"
-#include "Editor/Inspector/GameplayPanels.h"
 #include "Editor/JsonLoader.h"
 #include "Editor/Selection.h"
+#include "Editor/ToolWindows.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/EventDispatch.h"
 #include "Engine/FrameClock.h"

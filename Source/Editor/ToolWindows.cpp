@@ -9,3 +9,8 @@ namespace ImGuiSystem
     bool PerfOverlayOpen = false;
     bool SoundTestOpen = false;
 } // namespace ImGuiSystem
+
+namespace Inspector
+{
+    bool CombatEditorOpen = false;
+} // namespace Inspector

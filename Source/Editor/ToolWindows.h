@@ -8,3 +8,10 @@ namespace ImGuiSystem
     extern bool PerfOverlayOpen;
     extern bool SoundTestOpen;
 } // namespace ImGuiSystem
+
+namespace Inspector
+{
+    // The combat editor's window (Inspector/CombatEditor.cpp): opened by the Combat panel's
+    // "Edit...", closed by its close button and when play starts from editing.
+    extern bool CombatEditorOpen;
+} // namespace Inspector

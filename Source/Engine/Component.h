@@ -18,8 +18,8 @@ namespace Engine
         virtual std::uint64_t CloneIntoPool() const = 0;
         // Hands the event to this component through its type's handler table.
         virtual void HandleEvent(const Event& event) = 0;
-        // Drawing depth: the z of the owner's combined Transform position, 0 without one.
-        // The owner must exist.
+        // Drawing depth: the z of the owner's combined Transform position, 0 without one
+        // (defined with the Transform, in Transform.cpp). The owner must exist.
         virtual float GetDepth() const;
 
         // 0 until the component is attached to a game object.

@@ -7,8 +7,8 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Engine/ComponentRegistry.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
-#include "Engine/GameObjectStore.h"
 #include "Engine/PlacementWatch.h"
+#include "Engine/StoreChanges.h"
 
 #include <bit>
 #include <stdexcept>

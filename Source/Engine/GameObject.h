@@ -3,7 +3,10 @@
 // keeps each component's slot index in that type's pool (-1 for none), never a pointer, so pool
 // storage may change without it noticing. Objects live in the game-object store
 // (GameObjectStore.h), which creates and destroys them. Main thread only.
-#include "Engine/ComponentPool.h"
+//
+// The pools are named, not included: GetComponent<T> is compiled where T is known, and T's own
+// header brings its pool (ComponentPool.h). So the objects sit below the pools and the event
+// dispatch that the pools call.
 #include "Utility/PooledString.h"
 
 #include <cstdint>
@@ -15,6 +18,7 @@ namespace Engine
 {
     class Component;
     struct Event;
+    template <class T> class ComponentPool;
 
     class GameObject
     {

@@ -3,8 +3,8 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/GameObjectStore.h"
 
+#include "Engine/KeptAnswers.h"
 #include "Engine/PlacementWatch.h"
-#include "Engine/Transform.h"
 #include "Utility/Assert.h"
 #include "Utility/Log.h"
 
@@ -23,39 +23,6 @@ namespace Engine
     namespace
     {
         std::uint64_t s_NextId = 1;
-        std::uint64_t s_StoreVersion = 0;
-
-        // Up to 16 answers keyed by a text; a new answer pushes out the oldest.
-        template <class Answer> class KeptAnswers
-        {
-        public:
-            Answer* Find(std::string_view key)
-            {
-                const auto kept = std::find_if(m_Answers.begin(), m_Answers.end(),
-                                               [key](const Entry& entry) { return entry.Key == key; });
-                return kept == m_Answers.end() ? nullptr : &kept->Value;
-            }
-            Answer& Keep(std::string_view key, Answer answer)
-            {
-                if (m_Answers.size() == Capacity)
-                    m_Answers.erase(m_Answers.begin());
-                return m_Answers.emplace_back(Entry{std::string(key), std::move(answer)}).Value;
-            }
-            void Forget(std::string_view key)
-            {
-                std::erase_if(m_Answers, [key](const Entry& entry) { return entry.Key == key; });
-            }
-            void Clear() { m_Answers.clear(); }
-
-        private:
-            static constexpr std::size_t Capacity = 16;
-            struct Entry
-            {
-                std::string Key;
-                Answer Value;
-            };
-            std::vector<Entry> m_Answers;
-        };
 
         // The last answers of FindGameObjectsByPrefix, for the few prefixes the game asks for,
         // each refreshed when the store has changed since.
@@ -66,16 +33,10 @@ namespace Engine
         };
         KeptAnswers<PrefixAnswer> s_PrefixAnswers;
 
-        // The last answers of FindGameObjectByName for names that no object (Id 0) or exactly one
-        // object has: such an answer does not depend on the store's order, so it holds until an
-        // object takes or leaves the name.
-        KeptAnswers<std::uint64_t> s_NameAnswers;
-        bool s_ClearingAll = false;
-
         // Made right after the store, so it goes right before it at process exit.
         struct StoreExitMark
         {
-            ~StoreExitMark() { s_ClearingAll = true; }
+            ~StoreExitMark() { BeginClearingAll(); }
         };
     } // namespace
 
@@ -144,7 +105,7 @@ namespace Engine
 
     std::uint64_t FindGameObjectByName(std::string_view name)
     {
-        if (const std::uint64_t* kept = s_NameAnswers.Find(name))
+        if (const std::uint64_t* kept = FindKeptNameAnswer(name))
             return *kept;
         std::uint64_t first = 0;
         for (const auto& [id, object] : GetGameObjectStore())
@@ -155,25 +116,9 @@ namespace Engine
                     return first;
                 first = id;
             }
-        s_NameAnswers.Keep(name, first);
+        KeepNameAnswer(name, first);
         return first;
     }
-
-    void NoteNameChange(std::string_view name)
-    {
-        // While every object goes at once the answers go with them (ClearGameObjects, exit).
-        if (s_ClearingAll)
-            return;
-        s_NameAnswers.Forget(name);
-    }
-
-    std::uint64_t StoreVersion()
-    {
-        RC_ASSERT_MAIN_THREAD("Engine::StoreVersion");
-        return s_StoreVersion;
-    }
-
-    void NoteStoreChange() { ++s_StoreVersion; }
 
     std::vector<std::uint64_t> FindGameObjectsByPrefix(std::string_view prefix)
     {
@@ -201,29 +146,6 @@ namespace Engine
         return listing.str();
     }
 
-    std::uint64_t FindNearestObject(glm::vec2 point, const std::vector<std::uint64_t>& ids)
-    {
-        std::uint64_t best = 0;
-        float bestDistance = -1.0f;
-        for (std::uint64_t id : ids)
-        {
-            const GameObject& object = GetGameObject(id);
-            const Transform* transform = object.GetComponent<Transform>();
-            RC_FAIL_COND_V_MSG(!transform, 0,
-                               MissingComponent("Engine::FindNearestObject", Transform::TypeName, object.GetName()));
-            const glm::vec3 position = transform->GetCombinedValues().Position;
-            const float dx = position.x - point.x;
-            const float dy = position.y - point.y;
-            const float distance = std::sqrt(dx * dx + dy * dy);
-            if (bestDistance < 0.0f || distance < bestDistance)
-            {
-                best = id;
-                bestDistance = distance;
-            }
-        }
-        return best;
-    }
-
     void RemoveDestroyedGameObjects()
     {
         auto& store = GetGameObjectStore();
@@ -234,11 +156,8 @@ namespace Engine
     void ClearGameObjects()
     {
         GameObjectStore& store = GetGameObjectStore();
-        s_ClearingAll = true;
+        BeginClearingAll();
         store.clear();
-        s_NameAnswers.Clear();
-        s_ClearingAll = false;
+        EndClearingAll();
     }
-
-    bool CanReachOtherObjects() { return !s_ClearingAll; }
 } // namespace Engine

@@ -5,8 +5,7 @@
 // return the first match in that order. Main thread only.
 #include "Engine/GameObject.h"
 #include "Engine/StoreAllocator.h"
-
-#include <glm/vec2.hpp>
+#include "Engine/StoreChanges.h"
 
 #include <cstdint>
 #include <functional>
@@ -70,20 +69,9 @@ namespace Engine
     std::uint64_t FindGameObjectByName(std::string_view name);
     // Objects whose names begin with the prefix; an empty prefix yields every object.
     std::vector<std::uint64_t> FindGameObjectsByPrefix(std::string_view prefix);
-    // The id among ids whose combined Transform position (x, y) is nearest to the point; the
-    // first of equal distances wins; 0 for no ids. An object without a Transform is reported and
-    // answers 0.
-    std::uint64_t FindNearestObject(glm::vec2 point, const std::vector<std::uint64_t>& ids);
 
     // Every object's listing (GameObject's stream form), by increasing id.
     std::string ListGameObjects();
-
-    // Changes whenever an object is created, destroyed or renamed, or gains or loses a
-    // component: a list of objects taken from the store stays exact while it holds.
-    std::uint64_t StoreVersion();
-    void NoteStoreChange();
-    // An object takes or leaves this name (made, renamed, destroyed): kept name answers for it go.
-    void NoteNameChange(std::string_view name);
 
     // Objects that have a component of type T, in store order. The list is kept until the store
     // changes, as characters and AI ask for the same list every tick; the reference holds until
@@ -110,8 +98,4 @@ namespace Engine
     void RemoveDestroyedGameObjects();
     // Destroys every object with its components (shut-down).
     void ClearGameObjects();
-    // False while every object is being destroyed at once (ClearGameObjects, process exit): a
-    // component's destructor may then not look at other objects. It may while single objects or
-    // components are removed.
-    bool CanReachOtherObjects();
 } // namespace Engine

@@ -3,12 +3,16 @@ UTILITY_UNIT_TIMESTAMP()
 
 #include "Engine/Transform.h"
 
+#include "Engine/GameObjectStore.h"
 #include "Engine/ITelemetrySystem.h"
 #include "Engine/PlacementWatch.h"
+#include "Utility/Assert.h"
 #include "Utility/ConVar.h"
 #include "Utility/Log.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
 
 namespace Engine
 {
@@ -164,6 +168,37 @@ namespace Engine
         TransformValues values{glm::vec3(0.0f), glm::vec2(1.0f), rotation};
         RemoveModifiers(values);
         Rotation = values.Rotation;
+    }
+
+    // The base version of every component's depth reads the owner's Transform, so it lives here
+    // with the Transform rather than below it with Component.
+    float Component::GetDepth() const
+    {
+        const Transform* transform = GetGameObject(GetOwner()).GetComponent<Transform>();
+        return transform ? transform->GetCombinedValues().Position.z : 0.0f;
+    }
+
+    std::uint64_t FindNearestObject(glm::vec2 point, const std::vector<std::uint64_t>& ids)
+    {
+        std::uint64_t best = 0;
+        float bestDistance = -1.0f;
+        for (std::uint64_t id : ids)
+        {
+            const GameObject& object = GetGameObject(id);
+            const Transform* transform = object.GetComponent<Transform>();
+            RC_FAIL_COND_V_MSG(!transform, 0,
+                               MissingComponent("Engine::FindNearestObject", Transform::TypeName, object.GetName()));
+            const glm::vec3 position = transform->GetCombinedValues().Position;
+            const float dx = position.x - point.x;
+            const float dy = position.y - point.y;
+            const float distance = std::sqrt(dx * dx + dy * dy);
+            if (bestDistance < 0.0f || distance < bestDistance)
+            {
+                best = id;
+                bestDistance = distance;
+            }
+        }
+        return best;
     }
 } // namespace Engine
 

@@ -15,6 +15,7 @@
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace Engine
 {
@@ -86,6 +87,11 @@ namespace Engine
     // the engine installs the drawer; with none, no mark is drawn. Null installs none.
     using CentreMarkDrawer = void (*)(glm::vec2 position);
     void SetCentreMarkDrawer(CentreMarkDrawer drawer);
+
+    // The id among ids whose combined Transform position (x, y) is nearest to the point; the
+    // first of equal distances wins; 0 for no ids. An object without a Transform is reported and
+    // answers 0.
+    std::uint64_t FindNearestObject(glm::vec2 point, const std::vector<std::uint64_t>& ids);
 } // namespace Engine
 
 extern template class Engine::ComponentPool<Engine::Transform>;

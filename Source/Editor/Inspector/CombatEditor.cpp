@@ -19,6 +19,7 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Editor/Inspector/FieldEditors.h"
 #include "Editor/Inspector/PanelKit.h"
 #include "Editor/Inspector/ScopedImGui.h"
+#include "Editor/ToolWindows.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Event.h"
 #include "Engine/GameObject.h"
@@ -42,8 +43,6 @@ UTILITY_UNIT_TIMESTAMP()
 
 namespace Inspector
 {
-    bool CombatEditorOpen = false;
-
     namespace
     {
         using Attack = Engine::Combat::Attack;

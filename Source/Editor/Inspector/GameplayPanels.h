@@ -33,9 +33,6 @@ namespace Inspector
     // it is open the panel draws the editor's window for this component in every frame.
     void Inspect_Combat(Engine::Combat& combat);
 
-    // The combat editor's open flag; cleared by the window's close button and when play starts
-    // from editing.
-    extern bool CombatEditorOpen;
     // The combat editor's window for one frame (see CombatEditor.cpp).
     void ShowCombatEditor(Engine::Combat& combat);
     // Makes the editor's 400x400 preview target "_rt_CombatEditor" (again), releasing an earlier one.

@@ -3,7 +3,6 @@
 // with the inspector's format, the panel header with its remove menu, and the panels made of one
 // text line or of the reflected fields. Main thread only, inside the ImGui frame.
 #include "Editor/Inspector/FieldEditors.h"
-#include "Editor/Inspector/Panels.h"
 #include "Engine/Component.h"
 #include "Utility/ReflectBuilders.h"
 
@@ -96,6 +95,11 @@ namespace Inspector
         }
     }
 
+    // The context menu of the last item with "Remove Component"; true when the component was
+    // removed in this frame (its panel then draws nothing more). A removal destroys the component
+    // at once: the owner handles "CheckDestroy" in the middle of the frame.
+    bool RemoveComponentMenu(Engine::Component& component);
+
     // The header of a hand-written panel and its remove menu (only while open); true when
     // the panel's body is to be drawn.
     inline bool PanelHeader(const char* header, Engine::Component& component)
@@ -118,12 +122,5 @@ namespace Inspector
     {
         return PanelHeader(header, component) &&
                ClassFieldsEditor(&component, Utility::GetClassData<T>(), Utility::ReflectTypeInfo::MemberAttributes());
-    }
-
-    // The panels other editors own and that are not built yet: header, remove menu, a note.
-    inline void PendingPanel(const char* header, Engine::Component& component)
-    {
-        TextPanel(header, component, "Edited in its own editor.",
-                  "This component's settings are not shown in the Inspector yet.");
     }
 } // namespace Inspector

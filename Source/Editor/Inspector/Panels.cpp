@@ -209,22 +209,6 @@ namespace Inspector
         TextPanel("Overtime", overtime, "No Editable Values...", nullptr);
     }
 
-    bool RemoveComponentMenu(Engine::Component& component)
-    {
-        bool remove = false;
-        if (ImGui::BeginPopupContextItem(nullptr, 1))
-        {
-            remove = ImGui::MenuItem("Remove Component");
-            ImGui::EndPopup();
-        }
-        // Only a removal chosen now destroys at once; a flag set by the game waits for its frame.
-        if (!remove)
-            return false;
-        component.SetRemoveFlag(true);
-        Engine::GetGameObject(component.GetOwner()).SendEvent(Engine::Events::CheckDestroy, false);
-        return true;
-    }
-
     void Inspect_Generic(Engine::Component& component, void* object, const Utility::ReflectTypeInfo::ClassData& data)
     {
         const std::string header(data.Name);

@@ -54,9 +54,6 @@ namespace Inspector
     // description went to the error log, and the caller drops the object from the selection.
     bool InspectComponents(Engine::GameObject& object);
 
-    // The context menu of the last item with "Remove Component"; true when the component was
-    // removed in this frame (its panel then draws nothing more).
-    bool RemoveComponentMenu(Engine::Component& component);
     // The panel of any reflected component: header = the class's reflected name.
     void Inspect_Generic(Engine::Component& component, void* object, const Utility::ReflectTypeInfo::ClassData& data);
 

@@ -6,6 +6,7 @@
 #include "Common/ComponentFixture.h"
 #include "Common/Editor/ImGuiHarness.h"
 #include "Common/ScopedCurrentPath.h"
+#include "Editor/ToolWindows.h"
 #include "Game/Gameplay/CharacterMovementController.h"
 #include "Game/Gameplay/Combat.h"
 #include "Game/World/SpineAnimator.h"

@@ -11,6 +11,7 @@
 #include "Common/ScopedCurrentPath.h"
 #include "Common/TempFolder.h"
 #include "Editor/PlayControls.h"
+#include "Editor/ToolWindows.h"
 #include "Engine/FrameClock.h"
 #include "Engine/GameObjectStore.h"
 #include "Engine/Transform.h"
