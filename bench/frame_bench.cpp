@@ -36,6 +36,7 @@
 #include "Graphics/Device/Window.h"
 #include "Graphics/Rendering/Renderer.h"
 #include "Graphics/Textures/TextureManager.h"
+#include "Platform/Win32/Win32.h"
 #include "SampleData.h"
 #include "Systems/DebugDrawSystem.h"
 #include "Systems/LightingSystem.h"
@@ -299,6 +300,7 @@ int main(int argc, char** argv)
     if (!Bench::EnterSampleData("frame_bench"))
         return 1;
 
+    Win32::KeepHeapPages(); // the game's heap setting (Main.cpp)
     const char* engineArgs[] = {"frame_bench", "-sw", "-level", level};
     Utility::CommandLine::Parse(4, engineArgs);
     Console::Execute("r_vsync 0");

@@ -46,6 +46,7 @@
 #include "Graphics/Rendering/Renderer.h"
 #include "Graphics/Textures/TextureConfigInternal.h"
 #include "Graphics/Textures/TextureManager.h"
+#include "Platform/Win32/Win32.h"
 #include "Systems/LightingSystem.h"
 #include "Utility/CommandLine.h"
 #include "Utility/ConVar.h"
@@ -471,6 +472,7 @@ int main(int argc, char** argv)
     for (int n : k_SpriteCounts)
         g_SdlMs[n] = SdlSceneInChild(n);
 
+    Win32::KeepHeapPages(); // the game's heap setting (Main.cpp)
     const char* engineArgs[] = {"renderer_bench", "-sw"};
     Utility::CommandLine::Parse(2, engineArgs);
     Console::Execute("r_vsync 0");

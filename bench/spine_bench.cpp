@@ -5,11 +5,14 @@
 // the 0.1 s mix), track 1 plays "idle" at half weight on top. Per frame of 1/60 s:
 // - update: what the animators' "LogicUpdate" does (the playback calls, the state's update and
 //   apply, world transforms);
-// - draw: what their "Draw" does (scale modifier, jump bone, per-attachment vertices and one
-//   renderer draw each), and the same with a renderer that takes the draws and does nothing
+// - draw: what their "Draw" does (scale modifier, jump bone, the attachments' vertices and one
+//   renderer draw per run of attachments with the same blend mode and page: two for the sample,
+//   whose glow is additive), and the same with a renderer that takes the draws and does nothing
 //   (the animators' own share, without the renderer's and the GL driver's per-draw cost).
 // Both are measured as CPU time of the calling thread (the software rasteriser's own threads are
-// not the game's frame cost). Reported: microseconds per skeleton for each, and the frame's total
+// not the game's frame cost), with the game's heap setting (Main.cpp): without it the software
+// driver's per-draw buffers are given back to the system and faulted in again at every draw,
+// which about doubles the figure. Reported: microseconds per skeleton for each, and the frame's total
 // for 200 skeletons as a ratio to the 4 ms budget (1.0 = exactly the budget).
 #include "Common/Graphics/RecordingRenderer.h"
 #include "Engine/ComponentPool.h"
@@ -24,6 +27,7 @@
 #include "Graphics/Rendering/IRenderer.h"
 #include "Graphics/Rendering/RenderTarget.h"
 #include "Graphics/Textures/TextureManager.h"
+#include "Platform/Win32/Win32.h"
 #include "ThreadTime.h"
 #include "Utility/CommandLine.h"
 #include "Utility/Console.h"
@@ -173,6 +177,7 @@ int main(int argc, char** argv)
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     // The repository's data root holds the sample skeleton and its page.
     std::filesystem::current_path(RC_SAMPLE_DATA);
+    Win32::KeepHeapPages(); // the game's heap setting (Main.cpp)
     const char* engineArgs[] = {"spine_bench", "-sw"};
     Utility::CommandLine::Parse(2, engineArgs);
     Console::Execute("r_vsync 0");

@@ -519,32 +519,58 @@ namespace Engine
         Material.SetParam(MaterialParams::DepthTest, false);
         Material.SetDepthWrite(AutoBool::False);
 
+        // Consecutive attachments with the same blend mode and atlas page go to the renderer as one
+        // draw: their triangles are drawn in the same order with the same state, so the picture is
+        // the one of a draw per attachment at a fraction of the submissions.
+        m_Mesh.Clear();
+        const auto submit = [&]
+        {
+            if (m_Mesh.GetVertexCount() != 0)
+                renderer.Draw(model, m_Mesh, Material);
+            m_Mesh.Clear();
+        };
+        std::optional<BlendMode> blend;
+        const spAtlasPage* page = nullptr;
+        const auto usePage = [&](const spAtlasRegion* region)
+        {
+            const spAtlasPage* next = region ? region->page : nullptr;
+            if (!next || next == page)
+                return;
+            submit();
+            BindPage(Material, region);
+            page = next;
+        };
+
         float world[kScratchFloats];
         for (int i = 0; i < skeleton->slotsCount; ++i)
         {
             spSlot* slot = skeleton->drawOrder[i];
-            m_Mesh.Clear();
             spAttachment* attachment = slot->attachment;
             if (!attachment)
                 continue;
 
+            BlendMode slotBlend = BlendMode::BlendPreMulAlpha;
             switch (slot->data->blendMode)
             {
             case SP_BLEND_MODE_NORMAL:
-                Material.SetBlendMode(BlendMode::BlendPreMulAlpha);
                 break;
             case SP_BLEND_MODE_ADDITIVE:
-                Material.SetBlendMode(BlendMode::Add);
+                slotBlend = BlendMode::Add;
                 break;
             case SP_BLEND_MODE_MULTIPLY:
-                Material.SetBlendMode(BlendMode::Multiply);
+                slotBlend = BlendMode::Multiply;
                 break;
             default:
                 Utility::LogError() << "Unknown spine blend mode "
                                     << EnumValueText(GetSpineBlendModeEnum(), slot->data->blendMode)
                                     << ", falling back to normal blending" << std::endl;
-                Material.SetBlendMode(BlendMode::BlendPreMulAlpha);
                 break;
+            }
+            if (blend != slotBlend)
+            {
+                submit();
+                Material.SetBlendMode(slotBlend);
+                blend = slotBlend;
             }
 
             const glm::vec4 color(skeleton->color.r * slot->color.r, skeleton->color.g * slot->color.g,
@@ -562,7 +588,7 @@ namespace Engine
             case SP_ATTACHMENT_REGION:
             {
                 auto* region = reinterpret_cast<spRegionAttachment*>(attachment);
-                BindPage(Material, static_cast<const spAtlasRegion*>(region->rendererObject));
+                usePage(static_cast<const spAtlasRegion*>(region->rendererObject));
                 spRegionAttachment_computeWorldVertices(region, slot->bone, world, 0, 2);
                 for (int corner : {0, 1, 2, 2, 3, 0})
                     addVertex(world[corner * 2], world[corner * 2 + 1], region->uvs[corner * 2],
@@ -575,7 +601,7 @@ namespace Engine
                 // Larger meshes do not fit the scratch array and are not drawn.
                 if (mesh->super.worldVerticesLength > kScratchFloats)
                     continue;
-                BindPage(Material, static_cast<const spAtlasRegion*>(mesh->rendererObject));
+                usePage(static_cast<const spAtlasRegion*>(mesh->rendererObject));
                 spVertexAttachment_computeWorldVertices(&mesh->super, slot, 0, mesh->super.worldVerticesLength, world,
                                                         0, 2);
                 for (int t = 0; t < mesh->trianglesCount; ++t)
@@ -593,8 +619,8 @@ namespace Engine
                                     << ", skipping draw" << std::endl;
                 continue;
             }
-            renderer.Draw(model, m_Mesh, Material);
         }
+        submit();
     }
 } // namespace Engine
 

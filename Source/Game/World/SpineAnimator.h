@@ -120,8 +120,9 @@ namespace Engine
         const std::string& GetSkeletonFile() const { return m_SkeletonFile; }
         const std::string& GetDefaultAnimation() const { return m_DefaultAnimation; }
 
-        // Draws the slots' region and mesh attachments in draw order through the renderer, one
-        // draw each, at the owner's Transform. The first draw puts a scale modifier on the
+        // Draws the slots' region and mesh attachments in draw order through the renderer at the
+        // owner's Transform, one draw for each run of attachments with the same blend mode and
+        // atlas page. The first draw puts a scale modifier on the
         // Transform so that a scale of 1 maps the larger side of the setup pose to one unit.
         void Draw();
         void Draw(Graphics::IRenderer& renderer);

@@ -21,9 +21,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -439,15 +441,16 @@ namespace
 
         TestSupport::RecordingRenderer renderer;
         animator.Draw(renderer);
-        // Slots: cape (mesh), body (region), head (mesh), glow (region, additive).
-        ASSERT_EQ(renderer.Draws.size(), 4u);
-        const std::size_t counts[] = {12, 6, 12, 6};
-        for (std::size_t i = 0; i < 4; ++i)
+        // Slots: cape (mesh), body (region), head (mesh), glow (region, additive). One page, so
+        // the first three share a draw (12 + 6 + 12 vertices) and the additive glow takes its own.
+        ASSERT_EQ(renderer.Draws.size(), 2u);
+        const std::size_t counts[] = {30, 6};
+        for (std::size_t i = 0; i < 2; ++i)
         {
             const auto& draw = renderer.Draws[i];
             EXPECT_EQ(draw.Vertices.size(), counts[i]) << i;
             EXPECT_EQ(draw.Material.GetEnumParam(Graphics::MaterialParams::BlendMode),
-                      i == 3 ? Graphics::BlendMode::Add : Graphics::BlendMode::BlendPreMulAlpha);
+                      i == 1 ? Graphics::BlendMode::Add : Graphics::BlendMode::BlendPreMulAlpha);
             EXPECT_FALSE(draw.Material.GetParam(Graphics::MaterialParams::StencilEnable));
             EXPECT_FALSE(draw.Material.GetParam(Graphics::MaterialParams::DepthTest));
             EXPECT_EQ(draw.Material.GetEnumParam(Graphics::MaterialParams::DepthWrite), Graphics::AutoBool::False);
@@ -465,7 +468,7 @@ namespace
         const int order[] = {0, 1, 2, 2, 3, 0};
         for (int i = 0; i < 6; ++i)
         {
-            const Vertex& v = renderer.Draws[1].Vertices[i];
+            const Vertex& v = renderer.Draws[0].Vertices[12 + i];
             const int c = order[i] * 2;
             ExpectVertex(v, corners[c], corners[c + 1], region->uvs[c], region->uvs[c + 1]);
             EXPECT_EQ(v.Color, glm::vec4(0.5f, 0.5f, 0.25f, 0.4f));
@@ -479,8 +482,9 @@ namespace
         for (int t = 0; t < mesh->trianglesCount; ++t)
         {
             const int v = mesh->triangles[t] * 2;
-            ExpectVertex(renderer.Draws[2].Vertices[t], world[v], world[v + 1], mesh->uvs[v], mesh->uvs[v + 1]);
-            EXPECT_EQ(renderer.Draws[2].Vertices[t].Color, glm::vec4(1.0f, 0.5f, 1.0f, 0.8f));
+            const Vertex& got = renderer.Draws[0].Vertices[18 + std::size_t(t)];
+            ExpectVertex(got, world[v], world[v + 1], mesh->uvs[v], mesh->uvs[v + 1]);
+            EXPECT_EQ(got.Color, glm::vec4(1.0f, 0.5f, 1.0f, 0.8f));
         }
 
         // The scale modifier makes the larger side of the setup pose one unit per unit of scale;
@@ -494,7 +498,62 @@ namespace
             EXPECT_EQ(transform->Scale, glm::vec2(2.0f));
             animator.Draw(renderer);
         }
-        EXPECT_EQ(renderer.Draws.size(), 12u);
+        EXPECT_EQ(renderer.Draws.size(), 6u);
+    }
+
+    // A draw ends where the blend mode or the atlas page changes: runs of attachments that share
+    // both go as one draw, in draw order.
+    TEST_F(SpineAnimatorTest, DrawJoinsRunsOfAttachmentsThatShareBlendModeAndPage)
+    {
+        // Two pages of the same picture that differ in their wrap: "a" on one, "b" and "c" on the other.
+        const auto page = [](const char* repeat, std::initializer_list<const char*> regions)
+        {
+            std::string text = "sample.png\nsize: 128,128\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: ";
+            text += std::string(repeat) + "\n";
+            for (const char* name : regions)
+                text += std::string(name) + "\n  rotate: false\n  xy: 2, 2\n  size: 32, 48\n  orig: 32, 48\n"
+                                            "  offset: 0, 0\n  index: -1\n";
+            return text;
+        };
+        Write("pages.atlas", page("none", {"a"}) + "\n" + page("xy", {"b", "c"}));
+        // Slots in draw order: a, b, c, c additive, a.
+        const std::pair<const char*, const char*> slots[] = {
+            {"a", "normal"}, {"b", "normal"}, {"c", "normal"}, {"c", "additive"}, {"a", "normal"}};
+        std::string slotList, skin;
+        for (std::size_t i = 0; i < std::size(slots); ++i)
+        {
+            const std::string name = std::to_string(i), sep = i ? ", " : "";
+            slotList += sep + R"({"name": ")" + name + R"(", "bone": "root", "attachment": ")" + slots[i].first +
+                        R"(", "blend": ")" + slots[i].second + R"("})";
+            skin += sep + R"(")" + name + R"(": {")" + slots[i].first + R"(": {"width": 32, "height": 48}})";
+        }
+        Write("pages.json",
+              R"({"bones": [{"name": "root"}], "slots": [)" + slotList + R"(], "skins": {"default": {)" + skin + "}}}");
+        SpineAnimator& animator = LoadedOnObject({0, 0, 0}, {1, 1}, "pages.atlas", "pages.json");
+        ASSERT_NE(animator.GetSpineResources(), nullptr);
+        TestSupport::RecordingRenderer renderer;
+        animator.Draw(renderer);
+
+        using Graphics::BlendMode;
+        using Graphics::TextureClampMode;
+        struct Expected
+        {
+            std::size_t vertices;
+            BlendMode blend;
+            TextureClampMode clamp;
+        };
+        const Expected expected[] = {{6, BlendMode::BlendPreMulAlpha, TextureClampMode::ClampToEdgeColor},
+                                     {12, BlendMode::BlendPreMulAlpha, TextureClampMode::Repeat},
+                                     {6, BlendMode::Add, TextureClampMode::Repeat},
+                                     {6, BlendMode::BlendPreMulAlpha, TextureClampMode::ClampToEdgeColor}};
+        ASSERT_EQ(renderer.Draws.size(), std::size(expected));
+        for (std::size_t i = 0; i < std::size(expected); ++i)
+        {
+            const auto& draw = renderer.Draws[i];
+            EXPECT_EQ(draw.Vertices.size(), expected[i].vertices) << i;
+            EXPECT_EQ(draw.Material.GetEnumParam(Graphics::MaterialParams::BlendMode), expected[i].blend) << i;
+            EXPECT_EQ(draw.Material.GetEnumParam(BaseTexture.m_ClampS), expected[i].clamp) << i;
+        }
     }
 
     // The object's position follows the jump bone: a jump bone 100 above the root with a combined
@@ -719,7 +778,7 @@ namespace
             // The model matrix the draw uses; drawing also marks the page used, which loads it.
             TestSupport::RecordingRenderer recording;
             animator.Draw(recording);
-            ASSERT_EQ(recording.Draws.size(), 4u);
+            ASSERT_EQ(recording.Draws.size(), 2u);
             const glm::mat4 model = recording.Draws[0].Model;
             Graphics::GetTextureManager().WaitForAllLoads();
 
@@ -728,7 +787,7 @@ namespace
             renderer.BeginFrame();
             const std::uint64_t before = renderer.GetFrameStats().m_DrawCalls;
             animator.Draw();
-            EXPECT_EQ(renderer.GetFrameStats().m_DrawCalls - before, 4u);
+            EXPECT_EQ(renderer.GetFrameStats().m_DrawCalls - before, 2u);
             const auto pixels = TestSupport::ReadBackTexture(Backbuffer(), poses[p].png);
             ASSERT_EQ(pixels.size(), 320u * 180u);
             const auto at = [&](glm::ivec2 xy)
