@@ -9,7 +9,6 @@ UTILITY_UNIT_TIMESTAMP()
 #include "Utility/Log.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 #include <ostream>
 #include <sstream>
