@@ -20,7 +20,12 @@
 // The peer is gl_frame_peer.c of the shared peers folder beside the repository (../shared/peers,
 // or the folder RC_PEER_DIR names); it is compiled at bench time with the command its header
 // gives, into the bench folder. Without it the engine runs alone and the command to run next to
-// it is printed. With RC_FRAME_DUMP=prefix set, the last presented frame of each size is written
+// it is printed. Last, per size, the peer runs with the engine's own pixel stages in place of its
+// hand-written ones (its --engine-shaders switch): the Simple_PS variant Level_1's world pass draws
+// with (lighting on, no alpha test, overbright, animation blend or swizzle) and the Bloom_PS blur
+// variant, their GLSL written from the engine's embedded stages into the bench folder; runs with
+// the engine's stages alternate with runs of the peer's own, and the median ratio is printed
+// against its goal of 1.1x. With RC_FRAME_DUMP=prefix set, the last presented frame of each size is written
 // to <prefix>_<W>x<H>.ppm (to compare pictures).
 #include "App/Engine.h"
 #include "Engine/ComponentPool.h"
@@ -28,6 +33,7 @@
 #include "Engine/EventDispatch.h"
 #include "Engine/ISystem.h"
 #include "Engine/ScoreTracker.h"
+#include "EngineShaders.h"
 #include "Game/Install.h"
 #include "Game/Level/LoadingScreenLoad.h"
 #include "Game/World/LoadingScreen.h"
@@ -36,6 +42,7 @@
 #include "Graphics/Device/Window.h"
 #include "Graphics/Rendering/Renderer.h"
 #include "Graphics/Textures/TextureManager.h"
+#include "Platform/D3D11/EmbeddedShader.h"
 #include "Platform/Win32/Win32.h"
 #include "SampleData.h"
 #include "Systems/DebugDrawSystem.h"
@@ -53,8 +60,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace
@@ -195,6 +206,58 @@ namespace
         }
     }
 
+    // The GLSL of the engine's stages, in the files the peer's --engine-shaders switch reads; the
+    // folder, or empty when a stage is missing.
+    std::string WriteEngineStages()
+    {
+        const std::string folder = std::string(RC_BENCH_DIR) + "/engine_stages";
+        std::filesystem::create_directories(folder);
+        const std::pair<const char*, const char*> stages[] = {{"Simple_PS@1", "engine_k_Simple_PS.glsl"},
+                                                              {"Bloom_PS@2", "engine_k_Bloom_PS.glsl"}};
+        for (const auto& [name, file] : stages)
+        {
+            const D3D11Layer::EmbeddedShader* stage = D3D11Layer::FindEmbeddedShader(EngineShaders(), name);
+            if (!stage)
+                return {};
+            const std::string_view bytes(reinterpret_cast<const char*>(stage->Data), stage->Size);
+            const std::size_t start = bytes.find("#version 450");
+            if (start == std::string_view::npos)
+                return {};
+            const std::size_t end = bytes.find('\0', start);
+            std::ofstream(folder + "/" + file, std::ios::binary)
+                << bytes.substr(start, end == std::string_view::npos ? end : end - start);
+        }
+        return folder;
+    }
+
+    // The peer with the engine's stages, each run between runs of the peer with its own.
+    void RunEngineStagesInPeer(int width, int height, int frames, const std::string& peer, const std::string& stages)
+    {
+        const std::string arguments =
+            "--size " + std::to_string(width) + "x" + std::to_string(height) + " --frames " + std::to_string(frames);
+        const auto run = [&](const std::string& extra) { return Bench::GlPeer::Run(peer, arguments + extra).FrameMs; };
+        std::vector<double> own{run("")}, engine, ratios;
+        for (int i = 0; i < k_Runs; ++i)
+        {
+            engine.push_back(run(" --engine-shaders '" + stages + "'"));
+            own.push_back(run(""));
+            if (engine.back() > 0 && own[own.size() - 2] > 0 && own.back() > 0)
+                ratios.push_back(engine.back() / ((own[own.size() - 2] + own.back()) / 2.0));
+        }
+        if (ratios.empty())
+        {
+            std::printf("  the peer with the engine's pixel stages did not run\n");
+            return;
+        }
+        const double ratio = Median(ratios);
+        std::printf("  the peer with the engine's pixel stages (Simple_PS@1, Bloom_PS@2): %.2f ms against its own "
+                    "%.2f ms, ratio %.2fx (per run",
+                    Median(engine), Median(own), ratio);
+        for (double r : ratios)
+            std::printf(" %.2fx", r);
+        std::printf("; goal at most 1.1x): %s\n", ratio <= 1.1 ? "within" : "OVER");
+    }
+
     void RunSize(int width, int height, int frames, const std::string& peer)
     {
         SDL_Window* window = Graphics::GetMainWindow().GetSDLWindow();
@@ -317,6 +380,17 @@ int main(int argc, char** argv)
     const std::string peer = Bench::GlPeer::Build();
     for (const auto& [w, h] : sizes)
         RunSize(w, h, frames, peer);
+    if (!peer.empty())
+    {
+        const std::string stages = WriteEngineStages();
+        std::printf("\nThe engine's pixel stages in the peer%s\n", stages.empty() ? ": a stage is missing" : "");
+        for (const auto& [w, h] : sizes)
+            if (!stages.empty())
+            {
+                std::printf("%dx%d\n", w, h);
+                RunEngineStagesInPeer(w, h, frames, peer, stages);
+            }
+    }
     Engine::Shutdown();
     return 0;
 }
