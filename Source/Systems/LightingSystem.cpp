@@ -262,7 +262,12 @@ std::int32_t LightingSystem::DrawBloom()
 
     renderer.BeginGPUEvent(0, "Tonemap");
     GPUEventScope closeTonemap;
-    renderer.PushRenderTargets({&targets.m_Backbuffer, 1});
+    // The tone map and everything drawn after it in this frame go into FB1, from which the gamma
+    // pass at the end of the frame reads without a copy of the back buffer; without that pass, into
+    // the back buffer.
+    const RenderTarget& toneTarget =
+        renderer.SetFrameTarget(targets.m_FullFrameFB[1]) ? targets.m_FullFrameFB[1] : targets.m_Backbuffer;
+    renderer.PushRenderTargets({&toneTarget, 1});
     RenderTargetScope pop;
     ResetBloomMaterial();
     bloom.SetShader(shaders.GetTonemap());

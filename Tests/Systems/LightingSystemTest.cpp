@@ -79,6 +79,22 @@ TEST_F(LightingSystemTest, BloomBuffersHalveFromTheBackbufferSize)
         }
 }
 
+// When the renderer takes a frame target (it ends the frame with the gamma pass), the tone map
+// writes into FB1, and the rest of the frame follows it there; otherwise into the back buffer.
+TEST_F(LightingSystemTest, TheToneMapGoesWhereTheRendererTakesTheFrame)
+{
+    for (const bool accepts : {false, true})
+    {
+        renderer->Draws.clear();
+        renderer->Calls.clear();
+        renderer->AcceptsFrameTarget = accepts;
+        ASSERT_EQ(system.HandleEvent(Engine::Event(Events::BloomDraw)), 1);
+        ASSERT_FALSE(renderer->Draws.empty());
+        EXPECT_THAT(renderer->Calls, Contains("frame:_rt_FullFrameFB1"));
+        EXPECT_EQ(renderer->Draws.back().Target, accepts ? "_rt_FullFrameFB1" : "_rt_Backbuffer") << accepts;
+    }
+}
+
 TEST_F(LightingSystemTest, BloomChainMergeAndTonemapSetTheirParameters)
 {
     ASSERT_EQ(system.HandleEvent(Engine::Event(Events::BloomDraw)), 1);

@@ -74,10 +74,17 @@ namespace Graphics
         virtual void CopyTopTo(const RenderTarget& target) = 0;
         virtual glm::uvec2 GetFramebufferSize() const = 0;
 
-        // Pushes and pops stay balanced; the back-buffer entry at the base stays for the run.
+        // Pushes and pops stay balanced; the entry at the base is the back buffer for the run, except
+        // from SetFrameTarget to the end of that frame.
         virtual void PushRenderTargets(std::span<const RenderTarget> targets) = 0;
         virtual void SetRenderTargets(std::span<const RenderTarget> targets) = 0;
         virtual void PopRenderTargets() = 0;
+        // Everything drawn on the base entry from now until the frame ends goes into target (the
+        // size and format of the back buffer) instead of the back buffer, and the end of the frame
+        // takes the gamma pass from it straight into the back buffer, where it would otherwise
+        // copy the back buffer first. False, changing nothing, when the frame would not end with
+        // the gamma pass or target does not match. The next frame starts on the back buffer.
+        virtual bool SetFrameTarget(const RenderTarget& target) = 0;
 
         virtual void GenerateMips(const Texture& texture) = 0;
         virtual FrameStats& GetFrameStats() = 0;

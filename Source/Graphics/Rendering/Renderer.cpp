@@ -308,6 +308,36 @@ namespace Graphics
         ApplyTopRenderTargets();
     }
 
+    bool Renderer::SetFrameTarget(const RenderTarget& target)
+    {
+        if (m_RenderTargetStack.empty())
+            return false;
+        const auto textureOf = [](const RenderTarget& of)
+        { return std::static_pointer_cast<TextureData>(of.GetTexture().GetSnapshot().Data); };
+        const auto backbuffer = textureOf(GetRenderTargetManager().m_Backbuffer);
+        const auto frame = textureOf(target);
+        // The gamma pass runs on a floating-point back buffer only (GammaPass).
+        if (!backbuffer || !frame || !ImageFormatInfo::IsFloatingPoint(backbuffer->m_Format) ||
+            frame->m_Format != backbuffer->m_Format || frame->m_Resolution != backbuffer->m_Resolution ||
+            frame->m_MipCount != 1)
+            return false;
+        m_RenderTargetStack.front().assign(1, target);
+        m_FrameRedirected = true;
+        if (m_RenderTargetStack.size() == 1)
+            ApplyTopRenderTargets();
+        return true;
+    }
+
+    void Renderer::RestoreFrameTarget()
+    {
+        if (!m_FrameRedirected || m_RenderTargetStack.empty())
+            return;
+        m_FrameRedirected = false;
+        m_RenderTargetStack.front().assign(1, GetRenderTargetManager().m_Backbuffer);
+        if (m_RenderTargetStack.size() == 1)
+            ApplyTopRenderTargets();
+    }
+
     // ------------------------------------------------------------------------------------------
     // Frame
 
@@ -340,6 +370,7 @@ namespace Graphics
         state.BeginFrame();
         m_Stats = FrameStats{};
         state.SetStats(&m_Stats);
+        RestoreFrameTarget();
         if (m_RenderTargetStack.empty())
         {
             const RenderTarget backbuffer = GetRenderTargetManager().m_Backbuffer;
@@ -359,13 +390,28 @@ namespace Graphics
         const ResourceSnapshot backbuffer = manager.m_Backbuffer.GetTexture().GetSnapshot();
         const auto backbufferData = std::static_pointer_cast<TextureData>(backbuffer.Data);
         if (!backbufferData || !ImageFormatInfo::IsFloatingPoint(backbufferData->m_Format))
+        {
+            RestoreFrameTarget();
             return;
-        const RenderTarget& fullFrame = manager.m_FullFrameFB[0];
-        if (!fullFrame.GetSnapshot().Data)
-            return;
-        CopyTopTo(fullFrame);
+        }
         Material material(&GetShaderLibrary().GetFixGamma());
-        material.SetBaseTexture(fullFrame.GetTexture());
+        if (m_FrameRedirected)
+        {
+            // The frame is in the frame target: the gamma pass reads it from there into the back
+            // buffer.
+            const RenderTarget frame = m_RenderTargetStack.front().front();
+            RestoreFrameTarget();
+            material.SetBaseTexture(frame.GetTexture());
+        }
+        else
+        {
+            // The pass cannot read the texture it writes: the back buffer is copied first.
+            const RenderTarget& fullFrame = manager.m_FullFrameFB[0];
+            if (!fullFrame.GetSnapshot().Data)
+                return;
+            CopyTopTo(fullFrame);
+            material.SetBaseTexture(fullFrame.GetTexture());
+        }
         // Bilinear, so the pass reads each pixel exactly on every rasterizer (as in CopyTo).
         material.SetParam(MaterialParams::BaseTexture.m_Anisotropy, 0.0f);
         material.DisableDepthTest();

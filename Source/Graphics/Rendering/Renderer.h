@@ -70,6 +70,7 @@ namespace Graphics
         void PushRenderTargets(std::span<const RenderTarget> targets) override;
         void SetRenderTargets(std::span<const RenderTarget> targets) override;
         void PopRenderTargets() override;
+        bool SetFrameTarget(const RenderTarget& target) override;
 
         void GenerateMips(const Texture& texture) override;
         FrameStats& GetFrameStats() override { return m_Stats; }
@@ -102,6 +103,8 @@ namespace Graphics
                     const glm::uvec2& sourceSize, const glm::uvec2& destinationPosition,
                     const glm::uvec2& destinationSize);
         void GammaPass();
+        // The base entry back on the back buffer, after SetFrameTarget.
+        void RestoreFrameTarget();
         void PresentFrame();
 
         Window& m_Window;
@@ -120,6 +123,8 @@ namespace Graphics
         // Screen space (the UI) draws over the world whatever the world's depth: its order is the
         // order of its draws, so a layer never hides behind a sprite nearer the camera.
         bool m_ScreenSpace = false;
+        // Set by SetFrameTarget until the frame ends: the base entry is not the back buffer.
+        bool m_FrameRedirected = false;
         glm::ivec4 m_ScissorRect{-1, -1, -1, -1}; // left, top, right, bottom
         FrameStats m_Stats;
         std::int32_t m_ListenerId = -1;

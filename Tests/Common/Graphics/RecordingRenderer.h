@@ -54,10 +54,11 @@ namespace TestSupport
 
         std::vector<DrawCall> Draws;
         // "event:<name>", "end", "marker:<name>", "push:<target>", "pop", "clear", "letterbox",
-        // "copy:<target>", "draw".
+        // "copy:<target>", "draw", "frame:<target>".
         std::vector<std::string> Calls;
         std::vector<glm::vec4> ClearColors; // the clear colour at each colour clear
         bool FullscreenResult = true;
+        bool AcceptsFrameTarget = false; // what SetFrameTarget answers
 
         glm::vec2 Camera{0.0f};
         float Zoom = 1.0f;
@@ -179,6 +180,13 @@ namespace TestSupport
             Calls.push_back("pop");
             if (!m_Stack.empty())
                 m_Stack.pop_back();
+        }
+        // Recorded; taken only when the test says so (there is no gamma pass here to take the
+        // frame from elsewhere).
+        bool SetFrameTarget(const Graphics::RenderTarget& target) override
+        {
+            Calls.push_back("frame:" + NameOf(target));
+            return AcceptsFrameTarget;
         }
         void GenerateMips(const Graphics::Texture&) override {}
         Graphics::FrameStats& GetFrameStats() override { return m_Stats; }

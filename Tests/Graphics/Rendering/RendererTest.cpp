@@ -283,6 +283,65 @@ namespace
         EXPECT_EQ(wrong, 0);
     }
 
+    // A frame drawn into the frame target (what the tone map and the tools draw after it) ends as
+    // the same picture in the back buffer as a frame drawn into the back buffer, which the gamma
+    // pass copies first; the next frame starts on the back buffer again.
+    TEST_F(RendererTest, AFrameTargetEndsAsTheSamePictureWithoutTheCopy)
+    {
+        ASSERT_TRUE(GetRenderTargetManager().FramebufferSizeChanged(160, 90));
+        Renderer& renderer = TheRenderer();
+        renderer.SetCamera({80.0f, 45.0f}, 0.0f);
+        renderer.SetViewSize({160.0f, 90.0f});
+        const OptimizedMesh& unit = GetOptimizedMeshManager().GetUnitMesh();
+        const auto rect = [&](glm::vec2 centre, glm::vec2 size, glm::vec4 color, BlendMode blend)
+        {
+            Material material;
+            material.DisableDepthTest();
+            material.SetBlendMode(blend);
+            material.SetColorScalar(color);
+            const glm::mat4 model =
+                glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(centre, 0.0f)), glm::vec3(size, 1.0f));
+            return renderer.Draw(model, unit, material);
+        };
+        // A whole-frame layer (as the tone map's), then half-transparent bars over it.
+        const auto drawFrame = [&]
+        {
+            ASSERT_TRUE(rect({80.0f, 45.0f}, {160.0f, 90.0f}, {0.3f, 0.6f, 0.9f, 1.0f}, BlendMode::Overwrite));
+            for (int i = 0; i < 8; ++i)
+                ASSERT_TRUE(rect({float(i) * 20.0f + 10.0f, 45.0f}, {12.0f, 60.0f}, {float(i) / 7.0f, 0.2f, 0.5f, 0.5f},
+                                 BlendMode::Blend));
+        };
+        const RenderTarget& back = GetRenderTargetManager().m_Backbuffer;
+
+        renderer.BeginFrame();
+        drawFrame();
+        renderer.EndFrame();
+        const auto direct = TestSupport::ReadBackTexture(TextureOf(back), "frame_in_back_buffer");
+
+        renderer.BeginFrame();
+        ASSERT_FALSE(renderer.SetFrameTarget(RenderTarget())) << "a target without a texture is refused";
+        ASSERT_TRUE(renderer.SetFrameTarget(GetRenderTargetManager().m_FullFrameFB[1]));
+        drawFrame();
+        const auto cleared = TestSupport::ReadBackTexture(TextureOf(back));
+        ASSERT_FALSE(cleared.empty());
+        EXPECT_EQ(cleared[cleared.size() / 2], glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)) << "drawn into the frame target";
+        renderer.EndFrame();
+        const auto redirected = TestSupport::ReadBackTexture(TextureOf(back), "frame_in_frame_target");
+        ASSERT_EQ(direct.size(), redirected.size());
+        std::size_t different = 0;
+        for (std::size_t i = 0; i < direct.size(); ++i)
+            different += direct[i] != redirected[i];
+        EXPECT_EQ(different, 0u);
+
+        renderer.BeginFrame();
+        ASSERT_TRUE(rect({80.0f, 45.0f}, {160.0f, 90.0f}, {1.0f, 0.0f, 0.0f, 1.0f}, BlendMode::Overwrite));
+        const auto next = TestSupport::ReadBackTexture(TextureOf(back));
+        ASSERT_FALSE(next.empty());
+        EXPECT_EQ(next[next.size() / 2], glm::vec4(1.0f, 0.0f, 0.0f, 1.0f))
+            << "the next frame draws into the back buffer";
+        renderer.EndFrame();
+    }
+
     TEST_F(RendererTest, BuiltMeshesStreamAndCount)
     {
         Renderer& renderer = TheRenderer();
