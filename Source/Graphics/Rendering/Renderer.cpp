@@ -39,6 +39,18 @@ namespace Graphics
         // Presenting stops when the device was removed or reset; the engine's frame ends the run.
         bool s_DeviceLost = false;
 
+        // The back buffer's texture data; null before it exists.
+        std::shared_ptr<TextureData> BackbufferData()
+        {
+            return GetRenderTargetManager().m_Backbuffer.GetTexture().GetTypedSnapshot().Data;
+        }
+
+        // The end of the frame corrects gamma only on a floating-point back buffer.
+        bool TakesGammaPass(const TextureData* backbuffer)
+        {
+            return backbuffer && ImageFormatInfo::IsFloatingPoint(backbuffer->m_Format);
+        }
+
         PassTimer s_PassTimer = nullptr;
         void (*s_PassWait)() = nullptr;
 
@@ -312,14 +324,10 @@ namespace Graphics
     {
         if (m_RenderTargetStack.empty())
             return false;
-        const auto textureOf = [](const RenderTarget& of)
-        { return std::static_pointer_cast<TextureData>(of.GetTexture().GetSnapshot().Data); };
-        const auto backbuffer = textureOf(GetRenderTargetManager().m_Backbuffer);
-        const auto frame = textureOf(target);
-        // The gamma pass runs on a floating-point back buffer only (GammaPass).
-        if (!backbuffer || !frame || !ImageFormatInfo::IsFloatingPoint(backbuffer->m_Format) ||
-            frame->m_Format != backbuffer->m_Format || frame->m_Resolution != backbuffer->m_Resolution ||
-            frame->m_MipCount != 1)
+        const std::shared_ptr<TextureData> backbuffer = BackbufferData();
+        const std::shared_ptr<TextureData> frame = target.GetTexture().GetTypedSnapshot().Data;
+        if (!TakesGammaPass(backbuffer.get()) || !frame || frame->m_Format != backbuffer->m_Format ||
+            frame->m_Resolution != backbuffer->m_Resolution || frame->m_MipCount != 1)
             return false;
         m_RenderTargetStack.front().assign(1, target);
         m_FrameRedirected = true;
@@ -387,9 +395,7 @@ namespace Graphics
     void Renderer::GammaPass()
     {
         RenderTargetManager& manager = GetRenderTargetManager();
-        const ResourceSnapshot backbuffer = manager.m_Backbuffer.GetTexture().GetSnapshot();
-        const auto backbufferData = std::static_pointer_cast<TextureData>(backbuffer.Data);
-        if (!backbufferData || !ImageFormatInfo::IsFloatingPoint(backbufferData->m_Format))
+        if (!TakesGammaPass(BackbufferData().get()))
         {
             RestoreFrameTarget();
             return;
