@@ -62,6 +62,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -230,30 +231,54 @@ namespace
         return folder;
     }
 
+    // The peer's arguments for a size and a number of frames.
+    std::string PeerArguments(int width, int height, int frames)
+    {
+        return "--size " + std::to_string(width) + "x" + std::to_string(height) + " --frames " + std::to_string(frames);
+    }
+
+    // k_Runs runs of measure, each bracketed by runs of peer (P M P M P M P), so both see the same
+    // machine load: the ms/frame of each, and the ratio of each measured run to the mean of the two
+    // peer runs around it. A run that failed (no positive figure) gives no ratio.
+    struct Bracketed
+    {
+        std::vector<double> Runs, PeerRuns, Ratios;
+    };
+    Bracketed Bracket(const std::function<double()>& measure, const std::function<double()>& peer)
+    {
+        Bracketed result;
+        double before = peer();
+        if (before > 0)
+            result.PeerRuns.push_back(before);
+        for (int run = 0; run < k_Runs; ++run)
+        {
+            result.Runs.push_back(measure());
+            const double after = peer();
+            if (after > 0)
+                result.PeerRuns.push_back(after);
+            if (before > 0 && after > 0 && result.Runs.back() > 0)
+                result.Ratios.push_back(result.Runs.back() / ((before + after) / 2.0));
+            before = after;
+        }
+        return result;
+    }
+
     // The peer with the engine's stages, each run between runs of the peer with its own.
     void RunEngineStagesInPeer(int width, int height, int frames, const std::string& peer, const std::string& stages)
     {
-        const std::string arguments =
-            "--size " + std::to_string(width) + "x" + std::to_string(height) + " --frames " + std::to_string(frames);
+        const std::string arguments = PeerArguments(width, height, frames);
         const auto run = [&](const std::string& extra) { return Bench::GlPeer::Run(peer, arguments + extra).FrameMs; };
-        std::vector<double> own{run("")}, engine, ratios;
-        for (int i = 0; i < k_Runs; ++i)
-        {
-            engine.push_back(run(" --engine-shaders '" + stages + "'"));
-            own.push_back(run(""));
-            if (engine.back() > 0 && own[own.size() - 2] > 0 && own.back() > 0)
-                ratios.push_back(engine.back() / ((own[own.size() - 2] + own.back()) / 2.0));
-        }
-        if (ratios.empty())
+        const Bracketed b = Bracket([&] { return run(" --engine-shaders '" + stages + "'"); }, [&] { return run(""); });
+        if (b.Ratios.empty())
         {
             std::printf("  the peer with the engine's pixel stages did not run\n");
             return;
         }
-        const double ratio = Median(ratios);
+        const double ratio = Median(b.Ratios);
         std::printf("  the peer with the engine's pixel stages (Simple_PS@1, Bloom_PS@2): %.2f ms against its own "
                     "%.2f ms, ratio %.2fx (per run",
-                    Median(engine), Median(own), ratio);
-        for (double r : ratios)
+                    Median(b.Runs), Median(b.PeerRuns), ratio);
+        for (double r : b.Ratios)
             std::printf(" %.2fx", r);
         std::printf("; goal at most 1.1x): %s\n", ratio <= 1.1 ? "within" : "OVER");
     }
@@ -275,25 +300,19 @@ namespace
         const glm::uvec2 size = Graphics::GetRenderer().GetBackbufferSize();
 
         // Engine runs bracketed by peer runs: P E P E P E P.
-        const std::string peerArguments =
-            "--size " + std::to_string(width) + "x" + std::to_string(height) + " --frames " + std::to_string(frames);
-        const auto runPeer = [&] { return peer.empty() ? -1.0 : Bench::GlPeer::Run(peer, peerArguments).FrameMs; };
-        std::vector<double> all, runs, peerRuns, ratios;
-        double before = runPeer();
-        if (before > 0)
-            peerRuns.push_back(before);
-        for (int run = 0; run < k_Runs; ++run)
-        {
-            const std::vector<double> ms = TimeFrames(frames);
-            all.insert(all.end(), ms.begin(), ms.end());
-            runs.push_back(Median(ms));
-            const double after = runPeer();
-            if (after > 0)
-                peerRuns.push_back(after);
-            if (before > 0 && after > 0 && runs.back() > 0)
-                ratios.push_back(runs.back() / ((before + after) / 2.0));
-            before = after;
-        }
+        const std::string peerArguments = PeerArguments(width, height, frames);
+        std::vector<double> all;
+        const Bracketed bracketed = Bracket(
+            [&]
+            {
+                const std::vector<double> ms = TimeFrames(frames);
+                all.insert(all.end(), ms.begin(), ms.end());
+                return Median(ms);
+            },
+            [&] { return peer.empty() ? -1.0 : Bench::GlPeer::Run(peer, peerArguments).FrameMs; });
+        const std::vector<double>& runs = bracketed.Runs;
+        const std::vector<double>& peerRuns = bracketed.PeerRuns;
+        const std::vector<double>& ratios = bracketed.Ratios;
         const double median = Median(all);
         DumpFrame(width, height);
 
