@@ -1,5 +1,5 @@
 #pragma once
-// The pieces the Inspector's hand-written component panels share: the label column, drag fields
+// What the Inspector's hand-written component panels share: the label column, drag fields
 // with the inspector's format, the panel header with its remove menu, and the panels made of one
 // text line or of the reflected fields. Main thread only, inside the ImGui frame.
 #include "Editor/Inspector/FieldEditors.h"
